@@ -1,0 +1,13 @@
+// Stand-in until the console is built: output goes to standard error only.
+#include "core/con_console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+void CON_Output(const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    std::vfprintf(stderr, format, ap);
+    va_end(ap);
+}

@@ -1,0 +1,5 @@
+// Program entry (stand-in until the start-up sequence is built).
+int main()
+{
+    return 0;
+}

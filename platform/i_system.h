@@ -1,0 +1,12 @@
+// System services of the platform layer: fatal error, quit, time.
+#pragma once
+
+#include <cstdint>
+
+// Prints "Error: " and the message to standard error, shuts down in order and
+// exits with -1.
+[[noreturn]] void I_FatalError(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Game time in tics of 1/35 second since the first call.
+uint32_t I_TicCount();
+// The environment variable's text or null.
+const char *I_GetEnvVar(const char *name);

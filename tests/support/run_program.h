@@ -1,0 +1,35 @@
+// Test support: the scratch folder of this test process, and a runner that
+// starts the real program headless and collects what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The test process's scratch folder, which is also HOME and the current folder.
+const std::string &T_ScratchFolder();
+
+struct programrun_t {
+    int exit_code;         // the exit status 0..255, or -signal when killed
+    bool timed_out;
+    std::string out;       // standard output
+    std::string err;       // standard error
+};
+
+struct programopts_t {
+    std::vector<std::string> args;        // arguments after the program name
+    std::vector<std::string> env;         // extra "NAME=value" entries
+    std::string data_dir = VELK_DATA_DIR; // VELKWADDIR; empty leaves it unset
+    std::string home;                     // HOME; empty means the scratch folder
+    std::string cwd;                      // current folder; empty means the scratch folder
+    std::string stdin_text;               // written to standard input, then closed
+    int timeout_seconds = 60;
+};
+
+// Runs the program with SDL's dummy video and audio drivers.
+programrun_t T_RunProgram(const programopts_t &opts);
+// Runs the program with these arguments and the defaults above.
+programrun_t T_RunVelk(const std::vector<std::string> &args);
+// A whole file's bytes as text ("" when it cannot be read).
+std::string T_ReadFile(const std::string &path);
+// A new empty folder under the scratch folder.
+std::string T_MakeFolder(const std::string &name);

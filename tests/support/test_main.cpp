@@ -1,0 +1,39 @@
+// Each test process runs in a scratch folder of its own that is also its
+// HOME, so no test depends on or touches the developer's home folder.
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+static std::string scratch_folder;
+
+const std::string &T_ScratchFolder()
+{
+    return scratch_folder;
+}
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    const char *tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/velktest.XXXXXX";
+    if (!mkdtemp(templ.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    scratch_folder = templ;
+    setenv("HOME", scratch_folder.c_str(), 1);
+    unsetenv("VELKWADDIR");
+    if (chdir(scratch_folder.c_str()) != 0) {
+        std::perror("chdir");
+        return 1;
+    }
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch_folder, ec);
+    return rc;
+}
