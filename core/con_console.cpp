@@ -11,3 +11,9 @@ void CON_Output(const char *format, ...)
     std::vfprintf(stderr, format, ap);
     va_end(ap);
 }
+
+void CON_Setup() {}
+void CON_WaitEnter(const char *text)
+{
+    CON_Output("%s", text);
+}

@@ -3,3 +3,7 @@
 
 // printf-style output through the console, the debug log and standard error.
 void CON_Output(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Console start-up: text ring, input line, console commands and variables.
+void CON_Setup();
+// Prints the text and "Press ENTER to continue\n", then waits for Enter.
+void CON_WaitEnter(const char *text);

@@ -27,3 +27,6 @@ const char *M_TakeNextArgument()
         return nullptr;
     return arg_values[++found_at];
 }
+
+void M_ExpandResponseFile() {}
+void M_QueuePlusArguments() {}

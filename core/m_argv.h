@@ -11,3 +11,7 @@ int M_FindArgument(const char *name);
 bool M_HasNextArgument();
 // That argument, moving on; null when there is none.
 const char *M_TakeNextArgument();
+// Replaces the argument table once with the '@' response file's words.
+void M_ExpandResponseFile();
+// Queues one console line per '+' argument group.
+void M_QueuePlusArguments();
