@@ -27,3 +27,7 @@ const char *I_GetEnvVar(const char *name)
 {
     return std::getenv(name);
 }
+
+bool graphics_started;
+void I_PollInput() {}
+int I_LastKeyPressed() { return 13; }

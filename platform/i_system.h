@@ -10,3 +10,9 @@
 uint32_t I_TicCount();
 // The environment variable's text or null.
 const char *I_GetEnvVar(const char *name);
+// The input pump: posts platform events into the event ring.
+void I_PollInput();
+// Empties the event ring; the key code of its last key-down or text event, 0 when none.
+int I_LastKeyPressed();
+// Set once the graphics start-up has run.
+extern bool graphics_started;
