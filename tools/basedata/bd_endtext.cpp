@@ -1,0 +1,4 @@
+// Base data: ENKAUL.
+#include "tools/basedata/bd_local.h"
+
+void BD_AddEndText() {}
