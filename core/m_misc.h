@@ -22,3 +22,8 @@ bool M_PathExists(const char *path);
 void M_LoadStartupConfig();
 // Writes the configuration file (null: the current one).
 void M_WriteConfigFile(const char *path);
+
+#include <cstdint>
+// Reads the whole file into a new tag-1 zone block of size + 1, NUL-terminated;
+// the size, 0 (block released) on a short read, -1 when it cannot be opened.
+int M_ReadWholeFile(const char *path, uint8_t **block);

@@ -31,3 +31,15 @@ const char *I_GetEnvVar(const char *name)
 bool graphics_started;
 void I_PollInput() {}
 int I_LastKeyPressed() { return 13; }
+
+// Stand-in until the platform layer is built.
+void I_StderrPrintf(const char *format, ...)
+{
+    char buffer[132];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buffer, sizeof buffer, format, ap);
+    va_end(ap);
+    std::fputs(buffer, stderr);
+    std::fflush(stderr);
+}

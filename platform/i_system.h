@@ -16,3 +16,5 @@ void I_PollInput();
 int I_LastKeyPressed();
 // Set once the graphics start-up has run.
 extern bool graphics_started;
+// Formats into a 132-byte buffer, writes it to standard error and flushes.
+void I_StderrPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,7 @@
+// Game states, game actions and the tic runner.
+#pragma once
+
+extern int gamestate;          // the screen the game is in
+extern int current_gametype;   // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
+extern bool time_attack_mode;  // a time-attack run is recorded
+extern int devmode;            // developer mode (the devmode command)
