@@ -168,7 +168,7 @@ void ExecuteLine(const char *line, bool trusted)
     if (cvar_t *var = CVAR_Lookup(first)) {
         if (cmd_word_count == 1) {
             CON_Output("\"%s\" is \"%s\" default is \"%s\"\n", var->name, var->text ? var->text : "",
-                       var->default_text);
+                       var->defaultvalue);
         } else {
             CVAR_Set(var, cmd_words[1]);
             var->user_set = 1;
@@ -355,17 +355,17 @@ void Command_Help()
     if (v->flags & CVF_ACTION)
         CON_Output("ACTION ");
     CON_Output("\n");
-    if (!v->choices)
+    if (!v->possible)
         return;
-    if (!std::strcmp(v->choices[0].name, "MIN")) {
-        int32_t hi = v->choices[0].value;
-        for (const cvchoice_t *c = v->choices; c->name; c++)
+    if (!std::strcmp(v->possible[0].name, "MIN")) {
+        int32_t hi = v->possible[0].value;
+        for (const cvchoice_t *c = v->possible; c->name; c++)
             if (!std::strcmp(c->name, "MAX"))
                 hi = c->value;
-        CON_Output("  range from %d to %d\n", int(v->choices[0].value), int(hi));
+        CON_Output("  range from %d to %d\n", int(v->possible[0].value), int(hi));
     } else {
         CON_Output("  possible value :\n");
-        for (const cvchoice_t *c = v->choices; c->name; c++)
+        for (const cvchoice_t *c = v->possible; c->name; c++)
             CON_Output("    %-2d : %s\n", int(c->value), c->name);
     }
 }

@@ -57,14 +57,11 @@ static const cvchoice_t con_backcolor_choices[] = {{0, "White"}, {1, "Orange"}, 
 
 static void ConSpeedChanged();
 
-cvar_t cv_con_hudtime = {"con_hudtime", "5", CVF_AUTOSAVE, con_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_con_speed = {"con_speed", "8", CVF_AUTOSAVE | CVF_ACTION, con_range, ConSpeedChanged, 0, nullptr, nullptr,
-                       0, 0, nullptr};
-cvar_t cv_con_height = {"con_height", "50", CVF_AUTOSAVE, con_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_con_backpic = {"con_backpic", "translucent", CVF_AUTOSAVE, con_backpic_choices, nullptr, 0, nullptr,
-                         nullptr, 0, 0, nullptr};
-cvar_t cv_con_backcolor = {"con_backcolor", "3", CVF_AUTOSAVE, con_backcolor_choices, nullptr, 0, nullptr, nullptr,
-                           0, 0, nullptr};
+cvar_t cv_con_hudtime = {"con_hudtime", "5", CVF_AUTOSAVE, con_range};
+cvar_t cv_con_speed = {"con_speed", "8", CVF_AUTOSAVE | CVF_ACTION, con_range, ConSpeedChanged};
+cvar_t cv_con_height = {"con_height", "50", CVF_AUTOSAVE, con_range};
+cvar_t cv_con_backpic = {"con_backpic", "translucent", CVF_AUTOSAVE, con_backpic_choices};
+cvar_t cv_con_backcolor = {"con_backcolor", "3", CVF_AUTOSAVE, con_backcolor_choices};
 
 namespace {
 

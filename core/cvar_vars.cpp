@@ -18,8 +18,8 @@
 #include "net/d_netcmd.h"
 #include "platform/i_system.h"
 
-const cvchoice_t cv_offon[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
-const cvchoice_t cv_noyes[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
+const cvchoice_t cv_onoff[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
+const cvchoice_t cv_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
 
 cvar_t *cvar_list;
 bool reading_netvars;
@@ -139,10 +139,10 @@ void CVAR_Register(cvar_t *var)
     registering = var;
     if (var->flags & CVF_QUIETREGISTER) {
         var->flags &= ~uint32_t(CVF_ACTION);
-        CVAR_ApplyValue(var, var->default_text);
+        CVAR_ApplyValue(var, var->defaultvalue);
         var->flags |= CVF_ACTION;
     } else {
-        CVAR_ApplyValue(var, var->default_text);
+        CVAR_ApplyValue(var, var->defaultvalue);
     }
     registering = nullptr;
     var->flags &= ~uint32_t(CVF_CHANGED);
@@ -158,7 +158,7 @@ cvar_t *CVAR_Lookup(const char *name)
 
 void CVAR_ApplyValue(cvar_t *var, const char *text)
 {
-    const cvchoice_t *choices = var->choices;
+    const cvchoice_t *choices = var->possible;
     if (choices) {
         int32_t n = DecimalValue(text);
         if (IsRange(choices)) {
@@ -184,7 +184,7 @@ void CVAR_ApplyValue(cvar_t *var, const char *text)
                 for (const cvchoice_t *c = choices; c->name && !taken; c++)
                     if (c->value == n)
                         taken = c;
-            if (!taken && (choices == cv_offon || choices == cv_noyes)) {
+            if (!taken && (choices == cv_onoff || choices == cv_yesno)) {
                 int want = -1;
                 if (!strcasecmp(text, "on") || !std::strcmp(text, "yes"))
                     want = 1;
@@ -197,7 +197,7 @@ void CVAR_ApplyValue(cvar_t *var, const char *text)
             if (!taken) {
                 if (std::strcmp(var->name, "nextmap"))
                     CON_Output("\"%s\" is not a possible value for \"%s\"\n", text, var->name);
-                if (registering == var && text == var->default_text)
+                if (registering == var && text == var->defaultvalue)
                     I_FatalError("Variable %s default value \"%s\" is not a possible value\n", var->name,
                                  text);
                 return;
@@ -271,7 +271,7 @@ void CVAR_Step(cvar_t *var, int32_t amount)
     int64_t step = amount;
     if (!std::strcmp(var->name, "pointlimit") && current_gametype == 1)
         step *= 50;
-    const cvchoice_t *choices = var->choices;
+    const cvchoice_t *choices = var->possible;
     if (!choices) {
         CVAR_SetInt(var, Clamp32(int64_t(var->value) + step));
     } else if (IsRange(choices)) {

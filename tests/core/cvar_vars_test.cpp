@@ -25,13 +25,13 @@ void CountCallback()
 cvar_t MakeVar(const char *name, const char *def, uint32_t flags, const cvchoice_t *choices,
                void (*cb)() = nullptr)
 {
-    return cvar_t{name, def, flags, choices, cb, 0, nullptr, nullptr, 0, 0, nullptr};
+    return cvar_t{name, def, flags, choices, cb};
 }
 
 cvar_t t_range = MakeVar("t_range", "10", CVF_AUTOSAVE, range3to99);
 cvar_t t_wrap = MakeVar("t_wrap", "0", 0, range0to3);
-cvar_t t_onoff = MakeVar("t_onoff", "Off", 0, cv_offon);
-cvar_t t_noyes = MakeVar("t_noyes", "No", 0, cv_noyes);
+cvar_t t_onoff = MakeVar("t_onoff", "Off", 0, cv_onoff);
+cvar_t t_noyes = MakeVar("t_noyes", "No", 0, cv_yesno);
 cvar_t t_colour = MakeVar("t_colour", "Orange", CVF_AUTOSAVE, colours);
 cvar_t t_free = MakeVar("t_free", "hello", CVF_AUTOSAVE, nullptr);
 cvar_t t_float = MakeVar("t_float", "0.5", CVF_FLOAT, nullptr);
@@ -116,7 +116,7 @@ TEST(ConsoleVariables, BooleanTablesAcceptTheirWords)
                                           c.var->name + "\"\n");
         } else {
             EXPECT_EQ(c.var->value, c.want) << c.var->name << " " << c.text;
-            EXPECT_STREQ(c.var->text, c.var->choices[c.want].name);
+            EXPECT_STREQ(c.var->text, c.var->possible[c.want].name);
         }
     }
 }
