@@ -49,6 +49,9 @@ int con_blink;
 char *key_bindings[CON_NUMKEYS];
 char key_shift_map[128];
 bool console_pic_forced;
+uint8_t *console_tints[6];
+uint8_t *text_remaps[6];
+bool con_relayout_needed;
 
 static const cvchoice_t con_range[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
 static const cvchoice_t con_backpic_choices[] = {{0, "translucent"}, {1, "picture"}, {0, nullptr}};
@@ -79,9 +82,6 @@ char complete_prefix[80];
 int complete_commands;   // c: the next command match, negative when used up
 int complete_variables;  // v
 
-// Background tints (one per con_backcolor value) and the text colour maps.
-uint8_t *con_tint_maps[6];
-uint8_t *con_text_maps[6];
 void *con_backpic;
 
 // Screen size in pixels. The screen set-up of the 2D drawing provides it;
@@ -172,8 +172,8 @@ void BuildEnglishShiftMap()
 void BuildMaps()
 {
     for (int i = 0; i < 6; i++) {
-        con_tint_maps[i] = static_cast<uint8_t *>(Z_AllocBlock(256, ZT_STATIC, nullptr, 0));
-        con_text_maps[i] = static_cast<uint8_t *>(Z_AllocBlock(256, ZT_STATIC, nullptr, 0));
+        console_tints[i] = static_cast<uint8_t *>(Z_AllocBlock(256, ZT_STATIC, nullptr, 0));
+        text_remaps[i] = static_cast<uint8_t *>(Z_AllocBlock(256, ZT_STATIC, nullptr, 0));
     }
     int lump = W_FindLumpByName("PLAYPAL");
     const uint8_t *pal = nullptr;
@@ -183,14 +183,14 @@ void BuildMaps()
     for (int c = 0; c < 256; c++) {
         int a = pal ? (pal[c * 3] + pal[c * 3 + 1] + pal[c * 3 + 2]) / 64 : 0;
         for (int m = 0; m < 6; m++)
-            con_tint_maps[m][c] = uint8_t(bases[m] - a);
+            console_tints[m][c] = uint8_t(bases[m] - a);
     }
     static const uint8_t pairs[6][2] = {{252, 254}, {231, 163}, {114, 122}, {196, 206}, {172, 175}, {2, 2}};
     for (int m = 0; m < 6; m++) {
         for (int c = 0; c < 256; c++)
-            con_text_maps[m][c] = uint8_t(c);
-        con_text_maps[m][82] = pairs[m][0];
-        con_text_maps[m][90] = pairs[m][1];
+            text_remaps[m][c] = uint8_t(c);
+        text_remaps[m][82] = pairs[m][0];
+        text_remaps[m][90] = pairs[m][1];
     }
 }
 
@@ -611,7 +611,12 @@ bool CON_HandleEvent(const event_t *ev)
 
 void CON_Render()
 {
-    // Drawn by the 2D drawing once the screen set-up exists.
+    if (!con_ready || !graphics_started)
+        return;
+    if (con_relayout_needed) {
+        con_relayout_needed = false;
+        CON_Reformat();
+    }
 }
 
 void CON_Setup()

@@ -41,6 +41,13 @@ extern int con_blink;            // 0..7
 extern char *key_bindings[CON_NUMKEYS];  // zone copies, null when unbound
 extern char key_shift_map[128];          // character typed with Shift held
 extern bool console_pic_forced;
+// Background tints, one per con_backcolor value (White, Orange, Blue, Green,
+// Gray, Red), and the text colour maps (index = colour code - 1; [5] the
+// menus' map); 256 bytes each, null before the console start-up.
+extern uint8_t *console_tints[6];
+extern uint8_t *text_remaps[6];
+// Set when the screen size changed: the console re-wraps before it next draws.
+extern bool con_relayout_needed;
 
 extern cvar_t cv_con_hudtime, cv_con_speed, cv_con_height, cv_con_backpic, cv_con_backcolor;
 
