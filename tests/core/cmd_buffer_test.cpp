@@ -7,6 +7,7 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
+#include "core/z_zone.h"
 #include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
 
@@ -284,4 +285,33 @@ TEST(CommandBufferDeath, DuplicateCommandIsFatal)
     SetupTestCommands();
     EXPECT_EXIT(CMD_Register("t_words", RecordWords), testing::ExitedWithCode(255),
                 "Command t_words already exists");
+}
+
+TEST(TextBuffer, OverflowEmptiesAnOverflowingBufferFirst)
+{
+    T_SetupConsole();
+    textbuf_t buf;
+    CMD_TextBufferAlloc(&buf, 100);
+    EXPECT_EQ(buf.capacity, 256u);
+    buf.allow_overflow = true;
+    uint8_t *first = CMD_TextBufferReserve(&buf, 200);
+    EXPECT_EQ(first, buf.data);
+    T_OutputCapture capture;
+    uint8_t *second = CMD_TextBufferReserve(&buf, 100);
+    EXPECT_EQ(capture.Text(), "VS buffer overflow");
+    EXPECT_TRUE(buf.overflowed);
+    EXPECT_EQ(second, buf.data);
+    EXPECT_EQ(buf.size, 100u);
+    Z_ReleaseBlock(buf.data);
+}
+
+TEST(TextBufferDeath, OverflowIsFatalWhereNotAllowedOrTooLarge)
+{
+    T_SetupConsole();
+    textbuf_t buf;
+    CMD_TextBufferAlloc(&buf, 256);
+    EXPECT_EXIT(CMD_TextBufferReserve(&buf, 257), testing::ExitedWithCode(255), "overflow 111");
+    buf.allow_overflow = true;
+    EXPECT_EXIT(CMD_TextBufferReserve(&buf, 300), testing::ExitedWithCode(255), "overflow l300 112");
+    Z_ReleaseBlock(buf.data);
 }
