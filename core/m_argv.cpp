@@ -17,7 +17,8 @@ int arg_cursor;
 
 // Every response file's text and the table built over it stay for the
 // whole run: the arguments point into them.
-static std::vector<void *> response_blocks;
+// (Held through a pointer so the list outlives static destruction.)
+static std::vector<void *> *response_blocks = new std::vector<void *>;
 
 int M_FindArgument(const char *name)
 {
@@ -135,8 +136,8 @@ void M_ExpandResponseFile()
     for (int i = at + 1; i < arg_count; i++)
         AddArgument(table, arg_values[i]);
 
-    response_blocks.push_back(text);
-    response_blocks.push_back(table.entries);
+    response_blocks->push_back(text);
+    response_blocks->push_back(table.entries);
     arg_values = table.entries;
     arg_count = table.count;
     arg_cursor = 0;
