@@ -54,18 +54,18 @@ enum {
     KEY_INS = 240,
     KEY_DEL = 241,
 
-    KEY_MOUSE1 = 256,      // MOUSE1..MOUSE8
-    KEY_JOY1 = 264,        // JOY1..JOY32, first joystick
-    KEY_HAT1 = 296,        // up, down, left, right of four hats
-    KEY_DBLMOUSE1 = 312,   // double taps of the mouse buttons
-    KEY_DBLJOY1 = 320,     // double taps of the joystick buttons
-    KEY_DBLHAT1 = 352,     // double taps of the hats
-    KEY_SEC_MOUSE1 = 368,  // second mouse: 368 is its button 2, 369 its button 1
-    KEY_SEC_JOY1 = 376,    // second joystick buttons
-    KEY_SEC_HAT1 = 408,    // second joystick hats
-    KEY_DBLSEC_MOUSE1 = 424,
-    KEY_DBLSEC_JOY1 = 432,
-    KEY_DBLSEC_HAT1 = 464,
+    KEY_MOUSE1 = 256,    // MOUSE1..MOUSE8
+    KEY_JOY1 = 264,      // JOY1..JOY32, first joystick
+    KEY_HAT1 = 296,      // up, down, left, right of four hats
+    KEY_DBLMOUSE1 = 312, // double taps of the mouse buttons
+    KEY_DBLJOY1 = 320,   // double taps of the joystick buttons
+    KEY_DBLHAT1 = 352,   // double taps of the hats
+    KEY_SEC_MOUSE = 368, // second mouse: 368 is its button 2, 369 its button 1
+    KEY_SEC_JOY = 376,   // second joystick buttons
+    KEY_SEC_HAT = 408,   // second joystick hats
+    KEY_DBLSEC_MOUSE = 424,
+    KEY_DBLSEC_JOY = 432,
+    KEY_DBLSEC_HAT = 464,
     KEY_WHEEL1UP = 480,
     KEY_WHEEL1DOWN = 481,
     KEY_WHEEL2UP = 482,
@@ -138,6 +138,16 @@ extern mousemotion_t mouse2_move;
 constexpr int JOY_AXIS_PAIRS = 4;
 extern int32_t joy_axes[JOY_AXIS_PAIRS][2];
 extern int32_t joy2_axes[JOY_AXIS_PAIRS][2];
+
+// One double-tap record per button code that has a double-tap code: the
+// mouse, joystick and hat codes of both devices (256..311, then 368..423).
+struct doubletap_t {
+    uint8_t counter; // events since the last change of state, wrapping at 256
+    uint8_t last_state;
+    uint8_t presses;
+};
+constexpr int DOUBLE_TAP_BUTTONS = 112;
+extern doubletap_t double_tap_state[DOUBLE_TAP_BUTTONS];
 
 // Keeps the key, mouse and joystick state from an event the game responder
 // did not use otherwise, and derives the double-tap codes.

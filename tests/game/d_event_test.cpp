@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // What each fake responder saw, and which key codes each one claims.
 struct seen_t {
