@@ -1,7 +1,7 @@
 #include "game/d_event.h"
 
 #include "core/con_console.h"
-#include "frontend/m_menu.h"
+#include "frontend/menu/m_menu.h"
 #include "game/g_game.h"
 
 event_t event_ring[EVENT_RING_SIZE];

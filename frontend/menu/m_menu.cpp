@@ -1,4 +1,4 @@
-#include "frontend/m_menu.h"
+#include "frontend/menu/m_menu.h"
 
 // stand-in until the module is built
 bool M_HandleMenuEvent(const event_t *)
