@@ -5,8 +5,8 @@
 #include "game/g_game.h"
 
 event_t event_ring[EVENT_RING_SIZE];
-int event_ring_read;
-int event_ring_write;
+int event_read_index;
+int event_write_index;
 
 responder_t event_responders[NUM_RESPONDERS] = {
     M_HandleMenuEvent,
@@ -16,24 +16,24 @@ responder_t event_responders[NUM_RESPONDERS] = {
 
 bool D_QueueEvent(const event_t *event)
 {
-    int next = (event_ring_write + 1) % EVENT_RING_SIZE;
+    int next = (event_write_index + 1) % EVENT_RING_SIZE;
     // Advancing onto the read index would make the ring look empty and lose
     // every pending event, key releases among them; drop the newest instead.
-    if (next == event_ring_read)
+    if (next == event_read_index)
         return false;
-    event_ring[event_ring_write] = *event;
-    event_ring_write = next;
+    event_ring[event_write_index] = *event;
+    event_write_index = next;
     return true;
 }
 
 void D_DispatchEvents()
 {
-    while (event_ring_read != event_ring_write) {
-        event_t event = event_ring[event_ring_read];
+    while (event_read_index != event_write_index) {
+        event_t event = event_ring[event_read_index];
         for (responder_t responder : event_responders) {
             if (responder(&event))
                 break;
         }
-        event_ring_read = (event_ring_read + 1) % EVENT_RING_SIZE;
+        event_read_index = (event_read_index + 1) % EVENT_RING_SIZE;
     }
 }

@@ -29,8 +29,8 @@ constexpr int EVENT_RING_SIZE = 128;
 // Read and write indices run modulo the ring size; equal indices mean empty.
 // The platform's last-key query drains the ring directly through these.
 extern event_t event_ring[EVENT_RING_SIZE];
-extern int event_ring_read;
-extern int event_ring_write;
+extern int event_read_index;
+extern int event_write_index;
 
 // Copies the event into the ring. A full ring (127 pending) keeps what it
 // holds and refuses the new event; the result says whether it was queued.

@@ -42,7 +42,7 @@ struct EventRing : ::testing::Test {
         event_responders[0] = FakeMenu;
         event_responders[1] = FakeConsole;
         event_responders[2] = FakeGame;
-        event_ring_read = event_ring_write = 0;
+        event_read_index = event_write_index = 0;
         seen.clear();
         menu_takes = console_takes = -1;
     }
@@ -50,7 +50,7 @@ struct EventRing : ::testing::Test {
     {
         for (int i = 0; i < NUM_RESPONDERS; i++)
             event_responders[i] = saved[i];
-        event_ring_read = event_ring_write = 0;
+        event_read_index = event_write_index = 0;
     }
 };
 
@@ -86,7 +86,7 @@ TEST_F(EventRing, EventTakenByMenuOrConsoleNeverReachesGame)
 TEST_F(EventRing, EventsArriveOldestFirstWithAllFields)
 {
     // Start near the end so the indices wrap past 127.
-    event_ring_read = event_ring_write = 126;
+    event_read_index = event_write_index = 126;
     const event_t sent[] = {{EV_MOUSE, 0, -3, 7}, {EV_JOYSTICK2, 2, 0x7FFFFFFF, -9}, Key(13)};
     for (const event_t &ev : sent)
         ASSERT_TRUE(D_QueueEvent(&ev));
@@ -103,8 +103,8 @@ TEST_F(EventRing, EventsArriveOldestFirstWithAllFields)
         EXPECT_EQ(game[i].data2, sent[i].data2);
         EXPECT_EQ(game[i].data3, sent[i].data3);
     }
-    EXPECT_EQ(event_ring_read, 1);
-    EXPECT_EQ(event_ring_write, 1);
+    EXPECT_EQ(event_read_index, 1);
+    EXPECT_EQ(event_write_index, 1);
 }
 
 TEST_F(EventRing, FullRingRefusesNewEventAndKeepsPendingOnes)
