@@ -29,11 +29,13 @@ bool D_QueueEvent(const event_t *event)
 void D_DispatchEvents()
 {
     while (event_read_index != event_write_index) {
+        // Taken off the ring before the responders see it: one of them may
+        // block in a loop that polls and drains the ring itself.
         event_t event = event_ring[event_read_index];
+        event_read_index = (event_read_index + 1) % EVENT_RING_SIZE;
         for (responder_t responder : event_responders) {
             if (responder(&event))
                 break;
         }
-        event_read_index = (event_read_index + 1) % EVENT_RING_SIZE;
     }
 }

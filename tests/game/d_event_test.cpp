@@ -126,3 +126,29 @@ TEST_F(EventRing, FullRingRefusesNewEventAndKeepsPendingOnes)
     D_DispatchEvents();
     ASSERT_EQ(seen.size(), 3u);
 }
+
+namespace {
+
+// A game responder that, like a blocking wait, drains the ring on its own.
+bool DrainingGame(const event_t *ev)
+{
+    seen.push_back({2, *ev});
+    event_read_index = event_write_index;
+    return true;
+}
+
+} // namespace
+
+TEST_F(EventRing, ResponderThatDrainsTheRingEndsTheDispatch)
+{
+    event_responders[2] = DrainingGame;
+    for (int code : {1, 2, 3}) {
+        event_t ev = Key(code);
+        D_QueueEvent(&ev);
+    }
+    D_DispatchEvents();
+    // The first event reached the game, which drained the other two.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].event.data1, 1);
+    EXPECT_EQ(event_read_index, event_write_index);
+}
