@@ -17,3 +17,9 @@ void CON_WaitEnter(const char *text)
 {
     CON_Output("%s", text);
 }
+
+// stand-in until the module is built
+bool CON_HandleEvent(const event_t *)
+{
+    return false;
+}

@@ -7,3 +7,7 @@ void CON_Output(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void CON_Setup();
 // Prints the text and "Press ENTER to continue\n", then waits for Enter.
 void CON_WaitEnter(const char *text);
+
+struct event_t;
+// The console's responder, second in the responder order; true when it used the event.
+bool CON_HandleEvent(const event_t *event);
