@@ -17,3 +17,8 @@ void CON_WaitEnter(const char *text)
 {
     CON_Output("%s", text);
 }
+
+// Stand-in until the module is built.
+uint8_t *console_tints[6];
+uint8_t *text_remaps[6];
+bool con_relayout_needed;
