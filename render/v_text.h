@@ -3,6 +3,7 @@
 
 #include "render/v_video.h"
 
+#include <array>
 #include <cstdint>
 
 // Glyph tables, filled at heads-up start-up; a slot without a picture is null.
@@ -22,7 +23,7 @@ void V_LoadFonts();
 extern uint8_t *game_palette;
 extern int game_palette_count;  // palettes in game_palette
 // Gamma row g (0..4) brightens a colour channel.
-extern const uint8_t gamma_table[5][256];
+extern const std::array<std::array<uint8_t, 256>, 5> gamma_table;
 // The gamma row in use (the `gamma` console variable).
 int V_GammaLevel();
 
