@@ -176,12 +176,14 @@ void V_DrawHudText(int x, int y, uint32_t flags, const char *text)
             continue;
         }
         int w = V_PatchWidth(g) * dupx;
-        if ((flags & VF_WORDWRAP) && cx != x) {
+        // The estimate is made where a word starts: the word moves whole to
+        // the next line, and one longer than a line then ends the text at
+        // the limit instead of being cut into one glyph per line.
+        bool wordstart = p == text || p[-1] == ' ' || p[-1] == '\n';
+        if ((flags & VF_WORDWRAP) && wordstart && cx != x) {
             int n = 0;
             for (const char *q = p; *q && *q != ' '; q++)
                 n++;
-            // The word moves whole to the next line; one longer than a
-            // line starts there and ends the text at the limit.
             if (cx + n * w > limit) {
                 cx = x;
                 cy += linestep;
