@@ -3,9 +3,9 @@
 
 vidstate_t vidstate = {0, nullptr, 320, 320, 200, 0, 0, 0, 1, 1, 1.0f, 1.0f, 1, 65536, 0};
 int render_system = 4;
-bool fullscreen_modes_ready = false;
+bool fullscreen_list_ready = false;
 
 void I_SetSoftwarePalette(const uint8_t *) {}
 int I_FindVideoMode(int, int) { return 14; }
-void I_ApplyVideoMode(int) { vidstate.recalc = 1; }
+int I_ApplyVideoMode(int) { vidstate.recalc = 1; return 1; }
 void I_PrepareFullscreenModes() {}

@@ -32,8 +32,8 @@ void I_SetSoftwarePalette(const uint8_t *palette);
 // multiples of 320x200, else the smallest.
 int I_FindVideoMode(int width, int height);
 // Sets selectable mode n; raises vidstate.recalc.
-void I_ApplyVideoMode(int mode);
+int I_ApplyVideoMode(int mode);
 // Rebuilds the full-screen mode list.
 void I_PrepareFullscreenModes();
 // True once the full-screen mode list has been prepared.
-extern bool fullscreen_modes_ready;
+extern bool fullscreen_list_ready;

@@ -1,7 +1,9 @@
 // The automap.
 #pragma once
 
-extern bool automap_active;
-// Raised when the screen size changed; the next opening re-initialises.
-extern bool am_rescale_needed;
+extern int automap_active;  // the automap replaces the level view
+
+void AM_Draw();
+// Stand-in until the module is built.
+extern int am_rescale_needed;  // the next opening re-initialises for a new screen size
 void AM_Close();

@@ -13,7 +13,7 @@
 #include "render/r_main.h"
 #include "render/v_text.h"
 #include "render/v_video.h"
-#include "render/wipe_melt.h"
+#include "render/wipe_screen.h"
 
 #include <cstdlib>
 
@@ -106,13 +106,13 @@ void SCR_RecalcScale()
         AM_Close();
     V_CarveScreens();
     R_OnViewSizeChange();
-    am_rescale_needed = true;
+    am_rescale_needed = 1;
     con_relayout_needed = true;
 }
 
 void SCR_OnFullscreenChange()
 {
-    if (dedicated || !fullscreen_modes_ready || !graphics_started)
+    if (dedicated || !fullscreen_list_ready || !graphics_started)
         return;
     I_PrepareFullscreenModes();
     pending_video_mode = I_FindVideoMode(vidstate.width, vidstate.height) + 1;

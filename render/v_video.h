@@ -94,3 +94,6 @@ void V_CopyRows(const uint8_t *source, uint8_t *destination, size_t rowbytes, in
 // The 15-bit colour (red 0x7C00, green 0x03E0, blue 0x001F) of each palette
 // index of the current palette: what the drawers write into 16-bit screens.
 extern uint16_t v_highcolor[256];
+
+// The text and palette half of the 2D interface.
+#include "render/v_text.h"
