@@ -23,3 +23,7 @@ bool CON_HandleEvent(const event_t *)
 {
     return false;
 }
+// Stand-in until the module is built.
+uint8_t *console_tints[6];
+uint8_t *text_remaps[6];
+bool con_relayout_needed;
