@@ -68,9 +68,6 @@ cvar_t cv_con_backcolor = {"con_backcolor", "3", CVF_AUTOSAVE, con_backcolor_cho
 
 namespace {
 
-constexpr int KEY_BACKSPACE = 8, KEY_TAB = 9, KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_SHIFT = 182;
-constexpr int KEY_HOME = 229, KEY_UP = 230, KEY_PGUP = 231, KEY_END = 237, KEY_DOWN = 238, KEY_PGDN = 239;
-constexpr int KEY_KEYPAD7 = 199, KEY_KEYPADPERIOD = 211, KEY_KEYPADSLASH = 228;
 constexpr int SFX_CONSOLE_ALERT = 36;
 
 bool shift_down;
@@ -531,7 +528,7 @@ bool CON_HandleEvent(const event_t *ev)
         return false;
     }
     if (ev->kind == 0) {
-        if (key > 0 && (key == game_controls[23][0] || key == game_controls[23][1])) {
+        if (key > 0 && (key == game_controls[GC_CONSOLE][0] || key == game_controls[GC_CONSOLE][1])) {
             con_toggle_request = true;
             return true;
         }
@@ -591,20 +588,20 @@ bool CON_HandleEvent(const event_t *ev)
         if (con_scroll > 0)
             con_scroll--;
         return true;
-    case KEY_UP:
+    case KEY_UPARROW:
         HistoryUp();
         return true;
-    case KEY_DOWN:
+    case KEY_DOWNARROW:
         HistoryDown();
         return true;
     case KEY_TAB:
         return HandleCompletion();
-    case KEY_KEYPADSLASH:
+    case KEY_KPADSLASH:
         return TypeCharacter('/');
     default:
         break;
     }
-    if (key >= KEY_KEYPAD7 && key <= KEY_KEYPADPERIOD)
+    if (key >= KEY_KEYPAD7 && key <= KEY_KPADDOT)
         return TypeCharacter("789-456+1230."[key - KEY_KEYPAD7]);
     return TypeCharacter(key);
 }
@@ -709,3 +706,4 @@ void CON_OpenDebugLog()
     else
         CON_Output("cannot debug output to file %s!\n", name);
 }
+

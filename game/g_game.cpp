@@ -1,6 +1,12 @@
-// Stand-in until the game states are built.
 #include "game/g_game.h"
 
+// stand-in until the module is built
+bool G_HandleGameEvent(const event_t *)
+{
+    return false;
+}
+
+// Stand-in until the module is built.
 int gamestate;
 int current_gametype;
 bool time_attack_mode;

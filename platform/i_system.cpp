@@ -33,6 +33,12 @@ void I_PollInput() {}
 int I_LastKeyPressed() { return 13; }
 
 // Stand-in until the platform layer is built.
+const char *I_UserName()
+{
+    return nullptr;
+}
+
+// Stand-in until the module is built.
 void I_StderrPrintf(const char *format, ...)
 {
     char buffer[132];

@@ -16,5 +16,10 @@ void I_PollInput();
 int I_LastKeyPressed();
 // Set once the graphics start-up has run.
 extern bool graphics_started;
-// Formats into a 132-byte buffer, writes it to standard error and flushes.
+
+// Stand-in until the platform layer is built.
+// The user name (at most 21 characters) or null.
+const char *I_UserName();
+// Stand-in until the module is built: formats into a 132-byte buffer,
+// writes it to standard error and flushes.
 void I_StderrPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));

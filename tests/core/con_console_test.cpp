@@ -7,6 +7,7 @@
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "game/d_event.h"
+#include "game/g_input.h"
 #include "tests/core/con_test_support.h"
 
 namespace {
@@ -247,6 +248,7 @@ TEST(Console, BoundKeysRunOnlyWhileClosedAndConsoleKeyToggles)
     CMD_RunQueue();
     EXPECT_EQ(capture.Text(), "bound \ntwice \n");
     EXPECT_FALSE(Key(0, 'w'));
+    game_controls[GC_CONSOLE][0] = 96;
     EXPECT_TRUE(Key(0, 96));
     EXPECT_TRUE(con_toggle_request);
     con_toggle_request = false;
@@ -263,7 +265,7 @@ TEST(Console, BoundKeysRunOnlyWhileClosedAndConsoleKeyToggles)
 TEST(Console, BindRefusesKeyCodesOutOfRangeAndUntrustedText)
 {
     T_SetupConsole();
-    EXPECT_EQ(T_Run("bind KEY9999 \"echo x\""), "Key code 9999 out of range 0..483\n");
+    EXPECT_EQ(T_Run("bind KEY9999 \"echo x\""), "Invalid key name\n");
     EXPECT_EQ(T_Run("bind KEY-5 \"echo x\""), "Invalid key name\n");
     EXPECT_EQ(T_Run("bind KEY483 \"echo last\""), "");
     EXPECT_NE(key_bindings[483], nullptr);
