@@ -2,3 +2,4 @@
 #include "frontend/hu_stuff.h"
 
 bool hu_chat_open;
+int hu_overlay_bottom;

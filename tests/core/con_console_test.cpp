@@ -2,12 +2,18 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "game/d_event.h"
 #include "game/g_input.h"
+#include "game/g_game.h"
+#include "platform/i_system.h"
+#include "platform/i_video.h"
+#include "render/v_text.h"
+#include "render/v_video.h"
 #include "tests/core/con_test_support.h"
 
 namespace {
@@ -58,6 +64,51 @@ void ClearInput()
     while (con_cursor > 1)
         Key(0, 8);
 }
+
+// A 320x200 software screen and heads-up glyphs 8 wide whose only pixel, at
+// the top-left corner, has a chosen value.
+struct T_Screen {
+    std::vector<uint8_t> screen = std::vector<uint8_t>(320 * 200, 0);
+    std::vector<std::vector<uint8_t>> glyphs;
+    T_Screen()
+    {
+        T_SetupConsole();
+        render_system = 1;
+        vidstate.width = 320;
+        vidstate.height = 200;
+        vidstate.bpp = 1;
+        vidstate.dupx = vidstate.dupy = 1;
+        vidstate.fdupx = vidstate.fdupy = 1.0f;
+        screen_buffers[0] = screen.data();
+        std::memset(hud_font, 0, sizeof hud_font);
+        graphics_started = true;
+        con_startup_refresh = false;
+    }
+    ~T_Screen()
+    {
+        std::memset(hud_font, 0, sizeof hud_font);
+        screen_buffers[0] = nullptr;
+        graphics_started = false;
+    }
+    void Glyph(int c, uint8_t mark)
+    {
+        std::vector<uint8_t> g(8 + 4 * 8);
+        g[0] = 8;
+        g[2] = 8;
+        for (int col = 0; col < 8; col++) {
+            uint32_t at = uint32_t(g.size());
+            std::memcpy(&g[8 + 4 * col], &at, 4);
+            if (col == 0) {
+                const uint8_t post[] = {0, 1, 0, mark, 0};
+                g.insert(g.end(), post, post + 5);
+            }
+            g.push_back(255);
+        }
+        glyphs.push_back(g);
+        hud_font[c - HU_FONTSTART] = reinterpret_cast<patch_t *>(glyphs.back().data());
+    }
+    uint8_t At(int x, int y) const { return screen[size_t(y) * 320 + size_t(x)]; }
+};
 
 }  // namespace
 
@@ -306,21 +357,80 @@ TEST(Console, WaitEnterDoesNotBlockWithoutADisplay)
     EXPECT_EQ(capture.Text(), "\2Something happened\nPress ENTER to continue\n");
 }
 
-TEST(Console, TickTogglesAndSlides)
+TEST(Console, TickOpensToTheSetHeightAndSlides)
 {
     T_SetupConsole();
-    CloseConsole();
-    con_cur_height = 0;
-    con_toggle_request = true;
+    vidstate.width = 320;
+    vidstate.height = 200;
+    struct {
+        const char *percent;
+        int want;
+    } cases[] = {{"50", 100}, {"5", 20}, {"150", 200}, {"51", 100}, {"0", 20}};
+    for (const auto &c : cases) {
+        CloseConsole();
+        con_cur_height = 0;
+        T_Run(std::string("con_height ") + c.percent);
+        con_toggle_request = true;
+        CON_Tick();
+        EXPECT_EQ(con_target_lines, c.want) << c.percent;
+        EXPECT_TRUE(con_is_open);
+        EXPECT_EQ(con_cur_height, 8);
+    }
+    T_Run("con_height 50");
     con_overlay_timers[0] = 3;
+    con_toggle_request = true;
     CON_Tick();
-    // No screen: the target is held to the screen height of 0.
     EXPECT_EQ(con_target_lines, 0);
     EXPECT_FALSE(con_is_open);
-    EXPECT_EQ(con_overlay_timers[0], 2);
-    con_target_lines = 40;
-    con_toggle_request = true;
-    CON_Tick();
-    EXPECT_EQ(con_target_lines, 0);
     EXPECT_EQ(con_overlay_timers[0], 0);
+    EXPECT_EQ(con_cur_height, 0);
+    con_overlay_timers[1] = 3;
+    CON_Tick();
+    EXPECT_EQ(con_overlay_timers[1], 2);
+}
+
+TEST(ConsoleDrawing, OverlayShowsRecentLinesInTheirColours)
+{
+    T_Screen t;
+    t.Glyph('A', 82);
+    CloseConsole();
+    con_cur_height = 0;
+    gamestate = 1;
+    CON_AddText("\n");
+    CON_ClearNotifyTimers();
+    // 0x81 selects the first text colour map, which turns 82 into 252.
+    CON_AddText("\x81" "A\nA\n");
+    CON_Render();
+    EXPECT_EQ(t.At(0, 0), 252);
+    // The colour holds on into the next line.
+    EXPECT_EQ(t.At(0, 8), 252);
+    CON_AddText("\x80" "A\n");
+    CON_Render();
+    EXPECT_EQ(t.At(0, 16), 82);
+    gamestate = 0;
+}
+
+TEST(ConsoleDrawing, DroppedConsoleTintsAndShowsTextAndInput)
+{
+    T_Screen t;
+    t.Glyph('B', 5);
+    t.Glyph('_', 6);
+    CON_AddText("\nB\n");
+    con_cur_height = con_target_lines = 100;
+    con_is_open = true;
+    ClearInput();
+    Type("b");
+    con_blink = 0;
+    CON_Render();
+    // Newest line in the lowest row above the bottom 20 pixels, from x 8.
+    EXPECT_EQ(t.At(8, 72), 5);
+    // The input line 12 pixels above the bottom: '>' has no glyph, then b.
+    EXPECT_EQ(t.At(16, 88), 5);
+    EXPECT_EQ(t.At(24, 88), 6);
+    // The Green tint (127 less a colour's brightness) under the text only.
+    EXPECT_EQ(t.At(300, 50), 127);
+    EXPECT_EQ(t.At(300, 150), 0);
+    ClearInput();
+    CloseConsole();
+    con_cur_height = 0;
 }
