@@ -1,6 +1,7 @@
 // System services of the platform layer: fatal error, quit, time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Prints "Error: " and the message to standard error, shuts down in order and
@@ -16,3 +17,7 @@ void I_PollInput();
 int I_LastKeyPressed();
 // Set once the graphics start-up has run.
 extern bool graphics_started;
+// Free system memory in bytes; the total through total_out when it is not null.
+size_t I_MemoryAvailable(size_t *total_out);
+// Size in bytes of the named file, -1 when it cannot be opened.
+long long I_FileSize(const char *path);
