@@ -7,6 +7,7 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
+#include "core/m_misc.h"
 #include "core/z_zone.h"
 #include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
@@ -314,4 +315,24 @@ TEST(TextBufferDeath, OverflowIsFatalWhereNotAllowedOrTooLarge)
     buf.allow_overflow = true;
     EXPECT_EXIT(CMD_TextBufferReserve(&buf, 300), testing::ExitedWithCode(255), "overflow l300 112");
     Z_ReleaseBlock(buf.data);
+}
+
+TEST(CommandBuffer, UntrustedSaveconfigIsRefusedAndWritesNothing)
+{
+    T_SetupConsole();
+    M_RegisterFileCommands();
+    config_loaded = true;
+    std::string path = T_ScratchFolder() + "/stolen.cfg";
+    {
+        T_OutputCapture capture;
+        CMD_QueueUntrustedText(("saveconfig " + path + "\n").c_str());
+        CMD_RunQueue();
+        CMD_RunNowUntrusted(("changeconfig " + path).c_str());
+        EXPECT_EQ(capture.Text(), "saveconfig is not allowed from data-supplied text\n"
+                                  "changeconfig is not allowed from data-supplied text\n");
+    }
+    EXPECT_EQ(T_ReadFile(path), "");
+    // The same line typed by the user writes the file.
+    T_Run("saveconfig " + path + " -silent");
+    EXPECT_NE(T_ReadFile(path), "");
 }
