@@ -548,6 +548,9 @@ void CON_Reformat()
                 continue;
             char text[CON_RINGSIZE / 8];
             int n = old_width < int(sizeof text) - 2 ? old_width : int(sizeof text) - 2;
+            const void *nul = std::memchr(src, 0, size_t(n));
+            if (nul)
+                n = int(static_cast<const uint8_t *>(nul) - src);
             while (n > 0 && src[n - 1] == ' ')
                 n--;
             std::memcpy(text, src, size_t(n));

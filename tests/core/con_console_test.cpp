@@ -434,3 +434,25 @@ TEST(ConsoleDrawing, DroppedConsoleTintsAndShowsTextAndInput)
     CloseConsole();
     con_cur_height = 0;
 }
+
+TEST(Console, ReformatKeepsFinishedLinesAtTheNewWidth)
+{
+    T_SetupConsole();
+    vidstate.width = 320;
+    CON_Reformat();
+    T_Run("cls");
+    CON_AddText("\x83" "kept line\nsecond\n");
+    CON_AddText("unfinished");
+    vidstate.width = 640;
+    CON_Reformat();
+    EXPECT_EQ(con_width, 640 / 8 - 2 + 11);
+    EXPECT_EQ(con_line_count, 16384 / con_width);
+    EXPECT_EQ(RingLine(0), "");
+    EXPECT_EQ(RingLine(1), "\x80second");
+    EXPECT_EQ(RingLine(2), "\x83kept line");
+    // A line of 70 characters now fits on one line.
+    CON_AddText((std::string(70, 'w') + "\n").c_str());
+    EXPECT_EQ(RingLine(1), "\x80" + std::string(70, 'w'));
+    vidstate.width = 320;
+    CON_Reformat();
+}
