@@ -17,3 +17,8 @@ void CON_WaitEnter(const char *text)
 {
     CON_Output("%s", text);
 }
+
+// stand-in until the module is built.
+void CON_Render() {}
+void CON_CloseNow() {}
+int con_startup_refresh = 1;

@@ -17,3 +17,5 @@ int W_ComputeFileDigest(const char *, uint8_t digest[16])
     return 1;
 }
 void W_VerifyFileDigest(int, const char *) {}
+// stand-in until the module is built.
+void *W_LoadPatchByName(const char *, int) { return nullptr; }

@@ -20,3 +20,5 @@ void *W_LoadLumpByName(const char *name, int tag);
 int W_ComputeFileDigest(const char *path, uint8_t digest[16]);
 // Returns when loaded archive n's digest equals the 32-digit text; fatal otherwise.
 void W_VerifyFileDigest(int archive, const char *expected);
+// Loads a picture lump by name with the tag.
+void *W_LoadPatchByName(const char *name, int tag);

@@ -1,0 +1,32 @@
+// Stand-in until the game flow is built.
+#include "game/g_game.h"
+
+int gamestate;
+int gameaction;
+int game_skill = 2;
+int current_gametype;
+int16_t current_map = 1;
+int paused;
+int singledemo;
+int demo_recording;
+int demo_playback;
+int modifiedgame;
+int mod_keeps_data;
+uint32_t progress_flags;
+uint32_t level_start_tic;
+int consoleplayer;
+int shown_player;
+int secondarydisplayplayer;
+
+void G_InitGameDefaults() {}
+void G_BuildCheatTable() {}
+void G_ReadGameDataFile() {}
+void G_WriteGameDataFile() {}
+bool G_FinishDemo() { return false; }
+void G_PrepareDemoRecording(const char *) {}
+void G_WriteDemoHeader() {}
+void G_QueuePlayDemo(const char *) {}
+void G_StartTimingDemo(const char *) {}
+void G_QueueLoadGame(unsigned) {}
+bool G_ExitGameRequested() { return false; }
+void G_ClearExitGameRequest() {}

@@ -1,0 +1,37 @@
+// Game states and actions, demos, saved games and the game-data file.
+#pragma once
+
+#include <cstdint>
+
+// stand-in until the module is built: what start-up, the main loop and the
+// shutdown need of the game flow.
+extern int gamestate;         // 1 level, 2 intermission, ... 16 waiting
+extern int gameaction;
+extern int game_skill;        // 1..5
+extern int current_gametype;  // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
+extern int16_t current_map;
+extern int paused;
+extern int singledemo;
+extern int demo_recording;
+extern int demo_playback;
+extern int modifiedgame;
+extern int mod_keeps_data;
+extern uint32_t progress_flags;
+extern uint32_t level_start_tic;
+extern int consoleplayer;
+extern int shown_player;
+extern int secondarydisplayplayer;
+
+void G_InitGameDefaults();
+void G_BuildCheatTable();
+void G_ReadGameDataFile();
+void G_WriteGameDataFile();
+// True when a demo being played or recorded was ended.
+bool G_FinishDemo();
+void G_PrepareDemoRecording(const char *name);
+void G_WriteDemoHeader();
+void G_QueuePlayDemo(const char *name);
+void G_StartTimingDemo(const char *name);
+void G_QueueLoadGame(unsigned slot);
+bool G_ExitGameRequested();
+void G_ClearExitGameRequest();

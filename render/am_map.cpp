@@ -1,0 +1,6 @@
+// Stand-in until the automap is built.
+#include "render/am_map.h"
+
+int automap_active;
+
+void AM_Draw() {}

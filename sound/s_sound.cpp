@@ -1,0 +1,10 @@
+// Stand-in until game-side sound is built: nothing plays.
+#include "sound/s_sound.h"
+
+int nosound;
+int nomidimusic;
+int nodigimusic;
+
+void S_Init(int, int, int) {}
+void S_RegisterAudioCvars() {}
+void S_RefreshChannels() {}
