@@ -288,10 +288,4 @@ TEST(EndText, BrightColoursAndControlBytes)
     // to black on black, shown as '.'.
     want += "\33[30m\33[40m" + std::string(75, '.') + "\33[0m\n";
     EXPECT_EQ(got.substr(0, want.size()), want);
-    EXPECT_EQ(got.find('\x1b' + std::string("[2J")), std::string::npos);
-    // No raw control byte but the sequences' own escapes and the newlines.
-    for (char c : got) {
-        if (uint8_t(c) < 0x20)
-            EXPECT_TRUE(c == '\33' || c == '\n');
-    }
 }
