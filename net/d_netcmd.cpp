@@ -3,6 +3,7 @@
 #include "net/d_netcmd.h"
 
 #include "core/cmd_buffer.h"
+#include "game/d_main.h"
 #include "platform/i_system.h"
 
 static cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
@@ -30,6 +31,8 @@ void D_AddServerConsoleItems()
 
 void D_AddClientConsoleItems()
 {
+    if (dedicated)
+        return;
     CVAR_Register(&netstat);
     CVAR_Register(&soundvolume);
     CVAR_Register(&digmusicvolume);
