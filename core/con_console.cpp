@@ -21,4 +21,4 @@ void CON_WaitEnter(const char *text)
 // stand-in until the module is built.
 void CON_Render() {}
 void CON_CloseNow() {}
-int con_startup_refresh = 1;
+bool con_startup_refresh = true;

@@ -12,4 +12,4 @@ void CON_Render();
 // Closes the console at once and clears its overlay timers.
 void CON_CloseNow();
 // While set, console output forces a redraw (start-up).
-extern int con_startup_refresh;
+extern bool con_startup_refresh;

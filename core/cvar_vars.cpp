@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <strings.h>
 
-cvchoice_t cv_onoff[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
-cvchoice_t cv_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
+const cvchoice_t cv_offon[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
+const cvchoice_t cv_noyes[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
 
 void CVAR_WriteConfigLines(FILE *) {}
 void CVAR_ClearStepMarks() {}
@@ -20,10 +20,10 @@ void CVAR_Set(cvar_t *variable, const char *text)
         variable->value = int32_t(v);
         return;
     }
-    for (cvchoice_t *c = variable->possible; c && c->name; c++)
+    for (const cvchoice_t *c = variable->choices; c && c->name; c++)
         if (strcasecmp(c->name, text) == 0)
             variable->value = c->value;
 }
 
-void CVAR_Register(cvar_t *variable) { CVAR_Set(variable, variable->defaultvalue); }
-void CVAR_SetInt(cvar_t *variable, int value) { variable->value = value; }
+void CVAR_Register(cvar_t *variable) { CVAR_Set(variable, variable->default_text); }
+void CVAR_SetInt(cvar_t *variable, int32_t value) { variable->value = value; }

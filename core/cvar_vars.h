@@ -22,19 +22,23 @@ struct cvchoice_t {
     const char *name;
 };
 
-// stand-in until the module is built: the record's leading fields in order.
+// stand-in until the module is built.
 struct cvar_t {
     const char *name;
-    const char *defaultvalue;
+    const char *default_text;
     uint32_t flags;
-    cvchoice_t *possible;
+    const cvchoice_t *choices;
     void (*callback)();
     int32_t value;
     const char *text;
+    char *owned_text;
+    uint16_t net_id;
+    uint8_t user_set;
+    cvar_t *next;
 };
 
-extern cvchoice_t cv_onoff[];
-extern cvchoice_t cv_yesno[];
+extern const cvchoice_t cv_offon[];  // 0 Off, 1 On
+extern const cvchoice_t cv_noyes[];  // 0 No, 1 Yes
 
 // Writes one "%s \"%s\"\n" line per saved variable, in list order.
 void CVAR_WriteConfigLines(FILE *file);
@@ -44,4 +48,4 @@ void CVAR_ClearStepMarks();
 void CVAR_Register(cvar_t *variable);
 // Sets a variable from text.
 void CVAR_Set(cvar_t *variable, const char *text);
-void CVAR_SetInt(cvar_t *variable, int value);
+void CVAR_SetInt(cvar_t *variable, int32_t value);

@@ -1,12 +1,13 @@
 // Stand-in until the event queue is built.
 #include "game/d_event.h"
 
-event_t event_ring[128];
-int event_write;
-int event_read;
+event_t event_ring[EVENT_RING_SIZE];
+int event_read_index;
+int event_write_index;
 
-void D_QueueEvent(const event_t *event)
+bool D_QueueEvent(const event_t *event)
 {
-    event_ring[event_write] = *event;
-    event_write = (event_write + 1) % 128;
+    event_ring[event_write_index] = *event;
+    event_write_index = (event_write_index + 1) % EVENT_RING_SIZE;
+    return true;
 }

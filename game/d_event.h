@@ -13,8 +13,9 @@ struct event_t {
 };
 
 // stand-in until the module is built.
-extern event_t event_ring[128];
-extern int event_write;  // next slot to fill, modulo 128
-extern int event_read;   // next slot to hand out, modulo 128
+constexpr int EVENT_RING_SIZE = 128;
+extern event_t event_ring[EVENT_RING_SIZE];
+extern int event_read_index;   // next slot to hand out
+extern int event_write_index;  // next slot to fill
 
-void D_QueueEvent(const event_t *event);
+bool D_QueueEvent(const event_t *event);

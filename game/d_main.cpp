@@ -17,11 +17,14 @@
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
+#include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "play/b_bot.h"
 #include "play/p_info.h"
-#include "play/p_player.h"
+#include "play/p_addons.h"
+#include "play/p_header.h"
+#include "play/p_user.h"
 #include "play/p_setup.h"
 #include "render/am_map.h"
 #include "render/opengl/hwr_main.h"
@@ -31,6 +34,7 @@
 #include "render/wipe_screen.h"
 #include "sound/hw3_sound.h"
 #include "sound/i_cdmus.h"
+#include "sound/i_music.h"
 #include "sound/i_sound.h"
 #include "sound/s_sound.h"
 
@@ -192,7 +196,7 @@ static void D_ApplyGametypeSwitch()
     for (const cvchoice_t *c = gametype_choices; c->name; c++)
         if (strcasecmp(value, c->name) == 0) {
             if (c->value == 43) {
-                CVAR_SetInt(&racetype, 1);
+                CVAR_SetInt(&cv_racetype, 1);
                 selected = 2;
             } else {
                 selected = c->value;
@@ -330,11 +334,11 @@ void D_StartUp()
             while (M_HasNextArgument()) {
                 const char *name = M_TakeNextArgument();
                 if (!W_IsMusicOnlyFile(name))
-                    modifiedgame = 1;
+                    modifiedgame = true;
                 D_AddStartupFile(name);
             }
         if (M_FindArgument("-objcfg")) {
-            modifiedgame = 1;
+            modifiedgame = true;
             while (M_HasNextArgument())
                 D_AddStartupFile(M_TakeNextArgument());
         }
@@ -342,7 +346,7 @@ void D_StartUp()
 
     // 15.-17. Server, skill and warp.
     if (M_FindArgument("-server") || dedicated)
-        netgame = is_server = 1;
+        netgame = is_server = true;
     if (M_FindArgument("-skill") && M_HasNextArgument() && (modifiedgame || netgame)) {
         game_skill = M_TakeNextArgument()[0] - '0';
         autostart = 1;
@@ -351,7 +355,7 @@ void D_StartUp()
         ((modifiedgame && !mod_keeps_data) || netgame)) {
         warp_map = std::atoi(M_TakeNextArgument());
         autostart = 1;
-        mod_keeps_data = 0;
+        mod_keeps_data = false;
     }
 
     // 18.
@@ -402,7 +406,7 @@ void D_StartUp()
 
     // 23. Game data.
     if (M_FindArgument("-md2") && M_FindArgument("-opengl"))
-        CVAR_SetInt(&gr_md2, 1);
+        CVAR_SetInt(&cv_gr_md2, 1);
     if (!M_FindArgument("-resetdata"))
         G_ReadGameDataFile();
     if (unsigned(game_skill) > 4 && !(progress_flags & 0x80))
@@ -416,7 +420,7 @@ void D_StartUp()
     if (M_FindArgument("-usecd") && !dedicated)
         I_InitCD();
     if (M_FindArgument("-splitscreen"))
-        CVAR_SetInt(&splitscreen, 1);
+        CVAR_SetInt(&cv_splitscreen, 1);
     if (M_FindArgument("-nodownloading"))
         CMD_QueueText("nodownloading 1\n");
 
@@ -427,23 +431,23 @@ void D_StartUp()
     R_Init();
     CON_Output("S_Init: Setting up sound.\n");
     if (M_FindArgument("-nosound"))
-        nosound = 1;
+        nosound = true;
     if (M_FindArgument("-nomusic")) {
-        nomidimusic = 1;
-        nodigimusic = 1;
+        nomidimusic = true;
+        nodigimusic = true;
     } else {
         if (M_FindArgument("-nomidimusic"))
-            nomidimusic = 1;
+            nomidimusic = true;
         if (M_FindArgument("-nodigmusic"))
-            nodigimusic = 1;
+            nodigimusic = true;
     }
     I_StartupSound();
     I_InitMusic();
-    S_Init(soundvolume.value, digmusicvolume.value, midimusicvolume.value);
+    S_Init(cv_soundvolume.value, cv_digmusicvolume.value, cv_midimusicvolume.value);
     CON_Output("ST_Init: Init status bar.\n");
     ST_Init();
     if (M_FindArgument("-internetserver"))
-        CVAR_SetInt(&internetserver, 1);
+        CVAR_SetInt(&cv_internetserver, 1);
 
     // 26. Network, recording, '+' lines.
     CON_Output("D_CheckNetGame: Checking network game status.\n");
@@ -454,7 +458,7 @@ void D_StartUp()
         G_PrepareDemoRecording(M_TakeNextArgument());
     }
     if (M_FindArgument("-timetic"))
-        CVAR_Set(&timetic, "On");
+        CVAR_Set(&cv_timetic, "On");
     if (!autostart)
         M_QueuePlusArguments();
 
@@ -471,7 +475,7 @@ void D_StartUp()
         M_AddMissingExtension(name, sizeof name, ".lmp");
         CON_Output("Playing demo %s.\n", name);
         if (playdemo) {
-            singledemo = 1;
+            singledemo = true;
             G_QueuePlayDemo(name);
         } else {
             G_StartTimingDemo(name);
@@ -503,7 +507,7 @@ void D_StartUp()
     if (dedicated && is_server) {
         level_start_tic = gametic;
         gamestate = 1;
-        if (!P_BuildLevel(current_map, game_skill, 0))
+        if (!P_BuildLevel(current_map, game_skill, nullptr))
             I_ExitGame();
     }
 }
@@ -649,7 +653,7 @@ void D_DrawFrame()
             R_RestoreViewBorder();
             border_draw_count--;
         }
-        if (!automap_active && !dedicated && renderview.value) {
+        if (!automap_active && !dedicated && cv_renderview.value) {
             player_t *first = &player_slots[shown_player];
             if (first->mo) {
                 if (Software())
@@ -685,7 +689,7 @@ void D_DrawFrame()
         const patch_t *pause = static_cast<const patch_t *>(W_LoadPatchByName("M_PAUSE", ZT_CACHE));
         if (pause) {
             int y = automap_active ? 4 : view_window_y + 4;
-            V_DrawPatchWithFlags((320 - pause->width) / 2 + view_window_x, y, 0, pause);
+            V_DrawPatchWithFlags((320 - V_PatchWidth(pause)) / 2 + view_window_x, y, 0, pause);
         }
     }
 
@@ -701,7 +705,7 @@ void D_DrawFrame()
     }
 
     if (!frame_wipe) {
-        if (netstat.value)
+        if (cv_netstat.value)
             D_DrawNetStatistics();
         I_PresentFrame();
     } else if (Software()) {
@@ -723,11 +727,11 @@ void D_RunMainLoop()
     else
         CMD_QueueText(M_FormatTemp("exec \"%s/autoplornexec.cfg\" -noerror\n", user_folder));
     if (dedicated)
-        is_server = 1;
+        is_server = true;
     if (M_FindArgument("-voodoo"))
         CMD_QueueText("gr_voodoocompatibility on\n");
 
-    con_startup_refresh = 0;
+    con_startup_refresh = false;
     CON_Output("I_StartupKeyboard...\n");
     I_StartupKeyboard();
 
@@ -789,7 +793,7 @@ static bool D_ResetForTitle()
     attract_advance = 0;
     gameaction = 0;
     rankings_forced = 0;
-    paused = 0;
+    paused = false;
     consoleplayer = 0;
     shown_player = 0;
     return true;

@@ -10,15 +10,14 @@ extern int gameaction;
 extern int game_skill;        // 1..5
 extern int current_gametype;  // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
 extern int16_t current_map;
-extern int paused;
-extern int singledemo;
-extern int demo_recording;
-extern int demo_playback;
-extern int modifiedgame;
-extern int mod_keeps_data;
+extern bool paused;
+extern bool singledemo;
+extern bool demo_recording;
+extern bool demo_playback;
+extern bool modifiedgame;
+extern bool mod_keeps_data;
 extern uint32_t progress_flags;
 extern uint32_t level_start_tic;
-extern int consoleplayer;
 extern int shown_player;
 extern int secondarydisplayplayer;
 

@@ -5,10 +5,11 @@
 #include "core/cmd_buffer.h"
 #include "platform/i_system.h"
 
-int netgame;
-int multiplayer;
-int is_server;
+bool netgame;
+bool multiplayer;
+bool is_server;
 uint32_t gametic;
+int consoleplayer;
 
 void D_RunGameTics(uint32_t realtics)
 {

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 // stand-in until the module is built.
-extern int netgame;
-extern int multiplayer;
-extern int is_server;
+extern bool netgame;
+extern bool multiplayer;
+extern bool is_server;
 extern uint32_t gametic;
+extern int consoleplayer;
 
 // Runs the tics that are due; realtics is the clock's advance since the last pass.
 void D_RunGameTics(uint32_t realtics);

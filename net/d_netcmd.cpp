@@ -6,38 +6,38 @@
 #include "game/d_main.h"
 #include "platform/i_system.h"
 
-static cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
-static cvchoice_t volume_range[] = {{0, "MIN"}, {31, "MAX"}, {0, nullptr}};
+static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
+static const cvchoice_t volume_range[] = {{0, "MIN"}, {31, "MAX"}, {0, nullptr}};
 
-cvar_t cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, -1, "-1"};
-cvar_t soundvolume = {"soundvolume", "15", CVF_AUTOSAVE, volume_range, nullptr, 15, "15"};
-cvar_t digmusicvolume = {"digmusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 31, "31"};
-cvar_t midimusicvolume = {"midimusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 31, "31"};
-cvar_t timetic = {"timetic", "Off", 0, cv_onoff, nullptr, 0, "Off"};
-cvar_t netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, "Off"};
-cvar_t renderview = {"renderview", "On", 0, cv_onoff, nullptr, 1, "On"};
-static cvchoice_t racetype_choices[] = {{0, "Full"}, {1, "Time_Only"}, {0, nullptr}};
-cvar_t racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 1, "Time_only"};
-cvar_t internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, "No"};
+cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_soundvolume = {"soundvolume", "15", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_digmusicvolume = {"digmusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_midimusicvolume = {"midimusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_timetic = {"timetic", "Off", 0, cv_offon, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_netstat = {"netstat", "Off", 0, cv_offon, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_renderview = {"renderview", "On", 0, cv_offon, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+static const cvchoice_t racetype_choices[] = {{0, "Full"}, {1, "Time_Only"}, {0, nullptr}};
+cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_internetserver = {"internetserver", "No", 0, cv_noyes, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 
 void D_AddServerConsoleItems()
 {
     CMD_Register("quit", I_ExitGame);
-    CVAR_Register(&internetserver);
-    CVAR_Register(&timetic);
-    CVAR_Register(&racetype);
-    CVAR_Register(&cpusleep);
+    CVAR_Register(&cv_internetserver);
+    CVAR_Register(&cv_timetic);
+    CVAR_Register(&cv_racetype);
+    CVAR_Register(&cv_cpusleep);
 }
 
 void D_AddClientConsoleItems()
 {
     if (dedicated)
         return;
-    CVAR_Register(&netstat);
-    CVAR_Register(&soundvolume);
-    CVAR_Register(&digmusicvolume);
-    CVAR_Register(&midimusicvolume);
-    CVAR_Register(&renderview);
+    CVAR_Register(&cv_netstat);
+    CVAR_Register(&cv_soundvolume);
+    CVAR_Register(&cv_digmusicvolume);
+    CVAR_Register(&cv_midimusicvolume);
+    CVAR_Register(&cv_renderview);
 }
 
 void D_AskMapChange(int, int, int, int, int, int, int) {}

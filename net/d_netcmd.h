@@ -4,15 +4,15 @@
 #include "core/cvar_vars.h"
 
 // stand-in until the module is built: the variables start-up and the main loop read.
-extern cvar_t cpusleep;
-extern cvar_t soundvolume;
-extern cvar_t digmusicvolume;
-extern cvar_t midimusicvolume;
-extern cvar_t timetic;
-extern cvar_t netstat;
-extern cvar_t renderview;
-extern cvar_t internetserver;
-extern cvar_t racetype;
+extern cvar_t cv_cpusleep;
+extern cvar_t cv_soundvolume;
+extern cvar_t cv_digmusicvolume;
+extern cvar_t cv_midimusicvolume;
+extern cvar_t cv_timetic;
+extern cvar_t cv_netstat;
+extern cvar_t cv_renderview;
+extern cvar_t cv_internetserver;
+extern cvar_t cv_racetype;
 
 void D_AddServerConsoleItems();
 void D_AddClientConsoleItems();

@@ -14,6 +14,7 @@
 #include "net/d_netcmd.h"
 #include "platform/i_video.h"
 #include "sound/i_cdmus.h"
+#include "sound/i_music.h"
 #include "sound/i_sound.h"
 
 #include <SDL.h>
@@ -77,9 +78,9 @@ uint32_t I_TicCount()
 
 void I_YieldCpu()
 {
-    if (cpusleep.value == -1)
+    if (cv_cpusleep.value == -1)
         return;
-    SDL_Delay(Uint32(cpusleep.value < 0 ? 0 : cpusleep.value));
+    SDL_Delay(Uint32(cv_cpusleep.value < 0 ? 0 : cv_cpusleep.value));
 }
 
 // ---------------------------------------------------------------- exit list
@@ -309,18 +310,15 @@ void I_StderrPrintf(const char *format, ...)
 
 // ---------------------------------------------------------------- input, hooks
 
-bool graphics_started;
-// stand-in until the event pump is built.
-void I_PollInput() {}
 
 int I_LastKeyPressed()
 {
     int key = 0;
-    while (event_read != event_write) {
-        const event_t &ev = event_ring[event_read];
+    while (event_read_index != event_write_index) {
+        const event_t &ev = event_ring[event_read_index];
         if (ev.kind == 0 || ev.kind == 2)
             key = ev.data1;
-        event_read = (event_read + 1) % 128;
+        event_read_index = (event_read_index + 1) % EVENT_RING_SIZE;
     }
     return key;
 }
@@ -330,8 +328,6 @@ static ticcmd_t platform_ticcmds[2];
 ticcmd_t *I_PlatformTiccmd1() { return &platform_ticcmds[0]; }
 ticcmd_t *I_PlatformTiccmd2() { return &platform_ticcmds[1]; }
 
-void I_PollMouse() {}
-void I_PollMouse2() {}
 void I_Mouse2Changed() {}
 void I_StartupKeyboard() {}
 void I_RumbleJoy1(void *) {}

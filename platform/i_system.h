@@ -88,8 +88,6 @@ ticcmd_t *I_PlatformTiccmd1();
 ticcmd_t *I_PlatformTiccmd2();
 
 // Hooks the game calls on every platform; they do nothing here.
-void I_PollMouse();
-void I_PollMouse2();
 void I_Mouse2Changed();
 void I_StartupKeyboard();
 void I_RumbleJoy1(void *request);

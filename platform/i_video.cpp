@@ -4,8 +4,9 @@
 #include "core/con_console.h"
 #include "platform/i_system.h"
 
-vidstate_t vidstate = {0, nullptr, 320, 320, 200, 0, 1};
-int render_system = 5;
+vidstate_t vidstate = {0, nullptr, 320, 320, 200, 0, 0, 0, 1, 1, 1.0f, 1.0f, 1, 0, 0};
+int32_t render_system = 5;
+bool graphics_started;
 
 void I_StartupGraphics() { graphics_started = true; }
 void I_ShutdownGraphics() {}

@@ -10,11 +10,18 @@ struct vidstate_t {
     int32_t rowbytes;
     int32_t width;
     int32_t height;
+    int32_t unused1;
     int32_t recalc;  // set by a mode change; the display routine recomputes
+    int32_t cleared1;
+    int32_t dupx, dupy;
+    float fdupx, fdupy;
     int32_t bpp;
+    int32_t fixedheight;
+    int32_t cleared2;
 };
 extern vidstate_t vidstate;
-extern int render_system;  // 1 software, 4 OpenGL, 5 none
+enum { RENDER_SOFTWARE = 1, RENDER_OPENGL = 4, RENDER_NONE = 5 };
+extern int32_t render_system;
 
 void I_StartupGraphics();
 void I_ShutdownGraphics();

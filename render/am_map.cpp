@@ -1,6 +1,6 @@
 // Stand-in until the automap is built.
 #include "render/am_map.h"
 
-int automap_active;
+bool automap_active;
 
 void AM_Draw() {}

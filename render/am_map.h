@@ -1,6 +1,6 @@
 // The automap.
 #pragma once
 
-extern int automap_active;  // the automap replaces the level view
+extern bool automap_active;  // the automap replaces the level view
 
 void AM_Draw();

@@ -1,7 +1,5 @@
-// The SDL sound driver and the music driver.
+// The SDL sound driver and its mixer.
 #pragma once
 
 void I_StartupSound();
 void I_ShutdownSound();
-void I_InitMusic();
-void I_ShutdownMusic();

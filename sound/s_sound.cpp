@@ -1,9 +1,9 @@
 // Stand-in until game-side sound is built: nothing plays.
 #include "sound/s_sound.h"
 
-int nosound;
-int nomidimusic;
-int nodigimusic;
+bool nosound;
+bool nomidimusic;
+bool nodigimusic;
 
 void S_Init(int, int, int) {}
 void S_RegisterAudioCvars() {}

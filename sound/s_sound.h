@@ -1,9 +1,9 @@
 // Game-side sound: channels, volumes and music slots.
 #pragma once
 
-extern int nosound;      // "-nosound" or a failed driver
-extern int nomidimusic;  // "-nomusic", "-nomidimusic"
-extern int nodigimusic;  // "-nomusic", "-nodigmusic"
+extern bool nosound;      // "-nosound" or a failed driver
+extern bool nomidimusic;  // "-nomusic", "-nomidimusic"
+extern bool nodigimusic;  // "-nomusic", "-nodigmusic"
 
 void S_Init(int sfx_volume, int digital_music_volume, int midi_music_volume);
 void S_RegisterAudioCvars();
