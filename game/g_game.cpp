@@ -1,6 +1,12 @@
-// Stand-in until the game flow is built.
 #include "game/g_game.h"
 
+// stand-in until the module is built
+bool G_HandleGameEvent(const event_t *)
+{
+    return false;
+}
+
+// stand-in until the module is built
 int gamestate;
 int gameaction;
 int game_skill = 2;

@@ -1,6 +1,9 @@
-// Stand-in until the software renderer is built: no view is drawn.
+// Stand-in until the module is built.
 #include "render/r_main.h"
 
+void R_OnViewSizeChange() {}
+
+// stand-in until the module is built.
 int view_resize_pending;
 int view_width = 320;
 int view_height = 200;

@@ -1,6 +1,10 @@
-// The software renderer's set-up, view geometry and player views.
+// Renderer set-up, view geometry and the frame.
 #pragma once
 
+// Marks the view size for a recompute before the next frame.
+void R_OnViewSizeChange();
+
+// stand-in until the module is built.
 #include <cstdint>
 
 struct player_t;

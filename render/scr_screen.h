@@ -1,9 +1,13 @@
-// Screen set-up: modes, scale factors and the software screens.
+// Screen set-up: the start-up mode, mode requests, scale factors against the
+// virtual 320x200 screen, the software screens and the drawers per depth.
 #pragma once
 
-extern int pending_video_mode;  // mode number + 1 for the next frame, 0 none
+// Mode number + 1 requested for the next frame, 0 for none.
+extern int pending_video_mode;
 
-void SCR_Startup();
 void SCR_ChooseDefaultMode();
+void SCR_Startup();
 void SCR_ApplyModeRequest();
 void SCR_RecalcScale();
+void SCR_OnFullscreenChange();
+void SCR_StoreModeVariables();

@@ -1,7 +1,12 @@
-// Stand-in until the menus are built.
 #include "frontend/menu/m_menu.h"
 
-int menu_open;
+// stand-in until the module is built
+bool M_HandleMenuEvent(const event_t *)
+{
+    return false;
+}
 
+// stand-in until the module is built.
+int menu_open;
 void M_Init() {}
 void M_DrawActivePage() {}
