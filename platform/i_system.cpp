@@ -132,28 +132,26 @@ int I_MakeDirectory(const char *path, unsigned mode)
     return -1;
 }
 
-uint64_t I_MemoryAvailable(uint64_t *out_free)
+size_t I_MemoryAvailable(size_t *total_out)
 {
-    uint64_t total = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
-    if (out_free) {
-        // MemAvailable counts reclaimable caches, which is what a new
-        // allocation can really have; the bare free figure is far lower.
-        uint64_t avail = 0;
-        if (FILE *f = std::fopen("/proc/meminfo", "r")) {
-            char line[128];
-            unsigned long long kb;
-            while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
-                    avail = uint64_t(kb) * 1024;
-                    break;
-                }
-            std::fclose(f);
-        }
-        if (avail == 0)
-            avail = uint64_t(sysconf(_SC_AVPHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
-        *out_free = avail;
+    if (total_out)
+        *total_out = size_t(sysconf(_SC_PHYS_PAGES)) * size_t(sysconf(_SC_PAGESIZE));
+    // MemAvailable counts reclaimable caches, which is what a new allocation
+    // can really have; the bare free figure is far lower.
+    size_t avail = 0;
+    if (FILE *f = std::fopen("/proc/meminfo", "r")) {
+        char line[128];
+        unsigned long long kb;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+                avail = size_t(kb) * 1024;
+                break;
+            }
+        std::fclose(f);
     }
-    return total;
+    if (avail == 0)
+        avail = size_t(sysconf(_SC_AVPHYS_PAGES)) * size_t(sysconf(_SC_PAGESIZE));
+    return avail;
 }
 
 int64_t I_FileSize(const char *name)

@@ -40,8 +40,9 @@ void I_RunAtExitList();
 void I_DiskFreeBytes(uint64_t *out);
 // Creates a folder with the mode; 0 on success (or when it exists), -1 otherwise.
 int I_MakeDirectory(const char *path, unsigned mode);
-// Total system memory in bytes; the available amount through out_free.
-uint64_t I_MemoryAvailable(uint64_t *out_free);
+// Memory a new allocation can have, in bytes; the machine's total through
+// total_out when it is not null.
+size_t I_MemoryAvailable(size_t *total_out);
 // Size of a file in bytes, -1 when it cannot be opened.
 int64_t I_FileSize(const char *name);
 

@@ -185,12 +185,14 @@ TEST(Files, DiskFreeIsTheFileSystemsFigure)
 
 TEST(Files, MemoryIsTheMachinesFigure)
 {
-    uint64_t free_bytes = 0;
-    uint64_t total = I_MemoryAvailable(&free_bytes);
-    EXPECT_EQ(total, uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE)));
+    size_t total = 0;
+    size_t free_bytes = I_MemoryAvailable(&total);
+    EXPECT_EQ(total, size_t(sysconf(_SC_PHYS_PAGES)) * size_t(sysconf(_SC_PAGESIZE)));
     EXPECT_GT(free_bytes, 0u);
     EXPECT_LE(free_bytes, total);
-    EXPECT_EQ(I_MemoryAvailable(nullptr), total);
+    // Without the out argument the free figure still comes back; it moves
+    // with other processes, so only its order is checked.
+    EXPECT_GT(I_MemoryAvailable(nullptr), 0u);
 }
 
 TEST(DataFolder, FolderHoldsMainData)
