@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <strings.h>
 
-const cvchoice_t cv_offon[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
-const cvchoice_t cv_noyes[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
+const cvchoice_t cv_onoff[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
+const cvchoice_t cv_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
 
 void CVAR_WriteConfigLines(FILE *) {}
 void CVAR_ClearStepMarks() {}

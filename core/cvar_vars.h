@@ -37,8 +37,8 @@ struct cvar_t {
     cvar_t *next;
 };
 
-extern const cvchoice_t cv_offon[];  // 0 Off, 1 On
-extern const cvchoice_t cv_noyes[];  // 0 No, 1 Yes
+extern const cvchoice_t cv_onoff[];  // 0 Off, 1 On
+extern const cvchoice_t cv_yesno[];  // 0 No, 1 Yes
 
 // Writes one "%s \"%s\"\n" line per saved variable, in list order.
 void CVAR_WriteConfigLines(FILE *file);

@@ -13,12 +13,12 @@ cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0
 cvar_t cv_soundvolume = {"soundvolume", "15", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_digmusicvolume = {"digmusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_midimusicvolume = {"midimusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_timetic = {"timetic", "Off", 0, cv_offon, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_netstat = {"netstat", "Off", 0, cv_offon, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_renderview = {"renderview", "On", 0, cv_offon, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_timetic = {"timetic", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_renderview = {"renderview", "On", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 static const cvchoice_t racetype_choices[] = {{0, "Full"}, {1, "Time_Only"}, {0, nullptr}};
 cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_internetserver = {"internetserver", "No", 0, cv_noyes, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 
 void D_AddServerConsoleItems()
 {

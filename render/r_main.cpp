@@ -20,5 +20,5 @@ void R_DrawPlayerView(player_t *) {}
 void R_PaintBackScreen() {}
 void R_RestoreViewBorder() {}
 
-cvar_t cv_splitscreen = {"splitscreen", "0", 0, cv_offon, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_splitscreen = {"splitscreen", "0", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 uint8_t *background_flat;
