@@ -34,3 +34,20 @@ bool M_PathWritable(const char *path) { return access(path, W_OK) == 0; }
 bool M_PathExists(const char *path) { return access(path, F_OK) == 0; }
 void M_LoadStartupConfig() { config_loaded = true; }
 void M_WriteConfigFile(const char *) {}
+
+// Stand-in until the module is built.
+int M_ParseMapCode(char c1, char c2)
+{
+    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+    c1 = upper(c1);
+    c2 = upper(c2);
+    if (c1 >= '0' && c1 <= '9' && c2 >= '0' && c2 <= '9')
+        return (c1 - '0') * 10 + (c2 - '0');
+    if (c1 < 'A' || c1 > 'Z')
+        return 0;
+    if (c2 >= '0' && c2 <= '9')
+        return 100 + 36 * (c1 - 'A') + (c2 - '0');
+    if (c2 >= 'A' && c2 <= 'Z')
+        return 100 + 36 * (c1 - 'A') + (c2 - 'A' + 10);
+    return 0;
+}

@@ -22,3 +22,7 @@ bool M_PathExists(const char *path);
 void M_LoadStartupConfig();
 // Writes the configuration file (null: the current one).
 void M_WriteConfigFile(const char *path);
+
+// Stand-in until the module is built.
+// Map number of a two-character map code: "07" is 7, "A0" 100, "ZZ" 1035; else 0.
+int M_ParseMapCode(char c1, char c2);

@@ -17,3 +17,7 @@ int W_ComputeFileDigest(const char *, uint8_t digest[16])
     return 1;
 }
 void W_VerifyFileDigest(int, const char *) {}
+
+// Stand-in until the module is built.
+const lumprec_t *W_LumpRecord(int) { return nullptr; }
+size_t W_ReadLumpData(int, void *) { return 0; }

@@ -20,3 +20,15 @@ void *W_LoadLumpByName(const char *name, int tag);
 int W_ComputeFileDigest(const char *path, uint8_t digest[16]);
 // Returns when loaded archive n's digest equals the 32-digit text; fatal otherwise.
 void W_VerifyFileDigest(int archive, const char *expected);
+
+// Stand-in until the module is built.
+// One lump record: the 8 name bytes as the directory stores them, position, size.
+struct lumprec_t {
+    char name[8];
+    uint32_t position;
+    uint32_t size;
+};
+// The record of a lump number, or null when the archive or lump index is invalid.
+const lumprec_t *W_LumpRecord(int number);
+// Reads the whole lump into the caller's buffer; the bytes read.
+size_t W_ReadLumpData(int number, void *buffer);
