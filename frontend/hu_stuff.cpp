@@ -3,3 +3,7 @@
 
 bool hu_chat_open;
 int hu_overlay_bottom;
+void HU_Init() {}
+void HU_RestoreBorder() {}
+void HU_PaintOverlay() {}
+int rankings_forced;

@@ -5,3 +5,11 @@
 extern bool hu_chat_open;
 // Bottom of the console's overlay lines, in pixels from the top.
 extern int hu_overlay_bottom;
+// Heads-up display, chat and messages.
+
+void HU_Init();
+// Repaints the view border under shrinking message lines.
+void HU_RestoreBorder();
+void HU_PaintOverlay();
+// The scores screen is held open.
+extern int rankings_forced;
