@@ -5,3 +5,10 @@ extern int dedicated;   // "-dedicated": a server without screen or local player
 extern int verbose;     // "-debug": developer messages on
 
 void D_StartUp();
+
+#include "core/cvar_vars.h"
+
+// Stand-in until the module is built: console variables the game flow
+// registers and the platform layer reads.
+extern cvar_t cv_fullscreen, cv_scr_depth, cv_use_mouse, cv_use_mouse2;
+extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;

@@ -28,6 +28,11 @@ const char *I_GetEnvVar(const char *name)
     return std::getenv(name);
 }
 
-bool graphics_started;
-void I_PollInput() {}
 int I_LastKeyPressed() { return 13; }
+
+// Stand-in until the module is built.
+void I_ExitGame()
+{
+    SDL_Quit();
+    std::exit(0);
+}

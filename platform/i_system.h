@@ -8,6 +8,8 @@
 [[noreturn]] void I_FatalError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Game time in tics of 1/35 second since the first call.
 uint32_t I_TicCount();
+// The orderly quit (stand-in until the module is built).
+[[noreturn]] void I_ExitGame();
 // The environment variable's text or null.
 const char *I_GetEnvVar(const char *name);
 // The input pump: posts platform events into the event ring.
