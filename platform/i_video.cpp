@@ -321,6 +321,14 @@ int I_CreateGlSurface(int width, int height, int fullscreen)
     return 1;
 }
 
+int I_UnstretchedHeight(int width, int height)
+{
+    if (height <= 0 || float(width) / float(height) == 1.6f)
+        return height;
+    int shaped = int(width * 0.625);
+    return shaped < height ? shaped : height;
+}
+
 int I_ApplyVideoMode(int n)
 {
     I_ReleaseMouseGrab();
@@ -388,13 +396,10 @@ int I_ApplyVideoMode(int n)
     if (software && !AllocBuffer())
         I_FatalError("Not enough memory for video buffer\n");
     // Keeping the 320x200 shape: the picture takes a 1.6 slice of a taller
-    // window. The drawn height never exceeds the buffer's, which was laid out
-    // for the full height above.
-    if (!cv_stretch.value && float(vidstate.width) / float(vidstate.height) != 1.6f) {
-        int shaped = int(vidstate.width * 0.625);
-        if (shaped < vidstate.height)
-            vidstate.height = shaped;
-    }
+    // window; a window wider than 1.6 keeps its height, or the screen would
+    // reach past the buffer laid out above.
+    if (!cv_stretch.value)
+        vidstate.height = I_UnstretchedHeight(vidstate.width, vidstate.height);
     I_UpdateMouseGrab();
     return 1;
 }
@@ -499,7 +504,9 @@ static void BindRenderDriver()
 void SetPalette(const uint8_t *palette, const uint8_t *gamma)
 {
     int factor[3];
-    if (SDL_SetGamma(gld_byte_to_float[gamma[0]], gld_byte_to_float[gamma[1]],
+    // Without a display there is no gamma to ask SDL for.
+    if (screen_surface && SDL_WasInit(SDL_INIT_VIDEO) &&
+        SDL_SetGamma(gld_byte_to_float[gamma[0]], gld_byte_to_float[gamma[1]],
                      gld_byte_to_float[gamma[2]]) == 0) {
         factor[0] = factor[1] = factor[2] = 127;
     } else {

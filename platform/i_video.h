@@ -100,6 +100,9 @@ void I_PrepareFullscreenModes();
 const char *I_VideoModeName(int n);
 void I_ReleaseMouseGrab();
 void I_FilterChanged();
+// The height drawn with `stretch` off: the 320x200 shape of the width, never
+// taller than the buffer's own height.
+int I_UnstretchedHeight(int width, int height);
 
 // Driver objects. A name that carries no folder, or begins with "./", is
 // looked for beside the program only; any other path is taken as the user
