@@ -17,3 +17,11 @@ int W_ComputeFileDigest(const char *, uint8_t digest[16])
     return 1;
 }
 void W_VerifyFileDigest(int, const char *) {}
+
+// Stand-in until the module is built.
+void *W_LoadPatchTagged(int lump, int tag) { return W_LoadLumpTagged(lump, tag); }
+void *W_LoadPatchByName(const char *name, int tag)
+{
+    int lump = W_FindLumpByName(name);
+    return W_LoadPatchTagged(lump >= 0 ? lump : W_GetNumForName("BRDR_MM"), tag);
+}

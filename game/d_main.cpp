@@ -6,12 +6,17 @@ int verbose;
 
 void D_StartUp() {}
 
+// Stand-in until the start-up sequence is built.
+char data_folder[256] = ".";
+char user_folder[256] = ".";
+int use_home;
+int movie_mode;
+
 // Stand-in until the module is built.
 #include "platform/i_input.h"
 #include "platform/i_joystick.h"
 
 static const cvchoice_t standin_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
-static const cvchoice_t standin_onoff[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
 static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
 cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE, standin_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};

@@ -6,6 +6,12 @@ extern int verbose;     // "-debug": developer messages on
 
 void D_StartUp();
 
+// Stand-in until the start-up sequence is built.
+extern char data_folder[256];  // folder of the main data file
+extern char user_folder[256];  // "%s/velk" under the home folder, else "."
+extern int use_home;           // cleared when a local "plorns.cfg" is used
+extern int movie_mode;         // screenshot after every drawn frame
+
 #include "core/cvar_vars.h"
 
 // Stand-in until the module is built: console variables the game flow

@@ -1,6 +1,12 @@
-// Stand-in until the module is built.
 #include "game/g_game.h"
 
+// stand-in until the module is built
+bool G_HandleGameEvent(const event_t *)
+{
+    return false;
+}
+
+// Stand-in until the module is built.
 int gamestate;
 bool paused;
 bool netgame;

@@ -30,6 +30,12 @@ const char *I_GetEnvVar(const char *name)
 
 int I_LastKeyPressed() { return 13; }
 
+// Stand-in until the platform layer is built.
+const char *I_UserName()
+{
+    return nullptr;
+}
+
 // Stand-in until the module is built.
 void I_ExitGame()
 {

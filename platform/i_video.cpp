@@ -26,7 +26,7 @@
 #include "platform/i_icon.inc"
 
 vidstate_t vidstate;
-int32_t render_system = RENDER_OPENGL;
+int render_system = RENDER_OPENGL;
 renderdriver_t render_driver;
 bool graphics_started;
 
@@ -40,7 +40,7 @@ const videosize_t windowed_modes[NUM_WINDOWED_MODES] = {
 static SDL_Rect **fullscreen_list;
 static int fullscreen_count = -1;
 static int first_usable_mode;
-static bool fullscreen_list_ready;
+bool fullscreen_list_ready;
 
 constexpr int NUM_MODE_NAMES = 33;
 static char mode_names[NUM_MODE_NAMES][32];
@@ -331,6 +331,12 @@ int I_UnstretchedHeight(int width, int height)
 
 int I_ApplyVideoMode(int n)
 {
+    // Without SDL's video part there is no window to change; the request
+    // still marks the screen for a recompute.
+    if (!graphics_started) {
+        vidstate.recalc = 1;
+        return 1;
+    }
     I_ReleaseMouseGrab();
     video_depth = uint8_t(cv_scr_depth.value ? cv_scr_depth.value : 8);
     vidstate.recalc = 1;

@@ -31,7 +31,9 @@ struct vidstate_t {
 extern vidstate_t vidstate;
 
 enum { RENDER_SOFTWARE = 1, RENDER_OPENGL = 4, RENDER_NONE = 5 };
-extern int32_t render_system;
+extern int render_system;
+// True once the full-screen mode list has been prepared.
+extern bool fullscreen_list_ready;
 
 struct renderdriver_t {
     int (*Init)(void (*fatal)(const char *, ...));

@@ -1,8 +1,18 @@
-// Screen set-up: mode requests and scale factors.
+// Screen set-up: the start-up mode, mode requests, scale factors against the
+// virtual 320x200 screen, the software screens and the drawers per depth.
 #pragma once
+
+// Mode number + 1 requested for the next frame, 0 for none.
+extern int pending_video_mode;
 
 #include "core/cvar_vars.h"
 
-// Stand-in until the module is built.
-extern int pending_video_mode;  // mode number + 1 of the next mode change, 0 none
+// The tic-rate graph switch (stand-in until the variable is registered here).
 extern cvar_t cv_vid_ticrate;
+
+void SCR_ChooseDefaultMode();
+void SCR_Startup();
+void SCR_ApplyModeRequest();
+void SCR_RecalcScale();
+void SCR_OnFullscreenChange();
+void SCR_StoreModeVariables();

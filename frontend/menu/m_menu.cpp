@@ -1,6 +1,12 @@
-// Stand-in until the module is built.
 #include "frontend/menu/m_menu.h"
 
+// stand-in until the module is built
+bool M_HandleMenuEvent(const event_t *)
+{
+    return false;
+}
+
+// Stand-in until the module is built.
 #include "platform/i_system.h"
 
 void M_QuitNow(int key)

@@ -1,5 +1,10 @@
-// Menus and message boxes.
+// The menus.
 #pragma once
 
-// Stand-in until the module is built.
+struct event_t;
+
+// The menu's responder, first to see every event; true when it used it.
+bool M_HandleMenuEvent(const event_t *event);
+
+// The menus' quit answer (stand-in until the module is built).
 void M_QuitNow(int key);
