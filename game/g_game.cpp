@@ -6,7 +6,12 @@ bool G_HandleGameEvent(const event_t *)
     return false;
 }
 
-// Stand-in until the module is built.
+#include "game/g_game.h"
+
 int gamestate;
+int current_gametype;
+bool time_attack_mode;
+int devmode;
+
+// Stand-in until the module is built.
 bool paused;
-bool netgame;

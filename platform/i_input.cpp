@@ -12,6 +12,7 @@
 #include "game/d_main.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
+#include "net/d_clisrv.h"
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
