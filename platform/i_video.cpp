@@ -70,11 +70,10 @@ filterentry_t filter_table[NUM_FILTERS] = {
 };
 
 static const cvchoice_t filter_choices[] = {{0, "None"}, {0, nullptr}};
-static const cvchoice_t video_onoff[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 cvar_t cv_filter = {"filter", "None", CVF_ACTION | CVF_QUIETREGISTER, filter_choices,
                     I_FilterChanged, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_vid_wait = {"vid_wait", "On", CVF_AUTOSAVE, video_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_stretch = {"stretch", "On", CVF_AUTOSAVE | CVF_NOHELP, video_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_vid_wait = {"vid_wait", "On", CVF_AUTOSAVE, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_stretch = {"stretch", "On", CVF_AUTOSAVE | CVF_NOHELP, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 
 // The filter entry the variable names, or null. The value comes from the
 // console and is checked against the table before it is used as an index.
@@ -695,16 +694,21 @@ void I_StartupGraphics()
         render_system = RENDER_NONE;
         return;
     }
-    CMD_Register("vid_nummodes", Cmd_VidNumModes);
-    CMD_Register("vid_info", Cmd_VidInfo);
-    CMD_Register("vid_modelist", Cmd_VidModeList);
-    CMD_Register("vid_mode", Cmd_VidMode);
+    // A restart after a shutdown keeps the commands and variables it has.
+    static bool registered;
+    if (!registered) {
+        registered = true;
+        CMD_Register("vid_nummodes", Cmd_VidNumModes);
+        CMD_Register("vid_info", Cmd_VidInfo);
+        CMD_Register("vid_modelist", Cmd_VidModeList);
+        CMD_Register("vid_mode", Cmd_VidMode);
 #ifdef VELK_TEST_COMMANDS
-    CMD_Register("vid_testfill", Cmd_VidTestFill);
+        CMD_Register("vid_testfill", Cmd_VidTestFill);
 #endif
-    CVAR_Register(&cv_vid_wait);
-    CVAR_Register(&cv_stretch);
-    CVAR_Register(&cv_filter);
+        CVAR_Register(&cv_vid_wait);
+        CVAR_Register(&cv_stretch);
+        CVAR_Register(&cv_filter);
+    }
 
     if (M_FindArgument("-nomouse")) {
         no_mouse = true;

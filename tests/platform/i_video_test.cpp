@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
 #include "core/m_argv.h"
 #include "game/d_event.h"
@@ -17,6 +18,7 @@
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "render/opengl/gld_driver.h"
+#include "render/scr_screen.h"
 
 namespace {
 
@@ -396,6 +398,48 @@ TEST(Joystick, NoDevicesReportsNone)
     I_PostJoystick2Events();  // no device open: nothing polled
     I_ReleaseJoystick2();
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
+}
+
+}  // namespace
+
+namespace {
+
+std::string RunCommand(const char *text)
+{
+    testing::internal::CaptureStderr();
+    CMD_RunNow(text);
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Graphics, VideoCommandsListAndRequestModes)
+{
+    CMD_Setup();
+    I_StartupGraphics();
+    EXPECT_NE(RunCommand("vid_nummodes").find("15 video mode(s) available(s)\n"), std::string::npos);
+    EXPECT_NE(RunCommand("vid_mode 15").find("No such video mode\n"), std::string::npos);
+    pending_video_mode = 0;
+    RunCommand("vid_mode 3");
+    EXPECT_EQ(pending_video_mode, 4);
+    vidstate.modenum = 14;
+    EXPECT_NE(RunCommand("vid_mode").find("vid_mode <modenum> : set video mode, currect video mode 14\n"),
+              std::string::npos);
+    std::string list = RunCommand("vid_modelist");
+    EXPECT_NE(list.find("FullScreen Video Modes:\n"), std::string::npos);
+    EXPECT_NE(list.find("None\n"), std::string::npos);
+    std::string info = RunCommand("vid_info");
+    EXPECT_NE(info.find("Video Interface Capabilities:\n"), std::string::npos);
+    EXPECT_NE(info.find("Current Video Mode:\n 320x200 at "), std::string::npos);
+}
+
+TEST_F(Graphics, FilterOffersOnlyNoneUntilFiltersExist)
+{
+    CMD_Setup();
+    I_StartupGraphics();
+    RunCommand("filter 2xNormal");
+    EXPECT_EQ(cv_filter.value, 0);
+    RunCommand("filter 5");
+    EXPECT_EQ(cv_filter.value, 0);
+    EXPECT_STREQ(cv_filter.text, "None");
 }
 
 }  // namespace
