@@ -47,6 +47,26 @@ void I_StderrPrintf(const char *format, ...)
     std::fflush(stderr);
 }
 
+// stand-in until the module is built
+size_t I_MemoryAvailable(size_t *total_out)
+{
+    if (total_out)
+        *total_out = size_t(128) << 20;
+    return size_t(128) << 20;
+}
+
+// stand-in until the module is built
+long long I_FileSize(const char *path)
+{
+    FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return -1;
+    std::fseek(f, 0, SEEK_END);
+    long long n = std::ftell(f);
+    std::fclose(f);
+    return n;
+}
+
 // Stand-in until the module is built.
 void I_ExitGame()
 {

@@ -1,6 +1,7 @@
 // System services of the platform layer: fatal error, quit, time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Prints "Error: " and the message to standard error, shuts down in order and
@@ -24,3 +25,7 @@ extern bool graphics_started;
 const char *I_UserName();
 // Formats into a 132-byte buffer, writes it to standard error and flushes.
 void I_StderrPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Free system memory in bytes; the total through total_out when it is not null.
+size_t I_MemoryAvailable(size_t *total_out);
+// Size in bytes of the named file, -1 when it cannot be opened.
+long long I_FileSize(const char *path);
