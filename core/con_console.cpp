@@ -21,6 +21,7 @@
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "render/r_main.h"
 #include "render/v_text.h"
 #include "render/v_video.h"
 #include "sound/s_sound.h"
@@ -516,8 +517,11 @@ void CON_Output(const char *format, ...)
         CON_AddText(text);
     CON_EchoStderr(text);
     con_scroll = 0;
-    if (con_startup_refresh && graphics_started)
+    // During start-up every message shows at once.
+    if (con_startup_refresh && graphics_started) {
         CON_Render();
+        I_PresentFrame();
+    }
 }
 
 void CON_Reformat()
@@ -588,6 +592,10 @@ void CON_Tick()
     else if (con_cur_height > con_target_lines)
         con_cur_height = con_cur_height - con_target_lines > speed ? con_cur_height - speed : con_target_lines;
     view_clip_top = -1;
+    if (cv_con_backpic.value == 1 && con_cur_height > 0) {
+        int top = con_cur_height - view_window_y - 11;
+        view_clip_top = top < 0 ? -1 : top;
+    }
     con_is_open = con_target_lines >= 20;
     for (int &t : con_overlay_timers)
         if (t > 0)
