@@ -133,7 +133,7 @@ void StepNextMap(cvar_t *var, int32_t amount)
 {
     int dir = amount > 0 ? 1 : -1;
     int start = var->value >= 1 && var->value <= NUMMAPS ? var->value : 1;
-    int bit = GametypeLevelBit(newgametype.value);
+    int bit = GametypeLevelBit(cv_newgametype.value);
     bool circled = false;
     int map = start;
     for (int steps = 0; steps < 2 * NUMMAPS; steps++) {

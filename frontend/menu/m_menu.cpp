@@ -22,4 +22,4 @@ void M_QuitNow(int key)
 // Stand-in until the module is built.
 #include "core/cvar_vars.h"
 int levellist_purpose;
-cvar_t newgametype = {"newgametype", "0"};
+cvar_t cv_newgametype = {"newgametype", "0"};

@@ -20,4 +20,4 @@ struct cvar_t;
 // What the level list being built is for: 0 multiplayer, 1 level select, 2 time attack.
 extern int levellist_purpose;
 // The game type chosen in the menus.
-extern cvar_t newgametype;
+extern cvar_t cv_newgametype;

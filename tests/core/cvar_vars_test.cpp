@@ -363,7 +363,7 @@ struct nextmapfixture_t {
         for (uint8_t &v : map_visited)
             v = 0;
         levellist_purpose = 0;
-        newgametype.value = 0;
+        cv_newgametype.value = 0;
     }
     int StepFrom(int map, int amount)
     {
@@ -378,7 +378,7 @@ struct nextmapfixture_t {
 TEST(ConsoleVariables, NextmapStepsToMapsOfTheChosenGameType)
 {
     nextmapfixture_t f;
-    newgametype.value = 2;
+    cv_newgametype.value = 2;
     level_headers[3 - 1].typeoflevel = TOL_RACE;
     level_headers[7 - 1].typeoflevel = TOL_RACE | TOL_MATCH;
     level_headers[5 - 1].typeoflevel = TOL_MATCH;
@@ -387,7 +387,7 @@ TEST(ConsoleVariables, NextmapStepsToMapsOfTheChosenGameType)
     EXPECT_EQ(f.StepFrom(7, 5), 3);
     EXPECT_EQ(f.StepFrom(3, -1), 7);
     // Game type 1 (match) looks for the match bit.
-    newgametype.value = 1;
+    cv_newgametype.value = 1;
     EXPECT_EQ(f.StepFrom(3, 1), 5);
     EXPECT_EQ(f.var.user_set, 0);
 }
@@ -395,7 +395,7 @@ TEST(ConsoleVariables, NextmapStepsToMapsOfTheChosenGameType)
 TEST(ConsoleVariables, NextmapTakesAnyTypeAfterComingFullCircle)
 {
     nextmapfixture_t f;
-    newgametype.value = 3;
+    cv_newgametype.value = 3;
     EXPECT_EQ(f.StepFrom(3, 1), 4);
     EXPECT_EQ(f.StepFrom(1, -1), 1035);
 }
