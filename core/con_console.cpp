@@ -59,8 +59,8 @@ bool con_relayout_needed;
 
 static const cvchoice_t con_range[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
 static const cvchoice_t con_backpic_choices[] = {{0, "translucent"}, {1, "picture"}, {0, nullptr}};
-static const cvchoice_t con_backcolor_choices[] = {{0, "White"}, {1, "Orange"}, {2, "Blue"}, {3, "Green"},
-                                                   {4, "Gray"},  {5, "Red"},    {0, nullptr}};
+static const cvchoice_t con_backcolor_choices[] = {
+    {0, "White"}, {1, "Orange"}, {2, "Blue"}, {3, "Green"}, {4, "Gray"}, {5, "Red"}, {0, nullptr}};
 
 static void ConSpeedChanged();
 
@@ -70,7 +70,8 @@ cvar_t cv_con_height = {"con_height", "50", CVF_AUTOSAVE, con_range};
 cvar_t cv_con_backpic = {"con_backpic", "translucent", CVF_AUTOSAVE, con_backpic_choices};
 cvar_t cv_con_backcolor = {"con_backcolor", "3", CVF_AUTOSAVE, con_backcolor_choices};
 
-namespace {
+namespace
+{
 
 constexpr int SFX_CONSOLE_ALERT = 36;
 
@@ -80,8 +81,8 @@ bool shift_down;
 int con_inserted;
 
 char complete_prefix[80];
-int complete_commands;   // c: the next command match, negative when used up
-int complete_variables;  // v
+int complete_commands;  // c: the next command match, negative when used up
+int complete_variables; // v
 
 void *con_backpic;
 
@@ -132,7 +133,8 @@ void DrawDropped(int *colour)
         if (con_backpic)
             V_DrawPatchWithFlags(0, 0, 0, static_cast<const patch_t *>(con_backpic));
     } else if (render_system != 5) {
-        int kind = cv_con_backcolor.value >= 0 && cv_con_backcolor.value <= 5 ? cv_con_backcolor.value : 3;
+        int kind =
+            cv_con_backcolor.value >= 0 && cv_con_backcolor.value <= 5 ? cv_con_backcolor.value : 3;
         V_TintRect(0, 0, ScreenWidth(), con_cur_height, kind);
     }
     if (con_cur_height > 19 && render_system != 5) {
@@ -156,7 +158,8 @@ void DrawDropped(int *colour)
         int y = con_cur_height - 12;
         DrawTextRow(reinterpret_cast<const uint8_t *>(input + from), length - from, 8, y, colour);
         if (con_blink <= 3)
-            V_DrawHudChar(8 + 8 * (length - from), y, uint32_t('_') | (uint32_t(*colour) << 8) | CON_DRAWFLAGS);
+            V_DrawHudChar(8 + 8 * (length - from), y,
+                          uint32_t('_') | (uint32_t(*colour) << 8) | CON_DRAWFLAGS);
     }
 }
 
@@ -256,7 +259,8 @@ void BuildMaps()
         for (int m = 0; m < 6; m++)
             console_tints[m][c] = uint8_t(bases[m] - a);
     }
-    static const uint8_t pairs[6][2] = {{252, 254}, {231, 163}, {114, 122}, {196, 206}, {172, 175}, {2, 2}};
+    static const uint8_t pairs[6][2] = {{252, 254}, {231, 163}, {114, 122},
+                                        {196, 206}, {172, 175}, {2, 2}};
     for (int m = 0; m < 6; m++) {
         for (int c = 0; c < 256; c++)
             text_remaps[m][c] = uint8_t(c);
@@ -418,7 +422,7 @@ bool TypeCharacter(int key)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 static void ConSpeedChanged()
 {
@@ -588,9 +592,11 @@ void CON_Tick()
     }
     int speed = cv_con_speed.value > 0 ? cv_con_speed.value : 1;
     if (con_cur_height < con_target_lines)
-        con_cur_height = con_target_lines - con_cur_height > speed ? con_cur_height + speed : con_target_lines;
+        con_cur_height =
+            con_target_lines - con_cur_height > speed ? con_cur_height + speed : con_target_lines;
     else if (con_cur_height > con_target_lines)
-        con_cur_height = con_cur_height - con_target_lines > speed ? con_cur_height - speed : con_target_lines;
+        con_cur_height =
+            con_cur_height - con_target_lines > speed ? con_cur_height - speed : con_target_lines;
     view_clip_top = -1;
     if (cv_con_backpic.value == 1 && con_cur_height > 0) {
         int top = con_cur_height - view_window_y - 11;
@@ -612,7 +618,8 @@ bool CON_HandleEvent(const event_t *ev)
         return false;
     }
     if (ev->kind == 0) {
-        if (key > 0 && (key == game_controls[GC_CONSOLE][0] || key == game_controls[GC_CONSOLE][1])) {
+        if (key > 0 &&
+            (key == game_controls[GC_CONSOLE][0] || key == game_controls[GC_CONSOLE][1])) {
             con_toggle_request = true;
             return true;
         }
@@ -803,4 +810,3 @@ void CON_OpenDebugLog()
     else
         CON_Output("cannot debug output to file %s!\n", name);
 }
-

@@ -17,8 +17,8 @@
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
-#include "play/p_header.h"
 #include "platform/i_system.h"
+#include "play/p_header.h"
 
 const cvchoice_t cv_onoff[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 const cvchoice_t cv_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
@@ -26,7 +26,8 @@ const cvchoice_t cv_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
 cvar_t *cvar_list;
 bool reading_netvars;
 
-namespace {
+namespace
+{
 
 // Set while a default is applied at registration: an impossible default is a
 // programming error then.
@@ -118,12 +119,20 @@ void TakeEntryDirectly(cvar_t *var, const cvchoice_t *entry)
 int GametypeLevelBit(int gametype)
 {
     switch (gametype) {
-    case 0: return 0x1;  // single play and cooperation
-    case 1: case 42: return TOL_MATCH;
-    case 2: case 43: return TOL_RACE;
-    case 3: return TOL_TAG;
-    case 4: return TOL_CTF;
-    default: return 0;
+    case 0:
+        return 0x1; // single play and cooperation
+    case 1:
+    case 42:
+        return TOL_MATCH;
+    case 2:
+    case 43:
+        return TOL_RACE;
+    case 3:
+        return TOL_TAG;
+    case 4:
+        return TOL_CTF;
+    default:
+        return 0;
     }
 }
 
@@ -180,7 +189,7 @@ void StepChooseSkin(cvar_t *var, int32_t amount)
     }
 }
 
-}  // namespace
+} // namespace
 
 uint16_t CVAR_NetId(const char *name)
 {
@@ -275,8 +284,8 @@ void CVAR_ApplyValue(cvar_t *var, const char *text)
                 if (std::strcmp(var->name, "nextmap"))
                     CON_Output("\"%s\" is not a possible value for \"%s\"\n", text, var->name);
                 if (registering == var && text == var->defaultvalue)
-                    I_FatalError("Variable %s default value \"%s\" is not a possible value\n", var->name,
-                                 text);
+                    I_FatalError("Variable %s default value \"%s\" is not a possible value\n",
+                                 var->name, text);
                 return;
             }
             var->value = taken->value;
@@ -314,7 +323,8 @@ void CVAR_Set(cvar_t *var, const char *text)
         return;
     }
     if ((var->flags & CVF_LOCKEDINNETGAME) && netgame) {
-        CON_Output("This variable can't be changed while in netgame: %s %s\n", var->name, var->text);
+        CON_Output("This variable can't be changed while in netgame: %s %s\n", var->name,
+                   var->text);
         return;
     }
     CVAR_ApplyValue(var, text);
@@ -453,7 +463,8 @@ void CVAR_ReceiveNetVar(const uint8_t **cursor, const uint8_t *end, int player)
     const uint8_t *nul = static_cast<const uint8_t *>(std::memchr(text, 0, size_t(end - text)));
     *cursor = nul ? nul + 1 : end;
 
-    bool legal = reading_netvars || player == serverplayer || (admin_player >= 0 && player == admin_player);
+    bool legal =
+        reading_netvars || player == serverplayer || (admin_player >= 0 && player == admin_player);
     if (!legal) {
         const char *who = player >= 0 && player < 32 ? player_names[player] : "?";
         CON_Output("Illegal netvar command received from %s\n", who);

@@ -12,7 +12,8 @@
 #include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
 
-namespace {
+namespace
+{
 
 std::vector<std::string> seen_words;
 std::string seen_rest;
@@ -49,7 +50,7 @@ std::string RunQueued()
     return capture.Text();
 }
 
-}  // namespace
+} // namespace
 
 TEST(CommandBuffer, SemicolonSeparatesCommands)
 {
@@ -130,7 +131,8 @@ TEST(CommandBuffer, LongLineIsCutAndItsTailDropped)
 {
     std::string word(2000, 'x');
     std::string out = T_Run("echo " + word + ";echo next");
-    std::string want = "Line longer than 1023 characters cut\n" + std::string(1018, 'x') + " \nnext \n";
+    std::string want =
+        "Line longer than 1023 characters cut\n" + std::string(1018, 'x') + " \nnext \n";
     EXPECT_EQ(out, want);
 }
 
@@ -237,7 +239,8 @@ TEST(CommandBuffer, SelfExecutingScriptStopsAtDepthLimit)
     std::string path = T_ScratchFolder() + "/self.cfg";
     std::ofstream(path) << "exec " << path << " -silent\n";
     std::string out = T_Run("exec " + path + " -silent\necho after");
-    EXPECT_NE(out.find("Script " + path + " nested more than 16 deep, not run\n"), std::string::npos);
+    EXPECT_NE(out.find("Script " + path + " nested more than 16 deep, not run\n"),
+              std::string::npos);
     EXPECT_NE(out.find("after \n"), std::string::npos);
 }
 
@@ -275,9 +278,10 @@ TEST(CommandBuffer, HelpDescribesAVariable)
 {
     EXPECT_EQ(T_Run("help con_height"),
               "Variable con_height:\n  flags :AUTOSAVE \n  range from 0 to 999999999\n");
-    EXPECT_EQ(T_Run("help con_backpic"),
-              "Variable con_backpic:\n  flags :AUTOSAVE \n  possible value :\n    0  : translucent\n"
-              "    1  : picture\n");
+    EXPECT_EQ(
+        T_Run("help con_backpic"),
+        "Variable con_backpic:\n  flags :AUTOSAVE \n  possible value :\n    0  : translucent\n"
+        "    1  : picture\n");
     EXPECT_EQ(T_Run("help nothing_here"), "No Help for this command/variable\n");
 }
 
@@ -313,7 +317,8 @@ TEST(TextBufferDeath, OverflowIsFatalWhereNotAllowedOrTooLarge)
     CMD_TextBufferAlloc(&buf, 256);
     EXPECT_EXIT(CMD_TextBufferReserve(&buf, 257), testing::ExitedWithCode(255), "overflow 111");
     buf.allow_overflow = true;
-    EXPECT_EXIT(CMD_TextBufferReserve(&buf, 300), testing::ExitedWithCode(255), "overflow l300 112");
+    EXPECT_EXIT(CMD_TextBufferReserve(&buf, 300), testing::ExitedWithCode(255),
+                "overflow l300 112");
     Z_ReleaseBlock(buf.data);
 }
 

@@ -8,15 +8,16 @@
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "game/d_event.h"
-#include "game/g_input.h"
 #include "game/g_game.h"
+#include "game/g_input.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "render/v_text.h"
 #include "render/v_video.h"
 #include "tests/core/con_test_support.h"
 
-namespace {
+namespace
+{
 
 // Ring line n back from the current one (0 = current), trailing blanks cut.
 std::string RingLine(int back)
@@ -110,7 +111,7 @@ struct T_Screen {
     uint8_t At(int x, int y) const { return screen[size_t(y) * 320 + size_t(x)]; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Console, RingWidthFallsBackWithoutAScreen)
 {
@@ -142,8 +143,10 @@ TEST(Console, ColourCodesAndAlertByte)
     EXPECT_EQ(RingLine(1), "\x82warning");
     CON_AddText("\x83red \x80plain\n");
     EXPECT_EQ(RingLine(1), "\x83red \x80plain");
-    CON_AddText("a\tb\x01\x1f" "c\n");
-    EXPECT_EQ(RingLine(1), "\x80" "a   bc");
+    CON_AddText("a\tb\x01\x1f"
+                "c\n");
+    EXPECT_EQ(RingLine(1), "\x80"
+                           "a   bc");
 }
 
 TEST(Console, CarriageReturnRewritesTheCurrentLine)
@@ -162,8 +165,12 @@ TEST(Console, StandardErrorGetsTextWithoutControlBytes)
 {
     T_SetupConsole();
     testing::internal::CaptureStderr();
-    CON_EchoStderr("\x02" "a\tb\x01\x1b" "c\r\n\x83" "d\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abc\n\x83" "d\n");
+    CON_EchoStderr("\x02"
+                   "a\tb\x01\x1b"
+                   "c\r\n\x83"
+                   "d\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abc\n\x83"
+                                                      "d\n");
     std::string big(300, 'x');
     testing::internal::CaptureStderr();
     CON_EchoStderr(big.c_str());
@@ -336,7 +343,8 @@ TEST(Console, ConsoleVariablesOfTheConsole)
     EXPECT_EQ(cv_con_height.value, 0);
     EXPECT_STREQ(cv_con_height.text, "MIN");
     T_Run("con_height 50");
-    EXPECT_EQ(T_Run("con_backcolor Purple"), "\"Purple\" is not a possible value for \"con_backcolor\"\n");
+    EXPECT_EQ(T_Run("con_backcolor Purple"),
+              "\"Purple\" is not a possible value for \"con_backcolor\"\n");
     EXPECT_STREQ(cv_con_backcolor.text, "Green");
     EXPECT_EQ(T_Run("toggle con_backcolor"), "con_backcolor set to Gray\n");
     EXPECT_EQ(T_Run("toggle con_backcolor"), "con_backcolor set to Red\n");
@@ -399,12 +407,14 @@ TEST(ConsoleDrawing, OverlayShowsRecentLinesInTheirColours)
     CON_AddText("\n");
     CON_ClearNotifyTimers();
     // 0x81 selects the first text colour map, which turns 82 into 252.
-    CON_AddText("\x81" "A\nA\n");
+    CON_AddText("\x81"
+                "A\nA\n");
     CON_Render();
     EXPECT_EQ(t.At(0, 0), 252);
     // The colour holds on into the next line.
     EXPECT_EQ(t.At(0, 8), 252);
-    CON_AddText("\x80" "A\n");
+    CON_AddText("\x80"
+                "A\n");
     CON_Render();
     EXPECT_EQ(t.At(0, 16), 82);
     gamestate = 0;
@@ -441,7 +451,8 @@ TEST(Console, ReformatKeepsFinishedLinesAtTheNewWidth)
     vidstate.width = 320;
     CON_Reformat();
     T_Run("cls");
-    CON_AddText("\x83" "kept line\nsecond\n");
+    CON_AddText("\x83"
+                "kept line\nsecond\n");
     CON_AddText("unfinished");
     vidstate.width = 640;
     CON_Reformat();

@@ -13,7 +13,8 @@
 #include "play/p_header.h"
 #include "tests/core/con_test_support.h"
 
-namespace {
+namespace
+{
 
 const cvchoice_t range3to99[] = {{3, "MIN"}, {50, "MAXCURSOR"}, {99, "MAX"}, {0, nullptr}};
 const cvchoice_t range0to3[] = {{0, "MIN"}, {3, "MAX"}, {0, nullptr}};
@@ -53,8 +54,8 @@ void RegisterAll()
         return;
     done = true;
     callback_runs = 0;
-    for (cvar_t *v : {&t_range, &t_wrap, &t_onoff, &t_noyes, &t_colour, &t_free, &t_float, &t_action, &t_quiet,
-                      &t_net, &t_net2, &t_announce, &t_hidden})
+    for (cvar_t *v : {&t_range, &t_wrap, &t_onoff, &t_noyes, &t_colour, &t_free, &t_float,
+                      &t_action, &t_quiet, &t_net, &t_net2, &t_announce, &t_hidden})
         CVAR_Register(v);
 }
 
@@ -77,7 +78,7 @@ std::string ConfigLines()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ConsoleVariables, RangeClampsToMinAndMax)
 {
@@ -100,11 +101,11 @@ TEST(ConsoleVariables, BooleanTablesAcceptTheirWords)
     struct {
         cvar_t *var;
         const char *text;
-        int want;  // -1: refused
+        int want; // -1: refused
     } cases[] = {
-        {&t_onoff, "On", 1},  {&t_onoff, "oFF", 0}, {&t_onoff, "yes", 1}, {&t_onoff, "no", 0},
-        {&t_onoff, "YES", -1}, {&t_onoff, "No", -1}, {&t_onoff, "1", 1},  {&t_onoff, "0", 0},
-        {&t_noyes, "yEs", 1}, {&t_noyes, "NO", 0},  {&t_noyes, "oN", 1},  {&t_noyes, "off", 0},
+        {&t_onoff, "On", 1},   {&t_onoff, "oFF", 0}, {&t_onoff, "yes", 1}, {&t_onoff, "no", 0},
+        {&t_onoff, "YES", -1}, {&t_onoff, "No", -1}, {&t_onoff, "1", 1},   {&t_onoff, "0", 0},
+        {&t_noyes, "yEs", 1},  {&t_noyes, "NO", 0},  {&t_noyes, "oN", 1},  {&t_noyes, "off", 0},
         {&t_noyes, "OFF", -1}, {&t_noyes, "2", -1},
     };
     for (const auto &c : cases) {
@@ -115,8 +116,9 @@ TEST(ConsoleVariables, BooleanTablesAcceptTheirWords)
         CVAR_Set(c.var, c.text);
         if (c.want < 0) {
             EXPECT_EQ(c.var->value, before) << c.text;
-            EXPECT_EQ(capture.Text(), std::string("\"") + c.text + "\" is not a possible value for \"" +
-                                          c.var->name + "\"\n");
+            EXPECT_EQ(capture.Text(), std::string("\"") + c.text +
+                                          "\" is not a possible value for \"" + c.var->name +
+                                          "\"\n");
         } else {
             EXPECT_EQ(c.var->value, c.want) << c.var->name << " " << c.text;
             EXPECT_STREQ(c.var->text, c.var->possible[c.want].name);
@@ -204,7 +206,8 @@ TEST(ConsoleVariables, NetworkVariableOnAClientIsRefused)
     is_server = false;
     consoleplayer = 1;
     admin_player = -1;
-    EXPECT_EQ(Captured([] { CVAR_Set(&t_net, "9"); }), "Only the server can change this variable: t_net 7\n");
+    EXPECT_EQ(Captured([] { CVAR_Set(&t_net, "9"); }),
+              "Only the server can change this variable: t_net 7\n");
     EXPECT_EQ(t_net.value, 7);
     is_server = true;
     consoleplayer = 0;
@@ -339,7 +342,8 @@ TEST(ConsoleVariablesDeath, ImpossibleDefaultIsFatal)
                 "Variable t_bad default value \"Purple\" is not a possible value");
 }
 
-namespace {
+namespace
+{
 
 struct nextmapfixture_t {
     std::vector<std::string> names;
@@ -373,7 +377,7 @@ struct nextmapfixture_t {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ConsoleVariables, NextmapStepsToMapsOfTheChosenGameType)
 {

@@ -9,7 +9,8 @@
 
 #include "tests/support/run_program.h"
 
-namespace {
+namespace
+{
 
 bool Has(const std::string &text, const std::string &part)
 {
@@ -25,7 +26,7 @@ std::vector<std::string> Lines(const std::string &text)
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 std::string WriteScript(const std::string &name, const std::string &text)
 {
@@ -63,8 +64,11 @@ TEST(ConsoleProgram, ConsoleVariablesPrintClampAndToggle)
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(Has(run.err, "\"con_height\" is \"50\" default is \"50\"\n")) << run.err;
     EXPECT_TRUE(Has(run.err, "\"con_height\" is \"MIN\" default is \"50\"\n")) << run.err;
-    EXPECT_TRUE(Has(run.err, "\"Purple\" is not a possible value for \"con_backcolor\"\n")) << run.err;
-    EXPECT_TRUE(Has(run.err, "con_backcolor set to Gray\ncon_backcolor set to Red\ncon_backcolor set to White\n"))
+    EXPECT_TRUE(Has(run.err, "\"Purple\" is not a possible value for \"con_backcolor\"\n"))
+        << run.err;
+    EXPECT_TRUE(
+        Has(run.err,
+            "con_backcolor set to Gray\ncon_backcolor set to Red\ncon_backcolor set to White\n"))
         << run.err;
 }
 
@@ -74,7 +78,8 @@ TEST(ConsoleProgram, DebugFileHoldsTheLinesOfStandardError)
     // folder of its own that links the built data files.
     std::string data = T_MakeFolder("data");
     for (const auto &entry : std::filesystem::directory_iterator(VELK_DATA_DIR))
-        std::filesystem::create_symlink(entry.path(), data + "/" + entry.path().filename().string());
+        std::filesystem::create_symlink(entry.path(),
+                                        data + "/" + entry.path().filename().string());
     programopts_t opts;
     opts.args = {"-debugfile", "+echo", "logged", "line", "+quit"};
     opts.data_dir = data;
@@ -94,7 +99,8 @@ TEST(ConsoleProgram, DebugFileHoldsTheLinesOfStandardError)
     std::vector<std::string> log_tail = logged;
     // Control bytes (colour announcements) are dropped on standard error only.
     for (std::string &l : log_tail)
-        l.erase(std::remove_if(l.begin(), l.end(), [](char c) { return c > 0 && c < 32; }), l.end());
+        l.erase(std::remove_if(l.begin(), l.end(), [](char c) { return c > 0 && c < 32; }),
+                l.end());
     size_t lfrom = 0;
     while (lfrom < log_tail.size() && log_tail[lfrom].rfind("debug output to: debug0.txt", 0) != 0)
         lfrom++;
