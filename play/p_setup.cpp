@@ -829,7 +829,8 @@ static void P_RunLevelScripts(const levelheader_t *h)
     size_t size = W_LumpSize(lump);
     std::vector<char> text(size + 1, 0);
     W_ReadLumpData(lump, text.data());
-    CMD_RunNow(text.data());
+    // The lump is archive data: its lines may not write or run files.
+    CMD_RunNowUntrusted(text.data());
     CMD_RunQueue();
 }
 
