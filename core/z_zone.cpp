@@ -40,6 +40,38 @@ static bool IsFree(const zblock_t *block)
     return block->owner == 0;
 }
 
+void Z_CreateHeap(int megabytes)
+{
+    std::free(zone_heap);
+    zone_heap = nullptr;
+    zone_megabytes = uint8_t(megabytes);
+    size_t bytes = size_t(megabytes) << 20;
+    void *memory = std::calloc(1, bytes);
+    if (!memory)
+        I_FatalError("Could not allocate %d megabytes.\nPlease use the -mb parameter and specify "
+                     "a lower value.\n",
+                     megabytes);
+
+    zheap_t *zone = static_cast<zheap_t *>(memory);
+    zblock_t *first =
+        reinterpret_cast<zblock_t *>(static_cast<uint8_t *>(memory) + ZONE_FIRST_BLOCK);
+    zone->size = uint32_t(bytes);
+    zone->sentinel.size = 0;
+    zone->sentinel.owner = reinterpret_cast<uintptr_t>(zone);
+    zone->sentinel.tag = ZT_STATIC;
+    zone->sentinel.id = 0;
+    zone->sentinel.next = first;
+    zone->sentinel.prev = first;
+    zone->rover = first;
+    first->size = uint32_t(bytes - ZONE_FIRST_BLOCK);
+    first->owner = 0;
+    first->tag = 0;
+    first->id = 0;
+    first->next = &zone->sentinel;
+    first->prev = &zone->sentinel;
+    zone_heap = zone;
+}
+
 void Z_Init()
 {
     int mb = ZONE_DEFAULT_MB;
@@ -61,31 +93,7 @@ void Z_Init()
     zone_megabytes = uint8_t(mb);
 
     CON_Output("%d megabytes requested for Z_Init.\n", int(zone_megabytes));
-    size_t bytes = size_t(zone_megabytes) << 20;
-    void *memory = std::calloc(1, bytes);
-    if (!memory)
-        I_FatalError("Could not allocate %d megabytes.\nPlease use the -mb parameter and specify "
-                     "a lower value.\n",
-                     int(zone_megabytes));
-
-    zheap_t *zone = static_cast<zheap_t *>(memory);
-    zblock_t *first =
-        reinterpret_cast<zblock_t *>(static_cast<uint8_t *>(memory) + ZONE_FIRST_BLOCK);
-    zone->size = uint32_t(bytes);
-    zone->sentinel.size = 0;
-    zone->sentinel.owner = reinterpret_cast<uintptr_t>(zone);
-    zone->sentinel.tag = ZT_STATIC;
-    zone->sentinel.id = 0;
-    zone->sentinel.next = first;
-    zone->sentinel.prev = first;
-    zone->rover = first;
-    first->size = uint32_t(bytes - ZONE_FIRST_BLOCK);
-    first->owner = 0;
-    first->tag = 0;
-    first->id = 0;
-    first->next = &zone->sentinel;
-    first->prev = &zone->sentinel;
-    zone_heap = zone;
+    Z_CreateHeap(zone_megabytes);
 
     CMD_Register("memfree", Z_CmdMemfree);
 }

@@ -48,6 +48,8 @@ extern uint8_t zone_megabytes; // zone size in megabytes
 
 // Creates the zone ("-mb" sets its size) and registers "memfree".
 void Z_Init();
+// Replaces the zone with an empty one of the given size (Z_Init's second half).
+void Z_CreateHeap(int megabytes);
 // A block of size bytes with the tag; owner (optional) receives the address
 // and is cleared when the block is freed or purged. alignbits n aligns the
 // data to 2^n bytes. Null when there is no zone; fatal when the zone is full.

@@ -42,6 +42,8 @@ class Zone : public testing::Test
         arg_values = argv.data();
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
+        std::free(zone_heap);
+        zone_heap = nullptr;
         Z_Init();
         std::string out = testing::internal::GetCapturedStdout();
         return out + testing::internal::GetCapturedStderr();
