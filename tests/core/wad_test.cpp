@@ -60,12 +60,7 @@ std::string LumpText(int lump)
 class Wad : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        arg_count = 0;
-        Printed([] { Z_Init(); });
-        wad_file_count = 0;
-    }
+    void SetUp() override { wad_file_count = 0; }
 };
 
 TEST_F(Wad, LookupTableOverTwoArchives)

@@ -17,16 +17,7 @@ namespace
 class GeneratedData : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        arg_count = 0;
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        Z_Init();
-        wad_file_count = 0;
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-    }
+    void SetUp() override { wad_file_count = 0; }
     int Open(const char *file)
     {
         std::string path = std::string(VELK_DATA_DIR) + "/" + file;
