@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ constexpr const char *sound_names[] = {
     "kart1",  "kart2",  "kart3",  "jump2",  "skate",  "bounce", "sfloat", "sfall",
     "popr",   "bmper2", "pulpul", "mlap",   "bomb",   "dwnind",
 };
+
+void PutBytes(std::vector<uint8_t> &out, std::initializer_list<uint8_t> bytes)
+{
+    for (uint8_t b : bytes)
+        out.push_back(b);
+}
 
 std::string Upper(std::string text)
 {
@@ -113,9 +120,9 @@ std::vector<uint8_t> Melody(uint32_t seed, int notes, int note_samples)
 std::vector<uint8_t> WaveFile(const std::vector<uint8_t> &samples)
 {
     std::vector<uint8_t> out;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutBytes(out, {'R', 'I', 'F', 'F'});
     Put32(out, uint32_t(36 + samples.size()));
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutBytes(out, {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     Put32(out, 16);
     Put16(out, 1); // PCM
     Put16(out, 1); // mono
@@ -123,7 +130,7 @@ std::vector<uint8_t> WaveFile(const std::vector<uint8_t> &samples)
     Put32(out, SAMPLE_RATE); // bytes per second
     Put16(out, 1);           // bytes per sample frame
     Put16(out, 8);           // bits per sample
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutBytes(out, {'d', 'a', 't', 'a'});
     Put32(out, uint32_t(samples.size()));
     out.insert(out.end(), samples.begin(), samples.end());
     return out;
@@ -134,20 +141,20 @@ std::vector<uint8_t> MidiFile(uint32_t seed, int notes)
 {
     constexpr uint8_t midi_scale[] = {60, 62, 64, 67, 69, 72, 74, 76, 79, 81};
     std::vector<uint8_t> track;
-    track.insert(track.end(), {0x00, 0xC0, uint8_t(Next(seed) % 8)}); // piano family
+    PutBytes(track, {0x00, 0xC0, uint8_t(Next(seed) % 8)}); // piano family
     for (int n = 0; n < notes; n++) {
         uint8_t key = midi_scale[Next(seed) % std::size(midi_scale)];
-        track.insert(track.end(), {0x00, 0x90, key, 0x60}); // note on
-        track.insert(track.end(), {0x60, 0x80, key, 0x40}); // 96 ticks later, off
+        PutBytes(track, {0x00, 0x90, key, 0x60}); // note on
+        PutBytes(track, {0x60, 0x80, key, 0x40}); // 96 ticks later, off
     }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00}); // end of track
+    PutBytes(track, {0x00, 0xFF, 0x2F, 0x00}); // end of track
     std::vector<uint8_t> out;
-    out.insert(out.end(), {'M', 'T', 'h', 'd'});
+    PutBytes(out, {'M', 'T', 'h', 'd'});
     PutBE32(out, 6);
     PutBE16(out, 0);  // format 0
     PutBE16(out, 1);  // one track
     PutBE16(out, 96); // ticks per quarter note
-    out.insert(out.end(), {'M', 'T', 'r', 'k'});
+    PutBytes(out, {'M', 'T', 'r', 'k'});
     PutBE32(out, uint32_t(track.size()));
     out.insert(out.end(), track.begin(), track.end());
     return out;

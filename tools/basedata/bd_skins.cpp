@@ -201,7 +201,7 @@ void AddSpriteRun(wadwriter_t &wad, int skin, const char *prefix)
         // Rotations 2..4 also serve, mirrored, as 8..6.
         const int rotations[5] = {1, 2, 3, 4, 5};
         for (int rotation : rotations) {
-            char name[9];
+            char name[16];
             if (rotation == 1 || rotation == 5)
                 std::snprintf(name, sizeof name, "%s%c%d", prefix, letter, rotation);
             else
