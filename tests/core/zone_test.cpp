@@ -1,9 +1,11 @@
 #include "core/cmd_buffer.h"
 #include "core/m_argv.h"
 #include "core/z_zone.h"
+#include "platform/i_video.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -268,6 +270,38 @@ TEST_F(Zone, StatisticsCountFreeCacheAndUsedBlocks)
     EXPECT_EQ(free_bytes, free0 - Footprint(1000) - Footprint(2000) - Footprint(3000));
     // The second cache block runs on into the free rest of the zone.
     EXPECT_EQ(largest, Footprint(3000) + free_bytes);
+}
+
+TEST_F(Zone, MemfreeReportsTheStatisticsInKilobytes)
+{
+    InitWith({"-mb", "1"});
+    size_t free0, cache0, used0, largest0;
+    Z_GatherStats(&free0, &cache0, &used0, &largest0);
+    void *c = nullptr;
+    Z_AllocBlock(100 << 10, ZT_CACHE, &c, 0);
+    Z_AllocBlock(200 << 10, ZT_STATIC, nullptr, 0);
+    render_system = 1;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    Z_CmdMemfree();
+    std::string out = testing::internal::GetCapturedStdout();
+    out += testing::internal::GetCapturedStderr();
+    auto kb = [](size_t bytes) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%7d KB\n", int(bytes >> 10));
+        return std::string(text);
+    };
+    size_t used = used0 + Footprint(200 << 10);
+    size_t cache = Footprint(100 << 10);
+    size_t free_bytes = free0 - used + used0 - cache;
+    std::string heap = "Memory Heap Info\nTotal heap size   :    1024 KB\n"
+                       "used memory       : " +
+                       kb(used) + "free memory       : " + kb(free_bytes) +
+                       "cache memory      : " + kb(cache) + "largest free block: " + kb(free_bytes);
+    EXPECT_NE(out.find(heap), std::string::npos) << out;
+    EXPECT_EQ(out.find("HW Texture cache"), std::string::npos);
+    EXPECT_NE(out.find("System Memory Info\nTotal     physical memory: "), std::string::npos);
+    render_system = 4;
 }
 
 TEST_F(Zone, ExhaustedZonePurgesThenFailsWithStatistics)
