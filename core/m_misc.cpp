@@ -323,8 +323,9 @@ void M_CmdChangeConfig()
 
 void M_RegisterFileCommands()
 {
-    CMD_Register("saveconfig", M_CmdSaveConfig);
-    CMD_Register("loadconfig", M_CmdLoadConfig);
-    CMD_Register("changeconfig", M_CmdChangeConfig);
-    CMD_Register("screenshot", M_CmdScreenshot);
+    // They write or run files: not for text that came from data.
+    CMD_Register("saveconfig", M_CmdSaveConfig, CMDF_TRUSTED);
+    CMD_Register("loadconfig", M_CmdLoadConfig, CMDF_TRUSTED);
+    CMD_Register("changeconfig", M_CmdChangeConfig, CMDF_TRUSTED);
+    CMD_Register("screenshot", M_CmdScreenshot, CMDF_TRUSTED);
 }
