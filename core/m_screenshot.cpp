@@ -1,6 +1,7 @@
 #include "core/m_screenshot.h"
 
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
@@ -175,31 +176,31 @@ int M_FindScreenshotNumber(const char *folder, char *name, size_t size)
     return number;
 }
 
-// Values of console variables the screenshot reads.
-// Stand-in until the console variables are built.
+// The console variables the screenshot reads, looked up by name: they
+// belong to the net game's console items and may be absent (a dedicated
+// server registers none of them).
 static int ScreenshotOption()
 {
-    return 0;
+    const cvar_t *var = CVAR_Lookup("screenshot_option");
+    return var ? var->value : 0;
 }
-static const char *ScreenshotFolderText()
+
+static const char *CvarText(const char *name)
 {
-    return "";
-}
-static const char *PlayerNameText()
-{
-    return "";
+    const cvar_t *var = CVAR_Lookup(name);
+    return var && var->text ? var->text : "";
 }
 
 bool M_SavePNG(const char *path, const uint8_t *pixels, int width, int height, const uint8_t *palette)
 {
-    pngtexts_t texts = {"VELK Plorns v1.46.4 OS4", I_UserName(), "VELK Screenshot", PlayerNameText(), "SDL"};
+    pngtexts_t texts = {"VELK Plorns v1.46.4 OS4", I_UserName(), "VELK Screenshot", CvarText("name"), "SDL"};
     return M_WritePNG(path, pixels, width, height, palette, texts);
 }
 
 void M_CmdScreenshot()
 {
     const char *folder =
-        M_ScreenshotFolder(ScreenshotOption(), ScreenshotFolderText(), use_home != 0, user_folder, data_folder);
+        M_ScreenshotFolder(ScreenshotOption(), CvarText("screenshot_folder"), use_home != 0, user_folder, data_folder);
     if (render_system == 5)
         I_FatalError("Can't take a screenshot without a render system");
     char name[32];

@@ -12,6 +12,16 @@ class Argv : public testing::Test
   protected:
     std::vector<std::string> texts;
     std::vector<char *> table;
+    int saved_count = arg_count;
+    char **saved_values = arg_values;
+
+    // The table points into this fixture: put the program's own back.
+    void TearDown() override
+    {
+        arg_count = saved_count;
+        arg_values = saved_values;
+        arg_cursor = 0;
+    }
 
     void SetArgs(std::vector<std::string> args)
     {

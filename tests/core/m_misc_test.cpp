@@ -1,4 +1,7 @@
 #include "core/m_misc.h"
+#include "game/d_main.h"
+#include "game/g_input.h"
+#include "tests/core/con_test_support.h"
 #include "core/z_zone.h"
 #include "tests/support/run_program.h"
 
@@ -246,4 +249,107 @@ TEST(Config, FailedWriteIsReportedAndKeepsOldFile)
     EXPECT_NE(err.find("Couldn't save game config file " + path + "\n"), std::string::npos) << err;
     EXPECT_NE(err.find("Couldn't save game config file " + folder + "/missing/x.cfg\n"), std::string::npos);
     EXPECT_STREQ(config_file_name, path.c_str());  // the unopened one did not become current
+}
+
+// The configuration commands with the real command buffer, variables and
+// bindings behind them.
+class ConfigCommands : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        static bool registered;
+        T_SetupConsole();
+        if (!registered) {
+            M_RegisterConfigCommands();
+            registered = true;
+        }
+        G_DefaultControls();
+        dedicated = 0;
+        config_loaded = true;
+        std::snprintf(config_file_name, sizeof config_file_name, "plorns.cfg");
+    }
+    void TearDown() override { dedicated = 0; }
+};
+
+TEST_F(ConfigCommands, SaveConfigWritesNameWithCfgAndReports)
+{
+    struct {
+        const char *line, *file, *printed;
+    } cases[] = {
+        {"saveconfig foo\n", "foo.cfg", "config saved as foo.cfg\n"},
+        {"saveconfig other.txt\n", "other.cfg", "config saved as other.cfg\n"},
+        {"saveconfig quiet -SILENT\n", "quiet.cfg", ""},
+    };
+    for (auto &c : cases) {
+        std::string out = T_Run(c.line);
+        EXPECT_EQ(out, c.printed) << c.line;
+        EXPECT_STREQ(config_file_name, c.file);
+        std::string text = T_ReadFile(c.file);
+        EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << c.file;
+        EXPECT_NE(text.find("setcontrol \"forward\" \"UP ARROW\" \"MOUSE3\"\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("setcontrol2 \"forward\" \"KEY0\"\n"), std::string::npos);
+    }
+    EXPECT_FALSE(M_PathExists("other.txt"));
+    EXPECT_EQ(T_ReadFile("foo.cfg"), T_ReadFile("other.cfg"));  // the same state, the same file
+}
+
+TEST_F(ConfigCommands, DedicatedServerFileHasNoControls)
+{
+    dedicated = 1;
+    T_Run("saveconfig dplorns\n");
+    std::string text = T_ReadFile("dplorns.cfg");
+    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u);
+    EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
+}
+
+TEST_F(ConfigCommands, WrongWordCountsPrintUsage)
+{
+    EXPECT_EQ(T_Run("saveconfig\n"), "saveconfig <filename[.cfg]> [-silent] : save config to a file\n");
+    EXPECT_EQ(T_Run("loadconfig\n"), "loadconfig <filename[.cfg]> : load config from a file\n");
+    EXPECT_EQ(T_Run("loadconfig a b\n"), "loadconfig <filename[.cfg]> : load config from a file\n");
+    EXPECT_EQ(T_Run("changeconfig\n"),
+              "changeconfig <filename[.cfg]> : save current config and load another\n");
+    EXPECT_STREQ(config_file_name, "plorns.cfg");
+}
+
+TEST_F(ConfigCommands, NamesTooLongForTheBufferAreRefused)
+{
+    std::string name(130, 'n');
+    EXPECT_EQ(T_Run("saveconfig " + name + "\n"), "saveconfig: file name too long\n");
+    EXPECT_EQ(T_Run("loadconfig " + std::string(125, 'n') + "\n"), "loadconfig: file name too long\n");
+    EXPECT_STREQ(config_file_name, "plorns.cfg");
+    // 123 characters and ".cfg" just fit the 128-byte name
+    std::string fits(123, 'f');
+    EXPECT_EQ(T_Run("saveconfig " + fits + "\n"), "config saved as " + fits + ".cfg\n");
+}
+
+TEST_F(ConfigCommands, LoadConfigRunsTheFileAndMakesItCurrent)
+{
+    WriteText("mine.cfg", "echo loaded mine\n");
+    std::string out = T_Run("loadconfig mine.txt\n");
+    EXPECT_NE(out.find("loaded mine"), std::string::npos) << out;
+    EXPECT_STREQ(config_file_name, "mine.cfg");
+}
+
+TEST_F(ConfigCommands, ChangeConfigSavesCurrentThenLoadsOther)
+{
+    WriteText("next.cfg", "echo now next\n");
+    T_SetupConsole();
+    T_OutputCapture capture;
+    CMD_RunNow("changeconfig next\n");
+    CMD_RunQueue();
+    std::string out = capture.Text();
+    EXPECT_NE(out.find("config saved as plorns.cfg\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("now next"), std::string::npos) << out;
+    EXPECT_EQ(T_ReadFile("plorns.cfg").rfind("// VELK configuration file.\n", 0), 0u);
+    EXPECT_STREQ(config_file_name, "next.cfg");
+}
+
+TEST_F(ConfigCommands, TextFromDataCannotSaveConfig)
+{
+    T_SetupConsole();
+    T_OutputCapture capture;
+    CMD_RunNowUntrusted("saveconfig evil\n");
+    EXPECT_FALSE(M_PathExists("evil.cfg"));
 }
