@@ -1,4 +1,5 @@
 #include "core/m_argv.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,19 @@ TEST_F(Argv, MissingResponseFileIsFatal)
     SetArgs({"velk", "@nothere.txt"});
     EXPECT_EXIT(M_ExpandResponseFile(), testing::ExitedWithCode(255),
                 "Response file nothere.txt not found");
+}
+
+TEST(ArgvProgram, ResponseFileSwitchesReachTheStartUp)
+{
+    std::ofstream("resp.txt", std::ios::binary) << "-mb 20 \"a b\"\n-dedicated";
+    programrun_t run = T_RunVelk({"-nosound", "@resp.txt", "-password", "secret", "+quit"});
+    ASSERT_FALSE(run.timed_out);
+    const std::string &err = run.err;
+    EXPECT_NE(err.find("Found response file resp.txt\n"), std::string::npos) << err;
+    // velk, -mb, 20, "a b", -dedicated, then what followed the '@' argument
+    EXPECT_NE(err.find("8 command-line args:\n-mb\n20\na b\n-dedicated\n-password\n********\n+quit\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("secret"), std::string::npos);
+    EXPECT_NE(err.find("20 megabytes requested for Z_Init."), std::string::npos) << err;
 }
