@@ -201,7 +201,7 @@ void M_CmdScreenshot()
 {
     const char *folder =
         M_ScreenshotFolder(ScreenshotOption(), CvarText("screenshot_folder"), use_home != 0, user_folder, data_folder);
-    if (render_system == 5)
+    if (render_system == RENDER_NONE)
         I_FatalError("Can't take a screenshot without a render system");
     char name[32];
     if (M_FindScreenshotNumber(folder, name, sizeof name) < 0) {
@@ -210,13 +210,18 @@ void M_CmdScreenshot()
     }
     std::string path = std::string(folder) + "/" + name;
     bool ok = false;
-    if (render_system == 1) {
-        int width = vidstate.width, height = vidstate.height;
+    if (render_system == RENDER_SOFTWARE) {
+        // The screen is read with its own row pitch; a PNG of palette
+        // indices needs one byte per pixel, so other depths give no picture,
+        // and so does a missing or short palette.
+        int width = vidstate.width, height = vidstate.height, pitch = vidstate.rowbytes;
         int lump = W_FindLumpByName("PLAYPAL");
-        // A missing or short palette gives no picture rather than a read past its end.
-        if (width > 0 && height > 0 && lump >= 0 && W_LumpSize(lump) >= 768) {
-            std::vector<uint8_t> pixels(size_t(width) * size_t(height));
+        if (width > 0 && height > 0 && vidstate.bpp == 1 && pitch >= width && lump >= 0 &&
+            W_LumpSize(lump) >= 768) {
+            std::vector<uint8_t> pixels(size_t(pitch) * size_t(height));
             I_ReadScreen(pixels.data());
+            for (int y = 1; y < height && pitch != width; y++)
+                std::memmove(&pixels[size_t(y) * size_t(width)], &pixels[size_t(y) * size_t(pitch)], size_t(width));
             const uint8_t *palette = static_cast<const uint8_t *>(W_LoadLumpTagged(lump, ZT_CACHE));
             ok = palette && M_SavePNG(path.c_str(), pixels.data(), width, height, palette);
         }
