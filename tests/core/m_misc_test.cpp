@@ -353,3 +353,39 @@ TEST_F(ConfigCommands, TextFromDataCannotSaveConfig)
     CMD_RunNowUntrusted("saveconfig evil\n");
     EXPECT_FALSE(M_PathExists("evil.cfg"));
 }
+
+TEST(ConfigProgram, SaveConfigFooHoldsTheDefaultControls)
+{
+    // The program works in its data folder: the name is given whole.
+    std::string base = T_ScratchFolder() + "/foo";
+    programrun_t run = T_RunVelk({"-nosound", "+saveconfig", base, "+quit"});
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE((run.out + run.err).find("config saved as " + base + ".cfg\n"), std::string::npos) << run.err;
+    std::string text = T_ReadFile(base + ".cfg");
+    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << text;
+    EXPECT_NE(text.find("setcontrol \"forward\" \"UP ARROW\" \"MOUSE3\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("setcontrol \"jump\" \"/\"\n"), std::string::npos) << text;
+}
+
+TEST(ConfigProgram, RestartAndSaveGivesTheSameFile)
+{
+    std::string path = T_ScratchFolder() + "/velk/plorns.cfg";
+    programrun_t first = T_RunVelk({"-nosound", "+quit"});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    std::string once = T_ReadFile(path);
+    programrun_t second = T_RunVelk({"-nosound", "+quit"});
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_NE(second.err.find("executing " + path), std::string::npos) << second.err;
+    EXPECT_EQ(once.rfind("// VELK configuration file.\n", 0), 0u);
+    EXPECT_EQ(T_ReadFile(path), once);
+}
+
+TEST(ConfigProgram, DedicatedServerFileHasNoControls)
+{
+    programrun_t run = T_RunVelk({"-dedicated", "+quit"});
+    ASSERT_FALSE(run.timed_out);
+    std::string text = T_ReadFile(T_ScratchFolder() + "/velk/dplorns.cfg");
+    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << run.err;
+    EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
+}

@@ -286,3 +286,27 @@ TEST(ScreenshotCommandDeathTest, WithoutRendererIsFatal)
         },
         testing::ExitedWithCode(255), "Can't take a screenshot without a render system");
 }
+
+TEST(ScreenshotProgram, FirstScreenshotIsVelk0000)
+{
+    programopts_t opts;
+    opts.args = {"-nosound", "+screenshot", "+quit"};
+    opts.env = {"USER=tester"};
+    programrun_t run = T_RunProgram(opts);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::string folder = T_ScratchFolder() + "/velk";
+    EXPECT_NE(run.err.find("screen shot velk0000.png saved in " + folder + "\n"), std::string::npos)
+        << run.err;
+    pngfile_t png = ReadPng(folder + "/velk0000.png");
+    ASSERT_TRUE(png.ok);
+    EXPECT_GE(png.width, 320u);
+    EXPECT_GE(png.height, 200u);
+    EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(png.palette.size(), 256u);
+    EXPECT_EQ(png.texts.size(), 5u);
+    EXPECT_EQ(png.texts["Title"], "VELK Plorns v1.46.4 OS4");
+    EXPECT_EQ(png.texts["Author"], "tester");
+    EXPECT_EQ(png.texts["Description"], "VELK Screenshot");
+    EXPECT_EQ(png.texts["Interface"], "SDL");
+}
