@@ -42,8 +42,8 @@ static png_text TextChunk(const char *key, const char *text)
 
 // The part that libpng may leave by its error jump: nothing with a
 // destructor lives here, and everything it needs is prepared by the caller.
-static bool WriteImage(png_structp png, png_infop info, FILE *file, png_bytep *rows, int width, int height,
-                       const uint8_t *palette, png_text *texts, int text_count)
+static bool WriteImage(png_structp png, png_infop info, FILE *file, png_bytep *rows, int width,
+                       int height, const uint8_t *palette, png_text *texts, int text_count)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -53,7 +53,7 @@ static bool WriteImage(png_structp png, png_infop info, FILE *file, png_bytep *r
     png_set_compression_level(png, 9);
     png_set_compression_window_bits(png, 15);
     png_set_compression_mem_level(png, 9);
-    png_set_compression_strategy(png, 3);  // run-length
+    png_set_compression_strategy(png, 3); // run-length
     png_color colours[256];
     if (palette) {
         png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
@@ -73,8 +73,8 @@ static bool WriteImage(png_structp png, png_infop info, FILE *file, png_bytep *r
     return true;
 }
 
-bool M_WritePNG(const char *path, const uint8_t *pixels, int width, int height, const uint8_t *palette,
-                const pngtexts_t &texts)
+bool M_WritePNG(const char *path, const uint8_t *pixels, int width, int height,
+                const uint8_t *palette, const pngtexts_t &texts)
 {
     if (width <= 0 || height <= 0)
         return false;
@@ -124,8 +124,8 @@ bool M_WritePNG(const char *path, const uint8_t *pixels, int width, int height, 
     return ok;
 }
 
-const char *M_ScreenshotFolder(int option, const char *custom, bool use_home, const char *user_folder,
-                               const char *data_folder)
+const char *M_ScreenshotFolder(int option, const char *custom, bool use_home,
+                               const char *user_folder, const char *data_folder)
 {
     switch (option) {
     case 0:
@@ -155,8 +155,7 @@ int M_FindScreenshotNumber(const char *folder, char *name, size_t size)
     std::string path(std::strlen(folder) + 32, '\0');
     auto probe = [&](int number, bool writable) {
         ScreenshotPath(folder, number, path.data(), path.size());
-        return writable ? M_PathWritable(path.c_str())
-                        : M_PathExists(path.c_str());
+        return writable ? M_PathWritable(path.c_str()) : M_PathExists(path.c_str());
     };
     int number = 5000, step = 5000;
     for (;;) {
@@ -191,16 +190,18 @@ static const char *CvarText(const char *name)
     return var && var->text ? var->text : "";
 }
 
-bool M_SavePNG(const char *path, const uint8_t *pixels, int width, int height, const uint8_t *palette)
+bool M_SavePNG(const char *path, const uint8_t *pixels, int width, int height,
+               const uint8_t *palette)
 {
-    pngtexts_t texts = {"VELK Plorns v1.46.4 OS4", I_UserName(), "VELK Screenshot", CvarText("name"), "SDL"};
+    pngtexts_t texts = {"VELK Plorns v1.46.4 OS4", I_UserName(), "VELK Screenshot",
+                        CvarText("name"), "SDL"};
     return M_WritePNG(path, pixels, width, height, palette, texts);
 }
 
 void M_CmdScreenshot()
 {
-    const char *folder =
-        M_ScreenshotFolder(ScreenshotOption(), CvarText("screenshot_folder"), use_home != 0, user_folder, data_folder);
+    const char *folder = M_ScreenshotFolder(ScreenshotOption(), CvarText("screenshot_folder"),
+                                            use_home != 0, user_folder, data_folder);
     if (render_system == RENDER_NONE)
         I_FatalError("Can't take a screenshot without a render system");
     char name[32];
@@ -221,7 +222,8 @@ void M_CmdScreenshot()
             std::vector<uint8_t> pixels(size_t(pitch) * size_t(height));
             I_ReadScreen(pixels.data());
             for (int y = 1; y < height && pitch != width; y++)
-                std::memmove(&pixels[size_t(y) * size_t(width)], &pixels[size_t(y) * size_t(pitch)], size_t(width));
+                std::memmove(&pixels[size_t(y) * size_t(width)], &pixels[size_t(y) * size_t(pitch)],
+                             size_t(width));
             const uint8_t *palette = static_cast<const uint8_t *>(W_LoadLumpTagged(lump, ZT_CACHE));
             ok = palette && M_SavePNG(path.c_str(), pixels.data(), width, height, palette);
         }

@@ -77,17 +77,17 @@ TEST_F(Argv, ValuesStopAtSwitchesAndCommands)
         got.push_back(v);
     EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c"}));
     ASSERT_EQ(M_FindArgument("-skill"), 5);
-    EXPECT_FALSE(M_HasNextArgument());  // a negative number is no value
+    EXPECT_FALSE(M_HasNextArgument()); // a negative number is no value
     ASSERT_EQ(M_FindArgument("-warp"), 7);
     EXPECT_FALSE(M_HasNextArgument());
     ASSERT_EQ(M_FindArgument("-last"), 9);
-    EXPECT_FALSE(M_HasNextArgument());  // nothing follows
+    EXPECT_FALSE(M_HasNextArgument()); // nothing follows
 }
 
 TEST_F(Argv, PlusGroupsBecomeConsoleLines)
 {
-    SetArgs({"velk", "+map", "MAP01", "-skill", "3", "+connect", "host", "5029", "+quit", "+devmode",
-             "1"});
+    SetArgs({"velk", "+map", "MAP01", "-skill", "3", "+connect", "host", "5029", "+quit",
+             "+devmode", "1"});
     struct {
         int index;
         const char *line;
@@ -122,7 +122,9 @@ TEST_F(Argv, ResponseFileReplacesTheTable)
         std::vector<std::string> want;
     } cases[] = {
         // a quoted pair is one argument; the switches before '@' are dropped
-        {"a \"b c\" d", {"velk", "-x", "@resp.txt", "-after", "1"}, {"velk", "a", "b c", "d", "-after", "1"}},
+        {"a \"b c\" d",
+         {"velk", "-x", "@resp.txt", "-after", "1"},
+         {"velk", "a", "b c", "d", "-after", "1"}},
         // tabs, newlines and control bytes separate; a quote may span lines
         {"\t-mb\r\n20 \x01 \"x\ny\"\n", {"velk", "@resp.txt"}, {"velk", "-mb", "20", "x\ny"}},
         // an unclosed quote runs to the end; an empty pair is an empty word
@@ -140,7 +142,8 @@ TEST_F(Argv, ResponseFileReplacesTheTable)
         EXPECT_EQ(Args(), c.want) << c.text;
         EXPECT_EQ(arg_values[arg_count], nullptr);
         EXPECT_NE(err.find("Found response file resp.txt\n"), std::string::npos);
-        EXPECT_NE(err.find(std::to_string(c.want.size()) + " command-line args:\n"), std::string::npos);
+        EXPECT_NE(err.find(std::to_string(c.want.size()) + " command-line args:\n"),
+                  std::string::npos);
     }
 }
 
@@ -162,7 +165,7 @@ TEST_F(Argv, ResponseTableGrowsPastItsFirstSize)
         want.push_back("w" + std::to_string(i));
     }
     std::vector<std::string> args = {"velk", "@many.txt"};
-    for (int i = 0; i < 40; i++) {  // more than twenty after the '@' argument
+    for (int i = 0; i < 40; i++) { // more than twenty after the '@' argument
         args.push_back("t" + std::to_string(i));
         want.push_back("t" + std::to_string(i));
     }
@@ -204,8 +207,9 @@ TEST(ArgvProgram, ResponseFileSwitchesReachTheStartUp)
     const std::string &err = run.err;
     EXPECT_NE(err.find("Found response file resp.txt\n"), std::string::npos) << err;
     // velk, -mb, 20, "a b", -dedicated, then what followed the '@' argument
-    EXPECT_NE(err.find("8 command-line args:\n-mb\n20\na b\n-dedicated\n-password\n********\n+quit\n"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("8 command-line args:\n-mb\n20\na b\n-dedicated\n-password\n********\n+quit\n"),
+        std::string::npos)
         << err;
     EXPECT_EQ(err.find("secret"), std::string::npos);
     EXPECT_NE(err.find("20 megabytes requested for Z_Init."), std::string::npos) << err;

@@ -4,8 +4,8 @@
 #include "game/d_main.h"
 #include "platform/i_video.h"
 #include "render/v_video.h"
-#include "tools/ww_wadwriter.h"
 #include "tests/support/run_program.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(Screenshot, IndexedPngHoldsPaletteTextsAndPixels)
 
 TEST(Screenshot, WithoutPaletteBytesAreBlueGreenRed)
 {
-    const uint8_t pixels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 2 x 2, three bytes each
+    const uint8_t pixels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 2 x 2, three bytes each
     pngtexts_t texts = {"t", nullptr, "d", "", "i"};
     ASSERT_TRUE(M_WritePNG("rgb.png", pixels, 2, 2, nullptr, texts));
     pngfile_t png = ReadPng("rgb.png");
@@ -147,7 +147,8 @@ TEST(Screenshot, UnopenableFileIsReported)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(M_SavePNG("no/such/folder/x.png", pixels, 1, 1, nullptr));
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("M_SavePNG: Error on opening no/such/folder/x.png for write\n"), std::string::npos);
+    EXPECT_NE(err.find("M_SavePNG: Error on opening no/such/folder/x.png for write\n"),
+              std::string::npos);
 }
 
 TEST(Screenshot, FolderFollowsTheOption)
@@ -158,23 +159,25 @@ TEST(Screenshot, FolderFollowsTheOption)
         bool use_home;
         const char *want;
     } cases[] = {
-        {0, "", true, "/home/u/velk"}, {0, "", false, "/data"},  {1, "", false, "/home/u/velk"},
-        {2, "", true, "/data"},        {3, "/shots", true, "/shots"}, {3, "", true, "."},
+        {0, "", true, "/home/u/velk"},  {0, "", false, "/data"},
+        {1, "", false, "/home/u/velk"}, {2, "", true, "/data"},
+        {3, "/shots", true, "/shots"},  {3, "", true, "."},
         {7, "/shots", true, "."},
     };
     for (auto &c : cases)
-        EXPECT_STREQ(M_ScreenshotFolder(c.option, c.custom, c.use_home, "/home/u/velk", "/data"), c.want)
+        EXPECT_STREQ(M_ScreenshotFolder(c.option, c.custom, c.use_home, "/home/u/velk", "/data"),
+                     c.want)
             << c.option;
 }
 
 TEST(Screenshot, NumberSearchFindsFirstFreeSlot)
 {
     struct {
-        int present;  // files 0000 .. present-1 exist
+        int present; // files 0000 .. present-1 exist
         int want;
     } cases[] = {
-        {0, 0}, {1, 1}, {42, 42}, {4999, 4999}, {5000, 5000}, {5001, 5001}, {6000, 6000},
-        {9999, 9999}, {10000, -1},
+        {0, 0},       {1, 1},       {42, 42},     {4999, 4999}, {5000, 5000},
+        {5001, 5001}, {6000, 6000}, {9999, 9999}, {10000, -1},
     };
     // The cases grow one folder of files in ascending order.
     std::string folder = T_MakeFolder("shots");
@@ -245,8 +248,10 @@ TEST_F(ScreenshotCommand, WritesIndexedPngOfTheScreen)
     M_CmdScreenshot();
     M_CmdScreenshot();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("screen shot velk0000.png saved in " + folder + "\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("screen shot velk0001.png saved in " + folder + "\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("screen shot velk0000.png saved in " + folder + "\n"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("screen shot velk0001.png saved in " + folder + "\n"), std::string::npos)
+        << err;
 
     pngfile_t png = ReadPng(folder + "/velk0000.png");
     ASSERT_TRUE(png.ok);
@@ -272,7 +277,8 @@ TEST_F(ScreenshotCommand, NoPaletteIndicesNoPicture)
     testing::internal::CaptureStderr();
     M_CmdScreenshot();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Couldn't create screen shot velk0000.png in " + folder + "\n"), std::string::npos);
+    EXPECT_NE(err.find("Couldn't create screen shot velk0000.png in " + folder + "\n"),
+              std::string::npos);
     EXPECT_FALSE(M_PathExists((folder + "/velk0000.png").c_str()));
 }
 
