@@ -1,4 +1,5 @@
 #include "core/m_argv.h"
+#include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -213,4 +214,14 @@ TEST(ArgvProgram, ResponseFileSwitchesReachTheStartUp)
         << err;
     EXPECT_EQ(err.find("secret"), std::string::npos);
     EXPECT_NE(err.find("20 megabytes requested for Z_Init."), std::string::npos) << err;
+}
+
+TEST_F(Argv, PlusLinesRunThroughTheCommandBuffer)
+{
+    T_SetupConsole();
+    SetArgs({"velk", "-skill", "3", "+echo", "two words", "+echo", "alone"});
+    T_OutputCapture capture;
+    M_QueuePlusArguments();
+    CMD_RunQueue();
+    EXPECT_EQ(capture.Text(), "two words \nalone \n");
 }
