@@ -1,0 +1,4 @@
+// Computer-driven racers.
+#pragma once
+
+void BOT_Init();

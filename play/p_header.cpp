@@ -1,0 +1,4 @@
+// Stand-in until the map headers are built.
+#include "play/p_header.h"
+
+void P_ResetAllMapHeaders() {}
