@@ -326,8 +326,8 @@ void SetUpConsoleLines()
         return;
     done = true;
     T_SetupConsole();
-    CMD_Register("setcontrol", G_SetControlCommand);
-    CMD_Register("setcontrol2", G_SetControl2Command);
+    CMD_Register("setcontrol", G_SetControlCommand, CMDF_TRUSTED);
+    CMD_Register("setcontrol2", G_SetControl2Command, CMDF_TRUSTED);
     for (cvar_t *var :
          {&cv_mousesens, &cv_mlooksens, &cv_mousesens2, &cv_mlooksens2, &cv_controlperkey})
         CVAR_Register(var);
