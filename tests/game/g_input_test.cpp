@@ -4,6 +4,7 @@
 #include "game/g_input.h"
 
 #include "tests/core/con_test_support.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -465,4 +467,60 @@ TEST(InputState, HugeSensitivitySaturatesInsteadOfOverflowing)
     EXPECT_NEAR(mouse_move.x, 19521778, 2);
     Line("mousesens 10");
     Line("mlooksens 10");
+}
+
+namespace
+{
+
+// Runs the program with a home folder of its own whose configuration file
+// holds the lines; returns the run and the configuration written at the end.
+struct configrun_t {
+    programrun_t run;
+    std::string config;
+};
+
+configrun_t RunWithConfig(const std::string &folder, const std::string &lines,
+                          std::vector<std::string> args, const char *config_name)
+{
+    programopts_t opts;
+    opts.home = T_MakeFolder(folder);
+    std::filesystem::create_directories(opts.home + "/velk");
+    FILE *f = std::fopen((opts.home + "/velk/plorns.cfg").c_str(), "w");
+    std::fputs(lines.c_str(), f);
+    std::fclose(f);
+    opts.args = std::move(args);
+    configrun_t r;
+    r.run = T_RunProgram(opts);
+    r.config = T_ReadFile(opts.home + "/velk/" + config_name);
+    return r;
+}
+
+} // namespace
+
+TEST(SetControlProgram, ConfigurationLinesMoveKeysAndReportBadNames)
+{
+    configrun_t r = RunWithConfig("moves",
+                                  "setcontrol jump SPACE\n"
+                                  "setcontrol forward SPACE\n"
+                                  "setcontrol bogus x\n"
+                                  "setcontrol jump KEY9999\n",
+                                  {"+quit"}, "plorns.cfg");
+    EXPECT_EQ(r.run.exit_code, 0) << r.run.err;
+    EXPECT_NE(r.run.err.find("Control 'bogus' unknown\n"), std::string::npos) << r.run.err;
+    EXPECT_NE(r.run.err.find("Invalid key name\n"), std::string::npos) << r.run.err;
+    // SPACE went from jump to forward; the refused line left jump unbound.
+    EXPECT_NE(r.config.find("\nsetcontrol \"forward\" \"SPACE\"\n"), std::string::npos) << r.config;
+    EXPECT_NE(r.config.find("\nsetcontrol \"jump\" \"KEY0\"\n"), std::string::npos) << r.config;
+    // The defaults not touched are still written.
+    EXPECT_NE(r.config.find("\nsetcontrol \"fire\" \"CTRL\" \"MOUSE1\"\n"), std::string::npos)
+        << r.config;
+    EXPECT_NE(r.config.find("\nsetcontrol2 \"console\" \"KEY0\"\n"), std::string::npos) << r.config;
+}
+
+TEST(SetControlProgram, DedicatedServerWritesNoBindings)
+{
+    configrun_t r = RunWithConfig("dedicated", "", {"-dedicated", "+quit"}, "dplorns.cfg");
+    EXPECT_EQ(r.run.exit_code, 0) << r.run.err;
+    EXPECT_EQ(r.config.rfind("// VELK configuration file.\n", 0), 0u) << r.config;
+    EXPECT_EQ(r.config.find("setcontrol"), std::string::npos) << r.config;
 }
