@@ -12,6 +12,7 @@ char player_names[32][22];
 // and the clock's tics count as run, so frames are drawn and '+' lines act.
 
 #include "core/cmd_buffer.h"
+#include "game/d_event.h"
 #include "platform/i_system.h"
 
 uint32_t gametic;
@@ -26,5 +27,9 @@ void D_RunGameTics(uint32_t realtics)
     gametic += realtics;
 }
 
-void D_UpdateSession() { I_PollInput(); }
+void D_UpdateSession()
+{
+    I_PollInput();
+    D_DispatchEvents();
+}
 void D_LeaveNetGame() {}
