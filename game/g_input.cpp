@@ -371,9 +371,9 @@ static float MouseFactor(int32_t sensitivity)
 static int ScaleMotion(int32_t motion, float factor)
 {
     float v = (float)motion * factor;
-    if (v >= 2147483520.0f) // the largest float below 2^31
+    if (v >= 2147483648.0f) // 2^31
         return INT_MAX;
-    if (v <= -2147483648.0f)
+    if (v < -2147483648.0f)
         return INT_MIN;
     return (int)v;
 }
