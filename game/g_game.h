@@ -39,3 +39,14 @@ void G_StartTimingDemo(const char *name);
 void G_QueueLoadGame(unsigned slot);
 bool G_ExitGameRequested();
 void G_ClearExitGameRequest();
+// Game flow: game state, the current map and level entry.
+
+
+// Stand-in until the module is built.
+
+// The marker-lump name "MAPxx" of a map number, in one of two static buffers
+// (the second keeps a name while the first is reused).
+const char *G_MapLumpName(int map);
+const char *G_MapLumpName2(int map);
+
+// Stand-in until the module is built: set on focus loss in a level.

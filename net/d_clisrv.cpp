@@ -33,3 +33,5 @@ void D_UpdateSession()
     D_DispatchEvents();
 }
 void D_LeaveNetGame() {}
+
+// Stand-in until the module is built.
