@@ -325,7 +325,7 @@ TEST(TextBufferDeath, OverflowIsFatalWhereNotAllowedOrTooLarge)
 TEST(CommandBuffer, UntrustedSaveconfigIsRefusedAndWritesNothing)
 {
     T_SetupConsole();
-    M_RegisterFileCommands();
+    M_RegisterConfigCommands();
     config_loaded = true;
     std::string path = T_ScratchFolder() + "/stolen.cfg";
     {
