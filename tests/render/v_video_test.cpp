@@ -463,3 +463,56 @@ TEST(Picture, CheckRefusesMalformedLumps)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Draw, HighColourScreensGetTheFifteenBitColours)
+{
+    for (int i = 0; i < 256; i++)
+        v_highcolor[i] = uint16_t(0x1000 + i);
+    Screen s(4, 3, 1, 1, 2);
+    std::vector<uint8_t> pic = SmallPicture();
+    V_DrawPatchWithFlags(2, 1, 0, AsPicture(pic));
+    V_FillBox(0, 0, 1, 1, 7);
+    auto at = [&](int x, int y) {
+        uint16_t v;
+        std::memcpy(&v, s.Pixels() + 2 * (y * 4 + x), 2);
+        return v;
+    };
+    EXPECT_EQ(at(0, 0), 0x1007);
+    EXPECT_EQ(at(2, 1), 0x1000 + 10);
+    EXPECT_EQ(at(2, 2), 0x1000 + 11);
+    EXPECT_EQ(at(3, 2), 0x1000 + 12);
+    EXPECT_EQ(at(1, 0), 0xEEEE);
+    EXPECT_TRUE(s.CanariesIntact());
+    for (auto &c : v_highcolor)
+        c = 0;
+}
+
+TEST(Draw, HalfSizeOnScaledScreenUsesHalfTheFactors)
+{
+    // dupx = dupy = 4: drawn at scale 2 from real (4, 4) for virtual (1, 1).
+    std::vector<uint8_t> pic = MakePicture(1, {{{0, {9}}}});
+    std::vector<uint8_t> remap(256, 3);
+    Screen s(12, 12, 4, 4);
+    V_DrawPatchHalfSizeRemapped(1, 1, 0, AsPicture(pic), remap.data());
+    s.Expect({{4, 4, 3}, {5, 4, 3}, {4, 5, 3}, {5, 5, 3}});
+}
+
+TEST(Draw, SnapBottomTakesTheWholeVerticalSpare)
+{
+    // 320x300: dupy 1, 100 spare rows.
+    std::vector<uint8_t> dot = MakePicture(1, {{{0, {9}}}});
+    struct {
+        uint32_t flags;
+        int row;
+    } cases[] = {{VF_SNAPBOTTOM, 110}, {VF_SNAPTOP, 10}, {0, 60}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        Screen s(320, 300, 1, 1);
+        V_DrawPatchWithFlags(5, 10, c.flags, AsPicture(dot));
+        s.Expect({{5, c.row, 9}});
+    }
+}
+
+}  // namespace
