@@ -18,6 +18,11 @@ void CON_WaitEnter(const char *text)
     CON_Output("%s", text);
 }
 
+// stand-in until the module is built
+bool CON_HandleEvent(const event_t *)
+{
+    return false;
+}
 // Stand-in until the module is built.
 uint8_t *console_tints[6];
 uint8_t *text_remaps[6];

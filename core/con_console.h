@@ -8,6 +8,9 @@ void CON_Setup();
 // Prints the text and "Press ENTER to continue\n", then waits for Enter.
 void CON_WaitEnter(const char *text);
 
+struct event_t;
+// The console's responder, second in the responder order; true when it used the event.
+bool CON_HandleEvent(const event_t *event);
 #include <cstdint>
 // Stand-in until the module is built: the console background tint maps
 // (kinds 0..5) and the text colour maps (index = colour code - 1; [5] the

@@ -31,3 +31,9 @@ const char *I_GetEnvVar(const char *name)
 bool graphics_started;
 void I_PollInput() {}
 int I_LastKeyPressed() { return 13; }
+
+// Stand-in until the platform layer is built.
+const char *I_UserName()
+{
+    return nullptr;
+}

@@ -16,3 +16,7 @@ void I_PollInput();
 int I_LastKeyPressed();
 // Set once the graphics start-up has run.
 extern bool graphics_started;
+
+// Stand-in until the platform layer is built.
+// The user name (at most 21 characters) or null.
+const char *I_UserName();

@@ -9,3 +9,4 @@ void I_SetSoftwarePalette(const uint8_t *) {}
 int I_FindVideoMode(int, int) { return 14; }
 int I_ApplyVideoMode(int) { vidstate.recalc = 1; return 1; }
 void I_PrepareFullscreenModes() {}
+void I_ReadScreen(uint8_t *) {}

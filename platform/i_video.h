@@ -37,3 +37,6 @@ int I_ApplyVideoMode(int mode);
 void I_PrepareFullscreenModes();
 // True once the full-screen mode list has been prepared.
 extern bool fullscreen_list_ready;
+
+// Copies the software screen (width x height palette indices) into destination.
+void I_ReadScreen(uint8_t *destination);

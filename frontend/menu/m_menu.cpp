@@ -1,0 +1,7 @@
+#include "frontend/menu/m_menu.h"
+
+// stand-in until the module is built
+bool M_HandleMenuEvent(const event_t *)
+{
+    return false;
+}

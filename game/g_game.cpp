@@ -1,0 +1,7 @@
+#include "game/g_game.h"
+
+// stand-in until the module is built
+bool G_HandleGameEvent(const event_t *)
+{
+    return false;
+}
