@@ -5,3 +5,10 @@ bool G_HandleGameEvent(const event_t *)
 {
     return false;
 }
+
+#include "game/g_game.h"
+
+int gamestate;
+int current_gametype;
+bool time_attack_mode;
+int devmode;

@@ -37,3 +37,14 @@ const char *I_UserName()
 {
     return nullptr;
 }
+
+void I_StderrPrintf(const char *format, ...)
+{
+    char buffer[132];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buffer, sizeof buffer, format, ap);
+    va_end(ap);
+    std::fputs(buffer, stderr);
+    std::fflush(stderr);
+}

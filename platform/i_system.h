@@ -20,3 +20,5 @@ extern bool graphics_started;
 // Stand-in until the platform layer is built.
 // The user name (at most 21 characters) or null.
 const char *I_UserName();
+// Formats into a 132-byte buffer, writes it to standard error and flushes.
+void I_StderrPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));

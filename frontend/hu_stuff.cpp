@@ -1,0 +1,4 @@
+// Stand-in until the heads-up display is built.
+#include "frontend/hu_stuff.h"
+
+bool hu_chat_open;
