@@ -20,6 +20,7 @@
 #include "game/g_input.h"
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
+#include "platform/i_video.h"
 #include "sound/s_sound.h"
 
 FILE *debug_log;
@@ -83,8 +84,8 @@ void *con_backpic;
 
 // Screen size in pixels. The screen set-up of the 2D drawing provides it;
 // until then, and always on a dedicated server, the console has no screen.
-int ScreenWidth() { return 0; }
-int ScreenHeight() { return 0; }
+int ScreenWidth() { return graphics_started && !dedicated ? vidstate.width : 0; }
+int ScreenHeight() { return graphics_started && !dedicated ? vidstate.height : 0; }
 
 int WidthForScreen()
 {
@@ -606,15 +607,7 @@ bool CON_HandleEvent(const event_t *ev)
     return TypeCharacter(key);
 }
 
-void CON_Render()
-{
-    if (!con_ready || !graphics_started)
-        return;
-    if (con_relayout_needed) {
-        con_relayout_needed = false;
-        CON_Reformat();
-    }
-}
+// CON_Render, the console on screen, lives in con_draw.cpp.
 
 void CON_Setup()
 {

@@ -48,6 +48,8 @@ extern uint8_t *console_tints[6];
 extern uint8_t *text_remaps[6];
 // Set when the screen size changed: the console re-wraps before it next draws.
 extern bool con_relayout_needed;
+// Bottom row (pixels) of the recent-lines overlay, for the heads-up display.
+extern int con_overlay_bottom;
 
 extern cvar_t cv_con_hudtime, cv_con_speed, cv_con_height, cv_con_backpic, cv_con_backcolor;
 
