@@ -79,13 +79,19 @@ void DrawPanel()
     if (con_cur_height <= 19 || mode5)
         return;
 
-    // Text rows above the bottom 20 pixels, the newest visible line lowest.
-    int64_t line = con_cur_line - con_scroll;
+    // Text rows above the bottom 20 pixels, the newest visible line lowest;
+    // drawn from the top so colour codes carry on into the lines below.
+    int64_t newest = con_cur_line - con_scroll;
     if (con_scroll == 0 && con_column == 0)
-        line--;
-    for (int y = con_cur_height - 28; y > -8 && line >= 0 && line > con_cur_line - con_line_count;
-         y -= 8, line--)
-        DrawLine(RingLine(line), 8, y);
+        newest--;
+    int bottom = con_cur_height - 28;
+    int rows = (bottom + 8 + 7) / 8;  // rows at least partly on screen
+    for (int j = 0; j < rows; j++) {
+        int64_t line = newest - (rows - 1 - j);
+        if (line < 0 || line <= con_cur_line - con_line_count)
+            continue;
+        DrawLine(RingLine(line), 8, bottom - 8 * (rows - 1 - j));
+    }
 
     if (con_cur_height == con_target_lines && con_cur_height >= 20 && !con_startup_refresh) {
         const char *input = con_input_history[con_input_index];
