@@ -20,6 +20,7 @@ namespace {
 std::vector<std::vector<uint8_t>> glyphs;
 std::vector<uint8_t> screen;
 std::vector<uint8_t> tint;
+uint8_t *saved_tint, *saved_remap;
 
 void SetUpScreen()
 {
@@ -53,6 +54,8 @@ void SetUpScreen()
     }
     // The Green tint (kind 3) turns every colour into 1.
     tint.assign(256, 1);
+    saved_tint = console_tints[3];
+    saved_remap = text_remaps[1];
     console_tints[3] = tint.data();
     graphics_started = true;
     con_ready = true;
@@ -64,6 +67,8 @@ void TearDownScreen()
     std::memset(hud_font, 0, sizeof hud_font);
     screen_buffers[0] = nullptr;
     graphics_started = false;
+    console_tints[3] = saved_tint;
+    text_remaps[1] = saved_remap;
 }
 
 // The characters found on one pixel row, read 8 columns apart from x.
@@ -140,7 +145,6 @@ TEST(ConsoleDraw, ColourCodesReachTheRemapsAndHoldIntoLaterLines)
     EXPECT_EQ(Row(8, 56, 1), "C");
     EXPECT_EQ(Row(8, 64, 3), "ZZZ");
     EXPECT_EQ(Row(8, 72, 1), "Z");
-    text_remaps[1] = nullptr;
     TearDownScreen();
 }
 
