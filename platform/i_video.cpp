@@ -10,3 +10,11 @@ int I_FindVideoMode(int, int) { return 14; }
 int I_ApplyVideoMode(int) { vidstate.recalc = 1; return 1; }
 void I_PrepareFullscreenModes() {}
 void I_ReadScreen(uint8_t *) {}
+
+// stand-in until the module is built.
+#include "platform/i_system.h"
+bool graphics_started;
+void I_StartupGraphics() { graphics_started = true; }
+void I_ShutdownGraphics() {}
+void I_PresentFrame() {}
+void I_FlushPendingUpdate() {}

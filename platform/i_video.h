@@ -40,3 +40,11 @@ extern bool fullscreen_list_ready;
 
 // Copies the software screen (width x height palette indices) into destination.
 void I_ReadScreen(uint8_t *destination);
+
+// stand-in until the module is built.
+void I_StartupGraphics();
+void I_ShutdownGraphics();
+// Presents the finished frame.
+void I_PresentFrame();
+// Pushes a pending screen update and clears the pending mark.
+void I_FlushPendingUpdate();
