@@ -64,3 +64,8 @@ void D_OpenMenuTitle();
 void D_OpenBannerTitle();
 // The attract page: tiles the screen with the background flat.
 void D_CopyTitlePage(const char *unused);
+
+// Stand-in until the module is built: video variables of the game flow that
+// the screen set-up and the palette read.
+#include "core/cvar_vars.h"
+extern cvar_t cv_fullscreen, cv_scr_depth, cv_scr_width, cv_scr_height, cv_gamma;

@@ -4,6 +4,7 @@
 
 #include "core/con_console.h"
 #include "core/w_wad.h"
+#include "game/d_main.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
 
@@ -51,12 +52,10 @@ static constexpr std::array<std::array<uint8_t, 256>, 5> BuildGammaTable()
 
 constexpr std::array<std::array<uint8_t, 256>, 5> gamma_table = BuildGammaTable();
 
-// The `gamma` console variable's value, 0..4.
-static int gamma_level;
-
 int V_GammaLevel()
 {
-    return gamma_level;
+    int g = cv_gamma.value;
+    return g < 0 ? 0 : g > 4 ? 4 : g;
 }
 
 // Lower-case letters are drawn as capitals: no font has lower case.

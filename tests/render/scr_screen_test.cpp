@@ -4,6 +4,7 @@
 #include "render/r_draw.h"
 #include "render/scr_screen.h"
 #include "render/wipe_screen.h"
+#include "tests/render/render_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 
 void SetSize(int width, int height, int bpp = 1)
 {
+    T_LoadRenderArchive();
     render_system = 4;  // no software buffer: the carve leaves the screens null
     vidstate.width = width;
     vidstate.height = height;

@@ -516,3 +516,62 @@ TEST(Draw, SnapBottomTakesTheWholeVerticalSpare)
 }
 
 }  // namespace
+
+#include "core/w_wad.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+TEST(Flat, TiledFromTheRectangleCorner)
+{
+    T_LoadRenderArchive();
+    {
+        SCOPED_TRACE("4096 bytes: 64x64");
+        Screen s(8, 6);
+        V_TileFlat(0, 0, 8, 6, W_GetNumForName("FLAT64"));
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 8; x++)
+                EXPECT_EQ(s.At(x, y), T_FlatTexel(y, x, 64)) << x << "," << y;
+        EXPECT_TRUE(s.CanariesIntact());
+    }
+    {
+        SCOPED_TRACE("5000 bytes: also 64x64");
+        Screen s(8, 6);
+        V_TileFlat(0, 0, 8, 6, W_GetNumForName("FLAT5000"));
+        EXPECT_EQ(s.At(7, 5), T_FlatTexel(5, 7, 64));
+    }
+    {
+        SCOPED_TRACE("1024 bytes: 32x32, repeating after 32 columns");
+        Screen s(40, 2);
+        V_TileFlat(0, 0, 34, 1, W_GetNumForName("FLAT32"));
+        EXPECT_EQ(s.At(31, 0), T_FlatTexel(0, 31, 32));
+        EXPECT_EQ(s.At(32, 0), T_FlatTexel(0, 0, 32));
+        EXPECT_EQ(s.At(33, 0), T_FlatTexel(0, 1, 32));
+        EXPECT_EQ(s.At(34, 0), BG);
+    }
+    {
+        SCOPED_TRACE("scaled by 2, clipped at the left and the bottom");
+        Screen s(8, 6, 2, 2);
+        V_TileFlat(-1, 2, 3, 5, W_GetNumForName("FLAT64"));
+        // Real columns -2..3 and rows 4..13: j = 2 is the first on screen.
+        std::vector<std::tuple<int, int, uint8_t>> want;
+        for (int y = 4; y < 6; y++)
+            for (int x = 0; x < 4; x++)
+                want.push_back({x, y, T_FlatTexel((y - 4) / 2, (x + 2) / 2, 64)});
+        s.Expect(want);
+    }
+}
+
+TEST(Flat, ShortFlatsAndBadLumpsAreRefused)
+{
+    T_LoadRenderArchive();
+    Screen s(8, 6);
+    testing::internal::CaptureStderr();
+    V_TileFlat(0, 0, 8, 6, W_GetNumForName("FLAT4000"));
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("too short"), std::string::npos) << out;
+    V_TileFlat(0, 0, 8, 6, -1);
+    s.Expect({});
+}
+
+}  // namespace
