@@ -65,7 +65,11 @@ void D_OpenBannerTitle();
 // The attract page: tiles the screen with the background flat.
 void D_CopyTitlePage(const char *unused);
 
-// Stand-in until the module is built: video variables of the game flow that
-// the screen set-up and the palette read.
 #include "core/cvar_vars.h"
-extern cvar_t cv_fullscreen, cv_scr_depth, cv_scr_width, cv_scr_height, cv_gamma;
+
+// Stand-in until the module is built: console variables the game flow
+// registers and the platform layer reads.
+extern cvar_t cv_fullscreen, cv_scr_depth, cv_use_mouse, cv_use_mouse2;
+extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;
+// Stand-in until the module is built: the start-up size and the gamma row.
+extern cvar_t cv_scr_width, cv_scr_height, cv_gamma;
