@@ -321,3 +321,99 @@ TEST(LevelLoad, NumberGroupCodeHashZeroGivesTextureOne)
 }
 
 } // namespace
+
+namespace {
+
+// The marker and ten lumps of a map in the generated main archive.
+std::vector<wadlump_t> BaseMap(const char *name)
+{
+    std::vector<wadlump_t> all, out;
+    EXPECT_TRUE(MW_ReadArchive(std::string(VELK_DATA_DIR) + "/velk.wad", all));
+    for (size_t i = 0; i < all.size(); i++)
+        if (std::strncmp(all[i].name, name, 8) == 0)
+            for (size_t k = i; k < i + 11 && k < all.size(); k++)
+                out.push_back(all[k]);
+    return out;
+}
+
+TEST(BaseMaps, LoadAndTheirBlockmapsMatchTheBuiltOnes)
+{
+    for (const char *name : {"MAP01", "MAP05"}) {
+        std::vector<wadlump_t> lumps = BaseMap(name);
+        ASSERT_EQ(lumps.size(), 11u) << name;
+        const char *order[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                 "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+        for (int d = 1; d <= 10; d++)
+            EXPECT_EQ(std::strncmp(lumps[size_t(d)].name, order[d - 1], 8), 0) << name << " lump " << d;
+        EXPECT_LT(lumps[ML_BLOCKMAP].data.size(), 0x20000u);
+        T_LoadLumps(lumps, true);
+        decodedmap_t loaded = Decode(map_blockmap, bmaporgx, bmaporgy);
+        T_LoadLumps(lumps, false);
+        decodedmap_t built = Decode(map_blockmap, bmaporgx, bmaporgy);
+        EXPECT_EQ(built.orgx, loaded.orgx) << name;
+        EXPECT_EQ(built.width, loaded.width) << name;
+        EXPECT_EQ(built.height, loaded.height) << name;
+        EXPECT_EQ(built.cells, loaded.cells) << name;
+    }
+}
+
+TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
+{
+    T_LoadLumps(BaseMap("MAP01"));
+    int finish = 0, checkpoints = 0, sky = 0, starts = 0, starposts = 0;
+    bool heights[64] = {};
+    for (int i = 0; i < num_sectors; i++) {
+        finish += map_sectors[i].special == 994;
+        checkpoints += map_sectors[i].special == 993;
+        sky += map_sectors[i].ceilingpic == sky_flat;
+        heights[(map_sectors[i].floorheight >> 16) & 63] = true;
+    }
+    for (int i = 0; i < num_things; i++) {
+        int t = map_things[i].type;
+        starts += (t >= 1 && t <= 4) || (t >= 4001 && t <= 4004);
+        starposts += t == 113;
+        EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
+    }
+    EXPECT_EQ(finish, 1);
+    EXPECT_EQ(checkpoints, 3);
+    EXPECT_EQ(starposts, 3);
+    EXPECT_EQ(starts, 8);
+    EXPECT_GE(sky, num_sectors - 1) << "all but the control sector";
+    EXPECT_GE(std::count(std::begin(heights), std::end(heights), true), 5);
+    EXPECT_LT(num_sectors, 176);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelLoad, ShortOrMissingBklumpIsNoMatch)
+{
+    std::vector<uint8_t> lump(7899, 0);
+    lump[7898] = 41;
+    struct {
+        uint8_t *data;
+        size_t size;
+        int map;
+    } cases[] = {{nullptr, 0, -1}, {lump.data(), 100, -1}, {lump.data(), 7898, -1}, {lump.data(), 7899, 5}};
+    for (auto &c : cases) {
+        bklump = c.data;
+        bklump_size = c.size;
+        EXPECT_EQ(P_BklumpMapNumber(), c.map) << c.size;
+    }
+    bklump = nullptr;
+    bklump_size = 0;
+}
+
+TEST(LevelLoad, AddOnThatCannotBeAddedLeavesThePreviousLevelWhole)
+{
+    T_LoadLumps(T_FixtureLumps());
+    sector_t *sectors = map_sectors;
+    EXPECT_EQ(P_BuildLevel(1, 2, "no-such-addon.wad"), 0);
+    EXPECT_EQ(map_sectors, sectors);
+    ASSERT_EQ(num_sectors, 2);
+    EXPECT_EQ(map_sectors[1].floorheight, 16 << 16);
+    EXPECT_EQ(R_LocateSubsector(200 << 16, 100 << 16)->sector, &map_sectors[1]);
+}
+
+} // namespace
