@@ -1,28 +1,72 @@
-// File, path and text helpers and the configuration file.
+// File, path and text helpers, map codes and the configuration file.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
+// The current configuration file and whether the start-up one has run
+// (nothing is written before).
 extern char config_file_name[128];
 extern bool config_loaded;
 
-// Formats into one shared 1024-byte buffer that the next call overwrites.
+// Formats into one shared 1024-byte buffer that the next call overwrites;
+// longer results are cut.
 char *M_FormatTemp(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // path := prefix + separator + path; size is the path buffer's size.
 void M_PrependPath(char *path, size_t size, const char *prefix, char separator);
-// Cuts the name's extension and appends ext; size is the name buffer's size.
+// Scanning back from the end to the last '/', the last '.' found ends the
+// name; then ext (with its dot) is appended. size is the name buffer's size.
 void M_ReplaceExtension(char *name, size_t size, const char *ext);
-// Appends ext unless the name already has an extension.
+// Appends ext unless a '.' follows the last '/' (the name's first character
+// is not examined).
 void M_AddMissingExtension(char *name, size_t size, const char *ext);
 bool M_PathReadWritable(const char *path);
 bool M_PathReadable(const char *path);
 bool M_PathWritable(const char *path);
 bool M_PathExists(const char *path);
-// Executes the configuration file once at start-up.
-void M_LoadStartupConfig();
-// Writes the configuration file (null: the current one).
-void M_WriteConfigFile(const char *path);
 
-// Stand-in until the module is built.
-// Map number of a two-character map code: "07" is 7, "A0" 100, "ZZ" 1035; else 0.
+// Reads the whole file into a new zone block (tag 1) of size + 1 bytes that
+// ends in a NUL; returns the size. 0 (block released, null) on a short read,
+// -1 when the file cannot be opened or its size read.
+int M_ReadWholeFile(const char *path, uint8_t **block);
+// Replaces the file with the data (through M_BeginRewrite); true when every
+// byte reached the disk and the old file was replaced.
+bool M_WriteWholeFile(const char *path, const void *data, size_t length);
+
+// A whole-file rewrite: the new contents go to a temporary file in the same
+// folder, which replaces the old file only once it is written completely,
+// so a full disk or a failed write leaves the old file whole.
+struct rewrite_t {
+    FILE *file;
+    std::string temp_path;
+    std::string path;
+};
+// Opens the temporary file; null when it cannot be created.
+FILE *M_BeginRewrite(const char *path, rewrite_t *rewrite);
+// Flushes, syncs and closes the file and renames it over the old one; on any
+// failure the temporary file is removed and false returned.
+bool M_FinishRewrite(rewrite_t *rewrite);
+// Drops the temporary file, leaving the old one.
+void M_AbandonRewrite(rewrite_t *rewrite);
+
+// Map number of a two-character map code: 00..99, A0..ZZ give 100..1035;
+// anything else 0.
 int M_ParseMapCode(char c1, char c2);
+// Convert the letters in place; return 1.
+int M_UpperCaseInPlace(char *text);
+int M_LowerCaseInPlace(char *text);
+
+// Executes the configuration file once at start-up ("-config" names another).
+void M_LoadStartupConfig();
+// Writes the configuration file (null: the current one); a given path
+// becomes the current one. False, with a message, when it was not written.
+bool M_WriteConfigFile(const char *path);
+
+// Console commands.
+void M_CmdSaveConfig();
+void M_CmdLoadConfig();
+void M_CmdChangeConfig();
+// Registers saveconfig, loadconfig, changeconfig and screenshot.
+void M_RegisterFileCommands();

@@ -1,7 +1,7 @@
 #include "play/p_tick.h"
 
 #include "core/z_zone.h"
-#include "frontend/m_menu.h"
+#include "frontend/menu/m_menu.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "play/b_bot.h"

@@ -3,6 +3,5 @@
 // Stand-in until the module is built.
 player_t player_slots[MAXPLAYERS];
 bool player_in_game[MAXPLAYERS];
-int32_t consoleplayer;
 
 void P_PlayerTic(player_t *) {}

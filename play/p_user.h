@@ -22,6 +22,5 @@ struct player_t {
 
 extern player_t player_slots[MAXPLAYERS];
 extern bool player_in_game[MAXPLAYERS];
-extern int32_t consoleplayer;
 
 void P_PlayerTic(player_t *player);

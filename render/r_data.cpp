@@ -1,4 +1,7 @@
+// Stand-in until the module is built.
 #include "render/r_data.h"
+
+uint8_t *colormaps;
 
 // Stand-in until the module is built.
 int R_GetFlatNumForName(const char *) { return 0; }

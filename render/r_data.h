@@ -1,6 +1,10 @@
 // Textures, flats and colormaps.
 #pragma once
 
+#include <cstdint>
+
+// The COLORMAP lump: row r (256 bytes) maps a palette index at darkness r.
+extern uint8_t *colormaps;
 // Stand-in until the module is built.
 int R_GetFlatNumForName(const char *name);
 int R_TextureNumForName(const char *name);

@@ -1,4 +1,16 @@
+// Stand-in until the sound effects are built.
 #include "sound/s_sound.h"
+
+void S_PlaySfx(void *, int) {}
+// Stand-in until game-side sound is built: nothing plays.
+
+bool nosound;
+bool nomidimusic;
+bool nodigimusic;
+
+void S_Init(int, int, int) {}
+void S_RegisterAudioCvars() {}
+void S_RefreshChannels() {}
 
 // Stand-in until the module is built.
 void S_PlaySfx(mobj_t *, int) {}

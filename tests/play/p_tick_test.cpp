@@ -1,5 +1,5 @@
 #include "core/z_zone.h"
-#include "frontend/m_menu.h"
+#include "frontend/menu/m_menu.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "play/p_mobj.h"

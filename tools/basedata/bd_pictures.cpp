@@ -1,4 +1,774 @@
-// Base data: fonts, console and border pictures.
+// Base data: the three fonts, the view-border pictures, the fallback
+// picture BRDR_MM, the console background CONSBACK and M_PAUSE.
+//
+// Every picture is drawn here as a grid of palette indices (-1 transparent)
+// and turned into the picture lump format by EncodePicture. The glyphs come
+// from one 5x7 bitmap font kept below as text rows. The fonts use the two
+// font indices 82 (light) and 90 (shade) where the text colour codes remap
+// them; the title and credits fonts, which are never remapped, use ramps.
 #include "tools/basedata/bd_local.h"
 
-void BD_AddPictures() {}
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// One glyph per block: "char N" (the character code), then 7 rows of 5
+// columns, '#' a pixel and '.' empty.
+constexpr const char font_rows[] = R"(
+char 33
+..#..
+..#..
+..#..
+..#..
+..#..
+.....
+..#..
+char 34
+.#.#.
+.#.#.
+.#.#.
+.....
+.....
+.....
+.....
+char 35
+.#.#.
+.#.#.
+#####
+.#.#.
+#####
+.#.#.
+.#.#.
+char 36
+..#..
+.####
+#.#..
+.###.
+..#.#
+####.
+..#..
+char 37
+##...
+##..#
+...#.
+..#..
+.#...
+#..##
+...##
+char 38
+.##..
+#..#.
+#.#..
+.#...
+#.#.#
+#..#.
+.##.#
+char 39
+..#..
+..#..
+.#...
+.....
+.....
+.....
+.....
+char 40
+...#.
+..#..
+.#...
+.#...
+.#...
+..#..
+...#.
+char 41
+.#...
+..#..
+...#.
+...#.
+...#.
+..#..
+.#...
+char 42
+.....
+..#..
+#.#.#
+.###.
+#.#.#
+..#..
+.....
+char 43
+.....
+..#..
+..#..
+#####
+..#..
+..#..
+.....
+char 44
+.....
+.....
+.....
+.....
+.##..
+..#..
+.#...
+char 45
+.....
+.....
+.....
+#####
+.....
+.....
+.....
+char 46
+.....
+.....
+.....
+.....
+.....
+.##..
+.##..
+char 47
+.....
+....#
+...#.
+..#..
+.#...
+#....
+.....
+char 48
+.###.
+#...#
+#..##
+#.#.#
+##..#
+#...#
+.###.
+char 49
+..#..
+.##..
+..#..
+..#..
+..#..
+..#..
+.###.
+char 50
+.###.
+#...#
+....#
+...#.
+..#..
+.#...
+#####
+char 51
+#####
+...#.
+..#..
+...#.
+....#
+#...#
+.###.
+char 52
+...#.
+..##.
+.#.#.
+#..#.
+#####
+...#.
+...#.
+char 53
+#####
+#....
+####.
+....#
+....#
+#...#
+.###.
+char 54
+..##.
+.#...
+#....
+####.
+#...#
+#...#
+.###.
+char 55
+#####
+....#
+...#.
+..#..
+.#...
+.#...
+.#...
+char 56
+.###.
+#...#
+#...#
+.###.
+#...#
+#...#
+.###.
+char 57
+.###.
+#...#
+#...#
+.####
+....#
+...#.
+.##..
+char 58
+.....
+.##..
+.##..
+.....
+.##..
+.##..
+.....
+char 59
+.....
+.##..
+.##..
+.....
+.##..
+..#..
+.#...
+char 60
+...#.
+..#..
+.#...
+#....
+.#...
+..#..
+...#.
+char 61
+.....
+.....
+#####
+.....
+#####
+.....
+.....
+char 62
+.#...
+..#..
+...#.
+....#
+...#.
+..#..
+.#...
+char 63
+.###.
+#...#
+....#
+...#.
+..#..
+.....
+..#..
+char 64
+.###.
+#...#
+....#
+.##.#
+#.#.#
+#.#.#
+.###.
+char 65
+.###.
+#...#
+#...#
+#####
+#...#
+#...#
+#...#
+char 66
+####.
+#...#
+#...#
+####.
+#...#
+#...#
+####.
+char 67
+.###.
+#...#
+#....
+#....
+#....
+#...#
+.###.
+char 68
+###..
+#..#.
+#...#
+#...#
+#...#
+#..#.
+###..
+char 69
+#####
+#....
+#....
+####.
+#....
+#....
+#####
+char 70
+#####
+#....
+#....
+####.
+#....
+#....
+#....
+char 71
+.###.
+#...#
+#....
+#.###
+#...#
+#...#
+.####
+char 72
+#...#
+#...#
+#...#
+#####
+#...#
+#...#
+#...#
+char 73
+.###.
+..#..
+..#..
+..#..
+..#..
+..#..
+.###.
+char 74
+..###
+...#.
+...#.
+...#.
+...#.
+#..#.
+.##..
+char 75
+#...#
+#..#.
+#.#..
+##...
+#.#..
+#..#.
+#...#
+char 76
+#....
+#....
+#....
+#....
+#....
+#....
+#####
+char 77
+#...#
+##.##
+#.#.#
+#.#.#
+#...#
+#...#
+#...#
+char 78
+#...#
+#...#
+##..#
+#.#.#
+#..##
+#...#
+#...#
+char 79
+.###.
+#...#
+#...#
+#...#
+#...#
+#...#
+.###.
+char 80
+####.
+#...#
+#...#
+####.
+#....
+#....
+#....
+char 81
+.###.
+#...#
+#...#
+#...#
+#.#.#
+#..#.
+.##.#
+char 82
+####.
+#...#
+#...#
+####.
+#.#..
+#..#.
+#...#
+char 83
+.####
+#....
+#....
+.###.
+....#
+....#
+####.
+char 84
+#####
+..#..
+..#..
+..#..
+..#..
+..#..
+..#..
+char 85
+#...#
+#...#
+#...#
+#...#
+#...#
+#...#
+.###.
+char 86
+#...#
+#...#
+#...#
+#...#
+#...#
+.#.#.
+..#..
+char 87
+#...#
+#...#
+#...#
+#.#.#
+#.#.#
+#.#.#
+.#.#.
+char 88
+#...#
+#...#
+.#.#.
+..#..
+.#.#.
+#...#
+#...#
+char 89
+#...#
+#...#
+#...#
+.#.#.
+..#..
+..#..
+..#..
+char 90
+#####
+....#
+...#.
+..#..
+.#...
+#....
+#####
+char 91
+.###.
+.#...
+.#...
+.#...
+.#...
+.#...
+.###.
+char 92
+.....
+#....
+.#...
+..#..
+...#.
+....#
+.....
+char 93
+.###.
+...#.
+...#.
+...#.
+...#.
+...#.
+.###.
+char 94
+..#..
+.#.#.
+#...#
+.....
+.....
+.....
+.....
+char 95
+.....
+.....
+.....
+.....
+.....
+.....
+#####
+char 96
+.#...
+..#..
+...#.
+.....
+.....
+.....
+.....
+char 126
+.....
+.....
+.#...
+#.#.#
+...#.
+.....
+.....
+)";
+
+constexpr int GLYPH_W = 5, GLYPH_H = 7;
+constexpr int FONT_LIGHT = 82, FONT_SHADE = 90;
+
+struct image_t {
+    int width, height;
+    int left, top;          // picture offsets
+    std::vector<int> px;    // width x height, row-major; -1 transparent
+    int &At(int x, int y) { return px[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+image_t Blank(int w, int h)
+{
+    return image_t{w, h, 0, 0, std::vector<int>(size_t(w) * size_t(h), -1)};
+}
+
+// The picture lump: header, column offsets, then each column's posts (runs
+// of opaque pixels: top delta, length, pad, pixels, pad), 255 ending it.
+std::vector<uint8_t> EncodePicture(const image_t &img)
+{
+    if (img.height > 254) {
+        std::fprintf(stderr, "velkgen: picture taller than 254 rows\n");
+        std::exit(1);
+    }
+    std::vector<uint8_t> out(8 + 4 * size_t(img.width));
+    auto put16 = [&](size_t at, int v) {
+        out[at] = uint8_t(v & 255);
+        out[at + 1] = uint8_t((v >> 8) & 255);
+    };
+    put16(0, img.width);
+    put16(2, img.height);
+    put16(4, img.left);
+    put16(6, img.top);
+    for (int x = 0; x < img.width; x++) {
+        uint32_t at = uint32_t(out.size());
+        for (int i = 0; i < 4; i++)
+            out[8 + 4 * size_t(x) + size_t(i)] = uint8_t(at >> (8 * i));
+        int y = 0;
+        while (y < img.height) {
+            if (img.px[size_t(y) * size_t(img.width) + size_t(x)] < 0) {
+                y++;
+                continue;
+            }
+            int start = y;
+            while (y < img.height && img.px[size_t(y) * size_t(img.width) + size_t(x)] >= 0)
+                y++;
+            out.push_back(uint8_t(start));
+            out.push_back(uint8_t(y - start));
+            out.push_back(0);
+            for (int r = start; r < y; r++)
+                out.push_back(uint8_t(img.px[size_t(r) * size_t(img.width) + size_t(x)]));
+            out.push_back(0);
+        }
+        out.push_back(255);
+    }
+    return out;
+}
+
+using glyph_t = std::vector<std::string>;
+
+std::map<int, glyph_t> ReadFont()
+{
+    std::map<int, glyph_t> font;
+    std::istringstream in(font_rows);
+    std::string line;
+    int current = -1;
+    while (std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        if (line.rfind("char ", 0) == 0) {
+            current = std::atoi(line.c_str() + 5);
+            font[current];
+            continue;
+        }
+        if (current < 0 || line.size() != size_t(GLYPH_W)) {
+            std::fprintf(stderr, "velkgen: bad font row \"%s\"\n", line.c_str());
+            std::exit(1);
+        }
+        font[current].push_back(line);
+    }
+    for (auto &[c, g] : font)
+        if (g.size() != size_t(GLYPH_H)) {
+            std::fprintf(stderr, "velkgen: glyph %d has %zu rows\n", c, g.size());
+            std::exit(1);
+        }
+    return font;
+}
+
+// Stamps a glyph scaled by sx, sy at (x, y); colour(row) picks the index of
+// each scaled row.
+template <typename Colour>
+void Stamp(image_t &img, const glyph_t &g, int x, int y, int sx, int sy, Colour colour)
+{
+    for (int gy = 0; gy < GLYPH_H; gy++)
+        for (int gx = 0; gx < GLYPH_W; gx++) {
+            if (g[size_t(gy)][size_t(gx)] != '#')
+                continue;
+            for (int dy = 0; dy < sy; dy++)
+                for (int dx = 0; dx < sx; dx++) {
+                    int px = x + gx * sx + dx, py = y + gy * sy + dy;
+                    if (px >= 0 && py >= 0 && px < img.width && py < img.height)
+                        img.At(px, py) = colour(gy * sy + dy);
+                }
+        }
+}
+
+// Heads-up glyph: 7 wide (5 columns, a shadow column, a gap), 8 high.
+image_t HudGlyph(const glyph_t &g)
+{
+    image_t img = Blank(GLYPH_W + 2, GLYPH_H + 1);
+    Stamp(img, g, 1, 1, 1, 1, [](int) { return FONT_SHADE; });
+    Stamp(img, g, 0, 0, 1, 1, [](int) { return FONT_LIGHT; });
+    return img;
+}
+
+// Big glyph of the title and credits fonts: doubled, shaded down a ramp,
+// with a dark drop shadow; 16 high for the title font.
+image_t BigGlyph(const glyph_t &g, int ramp, int shadow)
+{
+    image_t img = Blank(2 * GLYPH_W + 3, 2 * GLYPH_H + 2);
+    Stamp(img, g, 2, 2, 2, 2, [shadow](int) { return shadow; });
+    Stamp(img, g, 0, 0, 2, 2, [ramp](int row) { return ramp + row / 2; });
+    return img;
+}
+
+void AddPicture(wadwriter_t &wad, const char *name, const image_t &img)
+{
+    std::vector<uint8_t> lump = EncodePicture(img);
+    WW_AddLump(wad, name, lump);
+}
+
+// A text as one picture in the title font's style.
+image_t BigText(const std::map<int, glyph_t> &font, const char *text, int ramp, int shadow)
+{
+    int n = 0;
+    for (const char *p = text; *p; p++)
+        n++;
+    int step = 2 * GLYPH_W + 3;
+    image_t img = Blank(n * step, 2 * GLYPH_H + 2);
+    int x = 0;
+    for (const char *p = text; *p; p++, x += step) {
+        auto it = font.find(*p);
+        if (it == font.end())
+            continue;
+        Stamp(img, it->second, x + 2, 2, 2, 2, [shadow](int) { return shadow; });
+        Stamp(img, it->second, x, 0, 2, 2, [ramp](int row) { return ramp + row / 2; });
+    }
+    return img;
+}
+
+// The eight view-border pieces, 8x8: a bevel, light toward the top left.
+void AddBorder(wadwriter_t &wad)
+{
+    constexpr int light = 97, mid = 101, dark = 107, edge = 110;
+    struct piece_t {
+        const char *name;
+        int kind;  // 0 T, 1 B, 2 L, 3 R, 4 TL, 5 TR, 6 BL, 7 BR
+    };
+    constexpr piece_t pieces[] = {{"BRDR_T", 0},  {"BRDR_B", 1},  {"BRDR_L", 2},
+                                  {"BRDR_R", 3},  {"BRDR_TL", 4}, {"BRDR_TR", 5},
+                                  {"BRDR_BL", 6}, {"BRDR_BR", 7}};
+    for (const piece_t &p : pieces) {
+        image_t img = Blank(8, 8);
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) {
+                // Distance toward the view, 0 outermost .. 7 next to the view.
+                int d;
+                switch (p.kind) {
+                case 0: d = y; break;
+                case 1: d = 7 - y; break;
+                case 2: d = x; break;
+                case 3: d = 7 - x; break;
+                case 4: d = x < y ? x : y; break;
+                case 5: d = (7 - x) < y ? 7 - x : y; break;
+                case 6: d = x < 7 - y ? x : 7 - y; break;
+                default: d = (7 - x) < (7 - y) ? 7 - x : 7 - y; break;
+                }
+                bool lit = p.kind == 0 || p.kind == 2 || p.kind == 4;
+                int c = d == 7 ? edge : d >= 5 ? (lit ? dark : light) : d <= 1 ? (lit ? light : dark) : mid;
+                img.At(x, y) = c;
+            }
+        AddPicture(wad, p.name, img);
+    }
+}
+
+}  // namespace
+
+void BD_AddPictures()
+{
+    wadwriter_t &wad = bd_archives[BD_MAIN];
+    const std::map<int, glyph_t> font = ReadFont();
+    char name[16];
+
+    // Heads-up font: "!".."`" and "~".
+    for (const auto &[c, g] : font) {
+        std::snprintf(name, sizeof name, "STCFN%.3d", c);
+        AddPicture(wad, name, HudGlyph(g));
+    }
+    // Title font (yellow) and credits font (cyan): apostrophe, digits, capitals.
+    for (const auto &[c, g] : font) {
+        if (!(c == '\'' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
+            continue;
+        std::snprintf(name, sizeof name, "LTFNT%.3d", c);
+        AddPicture(wad, name, BigGlyph(g, 224, 4));
+        std::snprintf(name, sizeof name, "CRFNT%.3d", c);
+        AddPicture(wad, name, BigGlyph(g, 144, 4));
+    }
+
+    AddBorder(wad);
+
+    // BRDR_MM stands in for every missing picture: a red and white checker.
+    image_t missing = Blank(8, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            missing.At(x, y) = ((x / 2 + y / 2) & 1) ? 80 : 176;
+    AddPicture(wad, "BRDR_MM", missing);
+
+    // CONSBACK: a full-screen dark blue gradient with the name in large
+    // dim letters.
+    image_t back = Blank(320, 200);
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++)
+            back.At(x, y) = (((x + y) / 4) & 7) == 0 ? 245 : 240 + 5 * y / 200 + 1;
+    const char *word = "VELK";
+    for (int i = 0; i < 4; i++) {
+        const glyph_t &g = font.at(word[i]);
+        Stamp(back, g, 40 + i * 64, 60, 8, 8, [](int) { return 206; });
+    }
+    AddPicture(wad, "CONSBACK", back);
+
+    AddPicture(wad, "M_PAUSE", BigText(font, "PAUSE", 224, 4));
+}

@@ -1,4 +1,0 @@
-#include "frontend/m_menu.h"
-
-// Stand-in until the module is built.
-bool menu_open;

@@ -1,0 +1,12 @@
+#include "frontend/menu/m_menu.h"
+
+// stand-in until the module is built
+bool M_HandleMenuEvent(const event_t *)
+{
+    return false;
+}
+
+// stand-in until the module is built.
+int menu_open;
+void M_Init() {}
+void M_DrawActivePage() {}

@@ -1,0 +1,128 @@
+// Screen set-up: picks the start-up mode, applies mode requests at the start
+// of a frame, derives the scale factors of the virtual 320x200 screen, carves
+// the software screens and installs the drawers for the screen depth.
+#include "render/scr_screen.h"
+
+#include "core/con_console.h"
+#include "core/m_argv.h"
+#include "game/d_main.h"
+#include "platform/i_system.h"
+#include "platform/i_video.h"
+#include "render/am_map.h"
+#include "render/r_draw.h"
+#include "render/r_main.h"
+#include "render/v_text.h"
+#include "render/v_video.h"
+#include "render/wipe_screen.h"
+
+#include <cstdlib>
+
+int pending_video_mode;
+
+// The configured start-up size and depth in bits.
+static int config_width = 640, config_height = 480, config_depth = 8;
+
+void SCR_ChooseDefaultMode()
+{
+    if (dedicated)
+        return;
+    int w = 0, h = 0;
+    if (M_FindArgument("-width") && M_HasNextArgument())
+        w = std::atoi(M_TakeNextArgument());
+    if (M_FindArgument("-height") && M_HasNextArgument())
+        h = std::atoi(M_TakeNextArgument());
+    if (w && h) {
+        CON_Output("Using resolution: %d x %d\n", w, h);
+    } else {
+        w = config_width;
+        h = config_height;
+        CON_Output("Default resolution: %d x %d (%d bits)\n", w, h, config_depth);
+    }
+    pending_video_mode = I_FindVideoMode(w, h) + 1;
+}
+
+void SCR_Startup()
+{
+    if (!dedicated) {
+        vidstate.modenum = 0;
+        vidstate.fixedheight = 65536;
+        vidstate.fdupx = float(vidstate.width) / 320.0f;
+        vidstate.fdupy = float(vidstate.height) / 200.0f;
+        vidstate.dupx = int(vidstate.fdupx);
+        vidstate.dupy = int(vidstate.fdupy);
+    }
+    V_CarveScreens();
+    V_SelectPalette(0);
+}
+
+static void InstallDrawers(int bpp)
+{
+    if (bpp < 1)
+        I_FatalError("unknown bytes per pixel mode %d\n", bpp);
+    if (bpp == 1) {
+        colfunc = basecolfunc = R_Column8;
+        basewallcolfunc = R_WallColumn8;
+        spanfunc = basespanfunc = R_Span8;
+        transcolfunc = R_TranslatedColumn8;
+        fuzzcolfunc = R_BlendColumn8;
+        transtransfunc = R_BlendTranslatedColumn8;
+        darkencolfunc = R_DarkenColumn8;
+    } else {
+        CON_Output("using highcolor mode\n");
+        colfunc = basecolfunc = R_Column16;
+        basewallcolfunc = R_WallColumn16;
+        spanfunc = basespanfunc = R_Span16;
+        transcolfunc = R_TranslatedColumn16;
+        fuzzcolfunc = R_BlendColumn16;
+        transtransfunc = R_BlendColumn16;
+        darkencolfunc = nullptr;
+    }
+    wallcolfunc = basewallcolfunc;
+}
+
+void SCR_ApplyModeRequest()
+{
+    if (dedicated || wipe_running || !pending_video_mode)
+        return;
+    I_ApplyVideoMode(pending_video_mode - 1);
+    V_SelectPalette(0);
+    InstallDrawers(vidstate.bpp);
+    if (vidstate.width % 320 || vidstate.height % 200)
+        CON_Output("WARNING: Resolution is not aspect-correct!\nUse a multiple of %dx%d\n", 320,
+                   200);
+    pending_video_mode = 0;
+}
+
+void SCR_RecalcScale()
+{
+    if (dedicated)
+        return;
+    vidstate.dupx = vidstate.width / 320;
+    vidstate.dupy = vidstate.height / 200;
+    vidstate.fdupx = float(vidstate.width) / 320.0f;
+    vidstate.fdupy = float(vidstate.height) / 200.0f;
+    vidstate.fixedheight = int32_t((int64_t(vidstate.height) << 16) / 200);
+    if (automap_active)
+        AM_Close();
+    V_CarveScreens();
+    R_OnViewSizeChange();
+    am_rescale_needed = 1;
+    con_relayout_needed = true;
+}
+
+void SCR_OnFullscreenChange()
+{
+    if (dedicated || !fullscreen_list_ready || !graphics_started)
+        return;
+    I_PrepareFullscreenModes();
+    pending_video_mode = I_FindVideoMode(vidstate.width, vidstate.height) + 1;
+}
+
+void SCR_StoreModeVariables()
+{
+    if (dedicated)
+        return;
+    config_width = vidstate.width;
+    config_height = vidstate.height;
+    config_depth = vidstate.bpp * 8;
+}

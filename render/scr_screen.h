@@ -1,0 +1,13 @@
+// Screen set-up: the start-up mode, mode requests, scale factors against the
+// virtual 320x200 screen, the software screens and the drawers per depth.
+#pragma once
+
+// Mode number + 1 requested for the next frame, 0 for none.
+extern int pending_video_mode;
+
+void SCR_ChooseDefaultMode();
+void SCR_Startup();
+void SCR_ApplyModeRequest();
+void SCR_RecalcScale();
+void SCR_OnFullscreenChange();
+void SCR_StoreModeVariables();

@@ -1,0 +1,633 @@
+// 2D drawing into the software screens. Every routine clips against the four
+// edges of its target: positions come from add-on scripts, net text and
+// object coordinates, and none may write outside a screen. In 16-bit screens
+// the drawers write the 15-bit colour of each palette index.
+#include "render/v_video.h"
+
+#include "core/con_console.h"
+#include "core/m_bytes.h"
+#include "core/w_wad.h"
+#include "core/z_zone.h"
+#include "platform/i_video.h"
+#include "render/r_data.h"
+#include "render/r_draw.h"
+#include "render/v_text.h"
+
+#include <cstring>
+
+uint8_t *screen_buffers[NUMSCREENS];
+uint16_t v_highcolor[256];
+
+static const uint8_t *PatchBytes(const patch_t *picture)
+{
+    return reinterpret_cast<const uint8_t *>(picture);
+}
+
+// The drawers draw in modes 1 (software) and 5 (none); everything else is
+// the OpenGL renderer's, whose 2D routines take the same arguments.
+static bool SoftwareMode()
+{
+    return render_system == 1 || render_system == 5;
+}
+
+static int PatchField(const patch_t *picture, int index)
+{
+    const uint8_t *p = PatchBytes(picture) + 2 * index;
+    if (SoftwareMode())
+        return READ_LES16(p);
+    int16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+int V_PatchWidth(const patch_t *picture) { return PatchField(picture, 0); }
+int V_PatchHeight(const patch_t *picture) { return PatchField(picture, 1); }
+int V_PatchLeftOffset(const patch_t *picture) { return PatchField(picture, 2); }
+int V_PatchTopOffset(const patch_t *picture) { return PatchField(picture, 3); }
+
+void V_SetPatchLeftOffset(patch_t *picture, int offset)
+{
+    uint8_t *p = reinterpret_cast<uint8_t *>(picture) + 4;
+    if (SoftwareMode()) {
+        WRITE_LE16(p, uint16_t(int16_t(offset)));
+    } else {
+        int16_t v = int16_t(offset);
+        std::memcpy(p, &v, sizeof v);
+    }
+}
+
+bool V_CheckPatch(const uint8_t *lump, size_t size)
+{
+    if (!lump || size < PATCH_HEADER_BYTES)
+        return false;
+    int width = READ_LES16(lump);
+    int height = READ_LES16(lump + 2);
+    if (width <= 0 || height < 0 || size < PATCH_HEADER_BYTES + 4 * size_t(width))
+        return false;
+    for (int c = 0; c < width; c++) {
+        size_t pos = READ_LE32(lump + PATCH_HEADER_BYTES + 4 * c);
+        for (;;) {
+            if (pos >= size)
+                return false;
+            if (lump[pos] == 255)
+                break;
+            if (pos + 1 >= size)
+                return false;
+            size_t length = lump[pos + 1];
+            // top delta, length, pad, pixels, pad
+            if (size - pos < length + 4)
+                return false;
+            pos += length + 4;
+        }
+    }
+    return true;
+}
+
+// A software screen and its size; base is null when there is nothing to draw on.
+struct target_t {
+    uint8_t *base;
+    int width, height, bpp;
+};
+
+static target_t Target(int screen)
+{
+    target_t t{nullptr, vidstate.width, vidstate.height, vidstate.bpp};
+    // A screen number outside the four draws nothing.
+    if (screen >= 0 && screen < NUMSCREENS)
+        t.base = screen_buffers[screen];
+    if (t.width <= 0 || t.height <= 0 || (t.bpp != 1 && t.bpp != 2))
+        t.base = nullptr;
+    return t;
+}
+
+static inline void PutPixel(const target_t &t, int col, int row, uint8_t index)
+{
+    size_t at = size_t(row) * size_t(t.width) + size_t(col);
+    if (t.bpp == 1)
+        t.base[at] = index;
+    else
+        std::memcpy(t.base + 2 * at, &v_highcolor[index], 2);
+}
+
+// 16.16 quotient 1.0 / n, the per-pixel source step at scale n.
+static int32_t StepFor(int n)
+{
+    return n > 0 ? 65536 / n : 65536;
+}
+
+// Scale factors of the current screen, never below 1 so a screen smaller
+// than 320x200 still draws.
+static int DupX() { return vidstate.dupx > 0 ? vidstate.dupx : 1; }
+static int DupY() { return vidstate.dupy > 0 ? vidstate.dupy : 1; }
+static bool InexactX() { return vidstate.fdupx != float(vidstate.dupx); }
+static bool InexactY() { return vidstate.fdupy != float(vidstate.dupy); }
+
+// The centring of the virtual screen on a screen that is no exact multiple
+// of 320x200, by the snapping bits of a flags word.
+static void Centre(uint32_t flags, int &col, int &row)
+{
+    if (InexactX()) {
+        int spare = vidstate.width - DupX() * 320;
+        if (flags & VF_SNAPRIGHT)
+            col += spare;
+        else if (!(flags & VF_SNAPLEFT))
+            col += spare / 2;
+    }
+    if (InexactY()) {
+        int spare = vidstate.height - DupY() * 200;
+        if (flags & VF_SNAPBOTTOM)
+            row += spare;
+        else if (!(flags & VF_SNAPTOP))
+            row += spare / 2;
+    }
+}
+
+static void ClearScreen0()
+{
+    target_t t = Target(0);
+    if (t.base)
+        std::memset(t.base, 0, size_t(t.width) * size_t(t.height) * size_t(t.bpp));
+}
+
+enum drawmode_t { DM_COPY, DM_REMAP, DM_BLEND };
+
+// How a picture maps onto the screen: its first pixel, the number of
+// destination columns, the 16.16 source steps, and how post tops and
+// lengths scale (value x num / den rows).
+struct drawjob_t {
+    int col0, row0;
+    int destcols;
+    int32_t colstep, rowstep;
+    int postnum, postden;
+    drawmode_t mode;
+    const uint8_t *map;  // remap (256 bytes) or translucency table (65536)
+    bool pow2rule;       // a post not a power of two long may end early
+};
+
+static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob_t &job)
+{
+    const uint8_t *bytes = PatchBytes(picture);
+    int width = READ_LES16(bytes);
+    int32_t colfrac = 0;
+    for (int dc = 0; dc < job.destcols; dc++, colfrac += job.colstep) {
+        int col = job.col0 + dc;
+        int srccol = colfrac >> 16;
+        if (col < 0)
+            continue;
+        if (col >= t.width || srccol >= width)
+            break;
+        const uint8_t *post = bytes + READ_LE32(bytes + PATCH_HEADER_BYTES + 4 * srccol);
+        while (post[0] != 255) {
+            int length = post[1];
+            const uint8_t *source = post + 3;
+            int rowstart = job.row0 + post[0] * job.postnum / job.postden;
+            int count = length * job.postnum / job.postden;
+            bool pow2 = length && !(length & (length - 1));
+            for (int k = 0; k < count; k++) {
+                int row = rowstart + k;
+                if (row >= t.height)
+                    break;
+                int64_t index = (int64_t(k) * job.rowstep) >> 16;
+                if (index >= length)
+                    break;
+                if (row >= 0) {
+                    uint8_t pixel = source[index];
+                    if (job.mode == DM_REMAP && job.map) {
+                        PutPixel(t, col, row, job.map[pixel]);
+                    } else if (job.mode == DM_BLEND) {
+                        size_t at = size_t(row) * size_t(t.width) + size_t(col);
+                        if (t.bpp == 1) {
+                            t.base[at] = job.map[pixel * 256 + t.base[at]];
+                        } else {
+                            // 15-bit screens have no palette index to look
+                            // up: the two colours are averaged.
+                            uint16_t under;
+                            std::memcpy(&under, t.base + 2 * at, 2);
+                            uint16_t over = v_highcolor[pixel];
+                            uint16_t mix = uint16_t(((under & 0x7BDE) + (over & 0x7BDE)) >> 1);
+                            std::memcpy(t.base + 2 * at, &mix, 2);
+                        }
+                    } else {
+                        PutPixel(t, col, row, pixel);
+                    }
+                }
+                if (job.pow2rule && !pow2 &&
+                    (int64_t(k) + 2) * job.rowstep > int64_t(length) * 65536)
+                    break;
+            }
+            post += length + 4;
+        }
+    }
+}
+
+// The shared placement of the main, blended and remapped drawers: fills the
+// first pixel of job from the virtual (or real) position.
+static void Place(int x, int y, uint32_t flags, const patch_t *picture, int dupx, int dupy,
+                  drawjob_t &job)
+{
+    int x0 = x - V_PatchLeftOffset(picture);
+    int y0 = y - V_PatchTopOffset(picture);
+    if (flags & VF_REALPOS) {
+        job.col0 = x0;
+        job.row0 = y0;
+        return;
+    }
+    job.col0 = x0 * dupx;
+    job.row0 = y0 * dupy;
+    if (flags & VF_NOSCALE)
+        return;
+    Centre(flags, job.col0, job.row0);
+    // A full-screen picture on a screen of inexact factors gets black bars.
+    if (x0 == 0 && y0 == 0 && V_PatchWidth(picture) == 320 && V_PatchHeight(picture) == 200 &&
+        (InexactX() || InexactY()))
+        ClearScreen0();
+}
+
+static void FillScale(drawjob_t &job, const patch_t *picture, int dupx, int dupy)
+{
+    job.destcols = V_PatchWidth(picture) * dupx;
+    job.colstep = StepFor(dupx);
+    job.rowstep = StepFor(dupy);
+    job.postnum = dupy;
+    job.postden = 1;
+}
+
+void V_DrawPatchWithFlags(int x, int y, uint32_t flags, const patch_t *picture)
+{
+    if (!SoftwareMode() || !picture)
+        return;
+    target_t t = Target(int(flags & VF_SCREENMASK));
+    if (!t.base)
+        return;
+    int dupx = (flags & VF_NOSCALE) ? 1 : DupX();
+    int dupy = (flags & VF_NOSCALE) ? 1 : DupY();
+    drawjob_t job{};
+    FillScale(job, picture, dupx, dupy);
+    Place(x, y, flags, picture, dupx, dupy, job);
+    job.mode = DM_COPY;
+    job.pow2rule = true;
+    DrawColumns(t, picture, job);
+}
+
+void V_DrawRawPatch(int x, int y, int screen, const patch_t *picture)
+{
+    if (!SoftwareMode() || !picture)
+        return;
+    target_t t = Target(screen);
+    if (!t.base)
+        return;
+    drawjob_t job{};
+    FillScale(job, picture, 1, 1);
+    job.col0 = x - V_PatchLeftOffset(picture);
+    job.row0 = y - V_PatchTopOffset(picture);
+    job.mode = DM_COPY;
+    DrawColumns(t, picture, job);
+}
+
+void V_DrawPatchBlended(int x, int y, uint32_t flags, const patch_t *picture)
+{
+    if (!SoftwareMode() || !picture || !transtables)
+        return;
+    target_t t = Target(int(flags & VF_SCREENMASK));
+    if (!t.base)
+        return;
+    int dupx = DupX(), dupy = DupY();
+    const uint8_t *table = transtables;
+    if (flags & VF_TRANS2)
+        table += 65536;
+    else if (flags & VF_TRANS3)
+        table += 2 * 65536;
+    int left = V_PatchLeftOffset(picture), top = V_PatchTopOffset(picture);
+    if (!(flags & VF_RAWOFFSETS)) {
+        left *= dupx;
+        top *= dupy;
+    }
+    int x0 = x - left, y0 = y - top;
+    drawjob_t job{};
+    FillScale(job, picture, dupx, dupy);
+    if (flags & VF_REALPOS) {
+        job.col0 = x0;
+        job.row0 = y0;
+    } else {
+        job.col0 = x0 * dupx;
+        job.row0 = y0 * dupy;
+        if (!(flags & VF_NOSCALE)) {
+            Centre(flags, job.col0, job.row0);
+            if (x0 == 0 && y0 == 0 && V_PatchWidth(picture) == 320 &&
+                V_PatchHeight(picture) == 200 && (InexactX() || InexactY()))
+                ClearScreen0();
+        }
+    }
+    job.mode = DM_BLEND;
+    job.map = table;
+    DrawColumns(t, picture, job);
+}
+
+void V_DrawPatchThroughMap(int x, int y, uint32_t flags, const patch_t *picture,
+                           const uint8_t *remap)
+{
+    if (!SoftwareMode() || !picture)
+        return;
+    target_t t = Target(int(flags & VF_SCREENMASK));
+    if (!t.base)
+        return;
+    int dupx = (flags & VF_NOSCALE) ? 1 : DupX();
+    int dupy = (flags & VF_NOSCALE) ? 1 : DupY();
+    drawjob_t job{};
+    FillScale(job, picture, dupx, dupy);
+    Place(x, y, flags, picture, dupx, dupy, job);
+    job.mode = DM_REMAP;
+    job.map = remap;
+    DrawColumns(t, picture, job);
+}
+
+static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture,
+                         const uint8_t *remap)
+{
+    if (!SoftwareMode() || !picture)
+        return;
+    target_t t = Target(int(flags & VF_SCREENMASK));
+    if (!t.base)
+        return;
+    int dupx = DupX(), dupy = DupY();
+    drawjob_t job{};
+    if (dupx < 2 || dupy < 2) {
+        // Scale 1, every other column and row.
+        job.destcols = V_PatchWidth(picture) / 2;
+        job.colstep = 2 * 65536;
+        job.rowstep = 2 * 65536;
+        job.postnum = 1;
+        job.postden = 2;
+    } else {
+        FillScale(job, picture, dupx / 2, dupy / 2);
+    }
+    job.col0 = (x - V_PatchLeftOffset(picture)) * dupx;
+    job.row0 = (y - V_PatchTopOffset(picture)) * dupy;
+    Centre(flags, job.col0, job.row0);
+    job.mode = remap ? DM_REMAP : DM_COPY;
+    job.map = remap;
+    DrawColumns(t, picture, job);
+}
+
+void V_DrawPatchHalfSize(int x, int y, uint32_t flags, const patch_t *picture)
+{
+    DrawHalfSize(x, y, flags, picture, nullptr);
+}
+
+void V_DrawPatchHalfSizeRemapped(int x, int y, uint32_t flags, const patch_t *picture,
+                                 const uint8_t *remap)
+{
+    DrawHalfSize(x, y, flags, picture, remap);
+}
+
+void V_TileScreenWithPatch(const patch_t *picture)
+{
+    if (!SoftwareMode() || !picture)
+        return;
+    target_t t = Target(0);
+    if (!t.base)
+        return;
+    int stepx = V_PatchWidth(picture) * DupX();
+    int stepy = V_PatchHeight(picture) * DupY();
+    if (stepx <= 0 || stepy <= 0)
+        return;
+    int left = V_PatchLeftOffset(picture), top = V_PatchTopOffset(picture);
+    for (int x = 0; x < t.width; x += stepx) {
+        for (int y = 0; y < t.height; y += stepy) {
+            bool whole = x + stepx < t.width && y + stepy < t.height;
+            if (!whole && (x - left < 0 || y - top < 0 || x - left >= t.width ||
+                           y - top >= t.height))
+                continue;
+            // Partial tiles rely on the drawer's clipping at the far edges.
+            V_DrawPatchWithFlags(x, y, VF_REALPOS, picture);
+        }
+    }
+}
+
+// Clips a rectangle of real pixels to the target; false when nothing is left.
+static bool ClipRect(const target_t &t, int &x, int &y, int &w, int &h)
+{
+    if (x < 0) {
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        y = 0;
+    }
+    if (x + w > t.width)
+        w = t.width - x;
+    if (y + h > t.height)
+        h = t.height - y;
+    return w > 0 && h > 0;
+}
+
+void V_FillBox(int x, int y, int w, int h, uint32_t colour)
+{
+    if (!SoftwareMode())
+        return;
+    target_t t = Target(0);
+    if (!t.base || w <= 0 || h <= 0)
+        return;
+    int dupx = DupX(), dupy = DupY();
+    int col = x * dupx, row = y * dupy;
+    int cw = w * dupx, ch = h * dupy;
+    // Boxes touching the virtual top or left edge are not moved.
+    if (x && y && x + cw < t.width && y + ch < t.height)
+        Centre(colour, col, row);
+    if (!ClipRect(t, col, row, cw, ch))
+        return;
+    uint8_t index = uint8_t(colour & 255);
+    for (int r = row; r < row + ch; r++) {
+        if (t.bpp == 1)
+            std::memset(t.base + size_t(r) * size_t(t.width) + size_t(col), index, size_t(cw));
+        else
+            for (int c = col; c < col + cw; c++)
+                PutPixel(t, c, r, index);
+    }
+}
+
+void V_TileFlat(int x, int y, int w, int h, int flatlump)
+{
+    if (!SoftwareMode())
+        return;
+    target_t t = Target(0);
+    if (!t.base || w <= 0 || h <= 0 || flatlump < 0)
+        return;
+    size_t size = W_LumpSize(flatlump);
+    int side;
+    switch (size) {
+    case 1024: side = 32; break;
+    case 16384: side = 128; break;
+    case 65536: side = 256; break;
+    case 262144: side = 512; break;
+    case 1048576: side = 1024; break;
+    case 4194304: side = 2048; break;
+    default: side = 64; break;
+    }
+    // Any other size is read as 64x64, so a shorter lump is refused.
+    if (size < size_t(side) * size_t(side)) {
+        CON_Output("V_TileFlat: flat lump of %zu bytes is too short\n", size);
+        return;
+    }
+    const uint8_t *flat = static_cast<const uint8_t *>(W_LoadLumpTagged(flatlump, ZT_CACHE));
+    if (!flat)
+        return;
+    int dupx = DupX(), dupy = DupY();
+    int col = x * dupx, row = y * dupy;
+    int cw = w * dupx, ch = h * dupy;
+    Centre(0, col, row);
+    int32_t colstep = StepFor(dupx), rowstep = StepFor(dupy);
+    int mask = side - 1;
+    for (int i = 0; i < ch; i++) {
+        int r = row + i;
+        if (r < 0)
+            continue;
+        if (r >= t.height)
+            break;
+        const uint8_t *texrow = flat + ((((int64_t(i) * rowstep) >> 16) & mask) * side);
+        for (int j = 0; j < cw; j++) {
+            int c = col + j;
+            if (c < 0)
+                continue;
+            if (c >= t.width)
+                break;
+            PutPixel(t, c, r, texrow[((int64_t(j) * colstep) >> 16) & mask]);
+        }
+    }
+}
+
+void V_TintRect(int x1, int y1, int x2, int y2, int kind)
+{
+    if (!SoftwareMode())
+        return;
+    target_t t = Target(0);
+    if (!t.base)
+        return;
+    if (y1 < 0)
+        y1 = 0;
+    if (y2 > t.height)
+        y2 = t.height;
+    if (t.bpp == 2) {
+        if (x1 < 0)
+            x1 = 0;
+        if (x2 > t.width)
+            x2 = t.width;
+        for (int r = y1; r < y2; r++)
+            for (int c = x1; c < x2; c++) {
+                uint8_t *p = t.base + 2 * (size_t(r) * size_t(t.width) + size_t(c));
+                uint16_t v;
+                std::memcpy(&v, p, 2);
+                v = uint16_t(((v & 0x7BDE) + 0x1E0) >> 1);
+                std::memcpy(p, &v, 2);
+            }
+        return;
+    }
+    if (kind < 0 || kind > 5)
+        kind = 3;
+    const uint8_t *tint = console_tints[kind];
+    if (!tint)
+        return;
+    // Whole 4-pixel groups, as the 32-bit word loop of the table tint.
+    int c1 = x1 & ~3, c2 = x2 & ~3;
+    if (c1 < 0)
+        c1 = 0;
+    if (c2 > t.width)
+        c2 = t.width;
+    for (int r = y1; r < y2; r++) {
+        uint8_t *p = t.base + size_t(r) * size_t(t.width);
+        for (int c = c1; c < c2; c++)
+            p[c] = tint[p[c]];
+    }
+}
+
+static void DarkenScreen()
+{
+    target_t t = Target(0);
+    if (!t.base)
+        return;
+    size_t count = size_t(t.width) * size_t(t.height);
+    if (t.bpp == 2) {
+        for (size_t i = 0; i < count; i++) {
+            uint16_t v;
+            std::memcpy(&v, t.base + 2 * i, 2);
+            v = uint16_t((v & 0x7BDE) >> 1);
+            std::memcpy(t.base + 2 * i, &v, 2);
+        }
+        return;
+    }
+    if (!colormaps)
+        return;
+    const uint8_t *row16 = colormaps + 16 * 256;
+    for (size_t i = 0; i < count; i++)
+        t.base[i] = row16[t.base[i]];
+}
+
+void V_DarkenScreenTitle()
+{
+    if (SoftwareMode())
+        DarkenScreen();
+}
+
+void V_DarkenScreenMenu()
+{
+    if (SoftwareMode())
+        DarkenScreen();
+}
+
+void V_CopyScreenRect(int x, int y, int screen, int rowbytes, int rows, const uint8_t *source)
+{
+    target_t t = Target(screen);
+    if (!t.base || !source || rowbytes <= 0 || rows <= 0)
+        return;
+    int pitch = t.width * t.bpp;
+    int skipbytes = 0, skiprows = 0;
+    if (x < 0) {
+        skipbytes = -x;
+        x = 0;
+    }
+    if (y < 0) {
+        skiprows = -y;
+        y = 0;
+    }
+    int n = rowbytes - skipbytes;
+    if (x + n > pitch)
+        n = pitch - x;
+    if (n <= 0)
+        return;
+    for (int r = skiprows; r < rows; r++) {
+        int row = y + r - skiprows;
+        if (row >= t.height)
+            break;
+        std::memcpy(t.base + size_t(row) * size_t(pitch) + size_t(x),
+                    source + size_t(r) * size_t(rowbytes) + size_t(skipbytes), size_t(n));
+    }
+}
+
+void V_CopyRows(const uint8_t *source, uint8_t *destination, size_t rowbytes, int rows,
+                size_t sourcepitch, size_t destpitch)
+{
+    if (rows <= 0)
+        return;
+    if (sourcepitch == destpitch) {
+        std::memcpy(destination, source, sourcepitch * size_t(rows));
+        return;
+    }
+    for (int r = 0; r < rows; r++) {
+        std::memcpy(destination, source, rowbytes);
+        source += sourcepitch;
+        destination += destpitch;
+    }
+}
+
+void V_CarveScreens()
+{
+    V_BuildGammaPalette("PLAYPAL");
+    for (int i = 0; i < NUMSCREENS; i++)
+        screen_buffers[i] = nullptr;
+    if (!SoftwareMode() || !vidstate.buffer)
+        return;
+    size_t bytes = size_t(vidstate.width) * size_t(vidstate.height) * size_t(vidstate.bpp);
+    for (int i = 0; i < NUMSCREENS; i++)
+        screen_buffers[i] = vidstate.buffer + size_t(i) * bytes;
+}

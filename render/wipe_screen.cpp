@@ -1,0 +1,8 @@
+// Stand-in until the wipe is built: every wipe is done at once.
+#include "render/wipe_screen.h"
+
+int wipe_running;
+
+void WIPE_CaptureStart() {}
+void WIPE_CaptureEnd() {}
+int WIPE_Step(int, int, int, int, int) { return 1; }

@@ -1,0 +1,249 @@
+#include "core/m_misc.h"
+#include "core/z_zone.h"
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+static void WriteText(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+static int FilesIn(const std::string &folder)
+{
+    int count = 0;
+    DIR *dir = opendir(folder.c_str());
+    while (dirent *e = readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, ".."))
+            count++;
+    closedir(dir);
+    return count;
+}
+
+// Runs the writer with the file-size limit at 16 bytes, the way a full disk
+// refuses the rest of a file.
+template <typename F> static bool WithFullDisk(F write)
+{
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool ok = write();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    return ok;
+}
+
+// Standard error of the call through a pipe (not a file, which the size
+// limit above would cut).
+template <typename F> static std::string StderrOf(F call)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "";
+    std::fflush(stderr);
+    int saved = dup(2);
+    dup2(fds[1], 2);
+    close(fds[1]);
+    call();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    char buffer[4096];
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    close(fds[0]);
+    return text;
+}
+
+TEST(Paths, ReplaceExtension)
+{
+    struct {
+        const char *name, *want;
+    } cases[] = {
+        {"foo", "foo.cfg"},          {"foo.txt", "foo.cfg"},     {"foo.cfg", "foo.cfg"},
+        {"dir.d/foo", "dir.d/foo.cfg"}, {"./x/y.bak", "./x/y.cfg"}, {"a.b.c", "a.cfg"},
+    };
+    for (auto &c : cases) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s", c.name);
+        M_ReplaceExtension(name, sizeof name, ".cfg");
+        EXPECT_STREQ(name, c.want) << c.name;
+    }
+    char small[8] = "abcde";
+    M_ReplaceExtension(small, sizeof small, ".cfg");
+    EXPECT_STREQ(small, "abcde.c");  // cut to the buffer, never past it
+}
+
+TEST(Paths, AddMissingExtension)
+{
+    struct {
+        const char *name, *want;
+    } cases[] = {
+        {"foo", "foo.wad"},
+        {"foo.zef", "foo.zef"},
+        {".hidden", ".hidden.wad"},  // the first character is not examined
+        {"dir.d/foo", "dir.d/foo.wad"},
+        {"a/.b", "a/.b"},
+    };
+    for (auto &c : cases) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s", c.name);
+        M_AddMissingExtension(name, sizeof name, ".wad");
+        EXPECT_STREQ(name, c.want) << c.name;
+    }
+}
+
+TEST(Paths, PrependPath)
+{
+    char path[32] = "file.wad";
+    M_PrependPath(path, sizeof path, "/data", '/');
+    EXPECT_STREQ(path, "/data/file.wad");
+}
+
+TEST(Text, CaseConversionInPlace)
+{
+    char text[] = "Map01 x-Y";
+    EXPECT_EQ(M_UpperCaseInPlace(text), 1);
+    EXPECT_STREQ(text, "MAP01 X-Y");
+    EXPECT_EQ(M_LowerCaseInPlace(text), 1);
+    EXPECT_STREQ(text, "map01 x-y");
+}
+
+TEST(MapCodes, ParseTwoCharacterCodes)
+{
+    struct {
+        char c1, c2;
+        int want;
+    } cases[] = {
+        {'0', '7', 7},   {'0', '1', 1},    {'9', '9', 99},   {'0', '0', 0},     {'A', '0', 100},
+        {'a', '0', 100}, {'A', 'Z', 135},  {'B', '0', 136},  {'z', 'z', 1035},  {'Z', 'Z', 1035},
+        {'-', '1', 0},   {'1', 'A', 0},    {'A', '-', 0},    {'A', '\0', 0},    {' ', '5', 0},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(M_ParseMapCode(c.c1, c.c2), c.want) << c.c1 << c.c2;
+}
+
+TEST(MapCodes, EveryMapNumberReadsBack)
+{
+    // Codes built by the lump-name rule: two digits up to 99, then a letter
+    // for each 36 maps and a symbol of 0-9, A-Z.
+    const char *symbols = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int n = 1; n <= 1035; n++) {
+        char c1, c2;
+        if (n < 100) {
+            c1 = char('0' + n / 10);
+            c2 = char('0' + n % 10);
+        } else {
+            c1 = char('A' + (n - 100) / 36);
+            c2 = symbols[(n - 100) % 36];
+        }
+        EXPECT_EQ(M_ParseMapCode(c1, c2), n) << c1 << c2;
+    }
+}
+
+TEST(WholeFile, ReadGivesSizeAndTerminatingNul)
+{
+    WriteText("empty.txt", "");
+    WriteText("abc.txt", "ab\0c");
+    struct {
+        const char *name;
+        int want;
+        const char *bytes;
+    } cases[] = {{"empty.txt", 0, ""}, {"abc.txt", 2, "ab"}};
+    for (auto &c : cases) {
+        uint8_t *block = nullptr;
+        EXPECT_EQ(M_ReadWholeFile(c.name, &block), c.want);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(std::memcmp(block, c.bytes, size_t(c.want) + 1), 0);
+        Z_ReleaseBlock(block);
+    }
+    uint8_t *block = reinterpret_cast<uint8_t *>(1);
+    EXPECT_EQ(M_ReadWholeFile("missing.txt", &block), -1);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST(WholeFile, WriteReplacesTheFile)
+{
+    std::string folder = T_MakeFolder("write");
+    std::string path = folder + "/data.bin";
+    WriteText(path, "old contents, longer than the new");
+    ASSERT_TRUE(M_WriteWholeFile(path.c_str(), "new", 3));
+    EXPECT_EQ(T_ReadFile(path), "new");
+    EXPECT_EQ(FilesIn(folder), 1);
+
+    mode_t old = umask(022);
+    std::string fresh = folder + "/fresh.bin";
+    ASSERT_TRUE(M_WriteWholeFile(fresh.c_str(), "", 0));
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_size, 0);
+
+    EXPECT_FALSE(M_WriteWholeFile((folder + "/no/such/folder.bin").c_str(), "x", 1));
+}
+
+TEST(WholeFile, FailedWriteLeavesOldFileWhole)
+{
+    std::string folder = T_MakeFolder("full");
+    std::string path = folder + "/save.bin";
+    WriteText(path, "the old save");
+    std::string big(4096, 'n');
+    EXPECT_FALSE(WithFullDisk([&] { return M_WriteWholeFile(path.c_str(), big.data(), big.size()); }));
+    EXPECT_EQ(T_ReadFile(path), "the old save");
+    EXPECT_EQ(FilesIn(folder), 1);  // no temporary file left behind
+}
+
+TEST(Config, NothingIsWrittenBeforeTheStartupConfigRan)
+{
+    config_loaded = false;
+    std::snprintf(config_file_name, sizeof config_file_name, "early.cfg");
+    EXPECT_FALSE(M_WriteConfigFile(nullptr));
+    EXPECT_FALSE(M_PathExists("early.cfg"));
+}
+
+TEST(Config, WrittenFileStartsWithHeaderAndBecomesCurrent)
+{
+    config_loaded = true;
+    std::snprintf(config_file_name, sizeof config_file_name, "plorns.cfg");
+    ASSERT_TRUE(M_WriteConfigFile("other.cfg"));
+    EXPECT_STREQ(config_file_name, "other.cfg");
+    EXPECT_EQ(T_ReadFile("other.cfg").rfind("// VELK configuration file.\n", 0), 0u);
+    EXPECT_FALSE(M_PathExists("plorns.cfg"));
+    ASSERT_TRUE(M_WriteConfigFile(nullptr));
+    EXPECT_EQ(T_ReadFile("other.cfg").rfind("// VELK configuration file.\n", 0), 0u);
+}
+
+TEST(Config, FailedWriteIsReportedAndKeepsOldFile)
+{
+    config_loaded = true;
+    std::string folder = T_MakeFolder("cfg");
+    std::string path = folder + "/plorns.cfg";
+    WriteText(path, "// the old configuration\n");
+    std::snprintf(config_file_name, sizeof config_file_name, "%s", path.c_str());
+    std::string err = StderrOf([&] {
+        EXPECT_FALSE(WithFullDisk([] { return M_WriteConfigFile(nullptr); }));
+        EXPECT_FALSE(M_WriteConfigFile((folder + "/missing/x.cfg").c_str()));
+    });
+    EXPECT_EQ(T_ReadFile(path), "// the old configuration\n");
+    EXPECT_EQ(FilesIn(folder), 1);
+    EXPECT_NE(err.find("Couldn't save game config file " + path + "\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Couldn't save game config file " + folder + "/missing/x.cfg\n"), std::string::npos);
+    EXPECT_STREQ(config_file_name, path.c_str());  // the unopened one did not become current
+}

@@ -1,0 +1,465 @@
+// The 2D drawers on small screens, with the pixels worked out by hand.
+#include "core/con_console.h"
+#include "platform/i_video.h"
+#include "render/r_data.h"
+#include "render/r_draw.h"
+#include "render/v_video.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t BG = 0xEE;      // what the screen holds before a draw
+constexpr uint8_t CANARY = 0xC5;  // bytes around the screen that must stay
+constexpr size_t GUARD = 64;
+
+struct post_t {
+    int top;
+    std::vector<uint8_t> pixels;
+};
+using column_t = std::vector<post_t>;
+
+// A picture lump from its columns (each a list of posts).
+std::vector<uint8_t> MakePicture(int height, const std::vector<column_t> &columns, int left = 0,
+                                 int top = 0)
+{
+    int width = int(columns.size());
+    std::vector<uint8_t> out(8 + 4 * columns.size());
+    auto put16 = [&](size_t at, int v) {
+        out[at] = uint8_t(v);
+        out[at + 1] = uint8_t(v >> 8);
+    };
+    put16(0, width);
+    put16(2, height);
+    put16(4, left);
+    put16(6, top);
+    for (int c = 0; c < width; c++) {
+        uint32_t at = uint32_t(out.size());
+        for (int i = 0; i < 4; i++)
+            out[8 + 4 * c + i] = uint8_t(at >> (8 * i));
+        for (const post_t &p : columns[c]) {
+            out.push_back(uint8_t(p.top));
+            out.push_back(uint8_t(p.pixels.size()));
+            out.push_back(0);
+            out.insert(out.end(), p.pixels.begin(), p.pixels.end());
+            out.push_back(0);
+        }
+        out.push_back(255);
+    }
+    return out;
+}
+
+const patch_t *AsPicture(const std::vector<uint8_t> &lump)
+{
+    return reinterpret_cast<const patch_t *>(lump.data());
+}
+
+// Three columns: 10 over 11 from row 0; 12 at row 1; nothing.
+std::vector<uint8_t> SmallPicture()
+{
+    return MakePicture(2, {{{0, {10, 11}}}, {{1, {12}}}, {}});
+}
+
+// A software screen 0 of w x h inside canary bytes.
+struct Screen {
+    int w, h;
+    std::vector<uint8_t> mem;
+
+    Screen(int width, int height, int dupx = 1, int dupy = 1, int bpp = 1)
+        : w(width), h(height), mem(2 * GUARD + size_t(width) * size_t(height) * size_t(bpp), CANARY)
+    {
+        render_system = 1;
+        vidstate.width = width;
+        vidstate.height = height;
+        vidstate.bpp = bpp;
+        vidstate.rowbytes = width * bpp;
+        vidstate.dupx = dupx;
+        vidstate.dupy = dupy;
+        vidstate.fdupx = float(width) / 320.0f;
+        vidstate.fdupy = float(height) / 200.0f;
+        // Small test screens count as exact multiples unless set otherwise.
+        if (width < 320)
+            vidstate.fdupx = float(dupx);
+        if (height < 200)
+            vidstate.fdupy = float(dupy);
+        std::memset(Pixels(), BG, size_t(width) * size_t(height) * size_t(bpp));
+        for (auto &s : screen_buffers)
+            s = nullptr;
+        screen_buffers[0] = Pixels();
+    }
+    ~Screen()
+    {
+        for (auto &s : screen_buffers)
+            s = nullptr;
+    }
+    uint8_t *Pixels() { return mem.data() + GUARD; }
+    uint8_t At(int x, int y) { return Pixels()[y * w + x]; }
+    bool CanariesIntact() const
+    {
+        for (size_t i = 0; i < GUARD; i++)
+            if (mem[i] != CANARY || mem[mem.size() - 1 - i] != CANARY)
+                return false;
+        return true;
+    }
+    // Every pixel not listed holds BG.
+    void Expect(const std::vector<std::tuple<int, int, uint8_t>> &want)
+    {
+        std::vector<uint8_t> expect(size_t(w) * size_t(h), BG);
+        for (auto [x, y, v] : want)
+            expect[size_t(y) * size_t(w) + size_t(x)] = v;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                EXPECT_EQ(int(At(x, y)), int(expect[size_t(y) * size_t(w) + size_t(x)]))
+                    << "pixel " << x << "," << y;
+        EXPECT_TRUE(CanariesIntact());
+    }
+};
+
+TEST(Draw, PicturePlacementClipsAtEveryEdge)
+{
+    struct {
+        const char *what;
+        int x, y;
+        std::vector<std::tuple<int, int, uint8_t>> want;
+    } cases[] = {
+        {"inside", 2, 2, {{2, 2, 10}, {2, 3, 11}, {3, 3, 12}}},
+        // Column 0 lies left of the screen, column 1's post starts on row 0.
+        {"negative position", -1, -1, {{0, 0, 12}}},
+        // Column 1 would land at x 8: clipped, never wrapped into row 1 or 2.
+        {"past the right edge", 7, 0, {{7, 0, 10}, {7, 1, 11}}},
+        // Row 6 is below a 6-row screen.
+        {"past the bottom edge", 0, 5, {{0, 5, 10}}},
+        {"wholly outside", 100, -50, {}},
+    };
+    std::vector<uint8_t> pic = SmallPicture();
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s(8, 6);
+        V_DrawPatchWithFlags(c.x, c.y, 0, AsPicture(pic));
+        s.Expect(c.want);
+    }
+}
+
+TEST(Draw, PictureOffsetsShiftThePicture)
+{
+    // Left offset 1, top offset 2: drawn at (3, 4) the first column sits at (2, 2).
+    std::vector<uint8_t> pic = MakePicture(2, {{{0, {10, 11}}}, {{1, {12}}}, {}}, 1, 2);
+    Screen s(8, 6);
+    V_DrawPatchWithFlags(3, 4, 0, AsPicture(pic));
+    s.Expect({{2, 2, 10}, {2, 3, 11}, {3, 3, 12}});
+}
+
+TEST(Draw, ScaledPictureCoversDupBlocks)
+{
+    // dupx = dupy = 2: virtual (1, 1) is real (2, 2); each pixel a 2x2 block.
+    std::vector<uint8_t> pic = SmallPicture();
+    Screen s(12, 8, 2, 2);
+    V_DrawPatchWithFlags(1, 1, 0, AsPicture(pic));
+    s.Expect({{2, 2, 10}, {3, 2, 10}, {2, 3, 10}, {3, 3, 10},
+              {2, 4, 11}, {3, 4, 11}, {2, 5, 11}, {3, 5, 11},
+              {4, 4, 12}, {5, 4, 12}, {4, 5, 12}, {5, 5, 12}});
+}
+
+TEST(Draw, NoScaleAndRealPositionsBypassTheVirtualScreen)
+{
+    std::vector<uint8_t> pic = SmallPicture();
+    {
+        SCOPED_TRACE("VF_NOSCALE: 1:1 at the real pixel");
+        Screen s(12, 8, 2, 2);
+        V_DrawPatchWithFlags(5, 1, VF_NOSCALE, AsPicture(pic));
+        s.Expect({{5, 1, 10}, {5, 2, 11}, {6, 2, 12}});
+    }
+    {
+        SCOPED_TRACE("VF_REALPOS: real pixel, still scaled");
+        Screen s(12, 8, 2, 2);
+        V_DrawPatchWithFlags(5, 1, VF_REALPOS, AsPicture(pic));
+        s.Expect({{5, 1, 10}, {6, 1, 10}, {5, 2, 10}, {6, 2, 10},
+                  {5, 3, 11}, {6, 3, 11}, {5, 4, 11}, {6, 4, 11},
+                  {7, 3, 12}, {8, 3, 12}, {7, 4, 12}, {8, 4, 12}});
+    }
+}
+
+TEST(Draw, RemappedPicture)
+{
+    std::vector<uint8_t> remap(256);
+    for (int i = 0; i < 256; i++)
+        remap[i] = uint8_t(i);
+    remap[10] = 200;
+    remap[12] = 201;
+    std::vector<uint8_t> pic = SmallPicture();
+    Screen s(8, 6);
+    V_DrawPatchThroughMap(2, 2, 0, AsPicture(pic), remap.data());
+    s.Expect({{2, 2, 200}, {2, 3, 11}, {3, 3, 201}});
+    // Clipped like the main drawer.
+    Screen t(8, 6);
+    V_DrawPatchThroughMap(-1, -1, 0, AsPicture(pic), remap.data());
+    t.Expect({{0, 0, 201}});
+}
+
+TEST(Draw, TranslucentPictureMixesWithTheScreen)
+{
+    // Table 1 holds (a + b) & 255, table 2 holds a ^ b, table 3 holds a.
+    std::vector<uint8_t> tables(5 * 65536);
+    for (int a = 0; a < 256; a++)
+        for (int b = 0; b < 256; b++) {
+            tables[a * 256 + b] = uint8_t(a + b);
+            tables[65536 + a * 256 + b] = uint8_t(a ^ b);
+            tables[2 * 65536 + a * 256 + b] = uint8_t(a);
+        }
+    transtables = tables.data();
+    std::vector<uint8_t> pic = SmallPicture();
+    struct {
+        uint32_t flags;
+        uint8_t p10, p11, p12;
+    } cases[] = {
+        {0, uint8_t(10 + BG), uint8_t(11 + BG), uint8_t(12 + BG)},
+        {VF_TRANS2, uint8_t(10 ^ BG), uint8_t(11 ^ BG), uint8_t(12 ^ BG)},
+        {VF_TRANS3, 10, 11, 12},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        Screen s(8, 6);
+        V_DrawPatchBlended(2, 2, c.flags, AsPicture(pic));
+        s.Expect({{2, 2, c.p10}, {2, 3, c.p11}, {3, 3, c.p12}});
+    }
+    Screen s(8, 6);
+    V_DrawPatchBlended(7, 5, 0, AsPicture(pic));
+    s.Expect({{7, 5, uint8_t(10 + BG)}});
+    transtables = nullptr;
+}
+
+TEST(Draw, SnappingMovesAcrossTheHorizontalSpare)
+{
+    // 700 wide, dupx 2: spare 60 columns; virtual x 300 is real column 600.
+    std::vector<uint8_t> dot = MakePicture(1, {{{0, {9}}}});
+    struct {
+        uint32_t flags;
+        int column;
+    } cases[] = {{VF_SNAPRIGHT, 660}, {VF_SNAPLEFT, 600}, {0, 630}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        Screen s(700, 400, 2, 2);
+        V_DrawPatchWithFlags(300, 0, c.flags, AsPicture(dot));
+        s.Expect({{c.column, 0, 9}, {c.column + 1, 0, 9}, {c.column, 1, 9}, {c.column + 1, 1, 9}});
+    }
+}
+
+TEST(Draw, FullScreenPictureOnInexactScreenGetsBlackBars)
+{
+    // A 320x200 picture whose only pixel is at (0, 0).
+    std::vector<column_t> columns(320);
+    columns[0] = {{0, {9}}};
+    std::vector<uint8_t> pic = MakePicture(200, columns);
+    {
+        // 400x300, dupx = dupy = 1: centred by 40 columns and 50 rows.
+        Screen s(400, 300, 1, 1);
+        V_DrawPatchWithFlags(0, 0, 0, AsPicture(pic));
+        EXPECT_EQ(s.At(40, 50), 9);
+        EXPECT_EQ(s.At(0, 0), 0);
+        EXPECT_EQ(s.At(399, 299), 0);
+        EXPECT_TRUE(s.CanariesIntact());
+    }
+    {
+        // 640x400 has exact factors: nothing is cleared.
+        Screen s(640, 400, 2, 2);
+        V_DrawPatchWithFlags(0, 0, 0, AsPicture(pic));
+        EXPECT_EQ(s.At(0, 0), 9);
+        EXPECT_EQ(s.At(639, 399), BG);
+    }
+}
+
+TEST(Draw, EmptyColumnAndOddPosts)
+{
+    // Column 0 ends at once; column 1 has two posts, the second of length 3.
+    std::vector<uint8_t> pic = MakePicture(6, {{}, {{0, {1}}, {3, {2, 3, 4}}}});
+    Screen s(4, 6);
+    V_DrawPatchWithFlags(0, 0, 0, AsPicture(pic));
+    s.Expect({{1, 0, 1}, {1, 3, 2}, {1, 4, 3}, {1, 5, 4}});
+}
+
+TEST(Draw, RawPictureInAnotherScreen)
+{
+    std::vector<uint8_t> pic = MakePicture(2, {{{0, {10, 11}}}, {{1, {12}}}, {}}, 1, 0);
+    Screen s(12, 8, 2, 2);
+    std::vector<uint8_t> screen1(12 * 8, BG);
+    screen_buffers[1] = screen1.data();
+    V_DrawRawPatch(12, 7, 1, AsPicture(pic));  // clipped: column 11 rows 7 only
+    V_DrawRawPatch(1, 0, 1, AsPicture(pic));   // 1:1 at (0, 0), not scaled
+    EXPECT_EQ(screen1[0 * 12 + 0], 10);
+    EXPECT_EQ(screen1[1 * 12 + 0], 11);
+    EXPECT_EQ(screen1[1 * 12 + 1], 12);
+    EXPECT_EQ(screen1[7 * 12 + 11], 10);
+    EXPECT_EQ(screen1[2 * 12 + 0], BG);
+    s.Expect({});  // screen 0 untouched
+    // A screen number past the four draws nothing.
+    V_DrawRawPatch(0, 0, 9, AsPicture(pic));
+    V_DrawPatchWithFlags(0, 0, 200, AsPicture(pic));
+    s.Expect({});
+}
+
+TEST(Draw, HalfSizeOnUnscaledScreenSkipsEveryOtherColumnAndRow)
+{
+    // Column c holds pixels 10c + r for rows 0..3.
+    std::vector<column_t> columns;
+    for (int c = 0; c < 4; c++)
+        columns.push_back({{0, {uint8_t(10 * c), uint8_t(10 * c + 1), uint8_t(10 * c + 2),
+                                uint8_t(10 * c + 3)}}});
+    std::vector<uint8_t> pic = MakePicture(4, columns);
+    Screen s(320, 200, 1, 1);
+    V_DrawPatchHalfSize(0, 0, 0, AsPicture(pic));
+    EXPECT_EQ(s.At(0, 0), 0);
+    EXPECT_EQ(s.At(1, 0), 20);
+    EXPECT_EQ(s.At(0, 1), 2);
+    EXPECT_EQ(s.At(1, 1), 22);
+    EXPECT_EQ(s.At(2, 0), BG);
+    EXPECT_EQ(s.At(0, 2), BG);
+}
+
+TEST(Draw, FillBoxClipsAndCentres)
+{
+    {
+        Screen s(8, 6);
+        V_FillBox(-2, -2, 4, 4, 7);
+        V_FillBox(6, 4, 10, 10, 0x100 | 8);  // only the low byte is the colour
+        s.Expect({{0, 0, 7}, {1, 0, 7}, {0, 1, 7}, {1, 1, 7},
+                  {6, 4, 8}, {7, 4, 8}, {6, 5, 8}, {7, 5, 8}});
+    }
+    {
+        // 400x300: a box away from the virtual edges is centred (40, 50);
+        // one touching the top-left corner is not.
+        Screen s(400, 300, 1, 1);
+        V_FillBox(10, 10, 1, 1, 5);
+        V_FillBox(0, 0, 1, 1, 6);
+        V_FillBox(10, 10, 1, 1, 7 | VF_SNAPLEFT | VF_SNAPTOP);
+        EXPECT_EQ(s.At(50, 60), 5);
+        EXPECT_EQ(s.At(0, 0), 6);
+        EXPECT_EQ(s.At(10, 10), 7);
+        EXPECT_TRUE(s.CanariesIntact());
+    }
+}
+
+TEST(Draw, TintRectWorksInWholeGroupsOfFour)
+{
+    std::vector<uint8_t> tint(256);
+    for (int i = 0; i < 256; i++)
+        tint[i] = uint8_t(255 - i);
+    console_tints[2] = tint.data();
+    Screen s(12, 3);
+    // x1 = 3, x2 = 9: pixels 0..7 of rows 1 and 2; rows outside are clipped.
+    V_TintRect(3, 1, 9, 40, 2);
+    std::vector<std::tuple<int, int, uint8_t>> want;
+    for (int y = 1; y < 3; y++)
+        for (int x = 0; x < 8; x++)
+            want.push_back({x, y, uint8_t(255 - BG)});
+    s.Expect(want);
+    // Negative corners and a right edge past the screen stay inside.
+    Screen t(12, 3);
+    V_TintRect(-5, -5, 100, 1, 2);
+    want.clear();
+    for (int x = 0; x < 12; x++)
+        want.push_back({x, 0, uint8_t(255 - BG)});
+    t.Expect(want);
+    console_tints[2] = nullptr;
+}
+
+TEST(Draw, TintRectInHighColour)
+{
+    Screen s(4, 2, 1, 1, 2);
+    uint16_t white = 0x7FFF;
+    std::memcpy(s.Pixels(), &white, 2);
+    V_TintRect(0, 0, 1, 1, 0);
+    uint16_t got;
+    std::memcpy(&got, s.Pixels(), 2);
+    // ((0x7FFF & 0x7BDE) + 0x1E0) >> 1
+    EXPECT_EQ(got, (0x7BDE + 0x1E0) >> 1);
+    std::memcpy(&got, s.Pixels() + 2, 2);
+    EXPECT_EQ(got, 0xEEEE);
+    EXPECT_TRUE(s.CanariesIntact());
+}
+
+TEST(Draw, DarkenThroughColormapRow16)
+{
+    std::vector<uint8_t> maps(34 * 256, 0);
+    for (int i = 0; i < 256; i++)
+        maps[16 * 256 + i] = uint8_t(i / 2);
+    colormaps = maps.data();
+    Screen s(4, 2);
+    V_DarkenScreenMenu();
+    std::vector<std::tuple<int, int, uint8_t>> want;
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 4; x++)
+            want.push_back({x, y, uint8_t(BG / 2)});
+    s.Expect(want);
+    colormaps = nullptr;
+}
+
+TEST(Draw, CopyScreenRectClipsToTheScreen)
+{
+    Screen s(4, 3);
+    const uint8_t block[] = {1, 2, 3, 4, 5, 6};  // 3 bytes x 2 rows
+    V_CopyScreenRect(2, 2, 0, 3, 2, block);     // only (2,2), (3,2) fit
+    V_CopyScreenRect(-1, -1, 0, 3, 2, block);   // only 5, 6 at (0,0), (1,0)
+    s.Expect({{2, 2, 1}, {3, 2, 2}, {0, 0, 5}, {1, 0, 6}});
+}
+
+TEST(Draw, TilerCoversTheScreen)
+{
+    // A 2x2 tile: 1 2 / 3 4, on a 5x3 screen.
+    std::vector<uint8_t> tile = MakePicture(2, {{{0, {1, 3}}}, {{0, {2, 4}}}});
+    Screen s(5, 3);
+    V_TileScreenWithPatch(AsPicture(tile));
+    const uint8_t want[3][5] = {{1, 2, 1, 2, 1}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}};
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 5; x++)
+            EXPECT_EQ(s.At(x, y), want[y][x]) << x << "," << y;
+    EXPECT_TRUE(s.CanariesIntact());
+}
+
+TEST(Draw, NothingOutsideSoftwareModeOrWithoutScreen)
+{
+    std::vector<uint8_t> pic = SmallPicture();
+    Screen s(8, 6);
+    render_system = 4;
+    V_DrawPatchWithFlags(2, 2, 0, AsPicture(pic));
+    V_FillBox(0, 0, 8, 6, 1);
+    render_system = 1;
+    screen_buffers[0] = nullptr;
+    V_DrawPatchWithFlags(2, 2, 0, AsPicture(pic));
+    screen_buffers[0] = s.Pixels();
+    s.Expect({});
+}
+
+TEST(Picture, CheckRefusesMalformedLumps)
+{
+    std::vector<uint8_t> good = SmallPicture();
+    EXPECT_TRUE(V_CheckPatch(good.data(), good.size()));
+
+    struct {
+        const char *what;
+        size_t at;
+        uint8_t value;
+        size_t size;
+    } cases[] = {
+        {"header cut short", 0, 3, 6},
+        {"column table cut short", 0, 3, 12},
+        {"zero width", 0, 0, 0},
+        {"column offset past the end", 8, 0xF0, 0},
+        {"post longer than the lump", 20 + 1, 200, 0},
+        {"missing end of column", 0, 3, 0},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        size_t size = c.size ? c.size : bad.size();
+        if (std::string(c.what) == "missing end of column")
+            size = bad.size() - 1;  // drop the last column's 255
+        else if (!c.size || std::string(c.what) == "zero width")
+            bad[c.at] = c.value;
+        EXPECT_FALSE(V_CheckPatch(bad.data(), size));
+    }
+}
+
+}  // namespace
