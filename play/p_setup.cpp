@@ -790,8 +790,9 @@ void P_ResetPlayersForLevel()
     BOT_ClearRacers();
 }
 
-// Queues "exec" of a level's script file. The name comes from map data, so it
-// travels quoted and a name that could break out of the quotes is refused.
+// Queues "exec" of a level's script file. The name comes from level data: the
+// line is queued as untrusted text, the name quoted, and a name that could
+// break out of its quotes is refused.
 static void P_QueueLevelScript(const char *name)
 {
     for (const char *c = name; *c; c++)
@@ -801,7 +802,7 @@ static void P_QueueLevelScript(const char *name)
         }
     char text[256];
     std::snprintf(text, sizeof text, "exec \"%s\"\n", name);
-    CMD_QueueText(text);
+    CMD_QueueUntrustedText(text);
     CMD_RunQueue();
 }
 
@@ -829,7 +830,7 @@ static void P_RunLevelScripts(const levelheader_t *h)
     size_t size = W_LumpSize(lump);
     std::vector<char> text(size + 1, 0);
     W_ReadLumpData(lump, text.data());
-    CMD_RunNow(text.data());
+    CMD_RunNowUntrusted(text.data());
     CMD_RunQueue();
 }
 

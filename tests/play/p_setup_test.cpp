@@ -417,3 +417,108 @@ TEST(LevelLoad, AddOnThatCannotBeAddedLeavesThePreviousLevelWhole)
 }
 
 } // namespace
+
+#include "core/cmd_buffer.h"
+#include "core/w_wad.h"
+#include "play/p_header.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+int script_marks;
+void ScriptMark() { script_marks++; }
+
+// Writes an archive holding the fixture map (cut to `lumps` lumps after the
+// marker) and the extra lumps, and makes it the only loaded archive.
+void LoadArchive(const std::string &file, size_t lumps, std::vector<std::pair<std::string, std::string>> extra)
+{
+    static bool commands_ready = false;
+    if (!commands_ready) {
+        CMD_Setup();
+        CMD_Register("lvltestmark", ScriptMark);
+        commands_ready = true;
+    }
+    wadwriter_t wad = WW_Begin("PWAD");
+    for (auto &[name, text] : extra)
+        WW_AddText(wad, name, text);
+    const std::vector<wadlump_t> &map = T_FixtureLumps();
+    for (size_t i = 0; i <= lumps && i < map.size(); i++) {
+        char name[9] = {};
+        std::memcpy(name, map[i].name, 8);
+        WW_AddLump(wad, name, map[i].data);
+    }
+    std::string path = T_ScratchFolder() + "/" + file;
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    std::vector<char *> names = {path.data(), nullptr};
+    ASSERT_TRUE(W_InitMultipleFiles(names.data()));
+    P_ResetAllMapHeaders();
+    current_map = 1;
+}
+
+levelheader_t &Header1() { return *P_MapHeader(1); }
+
+TEST(BuildLevel, LoadsTheMapOfTheArchiveAndRunsTheScriptLumpAsUntrustedText)
+{
+    LoadArchive("level.wad", 10, {{"LVLSCRPT", "lvltestmark\nexec other.cfg\n"}});
+    std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "LVLSCRPT");
+    Header1().scriptislump = 1;
+    script_marks = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script_marks, 1);
+    EXPECT_NE(err.find("exec is not allowed from data-supplied text"), std::string::npos) << err;
+    EXPECT_NE(err.find("Level loaded\n"), std::string::npos) << err;
+    EXPECT_EQ(std::string(maplumpname), "MAP01");
+    EXPECT_EQ(num_sectors, 2);
+    EXPECT_EQ(level_loading, 0);
+}
+
+TEST(BuildLevel, MissingScriptLumpOnlyPrints)
+{
+    LoadArchive("level.wad", 10, {});
+    std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "NOPE");
+    Header1().scriptislump = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ZEF Error: script lump NOPE not found/not valid.\n"), std::string::npos) << err;
+}
+
+TEST(BuildLevel, ScriptFileNameIsQueuedQuotedAsUntrustedText)
+{
+    LoadArchive("level.wad", 10, {});
+    Header1().scriptislump = 0;
+    struct {
+        const char *name;
+        const char *printed;
+    } cases[] = {
+        {"LEVEL.CFG", "exec is not allowed from data-supplied text"},
+        {"A\" ; LVLTESTMARK ; \"", "ZEF Error: script name A\" ; LVLTESTMARK ; \" not valid."},
+    };
+    for (auto &c : cases) {
+        std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "%s", c.name);
+        script_marks = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.printed), std::string::npos) << err;
+        EXPECT_EQ(script_marks, 0);
+    }
+}
+
+TEST(BuildLevel, MapLumpsMustAllLieInTheMarkersArchive)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!zone_heap)
+                Z_CreateHeap(32);
+            LoadArchive("short.wad", 9, {});
+            P_BuildLevel(1, 2, nullptr);
+        },
+        testing::ExitedWithCode(255),
+        "Map 1 is corrupt: map lump 10 of MAP01 is missing from its archive\nError: Invalid or corrupt map.");
+}
+
+} // namespace
