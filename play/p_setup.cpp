@@ -2,6 +2,7 @@
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "core/m_bbox.h"
 #include "core/m_argv.h"
 #include "core/m_bytes.h"
@@ -855,6 +856,75 @@ static void P_LoadMapFromArchive(int marker)
     P_LoadMapLumps(m);
 }
 
+// Sets a console variable of another subsystem, when it is registered; with
+// respect_mark a value the user chose (stepped in a menu) is kept.
+static void P_SetLevelVar(const char *name, const char *text, bool respect_mark)
+{
+    cvar_t *var = CVAR_Lookup(name);
+    if (!var || (respect_mark && var->user_set))
+        return;
+    CVAR_Set(var, text);
+}
+
+static int32_t P_VarValue(const char *name)
+{
+    const cvar_t *var = CVAR_Lookup(name);
+    return var ? var->value : 0;
+}
+
+// Step 5: the chase cameras' defaults for the level's game type.
+static void P_SetChaseCameras()
+{
+    bool on = (current_gametype >= 1 && current_gametype <= 4) || (level_type & TOL_FLAT);
+    P_SetLevelVar("chasecam", on ? "1" : "0", true);
+    if (const cvar_t *chase = CVAR_Lookup("chasecam"))
+        P_SetLevelVar("chasecam2", chase->value ? "1" : "0", true);
+}
+
+// Step 25: camera and control variables back to their level defaults.
+static void P_ResetCameraVars()
+{
+    for (const char *name : {"cam_height", "cam_dist", "cam_rotate", "cam2_height", "cam2_dist", "cam2_rotate"})
+        if (const cvar_t *var = CVAR_Lookup(name))
+            P_SetLevelVar(name, var->defaultvalue, true);
+    bool adventure = (level_type & TOL_ADVENTURE) != 0;
+    bool split = P_VarValue("splitscreen") != 0;
+    if (!P_VarValue("useranalog")) {
+        P_SetLevelVar("analog", adventure ? "1" : "0", true);
+        P_SetLevelVar("analog2", adventure ? "1" : "0", true);
+    }
+    if (render_system != 1 && render_system != 5)
+        if (const cvar_t *fov = CVAR_Lookup("gr_fov"))
+            P_SetLevelVar("gr_fov", fov->defaultvalue, false);
+    if (is_server || !netgame) {
+        P_SetLevelVar("homing", "0", false);
+        P_SetLevelVar("lightdash", "0", false);
+    }
+    if (adventure) {
+        P_SetLevelVar("cam_height", "64", false);
+        P_SetLevelVar("cam_dist", "192", false);
+        if (is_server || !netgame) {
+            P_SetLevelVar("homing", "1", false);
+            P_SetLevelVar("lightdash", "1", false);
+        }
+        if (!netgame) {
+            P_SetLevelVar("analog", "1", false);
+            if (split)
+                P_SetLevelVar("analog2", "1", false);
+        }
+    }
+    if (P_VarValue("useranalog"))
+        P_SetLevelVar("analog", "1", false);
+    if (split && P_VarValue("useranalog2"))
+        P_SetLevelVar("analog2", "1", false);
+    if (flat_level_mode) {
+        P_SetLevelVar("cam_dist", "420", false);
+        P_SetLevelVar("cam_speed", "0", false);
+        P_SetLevelVar("analog2", "0", false);
+        P_SetLevelVar("analog", "0", false);
+    }
+}
+
 int P_BuildLevel(int map, int skill, const char *source)
 {
     (void)skill;
@@ -876,10 +946,14 @@ int P_BuildLevel(int map, int skill, const char *source)
     level_type = h->typeoflevel;
     level_loading = 1;
     P_ClearTouchNodeFreeLists();
+    if (netgame || multiplayer)
+        devmode = 0;
     mapmusic = h->musicslot;
 
     P_RunLevelScripts(h);
     P_ResetPlayersForLevel();
+    if (!dedicated)
+        P_SetChaseCameras();
 
     kovar_mode = (level_type & TOL_KOVAR) != 0;
     flat_level_mode = (level_type & TOL_FLAT) != 0;
@@ -917,6 +991,8 @@ int P_BuildLevel(int map, int skill, const char *source)
     if (!restoring)
         P_SpawnWeather();
     current_weather = h->weather;
+    if (!dedicated)
+        P_ResetCameraVars();
 
     level_loading = 0;
     P_RunDeferredActions();

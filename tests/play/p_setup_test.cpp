@@ -522,3 +522,53 @@ TEST(BuildLevel, MapLumpsMustAllLieInTheMarkersArchive)
 }
 
 } // namespace
+
+#include "core/cvar_vars.h"
+
+namespace {
+
+cvar_t test_chasecam = {"chasecam", "On", 0, cv_onoff};
+cvar_t test_chasecam2 = {"chasecam2", "On", 0, cv_onoff};
+cvar_t test_cam_dist = {"cam_dist", "128", CVF_FLOAT};
+cvar_t test_cam_height = {"cam_height", "64", CVF_FLOAT};
+
+TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
+{
+    static bool registered = false;
+    if (!registered) {
+        for (cvar_t *v : {&test_chasecam, &test_chasecam2, &test_cam_dist, &test_cam_height})
+            CVAR_Register(v);
+        registered = true;
+    }
+    LoadArchive("level.wad", 10, {});
+    struct {
+        uint16_t typeoflevel;
+        int gametype;
+        bool user_set_chasecam;
+        int32_t chasecam, chasecam2, cam_dist, cam_height;
+    } cases[] = {
+        {0, 0, false, 0, 0, 128 << 16, 64 << 16},
+        {0x200, 0, false, 1, 1, 420 << 16, 64 << 16},  // two-dimensional level
+        {0, 2, false, 1, 1, 128 << 16, 64 << 16},      // race
+        {0x80, 0, false, 0, 0, 192 << 16, 64 << 16},
+        {0x200, 0, true, 0, 0, 420 << 16, 64 << 16},   // the user's choice stays
+    };
+    for (auto &c : cases) {
+        CVAR_Set(&test_chasecam, "0");
+        CVAR_Set(&test_cam_dist, "300");
+        test_chasecam.user_set = c.user_set_chasecam;
+        Header1().typeoflevel = c.typeoflevel;
+        current_gametype = c.gametype;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(test_chasecam.value, c.chasecam) << c.typeoflevel;
+        EXPECT_EQ(test_chasecam2.value, c.chasecam2) << c.typeoflevel;
+        EXPECT_EQ(test_cam_dist.value, c.cam_dist) << c.typeoflevel;
+        EXPECT_EQ(test_cam_height.value, c.cam_height) << c.typeoflevel;
+    }
+    current_gametype = 0;
+    test_chasecam.user_set = 0;
+}
+
+} // namespace
