@@ -158,9 +158,12 @@ int32_t P_AddLevelFlat(const char *name, levelflat_t *table)
 int P_PrecacheLevelFlats()
 {
     int total = 0;
-    for (int32_t i = 0; i < num_level_flats; i++)
-        if (level_flats[i].lumpnum >= 0)
-            total += int(W_LumpSize(level_flats[i].lumpnum));
+    for (int32_t i = 0; i < num_level_flats; i++) {
+        if (level_flats[i].lumpnum < 0)
+            continue;
+        R_LoadFlatLump(level_flats[i].lumpnum);
+        total += int(W_LumpSize(level_flats[i].lumpnum));
+    }
     return verbose ? total : 0;
 }
 
@@ -962,6 +965,9 @@ int P_BuildLevel(int map, int skill, const char *source)
     kart_mode = (level_type & TOL_KART) != 0;
 
     S_StopAllSounds();
+    // The sectors' target arrays live on the heap, outside the level tags.
+    for (int32_t i = 0; i < num_sectors; i++)
+        std::free(map_sectors[i].attached_targets);
     Z_ReleaseTagRange(ZT_LEVEL, ZT_PURGELEVEL - 1);
     P_ClearLevelGlobals();
     P_ClearThinkerList();
