@@ -91,7 +91,10 @@ static bool no_colormaps;        // "-nocolormaps": sidedef colormap codes are p
 // Level memory: zeroed, tag 50, freed wholesale at the next load.
 template <typename T> static T *P_LevelArray(size_t count)
 {
-    return static_cast<T *>(Z_AllocBlock(count ? count * sizeof(T) : 1, ZT_LEVEL, nullptr, 3));
+    size_t size = count ? count * sizeof(T) : 1;
+    void *block = Z_AllocBlock(size, ZT_LEVEL, nullptr, 3);
+    std::memset(block, 0, size);
+    return static_cast<T *>(block);
 }
 
 // Every level global back to "no level", so a reader after a failed or
