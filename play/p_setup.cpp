@@ -14,13 +14,13 @@
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
 #include "play/b_bot.h"
-#include "play/p_addon.h"
+#include "play/p_addons.h"
 #include "play/p_header.h"
 #include "play/p_map.h"
 #include "play/p_mobj.h"
 #include "play/p_spec.h"
 #include "play/p_user.h"
-#include "play/p_zef.h"
+#include "play/zef_script.h"
 #include "render/r_data.h"
 #include "render/r_main.h"
 #include "sound/s_sound.h"
@@ -820,7 +820,7 @@ static void P_RunLevelScripts(const levelheader_t *h)
         std::snprintf(name, sizeof name, "%.64s", h->runzef);
         P_LoadZefFileOrLump(name);
     }
-    if (!cv_runscripts || h->scriptname[0] == '#')
+    if (!cv_runscripts.value || h->scriptname[0] == '#')
         return;
     char name[193];
     std::snprintf(name, sizeof name, "%.192s", h->scriptname);
