@@ -34,7 +34,8 @@ static void LoadMap01(const std::vector<wadlump_t> &lumps)
 
 static void BM_LoadMap01And3500Tics(benchmark::State &state)
 {
-    Z_Init();
+    if (!zone_heap)
+        Z_CreateHeap(48);
     std::vector<wadlump_t> lumps = ReadMap01();
     if (lumps.size() != 11) {
         state.SkipWithError("MAP01 not found in the base data");
@@ -53,7 +54,8 @@ BENCHMARK(BM_LoadMap01And3500Tics)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadMap01(benchmark::State &state)
 {
-    Z_Init();
+    if (!zone_heap)
+        Z_CreateHeap(48);
     std::vector<wadlump_t> lumps = ReadMap01();
     if (lumps.size() != 11) {
         state.SkipWithError("MAP01 not found in the base data");
