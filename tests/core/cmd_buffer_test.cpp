@@ -326,6 +326,7 @@ TEST(CommandBuffer, UntrustedSaveconfigIsRefusedAndWritesNothing)
 {
     T_SetupConsole();
     M_RegisterConfigCommands();
+    M_RegisterScreenshotCommand();
     config_loaded = true;
     std::string path = T_ScratchFolder() + "/stolen.cfg";
     {
