@@ -13,6 +13,7 @@
 #include "frontend/menu/m_menu.h"
 #include "frontend/st_stuff.h"
 #include "game/d_digests.h"
+#include "game/g_demo.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "net/d_net.h"

@@ -14,8 +14,6 @@ int current_gametype;
 int16_t current_map = 1;
 bool paused;
 bool singledemo;
-bool demo_recording;
-bool demo_playback;
 bool modifiedgame;
 bool mod_keeps_data;
 uint32_t progress_flags;
@@ -27,11 +25,6 @@ void G_InitGameDefaults() {}
 void G_BuildCheatTable() {}
 void G_ReadGameDataFile() {}
 void G_WriteGameDataFile() {}
-bool G_FinishDemo() { return false; }
-void G_PrepareDemoRecording(const char *) {}
-void G_WriteDemoHeader() {}
-void G_QueuePlayDemo(const char *) {}
-void G_StartTimingDemo(const char *) {}
 void G_QueueLoadGame(unsigned) {}
 bool G_ExitGameRequested() { return false; }
 void G_ClearExitGameRequest() {}

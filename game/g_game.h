@@ -17,8 +17,6 @@ extern int current_gametype;  // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time 
 extern int16_t current_map;
 extern bool paused;
 extern bool singledemo;
-extern bool demo_recording;
-extern bool demo_playback;
 extern bool modifiedgame;
 extern bool mod_keeps_data;
 extern uint32_t progress_flags;
@@ -30,12 +28,6 @@ void G_InitGameDefaults();
 void G_BuildCheatTable();
 void G_ReadGameDataFile();
 void G_WriteGameDataFile();
-// True when a demo being played or recorded was ended.
-bool G_FinishDemo();
-void G_PrepareDemoRecording(const char *name);
-void G_WriteDemoHeader();
-void G_QueuePlayDemo(const char *name);
-void G_StartTimingDemo(const char *name);
 void G_QueueLoadGame(unsigned slot);
 bool G_ExitGameRequested();
 void G_ClearExitGameRequest();

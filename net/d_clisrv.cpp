@@ -7,7 +7,8 @@
 
 bool netgame;
 bool multiplayer;
-bool is_server;
+// A local game is its own server.
+bool is_server = true;
 uint32_t gametic;
 int consoleplayer;
 

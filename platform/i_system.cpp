@@ -9,6 +9,7 @@
 #include "core/z_zone.h"
 #include "game/d_event.h"
 #include "game/d_ticcmd.h"
+#include "game/g_demo.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
