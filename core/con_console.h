@@ -1,30 +1,78 @@
-// The console: output to the text ring, the debug log and standard error.
+// The console: output to the text ring, the debug log and standard error;
+// the input line, the overlay lines and the key bindings.
 #pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct event_t;
+struct cvar_t;
+
+constexpr int CON_RINGSIZE = 16384;
+constexpr int CON_OVERLAYLINES = 5;
+constexpr int CON_HISTORY = 32;
+constexpr int CON_INPUTSIZE = 256;
+constexpr int CON_NUMKEYS = 484;
+
+extern FILE *debug_log;          // "-debugfile": every message, flushed at once
+extern bool con_ready;           // the ring takes text
+extern bool con_startup_refresh; // each message redraws the console (start-up)
+
+extern uint8_t con_ring[CON_RINGSIZE];
+extern int con_width;            // bytes per ring line, 0 before the first format
+extern int con_line_count;       // lines in the ring
+extern int64_t con_cur_line;     // index of the current line (ring line: mod line count)
+extern int con_column;           // bytes in the current line
+extern int con_scroll;           // scroll-back in lines
+
+extern int con_overlay_timers[CON_OVERLAYLINES];  // tics each recent line still shows
+extern int con_cur_height;       // pixels the console is dropped now
+extern int con_target_lines;     // pixels it moves to; non-zero while open or opening
+extern bool con_toggle_request;
+extern bool con_is_open;
+extern int view_clip_top;
+
+extern char con_input_history[CON_HISTORY][CON_INPUTSIZE];
+extern int con_input_index;      // history line being edited
+extern int con_browse_index;     // history line shown while browsing
+extern int con_cursor;           // 1 = just after the prompt
+extern int con_blink;            // 0..7
+
+extern char *key_bindings[CON_NUMKEYS];  // zone copies, null when unbound
+extern char key_shift_map[128];          // character typed with Shift held
+extern bool console_pic_forced;
+// Background tints, one per con_backcolor value (White, Orange, Blue, Green,
+// Gray, Red), and the text colour maps (index = colour code - 1; [5] the
+// menus' map); 256 bytes each, null before the console start-up.
+extern uint8_t *console_tints[6];
+extern uint8_t *text_remaps[6];
+// Set when the screen size changed: the console re-wraps before it next draws.
+extern bool con_relayout_needed;
+
+extern cvar_t cv_con_hudtime, cv_con_speed, cv_con_height, cv_con_backpic, cv_con_backcolor;
 
 // printf-style output through the console, the debug log and standard error.
 void CON_Output(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Adds text to the ring (colour codes, wrapping, overlay timers).
+void CON_AddText(const char *text);
+// The text on standard error without control bytes other than newline.
+void CON_EchoStderr(const char *text);
+// Console responder; true when it used the event.
+bool CON_HandleEvent(const event_t *event);
+// Once per tic: slides the console, counts the overlay timers down.
+void CON_Tick();
+// Draws the console or its overlay lines.
+void CON_Render();
 // Console start-up: text ring, input line, console commands and variables.
 void CON_Setup();
-// Prints the text and "Press ENTER to continue\n", then waits for Enter.
-void CON_WaitEnter(const char *text);
-
-struct event_t;
-// The console's responder, second in the responder order; true when it used the event.
-bool CON_HandleEvent(const event_t *event);
-#include <cstdint>
-// Stand-in until the module is built: the console background tint maps
-// (kinds 0..5) and the text colour maps (index = colour code - 1; [5] the
-// menus' map), 256 bytes each, null before the console start-up.
-extern uint8_t *console_tints[6];
-extern uint8_t *text_remaps[6];
-// Stand-in until the module is built: set when the screen size changed, so
-// the console re-lays its text out before it next draws.
-extern bool con_relayout_needed;
-
-// stand-in until the module is built.
-// Draws the console into the current frame.
-void CON_Render();
-// Closes the console at once and clears its overlay timers.
+// Re-wraps the ring to the current screen width.
+void CON_Reformat();
+// Closes the console at once.
 void CON_CloseNow();
-// While set, console output forces a redraw (start-up).
-extern bool con_startup_refresh;
+void CON_ClearNotifyTimers();
+// Prints the text and "Press ENTER to continue\n", then waits for Enter;
+// without a display (or on a dedicated server) it does not wait.
+void CON_WaitEnter(const char *text);
+// "-debugfile [n]": opens the debug log "debug%d.txt" with the first number
+// from n (0 without one) up to 32 that opens.
+void CON_OpenDebugLog();

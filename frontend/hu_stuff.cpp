@@ -1,6 +1,7 @@
 // Stand-in until the heads-up display is built.
 #include "frontend/hu_stuff.h"
 
+bool hu_chat_open;
 void HU_Init() {}
 void HU_RestoreBorder() {}
 void HU_PaintOverlay() {}

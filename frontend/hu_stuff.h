@@ -1,5 +1,9 @@
-// Heads-up display, chat and messages.
+// The heads-up display: chat input, overlay and centred messages.
 #pragma once
+
+// True while the chat input line is open.
+extern bool hu_chat_open;
+// Heads-up display, chat and messages.
 
 void HU_Init();
 // Repaints the view border under shrinking message lines.

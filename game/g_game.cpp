@@ -6,11 +6,13 @@ bool G_HandleGameEvent(const event_t *)
     return false;
 }
 
-// stand-in until the module is built
 int gamestate;
+int current_gametype;
+bool time_attack_mode;
+int devmode;
+// stand-in until the module is built
 int gameaction;
 int game_skill = 2;
-int current_gametype;
 int16_t current_map = 1;
 bool paused;
 bool singledemo;

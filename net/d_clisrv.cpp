@@ -1,16 +1,20 @@
+// Stand-in until the client/server layer is built.
+#include "net/d_clisrv.h"
+
+bool is_server = true;
+bool netgame;
+bool multiplayer;
+int consoleplayer;
+int serverplayer;
+int admin_player = -1;
+char player_names[32][22];
 // Stand-in until the client/server layer is built: the command buffer runs
 // and the clock's tics count as run, so frames are drawn and '+' lines act.
-#include "net/d_clisrv.h"
 
 #include "core/cmd_buffer.h"
 #include "platform/i_system.h"
 
-bool netgame;
-bool multiplayer;
-// A local game is its own server.
-bool is_server = true;
 uint32_t gametic;
-int consoleplayer;
 
 void D_RunGameTics(uint32_t realtics)
 {

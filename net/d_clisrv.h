@@ -1,14 +1,19 @@
-// The client/server layer and the lock-step tic exchange.
+// The client/server layer: the net-game globals.
 #pragma once
+
+extern bool is_server;
+extern bool netgame;
+extern bool multiplayer;
+extern int consoleplayer;
+extern int serverplayer;
+extern int admin_player;  // -1 none
+extern char player_names[32][22];
+// The client/server layer and the lock-step tic exchange.
 
 #include <cstdint>
 
 // stand-in until the module is built.
-extern bool netgame;
-extern bool multiplayer;
-extern bool is_server;
 extern uint32_t gametic;
-extern int consoleplayer;
 
 // Runs the tics that are due; realtics is the clock's advance since the last pass.
 void D_RunGameTics(uint32_t realtics);

@@ -1,6 +1,10 @@
+// Stand-in until the net text commands are built.
+#include "net/d_netcmd.h"
+
+void D_QueueTextCmd(int, const uint8_t *, int) {}
+void D_SetTextCmdHandler(int, textcmdhandler_t) {}
 // Stand-in until the net game's console items are built: the variables the
 // start-up and the main loop read, and the `quit` command.
-#include "net/d_netcmd.h"
 
 #include "core/cmd_buffer.h"
 #include "game/d_main.h"

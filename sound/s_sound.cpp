@@ -1,5 +1,8 @@
-// Stand-in until game-side sound is built: nothing plays.
+// Stand-in until the sound effects are built.
 #include "sound/s_sound.h"
+
+void S_PlaySfx(void *, int) {}
+// Stand-in until game-side sound is built: nothing plays.
 
 bool nosound;
 bool nomidimusic;

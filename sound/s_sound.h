@@ -1,5 +1,9 @@
-// Game-side sound: channels, volumes and music slots.
+// Game-side sound effects.
 #pragma once
+
+// Starts sound number sound at the origin (null: heard without position).
+void S_PlaySfx(void *origin, int sound);
+// Game-side sound: channels, volumes and music slots.
 
 extern bool nosound;      // "-nosound" or a failed driver
 extern bool nomidimusic;  // "-nomusic", "-nomidimusic"

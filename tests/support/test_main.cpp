@@ -2,6 +2,8 @@
 // HOME, so no test depends on or touches the developer's home folder.
 #include "tests/support/run_program.h"
 
+#include "core/z_zone.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,17 @@ const std::string &T_ScratchFolder()
 {
     return scratch_folder;
 }
+
+// Module tests allocate through the zone as the program does: every test
+// starts with one in place (the zone's own tests replace it with theirs).
+class ZoneEnsurer : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        if (!zone_heap)
+            Z_CreateHeap(32);
+    }
+};
 
 int main(int argc, char **argv)
 {
@@ -32,6 +45,7 @@ int main(int argc, char **argv)
         std::perror("chdir");
         return 1;
     }
+    testing::UnitTest::GetInstance()->listeners().Append(new ZoneEnsurer);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
     std::filesystem::remove_all(scratch_folder, ec);

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/cmd_buffer.h"
+#include "core/con_console.h"
+#include "core/cvar_vars.h"
+#include "game/d_event.h"
+#include "tests/core/con_test_support.h"
+
+namespace {
+
+// Ring line n back from the current one (0 = current), trailing blanks cut.
+std::string RingLine(int back)
+{
+    int64_t index = con_cur_line - back;
+    int64_t line = ((index % con_line_count) + con_line_count) % con_line_count;
+    std::string s(reinterpret_cast<const char *>(con_ring + line * con_width), size_t(con_width));
+    while (!s.empty() && (s.back() == ' ' || s.back() == 0))
+        s.pop_back();
+    return s;
+}
+
+bool Key(int kind, int code)
+{
+    event_t ev{kind, code, 0, 0};
+    return CON_HandleEvent(&ev);
+}
+
+void Type(const char *text)
+{
+    for (const char *p = text; *p; p++)
+        Key(0, uint8_t(*p));
+}
+
+std::string Input()
+{
+    return con_input_history[con_input_index];
+}
+
+void OpenConsole()
+{
+    T_SetupConsole();
+    con_is_open = true;
+    con_target_lines = 100;
+}
+
+void CloseConsole()
+{
+    con_is_open = false;
+    con_target_lines = 0;
+}
+
+void ClearInput()
+{
+    while (con_cursor > 1)
+        Key(0, 8);
+}
+
+}  // namespace
+
+TEST(Console, RingWidthFallsBackWithoutAScreen)
+{
+    T_SetupConsole();
+    // 38 visible columns and 11 spare bytes per line.
+    EXPECT_EQ(con_width, 49);
+    EXPECT_EQ(con_line_count, 16384 / 49);
+}
+
+TEST(Console, LongMessagesWrapAtWordsAndLongWordsAreCut)
+{
+    T_SetupConsole();
+    CON_AddText("\n");
+    // 30 + 1 + 10 visible characters: the second word does not fit in 38.
+    CON_AddText((std::string(30, 'a') + " " + std::string(10, 'b') + "\n").c_str());
+    EXPECT_EQ(RingLine(2), "\x80" + std::string(30, 'a'));
+    EXPECT_EQ(RingLine(1), std::string(10, 'b'));
+    CON_AddText((std::string(80, 'c') + "\n").c_str());
+    EXPECT_EQ(RingLine(3), "\x80" + std::string(38, 'c'));
+    EXPECT_EQ(RingLine(2), std::string(38, 'c'));
+    EXPECT_EQ(RingLine(1), std::string(4, 'c'));
+}
+
+TEST(Console, ColourCodesAndAlertByte)
+{
+    T_SetupConsole();
+    CON_AddText("\n");
+    CON_AddText("\x04warning\n");
+    EXPECT_EQ(RingLine(1), "\x82warning");
+    CON_AddText("\x83red \x80plain\n");
+    EXPECT_EQ(RingLine(1), "\x83red \x80plain");
+    CON_AddText("a\tb\x01\x1f" "c\n");
+    EXPECT_EQ(RingLine(1), "\x80" "a   bc");
+}
+
+TEST(Console, CarriageReturnRewritesTheCurrentLine)
+{
+    T_SetupConsole();
+    CON_AddText("\nfirst\n");
+    CON_AddText("progress 10%");
+    CON_AddText("\rprogress 20%");
+    // Only the start of a message gets the default colour byte.
+    EXPECT_EQ(RingLine(0), "progress 20%");
+    EXPECT_EQ(RingLine(1), "first");
+    CON_AddText("\n");
+}
+
+TEST(Console, StandardErrorGetsTextWithoutControlBytes)
+{
+    T_SetupConsole();
+    testing::internal::CaptureStderr();
+    CON_EchoStderr("\x02" "a\tb\x01\x1b" "c\r\n\x83" "d\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abc\n\x83" "d\n");
+    std::string big(300, 'x');
+    testing::internal::CaptureStderr();
+    CON_EchoStderr(big.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), big);
+}
+
+TEST(Console, OutputReachesLogRingAndStandardError)
+{
+    T_SetupConsole();
+    T_OutputCapture capture;
+    testing::internal::CaptureStderr();
+    CON_Output("%s=%d\n", "\x03value", 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "value=5\n");
+    EXPECT_EQ(capture.Text(), "\x03value=5\n");
+    EXPECT_EQ(RingLine(1), "\x80value=5");
+}
+
+TEST(Console, ClsEmptiesTheRing)
+{
+    T_SetupConsole();
+    CON_AddText("something\n");
+    T_Run("cls");
+    for (uint8_t b : con_ring)
+        ASSERT_EQ(b, 0);
+    EXPECT_EQ(con_cur_line % con_line_count, con_line_count - 1);
+    CON_AddText("\n");
+}
+
+TEST(Console, TypedCapitalsAreStoredLowerCaseAndEnterQueuesTheLine)
+{
+    OpenConsole();
+    ClearInput();
+    Key(0, 182);
+    Type("e");
+    Key(1, 182);
+    Type("CHO Hi");
+    EXPECT_EQ(Input(), ">echo hi");
+    T_OutputCapture capture;
+    int before = con_input_index;
+    EXPECT_TRUE(Key(0, 13));
+    CMD_RunQueue();
+    EXPECT_EQ(capture.Text(), ">echo hi\nhi \n");
+    EXPECT_EQ(con_input_index, (before + 1) % 32);
+    EXPECT_EQ(Input(), ">");
+    EXPECT_EQ(con_cursor, 1);
+    CloseConsole();
+}
+
+TEST(Console, BackspaceNeverRemovesThePromptAndKeypadTypes)
+{
+    OpenConsole();
+    ClearInput();
+    Key(0, 8);
+    EXPECT_EQ(Input(), ">");
+    Key(0, 199);
+    Key(0, 211);
+    Key(0, 228);
+    EXPECT_EQ(Input(), ">7./");
+    ClearInput();
+    EXPECT_FALSE(Key(0, 300));
+    CloseConsole();
+}
+
+TEST(Console, InputLineStopsAtItsBuffer)
+{
+    OpenConsole();
+    ClearInput();
+    for (int i = 0; i < 300; i++)
+        EXPECT_TRUE(Key(0, 'x'));
+    EXPECT_EQ(Input().size(), 255u);
+    ClearInput();
+    CloseConsole();
+}
+
+TEST(Console, HistoryBrowsesEarlierLines)
+{
+    OpenConsole();
+    ClearInput();
+    T_OutputCapture capture;
+    Type("echo one");
+    Key(0, 13);
+    Type("echo two");
+    Key(0, 13);
+    CMD_RunQueue();
+    Key(0, 230);
+    EXPECT_EQ(Input(), ">echo two");
+    Key(0, 230);
+    EXPECT_EQ(Input(), ">echo one");
+    Key(0, 238);
+    EXPECT_EQ(Input(), ">echo two");
+    Key(0, 238);
+    EXPECT_EQ(Input(), ">");
+    EXPECT_EQ(con_cursor, 1);
+    CloseConsole();
+}
+
+TEST(Console, TabCompletesCommandsThenVariables)
+{
+    OpenConsole();
+    ClearInput();
+    // Commands first (newest first): only "cls" begins with "cl"; no variable.
+    Type("con_b");
+    EXPECT_TRUE(Key(0, 9));
+    EXPECT_EQ(Input(), ">con_backcolor ");
+    EXPECT_TRUE(Key(0, 9));
+    EXPECT_EQ(Input(), ">con_backpic ");
+    Key(0, 182);
+    EXPECT_TRUE(Key(0, 9));
+    Key(1, 182);
+    EXPECT_EQ(Input(), ">con_backcolor ");
+    ClearInput();
+    Type("ech");
+    EXPECT_TRUE(Key(0, 9));
+    EXPECT_EQ(Input(), ">echo ");
+    ClearInput();
+    Type("zzz");
+    EXPECT_FALSE(Key(0, 9));
+    EXPECT_EQ(Input(), ">zzz");
+    ClearInput();
+    CloseConsole();
+}
+
+TEST(Console, BoundKeysRunOnlyWhileClosedAndConsoleKeyToggles)
+{
+    T_SetupConsole();
+    CloseConsole();
+    T_Run("bind q \"echo bound;echo twice\"");
+    std::string table = T_Run("bind");
+    EXPECT_EQ(table.rfind("bind <keyname> [<command>]\n\2bind table :\n", 0), 0u) << table;
+    EXPECT_NE(table.find(" : \"echo bound;echo twice\"\n"), std::string::npos) << table;
+    T_OutputCapture capture;
+    EXPECT_TRUE(Key(0, 'q'));
+    CMD_RunQueue();
+    EXPECT_EQ(capture.Text(), "bound \ntwice \n");
+    EXPECT_FALSE(Key(0, 'w'));
+    EXPECT_TRUE(Key(0, 96));
+    EXPECT_TRUE(con_toggle_request);
+    con_toggle_request = false;
+    OpenConsole();
+    ClearInput();
+    EXPECT_TRUE(Key(0, 'q'));
+    EXPECT_EQ(Input(), ">q");
+    ClearInput();
+    CloseConsole();
+    T_Run("bind q");
+    EXPECT_FALSE(Key(0, 'q'));
+}
+
+TEST(Console, BindRefusesKeyCodesOutOfRangeAndUntrustedText)
+{
+    T_SetupConsole();
+    EXPECT_EQ(T_Run("bind KEY9999 \"echo x\""), "Invalid key name\n");
+    EXPECT_EQ(T_Run("bind KEY-5 \"echo x\""), "Invalid key name\n");
+    EXPECT_EQ(T_Run("bind KEY483 \"echo last\""), "");
+    EXPECT_NE(key_bindings[483], nullptr);
+    T_Run("bind KEY483");
+    EXPECT_EQ(key_bindings[483], nullptr);
+    T_OutputCapture capture;
+    CMD_RunNowUntrusted("bind z quit");
+    EXPECT_EQ(capture.Text(), "bind is not allowed from data-supplied text\n");
+    EXPECT_EQ(key_bindings['z'], nullptr);
+}
+
+TEST(Console, ConsoleVariablesOfTheConsole)
+{
+    T_SetupConsole();
+    EXPECT_EQ(T_Run("con_height"), "\"con_height\" is \"50\" default is \"50\"\n");
+    T_Run("con_height -5");
+    EXPECT_EQ(cv_con_height.value, 0);
+    EXPECT_STREQ(cv_con_height.text, "MIN");
+    T_Run("con_height 50");
+    EXPECT_EQ(T_Run("con_backcolor Purple"), "\"Purple\" is not a possible value for \"con_backcolor\"\n");
+    EXPECT_STREQ(cv_con_backcolor.text, "Green");
+    EXPECT_EQ(T_Run("toggle con_backcolor"), "con_backcolor set to Gray\n");
+    EXPECT_EQ(T_Run("toggle con_backcolor"), "con_backcolor set to Red\n");
+    EXPECT_EQ(T_Run("toggle con_backcolor"), "con_backcolor set to White\n");
+    EXPECT_EQ(T_Run("toggle con_backcolor -1"), "con_backcolor set to Red\n");
+    EXPECT_EQ(T_Run("toggle nothing"), "nothing is not a cvar\n");
+    T_Run("con_speed 0");
+    EXPECT_EQ(cv_con_speed.value, 1);
+    T_Run("con_speed 8");
+    T_Run("con_backcolor 3");
+}
+
+TEST(Console, WaitEnterDoesNotBlockWithoutADisplay)
+{
+    T_SetupConsole();
+    T_OutputCapture capture;
+    CON_WaitEnter("Something happened\n");
+    EXPECT_EQ(capture.Text(), "\2Something happened\nPress ENTER to continue\n");
+}
+
+TEST(Console, TickTogglesAndSlides)
+{
+    T_SetupConsole();
+    CloseConsole();
+    con_cur_height = 0;
+    con_toggle_request = true;
+    con_overlay_timers[0] = 3;
+    CON_Tick();
+    // No screen: the target is held to the screen height of 0.
+    EXPECT_EQ(con_target_lines, 0);
+    EXPECT_FALSE(con_is_open);
+    EXPECT_EQ(con_overlay_timers[0], 2);
+    con_target_lines = 40;
+    con_toggle_request = true;
+    CON_Tick();
+    EXPECT_EQ(con_target_lines, 0);
+    EXPECT_EQ(con_overlay_timers[0], 0);
+}
