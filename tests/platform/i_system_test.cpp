@@ -291,3 +291,52 @@ TEST(EndText, BrightColoursAndControlBytes)
     want += "\33[30m\33[40m" + std::string(75, '.') + "\33[0m\n";
     EXPECT_EQ(got.substr(0, want.size()), want);
 }
+
+static int refault_count;
+static void RefaultingExitFunction()
+{
+    I_FatalError("again %d", ++refault_count);
+}
+
+TEST(FatalErrorDeath, MessageGoesToStandardErrorAndExitsWith255)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(I_FatalError("bad %s %d", "thing", 7), testing::ExitedWithCode(255),
+                "^Error: bad thing 7\n$");
+}
+
+TEST(FatalErrorDeath, FaultInEveryShutdownNestsAtMostTwentyOneDeep)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The exit function faults every time it runs: each nested call prints
+    // its message and runs the shutdown again, until the 21st nesting prints
+    // the bare message and exits at once. Nesting level 7's own step is the
+    // exit list, so its fault nests deeper before level 7 prints anything.
+    std::string want = "^Error: first\n";
+    for (int n = 1; n <= 20; n++)
+        if (n != 7)
+            want += "Error: again " + std::to_string(n) + "\n";
+    want += "again 21$";
+    EXPECT_EXIT(
+        {
+            I_RegisterAtExit(RefaultingExitFunction);
+            I_FatalError("first");
+        },
+        testing::ExitedWithCode(255), want);
+}
+
+static void QuitAgain()
+{
+    I_ExitGame();
+}
+
+TEST(FatalErrorDeath, QuitDuringQuitExitsWithOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            I_RegisterAtExit(QuitAgain);
+            I_ExitGame();
+        },
+        testing::ExitedWithCode(1), "");
+}
