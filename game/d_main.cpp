@@ -591,10 +591,11 @@ void D_DrawFrame()
 
     if (Software()) {
         if (frame_wipe) {
-            // The intermission of a level whose INTERSCREEN begins with '#'
-            // starts from the level's last frame; map headers decide that once
-            // they are built, until then every wipe starts from black.
-            V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
+            // An intermission without a picture of its own melts from the
+            // level's last frame rather than from black.
+            const levelheader_t *header = P_MapHeader(current_map);
+            if (gamestate != 2 || !header || header->interscreen[0] != '#')
+                V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
             WIPE_CaptureEnd();
             D_WipeLoop(69);
             wipe_running = 0;

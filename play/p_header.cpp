@@ -2,3 +2,4 @@
 #include "play/p_header.h"
 
 void P_ResetAllMapHeaders() {}
+levelheader_t *P_MapHeader(int) { return nullptr; }
