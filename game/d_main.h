@@ -64,3 +64,10 @@ void D_OpenMenuTitle();
 void D_OpenBannerTitle();
 // The attract page: tiles the screen with the background flat.
 void D_CopyTitlePage(const char *unused);
+
+#include "core/cvar_vars.h"
+
+// Stand-in until the module is built: console variables the game flow
+// registers and the platform layer reads.
+extern cvar_t cv_fullscreen, cv_scr_depth, cv_use_mouse, cv_use_mouse2;
+extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;

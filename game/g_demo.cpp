@@ -1,9 +1,6 @@
 // Stand-in until demos are built.
 #include "game/g_demo.h"
 
-bool demo_recording;
-bool demo_playback;
-
 bool G_FinishDemo() { return false; }
 void G_PrepareDemoRecording(const char *) {}
 void G_WriteDemoHeader() {}

@@ -2,9 +2,6 @@
 #pragma once
 
 // stand-in until the module is built.
-extern bool demo_recording;
-extern bool demo_playback;
-
 // Ends a demo being played or recorded; true when one was active.
 bool G_FinishDemo();
 // Begins recording to the name with ".lmp" in the user folder.

@@ -16,6 +16,8 @@ int game_skill = 2;
 int16_t current_map = 1;
 bool paused;
 bool singledemo;
+bool demo_recording;
+bool demo_playback;
 bool modifiedgame;
 bool mod_keeps_data;
 uint32_t progress_flags;
@@ -30,3 +32,33 @@ void G_WriteGameDataFile() {}
 void G_QueueLoadGame(unsigned) {}
 bool G_ExitGameRequested() { return false; }
 void G_ClearExitGameRequest() {}
+#include <cstdio>
+
+// Stand-in until the module is built.
+
+static void G_FormatMapName(char *out, int map)
+{
+    static const char symbols[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (map < 100) {
+        std::snprintf(out, 9, "MAP%.2d", map < 0 ? 0 : map);
+        return;
+    }
+    int n = map - 100;
+    std::snprintf(out, 9, "MAP%c%c", n / 36 < 26 ? char('A' + n / 36) : '?', symbols[n % 36]);
+}
+
+const char *G_MapLumpName(int map)
+{
+    static char name[9];
+    G_FormatMapName(name, map);
+    return name;
+}
+
+const char *G_MapLumpName2(int map)
+{
+    static char name[9];
+    G_FormatMapName(name, map);
+    return name;
+}
+
+// Stand-in until the module is built.

@@ -19,6 +19,8 @@ extern int game_skill;        // 1..5
 extern int16_t current_map;
 extern bool paused;
 extern bool singledemo;
+extern bool demo_recording;
+extern bool demo_playback;
 extern bool modifiedgame;
 extern bool mod_keeps_data;
 extern uint32_t progress_flags;
@@ -33,3 +35,14 @@ void G_WriteGameDataFile();
 void G_QueueLoadGame(unsigned slot);
 bool G_ExitGameRequested();
 void G_ClearExitGameRequest();
+// Game flow: game state, the current map and level entry.
+
+
+// Stand-in until the module is built.
+
+// The marker-lump name "MAPxx" of a map number, in one of two static buffers
+// (the second keeps a name while the first is reused).
+const char *G_MapLumpName(int map);
+const char *G_MapLumpName2(int map);
+
+// Stand-in until the module is built: set on focus loss in a level.

@@ -28,3 +28,5 @@ void D_RunGameTics(uint32_t realtics)
 
 void D_UpdateSession() { I_PollInput(); }
 void D_LeaveNetGame() {}
+
+// Stand-in until the module is built.

@@ -21,3 +21,6 @@ void D_RunGameTics(uint32_t realtics);
 void D_UpdateSession();
 // Tells the other machines that this one leaves and closes the connection.
 void D_LeaveNetGame();
+// The client/server layer: net-game state and packet dispatch.
+
+// Stand-in until the module is built.

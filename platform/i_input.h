@@ -1,8 +1,15 @@
-// The SDL event pump: key, mouse and window events turned into the game's events.
+// The SDL event pump: key, mouse and window events turned into the game's
+// events, and the mouse grab.
 #pragma once
 
 // Per-tic input poll: second mouse, joysticks, mouse, then SDL's queue.
 void I_PollInput();
-// Empty on this platform: the mice arrive through SDL's events.
+void I_PumpSdlEvents();
+// Change callback of use_mouse.
+void I_UpdateMouseGrab();
+// The game's key code of an SDL key symbol; 0 when the key is not posted.
+int I_TranslateSdlKey(int sym);
+// Empty on this platform: the second mouse and the mouse itself are read
+// through SDL's events.
 void I_PollMouse2();
 void I_PollMouse();

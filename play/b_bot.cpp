@@ -2,3 +2,7 @@
 #include "play/b_bot.h"
 
 void BOT_Init() {}
+
+// Stand-in until the module is built.
+void BOT_DriveRacer(int) {}
+void BOT_ClearRacers() {}

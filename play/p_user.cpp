@@ -1,4 +1,7 @@
-// Stand-in until the player module is built.
 #include "play/p_user.h"
 
-player_t player_slots[32];
+// Stand-in until the module is built.
+player_t player_slots[MAXPLAYERS];
+bool player_in_game[MAXPLAYERS];
+
+void P_PlayerTic(player_t *) {}

@@ -126,3 +126,6 @@ void SCR_StoreModeVariables()
     config_height = vidstate.height;
     config_depth = vidstate.bpp * 8;
 }
+
+// Stand-in until the module registers it.
+cvar_t cv_vid_ticrate = {"vid_ticrate", "Off", 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};

@@ -5,6 +5,11 @@
 // Mode number + 1 requested for the next frame, 0 for none.
 extern int pending_video_mode;
 
+#include "core/cvar_vars.h"
+
+// The tic-rate graph switch (stand-in until the variable is registered here).
+extern cvar_t cv_vid_ticrate;
+
 void SCR_ChooseDefaultMode();
 void SCR_Startup();
 void SCR_ApplyModeRequest();

@@ -7,7 +7,7 @@ packages=(
   libsdl1.2-dev libsdl-mixer1.2-dev libsdl-net1.2-dev libsdl-image1.2-dev
   libpng-dev libgl-dev libglu1-mesa-dev mesa-common-dev libgl1-mesa-dri
   libgtest-dev libbenchmark-dev
-  zdbsp xvfb xauth
+  zdbsp xvfb xauth xdotool x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

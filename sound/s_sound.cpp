@@ -11,3 +11,7 @@ bool nodigimusic;
 void S_Init(int, int, int) {}
 void S_RegisterAudioCvars() {}
 void S_RefreshChannels() {}
+
+// Stand-in until the module is built.
+void S_PlaySfx(mobj_t *, int) {}
+void S_StopAllSounds() {}

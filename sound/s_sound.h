@@ -13,3 +13,9 @@ void S_Init(int sfx_volume, int digital_music_volume, int midi_music_volume);
 void S_RegisterAudioCvars();
 // Per-pass sound update (volumes and channel positions).
 void S_RefreshChannels();
+// Game-side sound effects and music.
+
+struct mobj_t;
+
+// Stand-in until the module is built.
+void S_StopAllSounds();

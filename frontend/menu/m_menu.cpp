@@ -10,3 +10,11 @@ bool M_HandleMenuEvent(const event_t *)
 int menu_open;
 void M_Init() {}
 void M_DrawActivePage() {}
+// Stand-in until the module is built.
+#include "platform/i_system.h"
+
+void M_QuitNow(int key)
+{
+    if (key == 'y')
+        I_ExitGame();
+}

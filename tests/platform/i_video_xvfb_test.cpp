@@ -1,0 +1,168 @@
+// The window on a real X server (Xvfb): caption, mode switches, the OpenGL
+// surface, a screenshot of the presented frame and key presses from xdotool.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/m_argv.h"
+#include "game/d_event.h"
+#include "game/d_main.h"
+#include "platform/i_input.h"
+#include "platform/i_system.h"
+#include "platform/i_video.h"
+#include "tests/support/xvfb.h"
+
+// The X and GL libraries keep a few allocations to the end of the process;
+// they are theirs, not ours, whatever options the sanitizer was started with.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\n";
+}
+
+namespace {
+
+class XWindow : public ::testing::Test {
+protected:
+    xserver_t server;
+    std::vector<std::string> args_text;
+    std::vector<char *> args;
+
+    void StartX(const std::vector<std::string> &extra, const std::vector<std::string> &switches)
+    {
+        ASSERT_TRUE(X_Start(server, extra)) << "Xvfb did not start";
+        setenv("DISPLAY", server.display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        args_text = {"velk"};
+        args_text.insert(args_text.end(), switches.begin(), switches.end());
+        for (std::string &a : args_text)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        arg_count = int(args_text.size());
+        arg_values = args.data();
+        dedicated = 0;
+        render_system = RENDER_OPENGL;
+    }
+    // Shutting SDL down unloads the GL driver library, after which the leak
+    // checker can no longer tell its few kept allocations from ours.
+    bool keep_sdl = false;
+    void TearDown() override
+    {
+        if (!keep_sdl) {
+            I_ShutdownGraphics();
+            SDL_Quit();
+        }
+        X_Stop(server);
+    }
+    std::string WindowByName(const std::string &name)
+    {
+        std::string out = X_Run(server, "xdotool search --name '^" + name + "$'");
+        return out.substr(0, out.find('\n'));
+    }
+    std::string Geometry(const std::string &id)
+    {
+        std::string out = X_Run(server, "xdotool getwindowgeometry " + id);
+        size_t at = out.find("Geometry: ");
+        return at == std::string::npos ? "" : out.substr(at + 10, out.find('\n', at) - at - 10);
+    }
+};
+
+TEST_F(XWindow, SoftwareWindowTakesTheChosenModeCaptionAndFrameColour)
+{
+    // Without GLX the OpenGL surface fails and the software screen is used.
+    StartX({"-extension", "GLX"}, {"-win"});
+    I_StartupGraphics();
+    ASSERT_TRUE(graphics_started);
+    EXPECT_EQ(render_system, RENDER_SOFTWARE);
+    std::string id = WindowByName("VELK: Starting up");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(Geometry(id), "320x200");
+
+    I_ApplyVideoMode(9);
+    id = WindowByName("VELK OS4 Mod PLORNS  Plorns v1.46.4 OS4");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(Geometry(id), "640x480");
+    I_ApplyVideoMode(11);
+    EXPECT_EQ(Geometry(id), "512x384");
+    EXPECT_EQ(vidstate.modenum, 11);
+
+    uint8_t pal[256 * 4] = {};
+    pal[37 * 4 + 0] = 10;
+    pal[37 * 4 + 1] = 200;
+    pal[37 * 4 + 2] = 30;
+    pal[38 * 4 + 0] = 255;
+    I_SetSoftwarePalette(pal);
+    std::memset(vidstate.buffer, 37, size_t(vidstate.rowbytes) * vidstate.height);
+    std::memset(vidstate.buffer + size_t(vidstate.rowbytes) * 10, 38, size_t(vidstate.rowbytes));
+    I_PresentFrame();
+    SDL_Delay(50);
+
+    xshot_t shot;
+    ASSERT_TRUE(X_Screenshot(server, id, shot));
+    ASSERT_EQ(shot.width, 512);
+    ASSERT_EQ(shot.height, 384);
+    int wrong = 0;
+    for (int y = 0; y < shot.height; y++)
+        for (int x = 0; x < shot.width; x++) {
+            uint32_t want = y == 10 ? 0xFF0000 : 0x0AC81E;
+            wrong += shot.rgb[size_t(y) * shot.width + x] != want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(XWindow, OpenGlSwitchGetsAnOpenGlSurface)
+{
+    StartX({}, {"-win", "-opengl"});
+    keep_sdl = true;
+    I_StartupGraphics();
+    ASSERT_TRUE(graphics_started);
+    EXPECT_EQ(render_system, RENDER_OPENGL);
+    ASSERT_NE(screen_surface, nullptr);
+    EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
+    EXPECT_EQ(vidstate.buffer, nullptr);
+    std::string id = WindowByName("VELK: Starting up");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(Geometry(id), "640x480");
+    I_PresentFrame();  // the buffer swap
+}
+
+TEST_F(XWindow, KeyPressAndReleaseReachTheRing)
+{
+    StartX({"-extension", "GLX"}, {"-win"});
+    I_StartupGraphics();
+    ASSERT_TRUE(graphics_started);
+    std::string id = WindowByName("VELK: Starting up");
+    ASSERT_FALSE(id.empty());
+    I_PumpSdlEvents();
+    while (event_read_index != event_write_index)
+        event_read_index = (event_read_index + 1) % EVENT_RING_SIZE;
+    int status = -1;
+    X_Run(server, "xdotool windowfocus --sync " + id + " keydown Up keyup Up keydown q keyup q",
+          &status);
+    ASSERT_EQ(status, 0);
+    std::vector<event_t> keys;
+    for (int tries = 0; tries < 100 && keys.size() < 4; tries++) {
+        SDL_Delay(10);
+        I_PumpSdlEvents();
+        while (event_read_index != event_write_index) {
+            const event_t &e = event_ring[event_read_index];
+            if (e.kind == 0 || e.kind == 1)
+                keys.push_back(e);
+            event_read_index = (event_read_index + 1) % EVENT_RING_SIZE;
+        }
+    }
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].kind, 0);
+    EXPECT_EQ(keys[0].data1, 230);
+    EXPECT_EQ(keys[1].kind, 1);
+    EXPECT_EQ(keys[1].data1, 230);
+    EXPECT_EQ(keys[2].kind, 0);
+    EXPECT_EQ(keys[2].data1, 'q');
+    EXPECT_EQ(keys[3].kind, 1);
+    EXPECT_EQ(keys[3].data1, 'q');
+}
+
+}  // namespace
