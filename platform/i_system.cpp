@@ -280,13 +280,19 @@ const char *I_FindDataFolder()
         CON_Output(",HOME");
         const char *home = std::getenv("HOME");
         if (home) {
+            // The search hands back a path of up to FINDFILE_PATH_SIZE bytes;
+            // a folder that does not fit the 256-byte answer is not taken.
+            char hit[FINDFILE_PATH_SIZE];
             for (const char *name : {"velk.vlk", "velk.wad"}) {
-                std::snprintf(found_path, sizeof found_path, "%s", name);
-                if (M_FindFileInTree(found_path, home, nullptr, true, 20) == 1) {
-                    I_StripFileName(found_path);
+                std::snprintf(hit, sizeof hit, "%s", name);
+                if (M_FindFileInTree(hit, home, nullptr, true, 20) != 1)
+                    continue;
+                I_StripFileName(hit);
+                if (std::strlen(hit) < sizeof found_path) {
+                    std::strcpy(found_path, hit);
                     answer = found_path;
-                    break;
                 }
+                break;
             }
         }
     }

@@ -340,3 +340,28 @@ TEST(FatalErrorDeath, QuitDuringQuitExitsWithOne)
         },
         testing::ExitedWithCode(1), "");
 }
+
+TEST(DataFolder, FoundBelowHomeGivesTheFilesFolder)
+{
+    std::string home = T_MakeFolder("searchhome");
+    std::string deep = T_MakeFolder("searchhome/games/velk");
+    std::string cwd = T_MakeFolder("searchhome_cwd");
+    std::fclose(std::fopen((deep + "/velk.wad").c_str(), "wb"));
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    unsetenv("VELKWADDIR");
+    setenv("HOME", home.c_str(), 1);
+    testing::internal::CaptureStderr();
+    const char *found = I_FindDataFolder();
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(found, nullptr) << err;
+    EXPECT_EQ(std::string(found), deep);
+    char now[4096];
+    ASSERT_TRUE(getcwd(now, sizeof now));
+    EXPECT_EQ(std::string(now), deep);
+    EXPECT_NE(err.find("Looking for WADs in: VELKWADDIR,.,HOME\n"), std::string::npos) << err;
+    setenv("HOME", old_home.c_str(), 1);
+    ASSERT_EQ(chdir(old), 0);
+}
