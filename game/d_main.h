@@ -67,7 +67,7 @@ void D_CopyTitlePage(const char *unused);
 
 #include "core/cvar_vars.h"
 
-// Stand-in until the module is built: console variables the game flow
-// registers and the platform layer reads.
+// Console variables of the game flow that the platform layer reads; they are
+// registered with the client console items (stand-in until those are built).
 extern cvar_t cv_fullscreen, cv_scr_depth, cv_use_mouse, cv_use_mouse2;
 extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;

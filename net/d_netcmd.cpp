@@ -7,6 +7,8 @@ void D_SetTextCmdHandler(int, textcmdhandler_t) {}
 // start-up and the main loop read, and the `quit` command.
 
 #include "core/cmd_buffer.h"
+#include "platform/i_input.h"
+#include "platform/i_joystick.h"
 #include "game/d_main.h"
 #include "platform/i_system.h"
 
@@ -23,6 +25,18 @@ cvar_t cv_renderview = {"renderview", "On", 0, cv_onoff, nullptr, 0, nullptr, nu
 static const cvchoice_t racetype_choices[] = {{0, "Full"}, {1, "Time_Only"}, {0, nullptr}};
 cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+
+// The player-side variables the platform layer reads.
+static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
+static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
+cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, standin_depth, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, standin_mouse, I_UpdateMouseGrab, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, standin_mouse, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_use_joystick = {"use_joystick", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick1, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_use_joystick2 = {"use_joystick2", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick2, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_joyscale = {"joyscale", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScaleChanged, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_joyscale2 = {"joyscale2", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScale2Changed, 0, nullptr, nullptr, 0, 0, nullptr};
 
 void D_AddServerConsoleItems()
 {
@@ -42,6 +56,14 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_digmusicvolume);
     CVAR_Register(&cv_midimusicvolume);
     CVAR_Register(&cv_renderview);
+    CVAR_Register(&cv_fullscreen);
+    CVAR_Register(&cv_scr_depth);
+    CVAR_Register(&cv_use_mouse);
+    CVAR_Register(&cv_use_mouse2);
+    CVAR_Register(&cv_use_joystick);
+    CVAR_Register(&cv_use_joystick2);
+    CVAR_Register(&cv_joyscale);
+    CVAR_Register(&cv_joyscale2);
 }
 
 void D_AskMapChange(int, int, int, int, int, int, int) {}
