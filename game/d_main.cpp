@@ -24,6 +24,7 @@
 #include "play/b_bot.h"
 #include "play/p_info.h"
 #include "play/p_addons.h"
+#include "play/p_camera.h"
 #include "play/p_header.h"
 #include "play/p_user.h"
 #include "play/p_setup.h"
@@ -766,8 +767,14 @@ void D_RunMainLoop()
             if (movie_mode)
                 CMD_QueueText("screenshot\n");
         } else if (now > redraw_after) {
-            // A stalled game still shows a live picture; stepping the chase
-            // cameras of a stalled net level joins here once they exist.
+            // A stalled net game still shows a live picture: the chase
+            // cameras move on from the input built ahead of the tic.
+            if (gamestate == 1 && netgame) {
+                if (cv_splitscreen.value && chase_cameras[1].chase)
+                    P_UpdateChaseCamera(&player_slots[secondarydisplayplayer], &chase_cameras[1], 1);
+                if (chase_cameras[0].chase)
+                    P_UpdateChaseCamera(&player_slots[shown_player], &chase_cameras[0], 1);
+            }
             D_DrawFrame();
         }
 
