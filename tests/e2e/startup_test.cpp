@@ -228,3 +228,17 @@ TEST(Startup, MissingArchiveDoesNotWaitForEnterWithoutDisplay)
     EXPECT_NE(run.err.find("Entering main game loop...\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.exit_code, 0);
 }
+
+TEST(Startup, ZoneSizeOutsideOneByteIsRefusedWithTheDefault)
+{
+    for (const char *value : {"0", "256", "many"}) {
+        programrun_t run = T_RunVelk({"-mb", value, "-noendtxt", "+quit"});
+        EXPECT_EQ(run.exit_code, 0) << value << "\n" << run.err;
+        EXPECT_NE(run.err.find("out of range"), std::string::npos) << value << "\n" << run.err;
+        EXPECT_NE(run.err.find("48 megabytes requested for Z_Init.\n"), std::string::npos)
+            << value;
+    }
+    programrun_t run = T_RunVelk({"-mb", "20", "-noendtxt", "+quit"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("20 megabytes requested for Z_Init.\n"), std::string::npos) << run.err;
+}
