@@ -22,12 +22,12 @@
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "play/b_bot.h"
-#include "play/p_info.h"
 #include "play/p_addons.h"
 #include "play/p_camera.h"
 #include "play/p_header.h"
-#include "play/p_user.h"
+#include "play/p_info.h"
 #include "play/p_setup.h"
+#include "play/p_user.h"
 #include "render/am_map.h"
 #include "render/opengl/hwr_main.h"
 #include "render/r_main.h"
@@ -147,11 +147,11 @@ static void D_FormatFolder(char *out, size_t size, const char *format, const cha
 // ---------------------------------------------------------------- start-up
 
 static const char *const fixed_archives[] = {
-    "velkplorns.plrn", "zyrelplorn.plrn",  "fenkoplorn.plrn", "trnkplorn.plrn",
-    "iluplorn.plrn",   "pelliplorn.plrn",  "vunplorn.plrn",   "osnaplorn.plrn",
+    "velkplorns.plrn",  "zyrelplorn.plrn", "fenkoplorn.plrn",  "trnkplorn.plrn",
+    "iluplorn.plrn",    "pelliplorn.plrn", "vunplorn.plrn",    "osnaplorn.plrn",
     "grivelplorn.plrn", "miscaplorn.plrn", "drovakplorn.plrn", "corvaplorn.plrn",
-    "tamsekplorn.plrn", "auto.wpn",        "bomb.wpn",        "home.wpn",
-    "rail.wpn",        "infn.wpn",         "drill.dta",
+    "tamsekplorn.plrn", "auto.wpn",        "bomb.wpn",         "home.wpn",
+    "rail.wpn",         "infn.wpn",        "drill.dta",
 };
 
 static void D_AddMusicArchive(const char *name)
@@ -328,7 +328,7 @@ void D_StartUp()
 
     // 13. The administrator password, never shown.
     D_SetAdminPassword(M_FindArgument("-password") && M_HasNextArgument() ? M_TakeNextArgument()
-                                                                           : nullptr);
+                                                                          : nullptr);
 
     // 14. Added archives and object scripts.
     if (!M_FindArgument("-connect")) {
@@ -516,7 +516,10 @@ void D_StartUp()
 
 // ---------------------------------------------------------------- frame display
 
-static bool Software() { return render_system == 1; }
+static bool Software()
+{
+    return render_system == 1;
+}
 
 // Software wipe: steps the melt once per tic until done or the limit.
 static void D_WipeLoop(uint32_t limit)
@@ -557,10 +560,18 @@ static void D_DrawNetStatistics()
     static const int rows[4] = {128, 138, 148, 158};
     for (int i = 0; i < 4; i++) {
         switch (i) {
-        case 0: std::snprintf(line, sizeof line, "get %d b/s", netstat_get_bps); break;
-        case 1: std::snprintf(line, sizeof line, "send %d b/s", netstat_send_bps); break;
-        case 2: std::snprintf(line, sizeof line, "GameMiss %.2f%%", double(netstat_gamemiss)); break;
-        default: std::snprintf(line, sizeof line, "SysMiss %.2f%%", double(netstat_sysmiss)); break;
+        case 0:
+            std::snprintf(line, sizeof line, "get %d b/s", netstat_get_bps);
+            break;
+        case 1:
+            std::snprintf(line, sizeof line, "send %d b/s", netstat_send_bps);
+            break;
+        case 2:
+            std::snprintf(line, sizeof line, "GameMiss %.2f%%", double(netstat_gamemiss));
+            break;
+        default:
+            std::snprintf(line, sizeof line, "SysMiss %.2f%%", double(netstat_sysmiss));
+            break;
         }
         V_DrawHudText(320 - V_HudTextWidth(line), rows[i], 0x100000, line);
     }
@@ -622,26 +633,43 @@ void D_DrawFrame()
         HU_RestoreBorder();
         HU_PaintOverlay();
         break;
-    case 3: F_PaintActText(); break;
-    case 4: D_CopyTitlePage(nullptr); break;
-    case 5: F_PaintEvaluation(); break;
+    case 3:
+        F_PaintActText();
+        break;
+    case 4:
+        D_CopyTitlePage(nullptr);
+        break;
+    case 5:
+        F_PaintEvaluation();
+        break;
     case 6:
-    case 7: F_PaintIntro(); break;
+    case 7:
+        F_PaintIntro();
+        break;
     case 8:
         F_PaintCutscene();
         HU_RestoreBorder();
         HU_PaintOverlay();
         break;
-    case 9: F_PaintEnding(); break;
-    case 10: F_PaintTitle(); break;
-    case 11: F_DrawMenuArt(); break;
-    case 12: F_DrawOptionsArt(); break;
+    case 9:
+        F_PaintEnding();
+        break;
+    case 10:
+        F_PaintTitle();
+        break;
+    case 11:
+        F_DrawMenuArt();
+        break;
+    case 12:
+        F_DrawOptionsArt();
+        break;
     case 13:
         F_PaintCredits();
         HU_RestoreBorder();
         HU_PaintOverlay();
         break;
-    default: break;
+    default:
+        break;
     }
 
     if ((gamestate == 6 && last_frame_gamestate == 7) ||
@@ -771,7 +799,8 @@ void D_RunMainLoop()
             // cameras move on from the input built ahead of the tic.
             if (gamestate == 1 && netgame) {
                 if (cv_splitscreen.value && chase_cameras[1].chase)
-                    P_UpdateChaseCamera(&player_slots[secondarydisplayplayer], &chase_cameras[1], 1);
+                    P_UpdateChaseCamera(&player_slots[secondarydisplayplayer], &chase_cameras[1],
+                                        1);
                 if (chase_cameras[0].chase)
                     P_UpdateChaseCamera(&player_slots[shown_player], &chase_cameras[0], 1);
             }
@@ -792,7 +821,10 @@ void D_TitlePageTick()
         attract_advance = 1;
 }
 
-void D_RequestAttractAdvance() { attract_advance = 1; }
+void D_RequestAttractAdvance()
+{
+    attract_advance = 1;
+}
 
 static bool D_ResetForTitle()
 {

@@ -5,7 +5,7 @@ struct player_t;
 
 // stand-in until the module is built: the field the main loop reads.
 struct camera_t {
-    int chase;  // 1 once the camera has been placed at its player
+    int chase; // 1 once the camera has been placed at its player
 };
 
 // Index 0: the shown player's camera, 1: the second local player's.

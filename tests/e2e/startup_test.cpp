@@ -140,7 +140,7 @@ TEST(Startup, NoDataStopsWithExpectedPlaces)
 {
     programopts_t opts;
     opts.args = {"+quit"};
-    opts.data_dir = "";  // VELKWADDIR unset, and nothing in "." or under HOME
+    opts.data_dir = ""; // VELKWADDIR unset, and nothing in "." or under HOME
     opts.cwd = T_MakeFolder("nodata");
     opts.home = T_MakeFolder("nodatahome");
     programrun_t run = T_RunProgram(opts);
@@ -235,8 +235,7 @@ TEST(Startup, ZoneSizeOutsideOneByteIsRefusedWithTheDefault)
         programrun_t run = T_RunVelk({"-mb", value, "-noendtxt", "+quit"});
         EXPECT_EQ(run.exit_code, 0) << value << "\n" << run.err;
         EXPECT_NE(run.err.find("out of range"), std::string::npos) << value << "\n" << run.err;
-        EXPECT_NE(run.err.find("48 megabytes requested for Z_Init.\n"), std::string::npos)
-            << value;
+        EXPECT_NE(run.err.find("48 megabytes requested for Z_Init.\n"), std::string::npos) << value;
     }
     programrun_t run = T_RunVelk({"-mb", "20", "-noendtxt", "+quit"});
     EXPECT_EQ(run.exit_code, 0) << run.err;

@@ -22,8 +22,8 @@ TEST(TicClock, MillisecondsToTics)
         uint32_t want;
     } cases[] = {
         {0, 0},
-        {28, 0},           // 28 * 35 = 980, below one tic
-        {29, 1},           // 1015 / 1000
+        {28, 0}, // 28 * 35 = 980, below one tic
+        {29, 1}, // 1015 / 1000
         {1000, 35},
         {60000, 2100},
         // 35 hours: 126,000,000 ms; the 32-bit product 4,410,000,000 would
@@ -52,14 +52,17 @@ TEST(TicClock, FirstCallIsZeroAndOneSecondIsThirtyFive)
 }
 
 static std::vector<int> exit_calls;
-#define EXIT_FN(n) \
-    static void ExitFn##n() { exit_calls.push_back(n); }
-EXIT_FN(0) EXIT_FN(1) EXIT_FN(2) EXIT_FN(3) EXIT_FN(4) EXIT_FN(5) EXIT_FN(6) EXIT_FN(7)
-EXIT_FN(8) EXIT_FN(9) EXIT_FN(10) EXIT_FN(11) EXIT_FN(12) EXIT_FN(13) EXIT_FN(14) EXIT_FN(15)
-EXIT_FN(16)
-static void (*const exit_fns[17])() = {ExitFn0,  ExitFn1,  ExitFn2,  ExitFn3,  ExitFn4,  ExitFn5,
-                                       ExitFn6,  ExitFn7,  ExitFn8,  ExitFn9,  ExitFn10, ExitFn11,
-                                       ExitFn12, ExitFn13, ExitFn14, ExitFn15, ExitFn16};
+#define EXIT_FN(n)                                                                                 \
+    static void ExitFn##n()                                                                        \
+    {                                                                                              \
+        exit_calls.push_back(n);                                                                   \
+    }
+EXIT_FN(0)
+EXIT_FN(1) EXIT_FN(2) EXIT_FN(3) EXIT_FN(4) EXIT_FN(5) EXIT_FN(6) EXIT_FN(7) EXIT_FN(8) EXIT_FN(9)
+    EXIT_FN(10) EXIT_FN(11) EXIT_FN(12) EXIT_FN(13) EXIT_FN(14) EXIT_FN(15)
+        EXIT_FN(16) static void (*const exit_fns[17])() = {
+            ExitFn0, ExitFn1,  ExitFn2,  ExitFn3,  ExitFn4,  ExitFn5,  ExitFn6,  ExitFn7, ExitFn8,
+            ExitFn9, ExitFn10, ExitFn11, ExitFn12, ExitFn13, ExitFn14, ExitFn15, ExitFn16};
 
 static void ClearExitList()
 {
@@ -88,7 +91,7 @@ TEST(ExitList, UnregisterMovesTheRestForwardAndRunsLastFirst)
     I_RegisterAtExit(ExitFn1);
     I_RegisterAtExit(ExitFn2);
     I_UnregisterAtExit(ExitFn0);
-    I_UnregisterAtExit(ExitFn9);  // absent: nothing happens
+    I_UnregisterAtExit(ExitFn9); // absent: nothing happens
     // The freed slot at the end is taken by the next registration.
     I_RegisterAtExit(ExitFn3);
     I_RunAtExitList();
