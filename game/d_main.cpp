@@ -40,6 +40,7 @@
 #include "sound/i_sound.h"
 #include "sound/s_sound.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,8 @@ void D_SetAdminPassword(const char *text)
         size_t got = 0;
         while (got < sizeof bytes) {
             ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 break;
             got += size_t(n);
@@ -156,7 +159,9 @@ static const char *const fixed_archives[] = {
 
 static void D_AddMusicArchive(const char *name)
 {
-    const char *path = M_FormatTemp("%s/%s", data_folder, name);
+    // A copy: the check may use the shared formatting buffer itself.
+    char path[sizeof data_folder + 32];
+    std::snprintf(path, sizeof path, "%s/%s", data_folder, name);
     if (!W_IsMusicOnlyFile(path))
         I_FatalError("File %s has been modified with non-music lumps", name);
     D_AddStartupFile(path);
@@ -188,8 +193,7 @@ static void D_PrintClosingBanner()
     CON_Output("%s\n", rule);
 }
 
-// "-gametype": a name of the choice table, or a number 1..4.
-static void D_ApplyGametypeSwitch()
+void D_ApplyGametypeSwitch()
 {
     if (!M_FindArgument("-gametype") || !M_HasNextArgument())
         return;

@@ -50,6 +50,9 @@ void D_AddStartupFile(const char *name);
 // Sets the administrator password from text (cut or padded with 'a' to 8),
 // or, with null, to unpredictable bytes that no login can match.
 void D_SetAdminPassword(const char *text);
+// "-gametype": a name of the game-type choices ("Race" also sets `racetype`
+// to Time_Only and selects race) or a number 1..4; anything else changes nothing.
+void D_ApplyGametypeSwitch();
 // The whole start-up sequence.
 void D_StartUp();
 // The main loop; never returns.
