@@ -86,7 +86,3 @@ bool W_IsMusicOnlyFile(const char *path);
 int W_ComputeFileDigest(const char *path, uint8_t digest[16]);
 // Returns when loaded archive n's digest equals the 32-digit text; fatal otherwise.
 void W_VerifyFileDigest(int archive, const char *expected);
-// Stand-in until the module is built: a picture for 2D drawing (the raw
-// lump in software modes); by name, a missing name loads "BRDR_MM".
-void *W_LoadPatchTagged(int lump, int tag);
-void *W_LoadPatchByName(const char *name, int tag);

@@ -45,6 +45,9 @@ int main(int argc, char **argv)
         std::perror("chdir");
         return 1;
     }
+    // Death-test children get no listener events, so the first zone is made
+    // here; the listener replaces one a test has taken away.
+    Z_CreateHeap(32);
     testing::UnitTest::GetInstance()->listeners().Append(new ZoneEnsurer);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
