@@ -368,3 +368,15 @@ TEST(DataFolder, FoundBelowHomeGivesTheFilesFolder)
     setenv("HOME", old_home.c_str(), 1);
     ASSERT_EQ(chdir(old), 0);
 }
+
+TEST(Environment, StderrPrintfCutsAt132Bytes)
+{
+    testing::internal::CaptureStderr();
+    I_StderrPrintf("%s-%d", std::string(200, 'e').c_str(), 42);
+    std::string err = testing::internal::GetCapturedStderr();
+    // 131 characters and the string end fill the buffer.
+    EXPECT_EQ(err, std::string(131, 'e'));
+    testing::internal::CaptureStderr();
+    I_StderrPrintf("short %d\n", 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "short 7\n");
+}
