@@ -2,3 +2,7 @@
 #include "frontend/hu_stuff.h"
 
 bool hu_chat_open;
+void HU_Init() {}
+void HU_RestoreBorder() {}
+void HU_PaintOverlay() {}
+int rankings_forced;

@@ -3,3 +3,11 @@
 
 // True while the chat input line is open.
 extern bool hu_chat_open;
+// Heads-up display, chat and messages.
+
+void HU_Init();
+// Repaints the view border under shrinking message lines.
+void HU_RestoreBorder();
+void HU_PaintOverlay();
+// The scores screen is held open.
+extern int rankings_forced;

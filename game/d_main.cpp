@@ -1,25 +1,852 @@
-// Stand-in until the start-up sequence is built.
 #include "game/d_main.h"
+
+#include "core/cmd_buffer.h"
+#include "core/con_console.h"
+#include "core/cvar_vars.h"
+#include "core/m_argv.h"
+#include "core/m_misc.h"
+#include "core/w_wad.h"
+#include "core/z_zone.h"
+#include "frontend/f_finale.h"
+#include "frontend/hu_stuff.h"
+#include "frontend/in_inter.h"
+#include "frontend/menu/m_menu.h"
+#include "frontend/st_stuff.h"
+#include "game/d_digests.h"
+#include "game/g_game.h"
+#include "net/d_clisrv.h"
+#include "net/d_net.h"
+#include "net/d_netcmd.h"
+#include "platform/i_input.h"
+#include "platform/i_system.h"
+#include "platform/i_video.h"
+#include "play/b_bot.h"
+#include "play/p_info.h"
+#include "play/p_addons.h"
+#include "play/p_header.h"
+#include "play/p_user.h"
+#include "play/p_setup.h"
+#include "render/am_map.h"
+#include "render/opengl/hwr_main.h"
+#include "render/r_main.h"
+#include "render/scr_screen.h"
+#include "render/v_video.h"
+#include "render/wipe_screen.h"
+#include "sound/hw3_sound.h"
+#include "sound/i_cdmus.h"
+#include "sound/i_music.h"
+#include "sound/i_sound.h"
+#include "sound/s_sound.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 int dedicated;
 int verbose;
 
-void D_StartUp() {}
-
-// Stand-in until the start-up sequence is built.
-char data_folder[256] = ".";
+char *startup_files[48];
+char data_folder[256];
 char user_folder[256] = ".";
-int use_home;
+char download_folder[256];
+char savegame_name[272];
+int use_home = 1;
+
+char admin_password[9];
+bool admin_password_set;
+
+int wizard_archive_on;
+int zyrelr_music_on;
+int april_mode;
+uint8_t intro_to_play;
+
+cvchoice_t gametype_choices[] = {{43, "Race"}, {1, "Match"}, {3, "Tag"}, {4, "CTF"}, {0, nullptr}};
+
+int drawn_gamestate = 4;
+int last_frame_gamestate = -1;
+uint32_t last_drawn_tic;
+int single_tics;
 int movie_mode;
+int idle_load_counter;
+int frame_wipe;
+int border_draw_count;
+int menu_was_open;
+int no_draw;
+int title_page_tics;
+int attract_advance;
+
+// ---------------------------------------------------------------- folders, files
+
+const char *D_FindHomeFolder()
+{
+    const char *home = nullptr;
+    if (M_FindArgument("-home") && M_HasNextArgument())
+        home = M_TakeNextArgument();
+    else if (M_PathReadWritable("plorns.cfg"))
+        use_home = 0;
+    else
+        home = I_GetEnvVar("HOME");
+    return use_home ? home : nullptr;
+}
+
+void D_AddStartupFile(const char *name)
+{
+    // The last slot stays empty: it ends the list.
+    for (int i = 0; i < 47; i++)
+        if (!startup_files[i]) {
+            startup_files[i] = strdup(name);
+            if (!startup_files[i])
+                I_FatalError("No more free memory to AddFile %s", name);
+            return;
+        }
+    I_FatalError("Too many files, cannot add %s", name);
+}
+
+void D_SetAdminPassword(const char *text)
+{
+    if (text) {
+        size_t n = std::strlen(text);
+        for (size_t i = 0; i < 8; i++)
+            admin_password[i] = i < n ? text[i] : 'a';
+        admin_password_set = true;
+    } else {
+        // Unpredictable bytes, so nobody can guess a password that was never
+        // set; logins are refused anyway while admin_password_set is false.
+        uint8_t bytes[8] = {};
+        size_t got = 0;
+        while (got < sizeof bytes) {
+            ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        for (size_t i = 0; i < 8; i++)
+            admin_password[i] = char(bytes[i] & 0x7f);
+        admin_password_set = false;
+    }
+    admin_password[8] = '\0';
+}
+
+// Formats into a fixed buffer; a text that would not fit stops the program
+// rather than naming a different (cut) path.
+static void D_FormatFolder(char *out, size_t size, const char *format, const char *folder)
+{
+    int n = std::snprintf(out, size, format, folder);
+    if (n < 0 || size_t(n) >= size)
+        I_FatalError("The folder name %.64s... is too long (at most %zu characters)", folder,
+                     size - 1 - (std::strlen(format) - 2));
+}
+
+// ---------------------------------------------------------------- start-up
+
+static const char *const fixed_archives[] = {
+    "velkplorns.plrn", "zyrelplorn.plrn",  "fenkoplorn.plrn", "trnkplorn.plrn",
+    "iluplorn.plrn",   "pelliplorn.plrn",  "vunplorn.plrn",   "osnaplorn.plrn",
+    "grivelplorn.plrn", "miscaplorn.plrn", "drovakplorn.plrn", "corvaplorn.plrn",
+    "tamsekplorn.plrn", "auto.wpn",        "bomb.wpn",        "home.wpn",
+    "rail.wpn",        "infn.wpn",         "drill.dta",
+};
+
+static void D_AddMusicArchive(const char *name)
+{
+    const char *path = M_FormatTemp("%s/%s", data_folder, name);
+    if (!W_IsMusicOnlyFile(path))
+        I_FatalError("File %s has been modified with non-music lumps", name);
+    D_AddStartupFile(path);
+}
+
+static void D_PrintBanner()
+{
+    static const char title[] = "VELK OS4 Mod PLORNS By Ostrevo";
+    char line[81];
+    std::memset(line, ' ', 80);
+    line[80] = '\0';
+    std::memcpy(line + (80 - (sizeof title - 1)) / 2, title, sizeof title - 1);
+    std::memcpy(line + 1, __DATE__, 11);
+    std::memcpy(line + 71, __TIME__, 8);
+    CON_Output("%s\n%s\n", line, title);
+    if (verbose)
+        CON_Output("Development mode ON.\n");
+}
+
+static void D_PrintClosingBanner()
+{
+    static const char rule[] =
+        "===========================================================================";
+    static_assert(sizeof rule - 1 == 75);
+    CON_Output("%s\n", rule);
+    CON_Output("%19s%s\n", "", "We hope you enjoy this game as");
+    CON_Output("%21s%s\n", "", "much as we did making it!");
+    CON_Output("%28s%s\n", "", "...wait. =P");
+    CON_Output("%s\n", rule);
+}
+
+// "-gametype": a name of the choice table, or a number 1..4.
+static void D_ApplyGametypeSwitch()
+{
+    if (!M_FindArgument("-gametype") || !M_HasNextArgument())
+        return;
+    const char *value = M_TakeNextArgument();
+    int selected = -1;
+    for (const cvchoice_t *c = gametype_choices; c->name; c++)
+        if (strcasecmp(value, c->name) == 0) {
+            if (c->value == 43) {
+                CVAR_SetInt(&cv_racetype, 1);
+                selected = 2;
+            } else {
+                selected = c->value;
+            }
+            break;
+        }
+    if (selected < 0) {
+        char *end = nullptr;
+        long n = std::strtol(value, &end, 10);
+        if (end != value && *end == '\0' && n >= 1 && n <= 4)
+            selected = int(n);
+    }
+    if (selected < 0)
+        return;
+    int previous = current_gametype;
+    current_gametype = selected;
+    D_ApplyGametypeDefaults(previous);
+}
+
+void D_StartUp()
+{
+    int autostart = 0;
+    int warp_map = 1;
+
+    // 1. Standard error is fully buffered; the response file and defaults.
+    static char stderr_buffer[1000];
+    if (std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer) != 0)
+        CON_Output("setvbuf didnt work\n");
+    M_ExpandResponseFile();
+    G_InitGameDefaults();
+
+    // 2. The April rule.
+    std::time_t now = std::time(nullptr);
+    if (const std::tm *local = std::localtime(&now)) {
+        if (local->tm_mon == 3) {
+            april_mode = 1;
+            if (local->tm_mday == 1)
+                intro_to_play = 127;
+        }
+    }
+
+    // 3. Optional archives.
+    if (M_FindArgument("-wizard") && M_FindArgument("-opengl") && !M_FindArgument("-connect"))
+        wizard_archive_on = 1;
+    if (M_FindArgument("-zyrelr"))
+        zyrelr_music_on = 1;
+
+    // 4. The data folder.
+    if (const char *found = I_FindDataFolder())
+        std::snprintf(data_folder, sizeof data_folder, "%s", found);
+    else if (!getcwd(data_folder, sizeof data_folder))
+        std::strcpy(data_folder, ".");
+
+    // 5. The two names of the main data file.
+    size_t len = std::strlen(data_folder) + 10;
+    char *vlk_path = static_cast<char *>(std::malloc(len));
+    char *wad_path = static_cast<char *>(std::malloc(len));
+    if (!vlk_path && !wad_path)
+        I_FatalError("No more free memory to look in %s", data_folder);
+    if (vlk_path)
+        std::snprintf(vlk_path, len, "%s/%s", data_folder, "velk.vlk");
+    if (wad_path)
+        std::snprintf(wad_path, len, "%s/%s", data_folder, "velk.wad");
+
+    // 6. The main data file goes first.
+    if (M_FindArgument("-iwad") && M_HasNextArgument()) {
+        const char *value = M_TakeNextArgument();
+        char iwad[144];
+        int n;
+        if (value[0] == '/' || value[0] == '\\' || (value[0] && value[1] == ':'))
+            n = std::snprintf(iwad, sizeof iwad, "%s", value);
+        else
+            n = std::snprintf(iwad, sizeof iwad, "%s/%s", data_folder, value);
+        // A name cut to 143 characters would be another file.
+        if (n < 0 || size_t(n) >= sizeof iwad || !M_PathReadable(iwad))
+            I_FatalError("%s not found\n", iwad);
+        D_AddStartupFile(iwad);
+    } else if (wad_path && M_PathReadable(wad_path)) {
+        D_AddStartupFile(wad_path);
+    } else if (vlk_path && M_PathReadable(vlk_path)) {
+        D_AddStartupFile(vlk_path);
+    } else {
+        I_FatalError("VELK.VLK/VELK.WAD not found! Expected in %s, ss files: %s and %s\n",
+                     data_folder, vlk_path ? vlk_path : "velk.vlk",
+                     wad_path ? wad_path : "velk.wad");
+    }
+    std::free(vlk_path);
+    std::free(wad_path);
+
+    // 7. The fixed archives, not tested for existence here.
+    for (const char *name : fixed_archives)
+        D_AddStartupFile(M_FormatTemp("%s/%s", data_folder, name));
+
+    // 8. The music archives must hold music only.
+    D_AddMusicArchive("music.dta");
+    D_AddMusicArchive("plornsmusic.plrn");
+    if (wizard_archive_on)
+        D_AddStartupFile(M_FormatTemp("%s/%s", data_folder, "wizardplorn.plrn"));
+    if (zyrelr_music_on)
+        D_AddStartupFile(M_FormatTemp("%s/%s", data_folder, "zyrelrmusic.plrn"));
+
+    // 9.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    verbose = M_FindArgument("-debug");
+    dedicated = M_FindArgument("-dedicated") != 0;
+
+    // 10.
+    D_PrintBanner();
+
+    // 11. The custom cutscenes' scene texts are cleared by their own module
+    // once it exists.
+    P_ResetAllMapHeaders();
+
+    // 12. The user folder and the file names in it.
+    std::snprintf(savegame_name, sizeof savegame_name, "velkrsav%%u.vsg");
+    if (const char *home = D_FindHomeFolder()) {
+        D_FormatFolder(user_folder, sizeof user_folder, "%s/velk", home);
+        D_FormatFolder(download_folder, sizeof download_folder, "%s/DOWNLOAD", user_folder);
+        D_FormatFolder(config_file_name, sizeof config_file_name,
+                       dedicated ? "%s/dplorns.cfg" : "%s/plorns.cfg", user_folder);
+        M_PrependPath(savegame_name, sizeof savegame_name, user_folder, '/');
+        I_MakeDirectory(user_folder, 0700);
+    } else {
+        std::snprintf(config_file_name, sizeof config_file_name, "%s",
+                      dedicated ? "dplorns.cfg" : "plorns.cfg");
+    }
+
+    // 13. The administrator password, never shown.
+    D_SetAdminPassword(M_FindArgument("-password") && M_HasNextArgument() ? M_TakeNextArgument()
+                                                                           : nullptr);
+
+    // 14. Added archives and object scripts.
+    if (!M_FindArgument("-connect")) {
+        if (M_FindArgument("-file"))
+            while (M_HasNextArgument()) {
+                const char *name = M_TakeNextArgument();
+                if (!W_IsMusicOnlyFile(name))
+                    modifiedgame = true;
+                D_AddStartupFile(name);
+            }
+        if (M_FindArgument("-objcfg")) {
+            modifiedgame = true;
+            while (M_HasNextArgument())
+                D_AddStartupFile(M_TakeNextArgument());
+        }
+    }
+
+    // 15.-17. Server, skill and warp.
+    if (M_FindArgument("-server") || dedicated)
+        netgame = is_server = true;
+    if (M_FindArgument("-skill") && M_HasNextArgument() && (modifiedgame || netgame)) {
+        game_skill = M_TakeNextArgument()[0] - '0';
+        autostart = 1;
+    }
+    if (M_FindArgument("-warp") && M_HasNextArgument() &&
+        ((modifiedgame && !mod_keeps_data) || netgame)) {
+        warp_map = std::atoi(M_TakeNextArgument());
+        autostart = 1;
+        mod_keeps_data = false;
+    }
+
+    // 18.
+    CON_Output("Z_Init: Init zone memory allocation daemon. \n");
+    Z_Init();
+    P_PrepareFreeTableSlots();
+    P_AddModTableRows();
+    BOT_Init();
+
+    // 19.
+    CON_Output("W_Init: Init WADfiles.\n");
+    CON_Output("I_StartupTimer...\n");
+    I_StartupTimer();
+    P_BackupObjectTables();
+    if (!W_InitMultipleFiles(startup_files))
+        CON_WaitEnter("A WAD file was not found or not valid\n");
+    for (char *&name : startup_files) {
+        std::free(name);
+        name = nullptr;
+    }
+
+    // 20. The digests of the release's archives.
+    for (int i = 0; i < 20; i++)
+        W_VerifyFileDigest(i, release_digests[i]);
+    int optional_index = 22;
+    if (wizard_archive_on)
+        W_VerifyFileDigest(optional_index++, wizard_digest);
+    if (zyrelr_music_on)
+        W_VerifyFileDigest(optional_index, zyrelr_music_digest);
+
+    // 21.
+    D_PrintClosingBanner();
+    G_BuildCheatTable();
+
+    // 22. Graphics, then the command system, console items and configuration.
+    CON_Output("I_StartupGraphics...\n");
+    I_StartupGraphics();
+    SCR_Startup();
+    CON_Output("HU_Init: Setting up heads up display.\n");
+    HU_Init();
+    CMD_Setup();
+    CON_Setup();
+    D_AddServerConsoleItems();
+    D_AddClientConsoleItems();
+    R_RegisterVariables();
+    S_RegisterAudioCvars();
+    M_LoadStartupConfig();
+
+    // 23. Game data.
+    if (M_FindArgument("-md2") && M_FindArgument("-opengl"))
+        CVAR_SetInt(&cv_gr_md2, 1);
+    if (!M_FindArgument("-resetdata"))
+        G_ReadGameDataFile();
+    if (unsigned(game_skill) > 4 && !(progress_flags & 0x80))
+        game_skill = 4;
+
+    // 24. Screen mode, map headers, CD and a few switches.
+    I_PrepareFullscreenModes();
+    SCR_ChooseDefaultMode();
+    drawn_gamestate = gamestate;
+    P_RunMapHeaderLumps();
+    if (M_FindArgument("-usecd") && !dedicated)
+        I_InitCD();
+    if (M_FindArgument("-splitscreen"))
+        CVAR_SetInt(&cv_splitscreen, 1);
+    if (M_FindArgument("-nodownloading"))
+        CMD_QueueText("nodownloading 1\n");
+
+    // 25. Menus, renderer, sound, status bar.
+    CON_Output("M_Init: Init miscellaneous info.\n");
+    M_Init();
+    CON_Output("R_Init: Init VELK refresh daemon - ");
+    R_Init();
+    CON_Output("S_Init: Setting up sound.\n");
+    if (M_FindArgument("-nosound"))
+        nosound = true;
+    if (M_FindArgument("-nomusic")) {
+        nomidimusic = true;
+        nodigimusic = true;
+    } else {
+        if (M_FindArgument("-nomidimusic"))
+            nomidimusic = true;
+        if (M_FindArgument("-nodigmusic"))
+            nodigimusic = true;
+    }
+    I_StartupSound();
+    I_InitMusic();
+    S_Init(cv_soundvolume.value, cv_digmusicvolume.value, cv_midimusicvolume.value);
+    CON_Output("ST_Init: Init status bar.\n");
+    ST_Init();
+    if (M_FindArgument("-internetserver"))
+        CVAR_SetInt(&cv_internetserver, 1);
+
+    // 26. Network, recording, '+' lines.
+    CON_Output("D_CheckNetGame: Checking network game status.\n");
+    if (D_CheckNetGame())
+        autostart = 1;
+    if (M_FindArgument("-record") && M_HasNextArgument()) {
+        autostart = 1;
+        G_PrepareDemoRecording(M_TakeNextArgument());
+    }
+    if (M_FindArgument("-timetic"))
+        CVAR_Set(&cv_timetic, "On");
+    if (!autostart)
+        M_QueuePlusArguments();
+
+    // 27. The first action.
+    bool playdemo = M_FindArgument("-playdemo") && M_HasNextArgument();
+    bool timedemo = !playdemo && M_FindArgument("-timedemo") && M_HasNextArgument();
+    if (playdemo || timedemo) {
+        char name[128];
+        std::snprintf(name, sizeof name, "%s", M_TakeNextArgument());
+        while (M_HasNextArgument()) {
+            size_t used = std::strlen(name);
+            std::snprintf(name + used, sizeof name - used, " %s", M_TakeNextArgument());
+        }
+        M_AddMissingExtension(name, sizeof name, ".lmp");
+        CON_Output("Playing demo %s.\n", name);
+        if (playdemo) {
+            singledemo = true;
+            G_QueuePlayDemo(name);
+        } else {
+            G_StartTimingDemo(name);
+        }
+        gamestate = 0;
+        drawn_gamestate = 0;
+        return;
+    }
+    if (M_FindArgument("-loadgame") && M_HasNextArgument()) {
+        G_QueueLoadGame(unsigned(std::strtoul(M_TakeNextArgument(), nullptr, 10)));
+        return;
+    }
+    if (autostart || netgame || M_FindArgument("+connect") || M_FindArgument("-connect")) {
+        gameaction = 0;
+        CVAR_ClearStepMarks();
+        // Without autostart the '+' lines were queued above already; queueing
+        // them twice would run every line twice.
+        if (autostart)
+            M_QueuePlusArguments();
+        D_ApplyGametypeSwitch();
+        if (is_server && !M_FindArgument("+map") && !M_FindArgument("+connect") &&
+            !M_FindArgument("-connect"))
+            D_AskMapChange(warp_map, current_gametype, game_skill, 1, 0, 0, 0);
+    } else {
+        F_BeginIntro();
+    }
+
+    // 28. A dedicated server starts its level at once.
+    if (dedicated && is_server) {
+        level_start_tic = gametic;
+        gamestate = 1;
+        if (!P_BuildLevel(current_map, game_skill, nullptr))
+            I_ExitGame();
+    }
+}
+
+// ---------------------------------------------------------------- frame display
+
+static bool Software() { return render_system == 1; }
+
+// Software wipe: steps the melt once per tic until done or the limit.
+static void D_WipeLoop(uint32_t limit)
+{
+    uint32_t start = I_TicCount();
+    uint32_t last = start - 1;
+    uint32_t now;
+    int done;
+    do {
+        while ((now = I_TicCount()) == last)
+            I_YieldCpu();
+        done = WIPE_Step(0, 0, vidstate.width, vidstate.height, int(now - last));
+        last = now;
+        I_PollInput();
+        I_FlushPendingUpdate();
+        if (gamestate != 14)
+            M_DrawActivePage();
+        I_PresentFrame();
+    } while (!done && now < start + limit);
+}
+
+// OpenGL: the wipe is a fixed wait that keeps input and the menu alive.
+static void D_WaitLoop(uint32_t limit)
+{
+    uint32_t start = I_TicCount();
+    do {
+        I_PollInput();
+        I_FlushPendingUpdate();
+        if (gamestate != 14)
+            M_DrawActivePage();
+    } while (I_TicCount() < start + limit);
+}
+
+static void D_DrawNetStatistics()
+{
+    NET_UpdateStatistics();
+    char line[50];
+    static const int rows[4] = {128, 138, 148, 158};
+    for (int i = 0; i < 4; i++) {
+        switch (i) {
+        case 0: std::snprintf(line, sizeof line, "get %d b/s", netstat_get_bps); break;
+        case 1: std::snprintf(line, sizeof line, "send %d b/s", netstat_send_bps); break;
+        case 2: std::snprintf(line, sizeof line, "GameMiss %.2f%%", double(netstat_gamemiss)); break;
+        default: std::snprintf(line, sizeof line, "SysMiss %.2f%%", double(netstat_sysmiss)); break;
+        }
+        V_DrawHudText(320 - V_HudTextWidth(line), rows[i], 0x100000, line);
+    }
+}
+
+void D_DrawFrame()
+{
+    if (dedicated || no_draw)
+        return;
+
+    if (pending_video_mode && !frame_wipe)
+        SCR_ApplyModeRequest();
+    if (vidstate.recalc)
+        SCR_RecalcScale();
+
+    int redraw_all = 0;
+    if (view_resize_pending) {
+        R_RecomputeView();
+        last_frame_gamestate = -1;
+        border_draw_count = 3;
+        redraw_all = 1;
+    }
+
+    frame_wipe = gamestate != drawn_gamestate;
+    if (frame_wipe && Software())
+        WIPE_CaptureStart();
+
+    I_FlushPendingUpdate();
+
+    if (Software()) {
+        if (frame_wipe) {
+            // The intermission of a level whose INTERSCREEN begins with '#'
+            // starts from the level's last frame; map headers decide that once
+            // they are built, until then every wipe starts from black.
+            V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
+            WIPE_CaptureEnd();
+            D_WipeLoop(69);
+            wipe_running = 0;
+        }
+        WIPE_CaptureStart();
+    } else if (render_system != 5 && frame_wipe) {
+        D_WaitLoop(31);
+    }
+
+    switch (gamestate) {
+    case 1:
+        if (gametic) {
+            HU_RestoreBorder();
+            if (automap_active)
+                AM_Draw();
+            if (frame_wipe || menu_was_open || (render_system != 1 && render_system != 5) ||
+                vidstate.recalc)
+                redraw_all = 1;
+        }
+        break;
+    case 2:
+        IN_Paint();
+        HU_RestoreBorder();
+        HU_PaintOverlay();
+        break;
+    case 3: F_PaintActText(); break;
+    case 4: D_CopyTitlePage(nullptr); break;
+    case 5: F_PaintEvaluation(); break;
+    case 6:
+    case 7: F_PaintIntro(); break;
+    case 8:
+        F_PaintCutscene();
+        HU_RestoreBorder();
+        HU_PaintOverlay();
+        break;
+    case 9: F_PaintEnding(); break;
+    case 10: F_PaintTitle(); break;
+    case 11: F_DrawMenuArt(); break;
+    case 12: F_DrawOptionsArt(); break;
+    case 13:
+        F_PaintCredits();
+        HU_RestoreBorder();
+        HU_PaintOverlay();
+        break;
+    default: break;
+    }
+
+    if ((gamestate == 6 && last_frame_gamestate == 7) ||
+        (gamestate == 7 && last_frame_gamestate == 6))
+        frame_wipe = 1;
+
+    if (gamestate == 1) {
+        if (last_frame_gamestate != 1)
+            R_PaintBackScreen();
+        if (!automap_active && view_width != vidstate.width) {
+            border_draw_count = 3;
+            R_RestoreViewBorder();
+            border_draw_count--;
+        }
+        if (!automap_active && !dedicated && cv_renderview.value) {
+            player_t *first = &player_slots[shown_player];
+            if (first->mo) {
+                if (Software())
+                    R_DrawPlayerView(first);
+                else
+                    HWR_DrawPlayerView(0, first);
+            }
+            player_t *second = &player_slots[secondarydisplayplayer];
+            if (secondarydisplayplayer != consoleplayer && second->mo) {
+                if (Software()) {
+                    view_window_y = vidstate.height / 2;
+                    view_rows = view_rows_second;
+                    R_DrawPlayerView(second);
+                    view_window_y = 0;
+                    view_rows = view_rows_first;
+                } else {
+                    HWR_DrawPlayerView(1, second);
+                }
+            }
+        }
+        ST_Paint(redraw_all);
+        HU_PaintOverlay();
+    }
+
+    if (gamestate != last_frame_gamestate && gamestate != 1)
+        V_SelectPalette(0);
+
+    last_frame_gamestate = gamestate;
+    menu_was_open = menu_open;
+    drawn_gamestate = gamestate;
+
+    if (paused && (!menu_open || netgame)) {
+        const patch_t *pause = static_cast<const patch_t *>(W_LoadPatchByName("M_PAUSE", ZT_CACHE));
+        if (pause) {
+            int y = automap_active ? 4 : view_window_y + 4;
+            V_DrawPatchWithFlags((320 - V_PatchWidth(pause)) / 2 + view_window_x, y, 0, pause);
+        }
+    }
+
+    vidstate.recalc = 0;
+
+    if (gamestate != 14)
+        CON_Render();
+    M_DrawActivePage();
+    D_UpdateSession();
+    if (G_ExitGameRequested()) {
+        D_ExitGame();
+        G_ClearExitGameRequest();
+    }
+
+    if (!frame_wipe) {
+        if (cv_netstat.value)
+            D_DrawNetStatistics();
+        I_PresentFrame();
+    } else if (Software()) {
+        WIPE_CaptureEnd();
+        D_WipeLoop(69);
+    } else if (render_system != 5) {
+        D_WaitLoop(31);
+    }
+}
+
+// ---------------------------------------------------------------- main loop
+
+void D_RunMainLoop()
+{
+    if (demo_recording)
+        G_WriteDemoHeader();
+    if (dedicated)
+        CMD_QueueText(M_FormatTemp("exec \"%s/adedserv.cfg\"\n", user_folder));
+    else
+        CMD_QueueText(M_FormatTemp("exec \"%s/autoplornexec.cfg\" -noerror\n", user_folder));
+    if (dedicated)
+        is_server = true;
+    if (M_FindArgument("-voodoo"))
+        CMD_QueueText("gr_voodoocompatibility on\n");
+
+    con_startup_refresh = false;
+    CON_Output("I_StartupKeyboard...\n");
+    I_StartupKeyboard();
+
+    uint32_t previous = I_TicCount();
+    SCR_ApplyModeRequest();
+    SCR_RecalcScale();
+    uint32_t redraw_after = UINT32_MAX;
+
+    for (;;) {
+        uint32_t now = I_TicCount();
+        uint32_t elapsed = now - previous;
+        previous = now;
+
+        if (elapsed == 0) {
+            if (idle_load_counter)
+                idle_load_counter--;
+            if (!single_tics) {
+                I_YieldCpu();
+                continue;
+            }
+        }
+
+        HW3S_FrameBegin();
+        D_RunGameTics(elapsed);
+
+        if (single_tics || gametic > last_drawn_tic) {
+            last_drawn_tic = gametic;
+            redraw_after = now + 2;
+            D_DrawFrame();
+            if (movie_mode)
+                CMD_QueueText("screenshot\n");
+        } else if (now > redraw_after) {
+            // A stalled game still shows a live picture; stepping the chase
+            // cameras of a stalled net level joins here once they exist.
+            D_DrawFrame();
+        }
+
+        S_RefreshChannels();
+        I_CDPoll();
+        HW3S_FrameEnd();
+    }
+}
+
+// ---------------------------------------------------------------- title returns
+
+void D_TitlePageTick()
+{
+    if (--title_page_tics < 0)
+        attract_advance = 1;
+}
+
+void D_RequestAttractAdvance() { attract_advance = 1; }
+
+static bool D_ResetForTitle()
+{
+    if (netgame)
+        return false;
+    current_gametype = 43;
+    attract_advance = 0;
+    gameaction = 0;
+    rankings_forced = 0;
+    paused = false;
+    consoleplayer = 0;
+    shown_player = 0;
+    return true;
+}
+
+void D_OpenOptionsTitle()
+{
+    if (!D_ResetForTitle())
+        return;
+    F_BeginOptionsArt();
+    CON_CloseNow();
+}
+
+void D_OpenMenuTitle()
+{
+    if (!D_ResetForTitle())
+        return;
+    F_BeginMenuArt();
+    CON_CloseNow();
+}
+
+void D_OpenBannerTitle()
+{
+    if (!D_ResetForTitle())
+        return;
+    F_BeginTitle();
+    CON_CloseNow();
+}
+
+void D_CopyTitlePage(const char *)
+{
+    if (!Software() || !background_flat || !screen_buffers[0])
+        return;
+    if (vidstate.width <= 320 && vidstate.height <= 200)
+        return;
+    int width = vidstate.width;
+    for (int y = 0; y < vidstate.height; y++) {
+        uint8_t *row = screen_buffers[0] + size_t(y) * size_t(width);
+        const uint8_t *src = background_flat + (y % 64) * 64;
+        int x = 0;
+        for (; x + 64 <= width; x += 64)
+            std::memcpy(row + x, src, 64);
+        std::memcpy(row + x, src, size_t(width - x));
+    }
+}
 
 // Stand-in until the module is built.
 #include "platform/i_input.h"
 #include "platform/i_joystick.h"
 
-static const cvchoice_t standin_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
 static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
 static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
-cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE, standin_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, standin_depth, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, standin_mouse, I_UpdateMouseGrab, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, standin_mouse, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};

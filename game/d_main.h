@@ -1,16 +1,69 @@
-// Start-up and the program's global switches.
+// Start-up, the main loop and the frame display routine, with the folders
+// and switches decided at start-up.
 #pragma once
 
-extern int dedicated;   // "-dedicated": a server without screen or local player
-extern int verbose;     // "-debug": developer messages on
+#include <cstdint>
 
+struct cvchoice_t;
+
+extern int dedicated;  // "-dedicated": a server without screen or local player
+extern int verbose;    // "-debug": developer messages on (index of the switch)
+
+extern char *startup_files[48];    // null-terminated list of archives to open
+extern char data_folder[256];      // folder of the main data file
+extern char user_folder[256];      // "%s/velk" under the home folder, else "."
+extern char download_folder[256];  // "%s/DOWNLOAD" under the user folder
+extern char savegame_name[272];    // "velkrsav%u.vsg", after the user folder
+extern int use_home;               // cleared when a local "plorns.cfg" is used
+
+// The administrator password: 8 characters and a NUL. admin_password_set is
+// false when none was given; logins are then refused.
+extern char admin_password[9];
+extern bool admin_password_set;
+
+extern int wizard_archive_on;
+extern int zyrelr_music_on;
+extern int april_mode;
+extern uint8_t intro_to_play;
+
+// The game-type names of "-gametype" and the menus.
+extern cvchoice_t gametype_choices[];
+
+extern int drawn_gamestate;       // state the wipe compares with; -1 forces a wipe
+extern int last_frame_gamestate;  // state drawn by the last frame
+extern uint32_t last_drawn_tic;
+extern int single_tics;  // one tic per pass
+extern int movie_mode;   // screenshot after every drawn frame
+extern int idle_load_counter;
+extern int frame_wipe;
+extern int border_draw_count;
+extern int menu_was_open;
+extern int no_draw;
+extern int title_page_tics;
+extern int attract_advance;
+
+// The home folder from "-home" or HOME, null when none or a local
+// configuration file is used.
+const char *D_FindHomeFolder();
+// Appends a copy of the name to `startup_files`.
+void D_AddStartupFile(const char *name);
+// Sets the administrator password from text (cut or padded with 'a' to 8),
+// or, with null, to unpredictable bytes that no login can match.
+void D_SetAdminPassword(const char *text);
+// The whole start-up sequence.
 void D_StartUp();
+// The main loop; never returns.
+[[noreturn]] void D_RunMainLoop();
+// Draws and presents one frame.
+void D_DrawFrame();
 
-// Stand-in until the start-up sequence is built.
-extern char data_folder[256];  // folder of the main data file
-extern char user_folder[256];  // "%s/velk" under the home folder, else "."
-extern int use_home;           // cleared when a local "plorns.cfg" is used
-extern int movie_mode;         // screenshot after every drawn frame
+void D_TitlePageTick();
+void D_RequestAttractAdvance();
+void D_OpenOptionsTitle();
+void D_OpenMenuTitle();
+void D_OpenBannerTitle();
+// The attract page: tiles the screen with the background flat.
+void D_CopyTitlePage(const char *unused);
 
 #include "core/cvar_vars.h"
 

@@ -6,12 +6,61 @@ bool G_HandleGameEvent(const event_t *)
     return false;
 }
 
-#include "game/g_game.h"
-
 int gamestate;
 int current_gametype;
 bool time_attack_mode;
 int devmode;
+// stand-in until the module is built
+int gameaction;
+int game_skill = 2;
+int16_t current_map = 1;
+bool paused;
+bool singledemo;
+bool demo_recording;
+bool demo_playback;
+bool modifiedgame;
+bool mod_keeps_data;
+uint32_t progress_flags;
+uint32_t level_start_tic;
+int shown_player;
+int secondarydisplayplayer;
+
+void G_InitGameDefaults() {}
+void G_BuildCheatTable() {}
+void G_ReadGameDataFile() {}
+void G_WriteGameDataFile() {}
+void G_PrepareDemoRecording(const char *) {}
+void G_WriteDemoHeader() {}
+void G_QueuePlayDemo(const char *) {}
+void G_StartTimingDemo(const char *) {}
+void G_QueueLoadGame(unsigned) {}
+bool G_ExitGameRequested() { return false; }
+void G_ClearExitGameRequest() {}
+#include <cstdio>
 
 // Stand-in until the module is built.
-bool paused;
+
+static void G_FormatMapName(char *out, int map)
+{
+    static const char symbols[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (map < 100) {
+        std::snprintf(out, 9, "MAP%.2d", map < 0 ? 0 : map);
+        return;
+    }
+    int n = map - 100;
+    std::snprintf(out, 9, "MAP%c%c", n / 36 < 26 ? char('A' + n / 36) : '?', symbols[n % 36]);
+}
+
+const char *G_MapLumpName(int map)
+{
+    static char name[9];
+    G_FormatMapName(name, map);
+    return name;
+}
+
+const char *G_MapLumpName2(int map)
+{
+    static char name[9];
+    G_FormatMapName(name, map);
+    return name;
+}

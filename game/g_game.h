@@ -10,6 +10,41 @@ extern int gamestate;          // the screen the game is in
 extern int current_gametype;   // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
 extern bool time_attack_mode;  // a time-attack run is recorded
 extern int devmode;            // developer mode (the devmode command)
+#include <cstdint>
 
-// Stand-in until the module is built: set on focus loss in a level.
+// stand-in until the module is built: what start-up, the main loop and the
+// shutdown need of the game flow.
+extern int gameaction;
+extern int game_skill;        // 1..5
+extern int16_t current_map;
 extern bool paused;
+extern bool singledemo;
+extern bool demo_recording;
+extern bool demo_playback;
+extern bool modifiedgame;
+extern bool mod_keeps_data;
+extern uint32_t progress_flags;
+extern uint32_t level_start_tic;
+extern int shown_player;
+extern int secondarydisplayplayer;
+
+void G_InitGameDefaults();
+void G_BuildCheatTable();
+void G_ReadGameDataFile();
+void G_WriteGameDataFile();
+void G_PrepareDemoRecording(const char *name);
+void G_WriteDemoHeader();
+void G_QueuePlayDemo(const char *name);
+void G_StartTimingDemo(const char *name);
+void G_QueueLoadGame(unsigned slot);
+bool G_ExitGameRequested();
+void G_ClearExitGameRequest();
+// Game flow: game state, the current map and level entry.
+
+
+// Stand-in until the module is built.
+
+// The marker-lump name "MAPxx" of a map number, in one of two static buffers
+// (the second keeps a name while the first is reused).
+const char *G_MapLumpName(int map);
+const char *G_MapLumpName2(int map);

@@ -8,3 +8,25 @@ int consoleplayer;
 int serverplayer;
 int admin_player = -1;
 char player_names[32][22];
+// Stand-in until the client/server layer is built: the command buffer runs
+// and the clock's tics count as run, so frames are drawn and '+' lines act.
+
+#include "core/cmd_buffer.h"
+#include "platform/i_system.h"
+
+uint32_t gametic;
+
+void D_RunGameTics(uint32_t realtics)
+{
+    if (realtics > 5)
+        realtics = is_server ? 1 : 5;
+    if (realtics)
+        CMD_RunQueue();
+    D_UpdateSession();
+    gametic += realtics;
+}
+
+void D_UpdateSession() { I_PollInput(); }
+void D_LeaveNetGame() {}
+
+// Stand-in until the module is built.

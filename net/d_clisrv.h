@@ -8,3 +8,19 @@ extern int consoleplayer;
 extern int serverplayer;
 extern int admin_player;  // -1 none
 extern char player_names[32][22];
+// The client/server layer and the lock-step tic exchange.
+
+#include <cstdint>
+
+// stand-in until the module is built.
+extern uint32_t gametic;
+
+// Runs the tics that are due; realtics is the clock's advance since the last pass.
+void D_RunGameTics(uint32_t realtics);
+// The per-tic network update (input, events, tic commands, packets).
+void D_UpdateSession();
+// Tells the other machines that this one leaves and closes the connection.
+void D_LeaveNetGame();
+// The client/server layer: net-game state and packet dispatch.
+
+// Stand-in until the module is built.

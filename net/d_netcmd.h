@@ -10,3 +10,27 @@ typedef void (*textcmdhandler_t)(const uint8_t **cursor, const uint8_t *end, int
 // Queues a net text command of the first local player.
 void D_QueueTextCmd(int id, const uint8_t *parameters, int count);
 void D_SetTextCmdHandler(int id, textcmdhandler_t handler);
+// Console items of the net game: commands and the game flow's variables.
+
+#include "core/cvar_vars.h"
+
+// stand-in until the module is built: the variables start-up and the main loop read.
+extern cvar_t cv_cpusleep;
+extern cvar_t cv_soundvolume;
+extern cvar_t cv_digmusicvolume;
+extern cvar_t cv_midimusicvolume;
+extern cvar_t cv_timetic;
+extern cvar_t cv_netstat;
+extern cvar_t cv_renderview;
+extern cvar_t cv_internetserver;
+extern cvar_t cv_racetype;
+
+void D_AddServerConsoleItems();
+void D_AddClientConsoleItems();
+// Requests a map change through the net text commands.
+void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int delay,
+                    int skipprecutscene, int value);
+// Applies the new game type's defaults after a change from `previous`.
+void D_ApplyGametypeDefaults(int previous);
+// Leaves the running net or local game and returns to the title.
+void D_ExitGame();

@@ -25,7 +25,8 @@
 
 #include "platform/i_icon.inc"
 
-vidstate_t vidstate;
+// Until the first mode, the software state of the start-up size.
+vidstate_t vidstate = {0, nullptr, 320, 320, 200, 0, 0, 0, 1, 1, 1.0f, 1.0f, 1, 65536, 0};
 int render_system = RENDER_OPENGL;
 renderdriver_t render_driver;
 bool graphics_started;

@@ -2,3 +2,12 @@
 #include "render/r_data.h"
 
 uint8_t *colormaps;
+
+// Stand-in until the module is built.
+int R_GetFlatNumForName(const char *) { return 0; }
+int R_TextureNumForName(const char *) { return 0; }
+int R_LookupTextureNum(const char *) { return 0; }
+int R_ColormapNumForName(const char *) { return 0; }
+int R_CreateColormap(const char *, const char *, const char *) { return 0; }
+void R_BuildLevelColormaps() {}
+void R_ClearColormaps() {}

@@ -5,3 +5,12 @@
 
 // The COLORMAP lump: row r (256 bytes) maps a palette index at darkness r.
 extern uint8_t *colormaps;
+// Stand-in until the module is built.
+int R_GetFlatNumForName(const char *name);
+int R_TextureNumForName(const char *name);
+// Texture number of a name; -1 only when neither it nor REDWALL exists.
+int R_LookupTextureNum(const char *name);
+int R_ColormapNumForName(const char *name);
+int R_CreateColormap(const char *upper, const char *middle, const char *lower);
+void R_BuildLevelColormaps();
+void R_ClearColormaps();

@@ -2,3 +2,66 @@
 #include "render/r_main.h"
 
 void R_OnViewSizeChange() {}
+
+// stand-in until the module is built.
+int view_resize_pending;
+int view_width = 320;
+int view_height = 200;
+int view_window_x;
+int view_window_y;
+uint8_t **view_rows = view_rows_first;
+uint8_t *view_rows_first[1200];
+uint8_t *view_rows_second[1200];
+
+void R_Init() {}
+void R_RegisterVariables() {}
+void R_RecomputeView() { view_resize_pending = 0; }
+void R_DrawPlayerView(player_t *) {}
+void R_PaintBackScreen() {}
+void R_RestoreViewBorder() {}
+
+cvar_t cv_splitscreen = {"splitscreen", "0", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+uint8_t *background_flat;
+
+#include "play/p_setup.h"
+
+// Stand-in until the module is built.
+
+// The side test shared by nodes and segs: origin (ox, oy), direction (dx, dy).
+static int R_SideOfLine(fixed_t x, fixed_t y, fixed_t ox, fixed_t oy, fixed_t ldx, fixed_t ldy)
+{
+    if (ldx == 0)
+        return x <= ox ? ldy > 0 : ldy < 0;
+    if (ldy == 0)
+        return y <= oy ? ldx < 0 : ldx > 0;
+    fixed_t dx = fixed_t(uint32_t(x) - uint32_t(ox));
+    fixed_t dy = fixed_t(uint32_t(y) - uint32_t(oy));
+    // Signs that disagree decide without a product.
+    if ((ldy ^ ldx ^ dx ^ dy) & 0x80000000)
+        return (ldy ^ dx) < 0;
+    return FixedProduct(dy, ldx >> FRACBITS) >= FixedProduct(ldy >> FRACBITS, dx);
+}
+
+int R_SideOfNode(fixed_t x, fixed_t y, const node_t *node)
+{
+    return R_SideOfLine(x, y, node->x, node->y, node->dx, node->dy);
+}
+
+int R_SideOfSeg(fixed_t x, fixed_t y, const seg_t *seg)
+{
+    return R_SideOfLine(x, y, seg->v1->x, seg->v1->y, fixed_t(uint32_t(seg->v2->x) - uint32_t(seg->v1->x)),
+                        fixed_t(uint32_t(seg->v2->y) - uint32_t(seg->v1->y)));
+}
+
+subsector_t *R_LocateSubsector(fixed_t x, fixed_t y)
+{
+    if (num_nodes == 0)
+        return map_subsectors;
+    // The loader keeps every node child below its parent, so this ends.
+    unsigned n = unsigned(num_nodes - 1);
+    while (!(n & NF_SUBSECTOR)) {
+        const node_t *node = &map_nodes[n];
+        n = node->children[R_SideOfNode(x, y, node)];
+    }
+    return &map_subsectors[n & ~unsigned(NF_SUBSECTOR)];
+}

@@ -3,3 +3,47 @@
 
 // Marks the view size for a recompute before the next frame.
 void R_OnViewSizeChange();
+
+// stand-in until the module is built.
+#include <cstdint>
+
+struct player_t;
+
+extern int view_resize_pending;  // the view window must be recomputed
+extern int view_width;
+extern int view_height;
+extern int view_window_x;
+extern int view_window_y;
+// Screen-row addresses of the view's rows: the first view's and the second
+// (lower split-screen) view's table.
+extern uint8_t **view_rows;
+extern uint8_t *view_rows_first[1200];
+extern uint8_t *view_rows_second[1200];
+
+void R_Init();
+void R_RegisterVariables();
+void R_RecomputeView();
+void R_DrawPlayerView(player_t *player);
+void R_PaintBackScreen();
+void R_RestoreViewBorder();
+
+#include "core/cvar_vars.h"
+extern cvar_t cv_splitscreen;
+// The 64x64 flat that fills the screen behind a reduced view; null until loaded.
+extern uint8_t *background_flat;
+// Renderer set-up, view geometry and the point-to-subsector lookup.
+
+#include "core/m_fixed.h"
+
+struct node_t;
+struct seg_t;
+struct subsector_t;
+
+#include "platform/i_video.h"  // render_system
+
+// 0 front, 1 back of a node's partition line.
+int R_SideOfNode(fixed_t x, fixed_t y, const node_t *node);
+// The same against a seg, from its start vertex toward its end.
+int R_SideOfSeg(fixed_t x, fixed_t y, const seg_t *seg);
+// The subsector containing a point, by descent from the root node.
+subsector_t *R_LocateSubsector(fixed_t x, fixed_t y);

@@ -1,6 +1,9 @@
-// Music driver on SDL_mixer.
+// The music driver on SDL_mixer.
 #pragma once
 
-// Stand-in until the module is built.
+void I_InitMusic();
+void I_ShutdownMusic();
+
+// Pause and resume of the playing music (stand-in until the module is built).
 void I_HoldSong();
 void I_ContinueSong();

@@ -2,3 +2,16 @@
 #include "sound/s_sound.h"
 
 void S_PlaySfx(void *, int) {}
+// Stand-in until game-side sound is built: nothing plays.
+
+bool nosound;
+bool nomidimusic;
+bool nodigimusic;
+
+void S_Init(int, int, int) {}
+void S_RegisterAudioCvars() {}
+void S_RefreshChannels() {}
+
+// Stand-in until the module is built.
+void S_PlaySfx(mobj_t *, int) {}
+void S_StopAllSounds() {}

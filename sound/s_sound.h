@@ -3,3 +3,19 @@
 
 // Starts sound number sound at the origin (null: heard without position).
 void S_PlaySfx(void *origin, int sound);
+// Game-side sound: channels, volumes and music slots.
+
+extern bool nosound;      // "-nosound" or a failed driver
+extern bool nomidimusic;  // "-nomusic", "-nomidimusic"
+extern bool nodigimusic;  // "-nomusic", "-nodigmusic"
+
+void S_Init(int sfx_volume, int digital_music_volume, int midi_music_volume);
+void S_RegisterAudioCvars();
+// Per-pass sound update (volumes and channel positions).
+void S_RefreshChannels();
+// Game-side sound effects and music.
+
+struct mobj_t;
+
+// Stand-in until the module is built.
+void S_StopAllSounds();

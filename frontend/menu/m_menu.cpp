@@ -6,6 +6,11 @@ bool M_HandleMenuEvent(const event_t *)
     return false;
 }
 
+// stand-in until the module is built.
+int menu_open;
+void M_Init() {}
+void M_DrawActivePage() {}
+
 // Stand-in until the module is built.
 #include "platform/i_system.h"
 

@@ -1,0 +1,19 @@
+// Stand-in until the screens outside levels are built: the begin routines
+// only set the game state, the painters draw nothing.
+#include "frontend/f_finale.h"
+
+#include "game/g_game.h"
+
+void F_BeginIntro() { gamestate = 6; }
+void F_BeginTitle() { gamestate = 10; }
+void F_BeginMenuArt() { gamestate = 11; }
+void F_BeginOptionsArt() { gamestate = 12; }
+void F_PaintActText() {}
+void F_PaintEvaluation() {}
+void F_PaintIntro() {}
+void F_PaintCutscene() {}
+void F_PaintEnding() {}
+void F_PaintTitle() {}
+void F_DrawMenuArt() {}
+void F_DrawOptionsArt() {}
+void F_PaintCredits() {}

@@ -1,0 +1,4 @@
+// The intermission tally.
+#pragma once
+
+void IN_Paint();

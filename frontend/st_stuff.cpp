@@ -1,0 +1,5 @@
+// Stand-in until the status overlay is built.
+#include "frontend/st_stuff.h"
+
+void ST_Init() {}
+void ST_Paint(int) {}

@@ -1,0 +1,8 @@
+// Damage and death.
+#pragma once
+
+struct mobj_t;
+
+// Stand-in until the module is built.
+// The single way to hurt: 10000 kills outright.
+void P_InflictDamage(mobj_t *target, mobj_t *inflictor, mobj_t *source, int damage);

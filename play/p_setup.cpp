@@ -1,0 +1,924 @@
+#include "play/p_setup.h"
+
+#include "core/cmd_buffer.h"
+#include "core/con_console.h"
+#include "core/m_bbox.h"
+#include "core/m_argv.h"
+#include "core/m_bytes.h"
+#include "core/m_misc.h"
+#include "core/w_wad.h"
+#include "core/z_zone.h"
+#include "game/d_main.h"
+#include "game/g_game.h"
+#include "net/d_clisrv.h"
+#include "platform/i_system.h"
+#include "play/b_bot.h"
+#include "play/p_addon.h"
+#include "play/p_header.h"
+#include "play/p_map.h"
+#include "play/p_mobj.h"
+#include "play/p_spec.h"
+#include "play/p_user.h"
+#include "play/p_zef.h"
+#include "render/r_data.h"
+#include "render/r_main.h"
+#include "sound/s_sound.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+vertex_t *map_vertexes;
+int32_t num_vertexes;
+sector_t *map_sectors;
+int32_t num_sectors;
+sidedef_t *map_sidedefs;
+int32_t num_sidedefs;
+linedef_t *map_linedefs;
+int32_t num_linedefs;
+subsector_t *map_subsectors;
+int32_t num_subsectors;
+node_t *map_nodes;
+int32_t num_nodes;
+seg_t *map_segs;
+int32_t num_segs;
+mapthing_t *map_things;
+int32_t num_things;
+
+levelflat_t *level_flats;
+int32_t num_level_flats;
+int32_t sky_flat;
+
+int32_t *map_blockmap;
+int32_t blockmap_words;
+int32_t *blockmap_offsets;
+mobj_t **blocklinks;
+int32_t bmapwidth, bmapheight;
+fixed_t bmaporgx, bmaporgy;
+
+uint8_t *map_reject;
+
+int32_t maplumpnum = -1;
+char maplumpname[9];
+uint8_t *bklump;
+size_t bklump_size;
+
+mapthing_t *player_starts[MAXSTARTS];
+int32_t numplayerstarts;
+int32_t num_redteam_starts, num_blueteam_starts, num_deathmatch_starts;
+
+int32_t level_loading;
+uint16_t level_type;
+int32_t mapmusic;
+int32_t current_weather;
+int32_t levelskynum;
+int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
+bool seasonal_flag;
+
+static linedef_t **line_buffer;  // the shared line-pointer array of the sectors
+static bool no_colormaps;        // "-nocolormaps": sidedef colormap codes are plain names
+
+[[noreturn]] void P_MapCorruptError(const char *detail)
+{
+    std::fprintf(stderr, "Map %hd is corrupt: %s\n", current_map, detail);
+    I_FatalError("Invalid or corrupt map.\nLook in log file or text console for technical details.");
+}
+
+// Level memory: zeroed, tag 50, freed wholesale at the next load.
+template <typename T> static T *P_LevelArray(size_t count)
+{
+    return static_cast<T *>(Z_AllocBlock(count ? count * sizeof(T) : 1, ZT_LEVEL, nullptr, 3));
+}
+
+// Every level global back to "no level", so a reader after a failed or
+// interrupted load never meets pointers into freed memory.
+static void P_ClearLevelGlobals()
+{
+    map_vertexes = nullptr;
+    map_sectors = nullptr;
+    map_sidedefs = nullptr;
+    map_linedefs = nullptr;
+    map_subsectors = nullptr;
+    map_nodes = nullptr;
+    map_segs = nullptr;
+    map_things = nullptr;
+    num_vertexes = num_sectors = num_sidedefs = num_linedefs = 0;
+    num_subsectors = num_nodes = num_segs = num_things = 0;
+    level_flats = nullptr;
+    num_level_flats = 0;
+    sky_flat = 0;
+    map_blockmap = nullptr;
+    blockmap_offsets = nullptr;
+    blocklinks = nullptr;
+    blockmap_words = 0;
+    bmapwidth = bmapheight = 0;
+    bmaporgx = bmaporgy = 0;
+    map_reject = nullptr;
+    bklump = nullptr;
+    bklump_size = 0;
+    line_buffer = nullptr;
+    for (mapthing_t *&start : player_starts)
+        start = nullptr;
+    numplayerstarts = 0;
+    num_redteam_starts = num_blueteam_starts = num_deathmatch_starts = 0;
+}
+
+// An 8-character lump field as a terminated string.
+static void P_CopyName(char out[9], const uint8_t *field)
+{
+    std::memcpy(out, field, 8);
+    out[8] = 0;
+}
+
+int32_t P_AddLevelFlat(const char *name, levelflat_t *table)
+{
+    char key[8] = {};
+    for (int i = 0; i < 8 && name[i]; i++)
+        key[i] = char(std::toupper(static_cast<unsigned char>(name[i])));
+    for (int32_t i = 0; i < num_level_flats; i++)
+        if (std::memcmp(table[i].name, key, 8) == 0)
+            return i;
+    if (num_level_flats >= 255)
+        I_FatalError("Too many flats in level\n");
+    levelflat_t *flat = &table[num_level_flats];
+    std::memcpy(flat->name, key, 8);
+    char text[9];
+    std::memcpy(text, key, 8);
+    text[8] = 0;
+    flat->lumpnum = R_GetFlatNumForName(text);
+    if (verbose)
+        CON_Output("flat #%03d: %s\n", num_level_flats, text);
+    return num_level_flats++;
+}
+
+int P_PrecacheLevelFlats()
+{
+    int total = 0;
+    for (int32_t i = 0; i < num_level_flats; i++)
+        if (level_flats[i].lumpnum >= 0)
+            total += int(W_LumpSize(level_flats[i].lumpnum));
+    return verbose ? total : 0;
+}
+
+float P_SegLengthFloat(const seg_t *seg)
+{
+    double dx = double(seg->v2->x - seg->v1->x) / 65536.0;
+    double dy = double(seg->v2->y - seg->v1->y) / 65536.0;
+    return float(std::sqrt(dx * dx + dy * dy) * 65536.0);
+}
+
+static void P_ReadVertexLump(std::span<const uint8_t> data)
+{
+    num_vertexes = int32_t(data.size() / 4);
+    if (num_vertexes == 0)
+        I_FatalError("Level has no vertices");
+    map_vertexes = P_LevelArray<vertex_t>(size_t(num_vertexes));
+    for (int32_t i = 0; i < num_vertexes; i++) {
+        const uint8_t *p = data.data() + size_t(i) * 4;
+        map_vertexes[i].x = fixed_t(uint32_t(int32_t(READ_LES16(p))) << 16);
+        map_vertexes[i].y = fixed_t(uint32_t(int32_t(READ_LES16(p + 2))) << 16);
+    }
+}
+
+// Unlock bit of the game data each locked sector special needs.
+static void P_CheckSectorUnlock(int special)
+{
+    // The game-data unlock word comes with the game-data file; until then no
+    // locked level is open.
+    if (special >= 424 && special <= 428)
+        I_FatalError("You need to unlock this level first!\n");
+}
+
+static void P_ReadSectorLump(std::span<const uint8_t> data)
+{
+    num_sectors = int32_t(data.size() / 26);
+    if (num_sectors == 0)
+        I_FatalError("Level has no sectors");
+    map_sectors = P_LevelArray<sector_t>(size_t(num_sectors));
+    levelflat_t *work = static_cast<levelflat_t *>(std::calloc(256, sizeof(levelflat_t)));
+    if (!work)
+        I_FatalError("Ran out of memory while loading sectors\n");
+    num_level_flats = 0;
+    for (int32_t i = 0; i < num_sectors; i++) {
+        const uint8_t *p = data.data() + size_t(i) * 26;
+        sector_t *s = &map_sectors[i];
+        s->floorheight = fixed_t(uint32_t(int32_t(READ_LES16(p))) << 16);
+        s->ceilingheight = fixed_t(uint32_t(int32_t(READ_LES16(p + 2))) << 16);
+        char name[9];
+        P_CopyName(name, p + 4);
+        s->floorpic = P_AddLevelFlat(name, work);
+        P_CopyName(name, p + 12);
+        s->ceilingpic = P_AddLevelFlat(name, work);
+        s->lightlevel = READ_LES16(p + 20);
+        s->special = READ_LES16(p + 22);
+        s->tag = READ_LES16(p + 24);
+        s->firsttag = s->nexttag = -1;
+        s->heightsec = -1;
+        s->floorlight_sector = s->ceilinglight_sector = -1;
+        s->bottommap = s->midmap = s->topmap = -1;
+        s->moved = 1;
+        s->lineout_length = -1.0;
+        P_CheckSectorUnlock(s->special);
+    }
+    sky_flat = P_AddLevelFlat("F_SKY1", work);
+    level_flats = P_LevelArray<levelflat_t>(size_t(num_level_flats));
+    std::memcpy(level_flats, work, size_t(num_level_flats) * sizeof(levelflat_t));
+    std::free(work);
+    P_SetupFlatAnimations();
+}
+
+static void P_ReadLineLump(std::span<const uint8_t> data)
+{
+    num_linedefs = int32_t(data.size() / 14);
+    if (num_linedefs == 0)
+        I_FatalError("Level has no linedefs");
+    map_linedefs = P_LevelArray<linedef_t>(size_t(num_linedefs));
+    for (int32_t i = 0; i < num_linedefs; i++) {
+        const uint8_t *p = data.data() + size_t(i) * 14;
+        linedef_t *ld = &map_linedefs[i];
+        int v1 = READ_LE16(p), v2 = READ_LE16(p + 2);
+        if (v1 >= num_vertexes || v2 >= num_vertexes)
+            P_MapCorruptError(M_FormatTemp("P_ReadLineLump: line %d refers to vertex %d of %d", i,
+                                           v1 >= num_vertexes ? v1 : v2, num_vertexes));
+        ld->flags = READ_LE16(p + 4);
+        ld->special = READ_LES16(p + 6);
+        ld->tag = READ_LES16(p + 8);
+        ld->v1 = &map_vertexes[v1];
+        ld->v2 = &map_vertexes[v2];
+        ld->dx = ld->v2->x - ld->v1->x;
+        ld->dy = ld->v2->y - ld->v1->y;
+        if (ld->dx == 0)
+            ld->slopetype = ST_VERTICAL;
+        else if (ld->dy == 0)
+            ld->slopetype = ST_HORIZONTAL;
+        else
+            ld->slopetype = FixedDiv(ld->dy, ld->dx) > 0 ? ST_POSITIVE : ST_NEGATIVE;
+        if (ld->v1->x < ld->v2->x) {
+            ld->bbox[BOXLEFT] = ld->v1->x;
+            ld->bbox[BOXRIGHT] = ld->v2->x;
+        } else {
+            ld->bbox[BOXLEFT] = ld->v2->x;
+            ld->bbox[BOXRIGHT] = ld->v1->x;
+        }
+        if (ld->v1->y < ld->v2->y) {
+            ld->bbox[BOXBOTTOM] = ld->v1->y;
+            ld->bbox[BOXTOP] = ld->v2->y;
+        } else {
+            ld->bbox[BOXBOTTOM] = ld->v2->y;
+            ld->bbox[BOXTOP] = ld->v1->y;
+        }
+        ld->sidenum[0] = READ_LES16(p + 10);
+        ld->sidenum[1] = READ_LES16(p + 12);
+        // Every line needs a front side, and side numbers index the sidedefs.
+        if (ld->sidenum[0] == -1)
+            P_MapCorruptError(M_FormatTemp("P_ReadLineLump: line %d has no front side", i));
+        for (int side = 0; side < 2; side++) {
+            int n = ld->sidenum[side];
+            if (n == -1 && side == 1)
+                continue;
+            if (n < 0 || n >= num_sidedefs)
+                P_MapCorruptError(M_FormatTemp("P_ReadLineLump: line %d refers to sidedef %d of %d",
+                                               i, n, num_sidedefs));
+        }
+        ld->firsttag = ld->nexttag = -1;
+        if (ld->special != 0)
+            map_sidedefs[ld->sidenum[0]].special = ld->special;
+    }
+}
+
+// Reads a loaded BLOCKMAP lump into words: 0 and 1 signed, 2 and 3 unsigned,
+// the rest unsigned with 0xFFFF as -1.
+static std::vector<int32_t> P_BlockmapWords(std::span<const uint8_t> data)
+{
+    std::vector<int32_t> words(data.size() / 2);
+    for (size_t i = 0; i < words.size(); i++) {
+        uint16_t w = READ_LE16(data.data() + i * 2);
+        if (i < 2)
+            words[i] = int16_t(w);
+        else if (i < 4 || w != 0xFFFF)
+            words[i] = w;
+        else
+            words[i] = -1;
+    }
+    return words;
+}
+
+// A loaded blockmap is used only when its table and every list lie inside the
+// lump, each list ends, and every line number names a line.
+static bool P_BlockmapIsValid(const std::vector<int32_t> &words)
+{
+    int64_t count = int64_t(words.size());
+    if (count < 4)
+        return false;
+    int64_t width = words[2], height = words[3];
+    int64_t cells = width * height;
+    if (cells == 0 || 4 + cells > count)
+        return false;
+    // 1 marks a word from which the list is known to end properly.
+    std::vector<uint8_t> good(size_t(count), 0);
+    std::vector<int64_t> walked;
+    for (int64_t c = 0; c < cells; c++) {
+        int64_t pos = words[size_t(4 + c)];
+        if (pos == -1)
+            continue;  // skipped by the iterators, with their warning
+        if (pos < 4 + cells || pos >= count)
+            return false;
+        walked.clear();
+        for (;;) {
+            if (pos >= count)
+                return false;
+            if (good[size_t(pos)])
+                break;
+            int32_t w = words[size_t(pos)];
+            walked.push_back(pos);
+            if (w == -1)
+                break;
+            if (w >= num_linedefs)
+                return false;
+            pos++;
+        }
+        for (int64_t p : walked)
+            good[size_t(p)] = 1;
+    }
+    return true;
+}
+
+// Builds the blockmap from the lines: each line walked cell by cell from its
+// start to its end cell.
+static std::vector<int32_t> P_BuildBlockmap()
+{
+    int32_t minx = map_vertexes[0].x >> FRACBITS, maxx = minx;
+    int32_t miny = map_vertexes[0].y >> FRACBITS, maxy = miny;
+    for (int32_t i = 1; i < num_vertexes; i++) {
+        int32_t x = map_vertexes[i].x >> FRACBITS, y = map_vertexes[i].y >> FRACBITS;
+        if (x < minx)
+            minx = x;
+        if (x > maxx)
+            maxx = x;
+        if (y < miny)
+            miny = y;
+        if (y > maxy)
+            maxy = y;
+    }
+    int32_t width = ((maxx - minx) >> 7) + 1;
+    int32_t height = ((maxy - miny) >> 7) + 1;
+    int64_t cells = int64_t(width) * height;
+    std::vector<std::vector<int32_t>> lists;
+    lists.resize(size_t(cells));
+
+    for (int32_t i = 0; i < num_linedefs; i++) {
+        const linedef_t *ld = &map_linedefs[i];
+        int32_t x0 = (ld->v1->x >> FRACBITS) - minx, y0 = (ld->v1->y >> FRACBITS) - miny;
+        int32_t x1 = (ld->v2->x >> FRACBITS) - minx, y1 = (ld->v2->y >> FRACBITS) - miny;
+        int64_t dx = x1 - x0, dy = y1 - y0;
+        int32_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+        int32_t bx = x0 >> 7, by = y0 >> 7, ex = x1 >> 7, ey = y1 >> 7;
+        int64_t distx = sx > 0 ? 127 - (x0 & 127) : (x0 & 127);
+        int64_t disty = sy > 0 ? 127 - (y0 & 127) : (y0 & 127);
+        int64_t err;
+        if (dx == 0)
+            err = 1;
+        else if (dy == 0)
+            err = -1;
+        else
+            err = ady * distx - adx * disty;
+        // An exact walk reaches the end cell in this many steps.
+        int64_t steps = int64_t(ex > bx ? ex - bx : bx - ex) + (ey > by ? ey - by : by - ey);
+        for (int64_t n = 0; n <= steps; n++) {
+            int64_t cell = int64_t(by) * width + bx;
+            if (cell < 0 || cell >= cells)
+                break;
+            lists[size_t(cell)].push_back(i);
+            if (bx == ex && by == ey)
+                break;
+            if (err < 0) {
+                bx += sx;
+                err += ady * 128;
+            } else {
+                by += sy;
+                err -= adx * 128;
+            }
+        }
+    }
+
+    std::vector<int32_t> words;
+    words.reserve(size_t(4 + cells + 2));
+    words.push_back(minx);
+    words.push_back(miny);
+    words.push_back(width);
+    words.push_back(height);
+    words.resize(size_t(4 + cells));
+    int32_t empty = int32_t(words.size());
+    words.push_back(0);
+    words.push_back(-1);
+    for (int64_t c = 0; c < cells; c++) {
+        const std::vector<int32_t> &list = lists[size_t(c)];
+        if (list.empty()) {
+            words[size_t(4 + c)] = empty;
+            continue;
+        }
+        words[size_t(4 + c)] = int32_t(words.size());
+        words.push_back(0);
+        for (size_t k = list.size(); k-- > 0;)
+            words.push_back(list[k]);
+        words.push_back(-1);
+    }
+    return words;
+}
+
+static void P_SetBlockmap(const std::vector<int32_t> &words)
+{
+    blockmap_words = int32_t(words.size());
+    map_blockmap = P_LevelArray<int32_t>(words.size());
+    std::memcpy(map_blockmap, words.data(), words.size() * sizeof(int32_t));
+    blockmap_offsets = map_blockmap + 4;
+    bmaporgx = fixed_t(uint32_t(words[0]) << 16);
+    bmaporgy = fixed_t(uint32_t(words[1]) << 16);
+    bmapwidth = words[2];
+    bmapheight = words[3];
+    blocklinks = P_LevelArray<mobj_t *>(size_t(int64_t(bmapwidth) * bmapheight));
+}
+
+// The numeric code of a sidedef name "#nnn": up to three digits, plus 1.
+static int32_t P_NumberCode(const char *name)
+{
+    int32_t value = 0;
+    for (int i = 1; i <= 3 && std::isdigit(static_cast<unsigned char>(name[i])); i++)
+        value = value * 10 + (name[i] - '0');
+    return value + 1;
+}
+
+static bool P_InSet(int value, std::initializer_list<int> set)
+{
+    for (int v : set)
+        if (v == value)
+            return true;
+    return false;
+}
+
+static void P_ReadSideLump(std::span<const uint8_t> data)
+{
+    bool software = render_system == 1 || render_system == 5;
+    for (int32_t i = 0; i < num_sidedefs; i++) {
+        const uint8_t *p = data.data() + size_t(i) * 30;
+        sidedef_t *sd = &map_sidedefs[i];
+        sd->textureoffset = fixed_t(uint32_t(int32_t(READ_LES16(p))) << 16);
+        sd->rowoffset = fixed_t(uint32_t(int32_t(READ_LES16(p + 2))) << 16);
+        int sec = READ_LES16(p + 28);
+        if (sec < 0 || sec >= num_sectors)
+            P_MapCorruptError(
+                M_FormatTemp("P_ReadSideLump: sidedef %d refers to sector %d of %d", i, sec, num_sectors));
+        sd->sector = &map_sectors[sec];
+        char upper[9], lower[9], middle[9];
+        P_CopyName(upper, p + 4);
+        P_CopyName(lower, p + 12);
+        P_CopyName(middle, p + 20);
+        int s = sd->special;
+        if (P_InSet(s, {44, 45, 52, 74, 77, 81, 82, 83, 84, 86, 300, 301, 308, 330, 333, 337, 338,
+                        339, 340, 342})) {
+            int32_t code = upper[0] == '#' ? P_NumberCode(upper) : 0;
+            sd->toptexture = sd->bottomtexture = code;
+            sd->midtexture = R_TextureNumForName(middle);
+        } else if (P_InSet(s, {14, 242, 270}) && !no_colormaps) {
+            int32_t *slots[3] = {&sd->toptexture, &sd->midtexture, &sd->bottomtexture};
+            int32_t *maps[3] = {&sd->sector->topmap, &sd->sector->midmap, &sd->sector->bottommap};
+            const char *names[3] = {upper, middle, lower};
+            for (int k = 0; k < 3; k++) {
+                int32_t tex = R_LookupTextureNum(names[k]);
+                if (tex == -1 && software) {
+                    *maps[k] = R_ColormapNumForName(names[k]);
+                    tex = 0;
+                }
+                *slots[k] = tex == -1 ? 0 : tex;
+            }
+        } else if (P_InSet(s, {16, 272}) && !no_colormaps) {
+            bool coded = software ? (upper[0] == '#' || lower[0] == '#') : upper[0] == '#';
+            if (coded) {
+                sd->sector->midmap = R_CreateColormap(upper, middle, lower);
+                sd->toptexture = sd->bottomtexture = 0;
+            } else {
+                int32_t t = R_LookupTextureNum(upper), b = R_LookupTextureNum(lower);
+                sd->toptexture = t == -1 ? 0 : t;
+                sd->bottomtexture = b == -1 ? 0 : b;
+            }
+            int32_t m = R_LookupTextureNum(middle);
+            sd->midtexture = m == -1 ? 0 : m;
+        } else if (s == 289) {
+            int32_t t = R_LookupTextureNum(upper), b = R_LookupTextureNum(lower),
+                    m = R_LookupTextureNum(middle);
+            sd->toptexture = t == -1 ? 1 : t;
+            sd->bottomtexture = b == -1 ? 1 : b;
+            sd->midtexture = m == -1 ? 1 : m;
+        } else {
+            sd->toptexture = R_TextureNumForName(upper);
+            sd->bottomtexture = R_TextureNumForName(lower);
+            sd->midtexture = R_TextureNumForName(middle);
+        }
+    }
+}
+
+static void P_ReadSubsectorLump(std::span<const uint8_t> data)
+{
+    num_subsectors = int32_t(data.size() / 4);
+    if (num_subsectors == 0)
+        I_FatalError("Level has no subsectors (did you forget to run it through a nodesbuilder?)");
+    map_subsectors = P_LevelArray<subsector_t>(size_t(num_subsectors));
+    for (int32_t i = 0; i < num_subsectors; i++) {
+        const uint8_t *p = data.data() + size_t(i) * 4;
+        map_subsectors[i].numlines = READ_LE16(p);
+        map_subsectors[i].firstline = READ_LE16(p + 2);
+    }
+}
+
+static void P_ReadNodeLump(std::span<const uint8_t> data)
+{
+    num_nodes = int32_t(data.size() / 28);
+    if (num_nodes == 0)
+        I_FatalError("Level has no nodes");
+    map_nodes = P_LevelArray<node_t>(size_t(num_nodes));
+    for (int32_t i = 0; i < num_nodes; i++) {
+        const uint8_t *p = data.data() + size_t(i) * 28;
+        node_t *no = &map_nodes[i];
+        fixed_t *coords[4] = {&no->x, &no->y, &no->dx, &no->dy};
+        for (int k = 0; k < 4; k++)
+            *coords[k] = fixed_t(uint32_t(int32_t(READ_LES16(p + 2 * k))) << 16);
+        for (int b = 0; b < 2; b++)
+            for (int k = 0; k < 4; k++)
+                no->bbox[b][k] = fixed_t(uint32_t(int32_t(READ_LES16(p + 8 + 8 * b + 2 * k))) << 16);
+        for (int c = 0; c < 2; c++) {
+            uint16_t child = READ_LE16(p + 24 + 2 * c);
+            // A child is a lower node or a subsector, so every descent from
+            // the root ends.
+            bool ok = (child & NF_SUBSECTOR) ? (child & ~NF_SUBSECTOR) < num_subsectors : child < i;
+            if (!ok)
+                P_MapCorruptError(M_FormatTemp("P_ReadNodeLump: node %d has child %u (%d nodes, %d subsectors)",
+                                               i, unsigned(child), num_nodes, num_subsectors));
+            no->children[c] = child;
+        }
+    }
+}
+
+static void P_ReadSegLump(std::span<const uint8_t> data)
+{
+    num_segs = int32_t(data.size() / 12);
+    if (num_segs == 0)
+        I_FatalError("Level has no segs");
+    map_segs = P_LevelArray<seg_t>(size_t(num_segs));
+    bool opengl = render_system != 1 && render_system != 5;
+    for (int32_t i = 0; i < num_segs; i++) {
+        const uint8_t *p = data.data() + size_t(i) * 12;
+        seg_t *seg = &map_segs[i];
+        int v1 = READ_LE16(p), v2 = READ_LE16(p + 2);
+        int line = READ_LE16(p + 6);
+        int side = READ_LES16(p + 8);
+        if (v1 >= num_vertexes || v2 >= num_vertexes)
+            P_MapCorruptError(M_FormatTemp("P_ReadSegLump: seg %d refers to vertex %d of %d", i,
+                                           v1 >= num_vertexes ? v1 : v2, num_vertexes));
+        if (line >= num_linedefs)
+            P_MapCorruptError(M_FormatTemp("P_ReadSegLump: seg %d refers to line %d of %d", i, line,
+                                           num_linedefs));
+        if (side != 0 && side != 1)
+            P_MapCorruptError(M_FormatTemp("P_ReadSegLump: seg %d has side %d", i, side));
+        seg->v1 = &map_vertexes[v1];
+        seg->v2 = &map_vertexes[v2];
+        seg->angle = angle_t(READ_LE16(p + 4)) << 16;
+        seg->offset = fixed_t(uint32_t(int32_t(READ_LES16(p + 10))) << 16);
+        linedef_t *ld = &map_linedefs[line];
+        seg->linedef = ld;
+        seg->side = side;
+        int sidenum = ld->sidenum[side];
+        seg->sidedef = sidenum == -1 ? nullptr : &map_sidedefs[sidenum];
+        seg->frontsector = seg->sidedef ? seg->sidedef->sector : nullptr;
+        if ((ld->flags & ML_TWOSIDED) && ld->sidenum[side ^ 1] != -1)
+            seg->backsector = map_sidedefs[ld->sidenum[side ^ 1]].sector;
+        else
+            seg->backsector = nullptr;
+        if (opengl)
+            seg->length = P_SegLengthFloat(seg);
+    }
+}
+
+// The reject table padded with zeros to one bit per ordered sector pair, so
+// that sight tests never read past it.
+static void P_ReadRejectLump(std::span<const uint8_t> data)
+{
+    int64_t bits = int64_t(num_sectors) * num_sectors;
+    size_t need = size_t((bits + 7) / 8);
+    map_reject = P_LevelArray<uint8_t>(need);
+    std::memcpy(map_reject, data.data(), data.size() < need ? data.size() : need);
+}
+
+static void P_GroupLines()
+{
+    for (int32_t i = 0; i < num_subsectors; i++) {
+        subsector_t *ss = &map_subsectors[i];
+        int first = ss->firstline;
+        if (first >= num_segs)
+            P_MapCorruptError(M_FormatTemp(
+                "P_GroupLines: ss->firstline invalid (subsector %d, firstline refers to %d of %d)", i,
+                first, num_segs));
+        const seg_t *seg = &map_segs[first];
+        if (!seg->sidedef)
+            P_MapCorruptError(
+                M_FormatTemp("P_GroupLines: seg->sidedef is NULL (subsector %d, firstline is %d)", i, first));
+        int sidenum = int(seg->sidedef - map_sidedefs);
+        if (sidenum < 0 || sidenum >= num_sidedefs)
+            P_MapCorruptError(M_FormatTemp(
+                "P_GroupLines: seg->sidedef refers to sidedef %d of %d (subsector %d, firstline is %d)",
+                sidenum, num_sidedefs, i, first));
+        if (!seg->sidedef->sector)
+            P_MapCorruptError(M_FormatTemp(
+                "P_GroupLines: seg->sidedef->sector is NULL (subsector %d, firstline is %d, sidedef is %d)",
+                i, first, sidenum));
+        ss->sector = seg->sidedef->sector;
+        // The renderers walk all of a subsector's segs: each must exist and
+        // have its side.
+        if (int64_t(first) + ss->numlines > num_segs)
+            P_MapCorruptError(M_FormatTemp("P_GroupLines: subsector %d has segs %d to %d of %d", i, first,
+                                           first + ss->numlines - 1, num_segs));
+        for (int k = first; k < first + ss->numlines; k++)
+            if (!map_segs[k].sidedef)
+                P_MapCorruptError(
+                    M_FormatTemp("P_GroupLines: seg %d of subsector %d has no sidedef", k, i));
+    }
+
+    int64_t total = 0;
+    for (int32_t i = 0; i < num_linedefs; i++) {
+        linedef_t *ld = &map_linedefs[i];
+        ld->frontsector->linecount++;
+        total++;
+        if (ld->backsector && ld->backsector != ld->frontsector) {
+            ld->backsector->linecount++;
+            total++;
+        }
+    }
+    line_buffer = P_LevelArray<linedef_t *>(size_t(total));
+    linedef_t **next = line_buffer;
+    for (int32_t s = 0; s < num_sectors; s++) {
+        sector_t *sector = &map_sectors[s];
+        fixed_t box[4];
+        M_BoxReset(box);
+        sector->lines = next;
+        for (int32_t i = 0; i < num_linedefs; i++) {
+            linedef_t *ld = &map_linedefs[i];
+            if (ld->frontsector == sector || ld->backsector == sector) {
+                *next++ = ld;
+                M_BoxExtend(box, ld->v1->x, ld->v1->y);
+                M_BoxExtend(box, ld->v2->x, ld->v2->y);
+            }
+        }
+        if (next - sector->lines != sector->linecount)
+            P_MapCorruptError("P_GroupLines: miscounted");
+        sector->soundorg.x = fixed_t((int64_t(box[BOXLEFT]) + box[BOXRIGHT]) / 2);
+        sector->soundorg.y = fixed_t((int64_t(box[BOXTOP]) + box[BOXBOTTOM]) / 2);
+    }
+}
+
+static bool P_IsFirstPassThing(int type) { return type == 46 || type == 61 || type == 72; }
+
+static bool P_IsPatternThing(int type)
+{
+    return P_InSet(type, {37, 44, 47, 57, 76, 77, 84, 2007, 2010, 2014, 2046, 2047, 2048, 10005});
+}
+
+static int16_t P_FloorUnderThing(const mapthing_t *mt)
+{
+    const subsector_t *ss = R_LocateSubsector(fixed_t(uint32_t(int32_t(mt->x)) << 16),
+                                              fixed_t(uint32_t(int32_t(mt->y)) << 16));
+    return int16_t(ss->sector->floorheight >> FRACBITS);
+}
+
+static void P_ReadThingLump(std::span<const uint8_t> data)
+{
+    num_things = int32_t(data.size() / 10);
+    map_things = P_LevelArray<mapthing_t>(size_t(num_things));
+    for (int32_t i = 0; i < num_things; i++) {
+        const uint8_t *p = data.data() + size_t(i) * 10;
+        mapthing_t *mt = &map_things[i];
+        mt->x = READ_LES16(p);
+        mt->y = READ_LES16(p + 2);
+        mt->angle = READ_LES16(p + 4);
+        mt->type = READ_LES16(p + 6);
+        mt->options = READ_LES16(p + 8);
+    }
+    for (int32_t i = 0; i < num_things; i++)
+        if (P_IsFirstPassThing(map_things[i].type))
+            P_SpawnMapThing(&map_things[i]);
+    for (int32_t i = 0; i < num_things; i++) {
+        mapthing_t *mt = &map_things[i];
+        mt->savedtype = int16_t((mt->type >= 4001 && mt->type <= 4028) || mt->type == 11 ? mt->type : 0);
+        mt->z = P_FloorUnderThing(mt);
+        if (!P_IsFirstPassThing(mt->type))
+            P_SpawnMapThing(mt);
+    }
+    for (int32_t i = 0; i < num_things; i++) {
+        mapthing_t *mt = &map_things[i];
+        if (P_IsPatternThing(mt->type)) {
+            mt->z = P_FloorUnderThing(mt);
+            P_SpawnPatternThing(mt);
+        }
+    }
+}
+
+void P_LoadMapLumps(const maplumps_t &m)
+{
+    // Step 11: a loaded blockmap is kept aside until the lines are known.
+    no_colormaps = M_FindArgument("-nocolormaps") != 0;
+    std::vector<int32_t> loaded;
+    std::span<const uint8_t> bm = m.lump[ML_BLOCKMAP];
+    if (m.blockmap_usable && bm.size() > 0 && bm.size() < 0x20000)
+        loaded = P_BlockmapWords(bm);
+
+    P_ReadVertexLump(m.lump[ML_VERTEXES]);
+    P_ReadSectorLump(m.lump[ML_SECTORS]);
+
+    num_sidedefs = int32_t(m.lump[ML_SIDEDEFS].size() / 30);
+    if (num_sidedefs == 0)
+        I_FatalError("Level has no sidedefs");
+    map_sidedefs = P_LevelArray<sidedef_t>(size_t(num_sidedefs));
+    P_ReadLineLump(m.lump[ML_LINEDEFS]);
+
+    if (!loaded.empty() && P_BlockmapIsValid(loaded))
+        P_SetBlockmap(loaded);
+    else
+        P_SetBlockmap(P_BuildBlockmap());
+
+    P_ReadSideLump(m.lump[ML_SIDEDEFS]);
+    R_BuildLevelColormaps();
+    for (int32_t i = 0; i < num_linedefs; i++) {
+        linedef_t *ld = &map_linedefs[i];
+        ld->frontsector = map_sidedefs[ld->sidenum[0]].sector;
+        ld->backsector = ld->sidenum[1] == -1 ? nullptr : map_sidedefs[ld->sidenum[1]].sector;
+    }
+
+    P_ReadSubsectorLump(m.lump[ML_SSECTORS]);
+    P_ReadNodeLump(m.lump[ML_NODES]);
+    P_ReadSegLump(m.lump[ML_SEGS]);
+    P_ReadRejectLump(m.lump[ML_REJECT]);
+    P_GroupLines();
+
+    for (mapthing_t *&start : player_starts)
+        start = nullptr;
+    num_redteam_starts = num_blueteam_starts = num_deathmatch_starts = 0;
+    P_ReadThingLump(m.lump[ML_THINGS]);
+}
+
+int P_BklumpMapNumber()
+{
+    if (!bklump || bklump_size <= 7898)
+        return -1;
+    return int(bklump[7898]) - 36;
+}
+
+void P_ResetPlayersForLevel()
+{
+    // The per-player fields come with the player record; the level counters
+    // and timers are reset here.
+    leveltime = 0;
+    level_card_tics = 0;
+    exit_countdown = 0;
+    exit_countdown2 = 0;
+    sstage_rings_needed = 0;
+    const levelheader_t *h = P_MapHeader(current_map);
+    if (h && h->countdown != 0)
+        countdown_time = int32_t(h->countdown) * 35;
+    countdown_time_up = 0;
+    BOT_ClearRacers();
+}
+
+// Queues "exec" of a level's script file. The name comes from map data, so it
+// travels quoted and a name that could break out of the quotes is refused.
+static void P_QueueLevelScript(const char *name)
+{
+    for (const char *c = name; *c; c++)
+        if (*c == '"' || static_cast<unsigned char>(*c) < 0x20) {
+            CON_Output("ZEF Error: script name %s not valid.\n", name);
+            return;
+        }
+    char text[256];
+    std::snprintf(text, sizeof text, "exec \"%s\"\n", name);
+    CMD_QueueText(text);
+    CMD_RunQueue();
+}
+
+static void P_RunLevelScripts(const levelheader_t *h)
+{
+    if (h->runzef[0] != '#') {
+        char name[65];
+        std::snprintf(name, sizeof name, "%.64s", h->runzef);
+        P_LoadZefFileOrLump(name);
+    }
+    if (!cv_runscripts || h->scriptname[0] == '#')
+        return;
+    char name[193];
+    std::snprintf(name, sizeof name, "%.192s", h->scriptname);
+    if (!h->scriptislump) {
+        P_QueueLevelScript(name);
+        return;
+    }
+    name[8] = 0;
+    int lump = W_FindLumpByName(name);
+    if (lump == -1 || W_LumpSize(lump) == 0) {
+        CON_Output("ZEF Error: script lump %s not found/not valid.\n", name);
+        return;
+    }
+    size_t size = W_LumpSize(lump);
+    std::vector<char> text(size + 1, 0);
+    W_ReadLumpData(lump, text.data());
+    CMD_RunNow(text.data());
+    CMD_RunQueue();
+}
+
+// Reads the ten lumps after the marker; all of them must lie in the marker's
+// archive, so a map never borrows lumps from the next archive.
+static void P_LoadMapFromArchive(int marker)
+{
+    std::vector<uint8_t> bytes[ML_COUNT];
+    maplumps_t m{};
+    for (int d = 1; d < ML_COUNT; d++) {
+        int lump = marker + d;
+        const lumprec_t *rec = W_LumpRecord(lump);
+        if ((lump >> 16) != (marker >> 16) || !rec)
+            P_MapCorruptError(M_FormatTemp("map lump %d of %s is missing from its archive", d, maplumpname));
+        bytes[d].resize(W_LumpSize(lump));
+        if (!bytes[d].empty())
+            W_ReadLumpData(lump, bytes[d].data());
+        m.lump[d] = bytes[d];
+        if (d == ML_BLOCKMAP)
+            m.blockmap_usable = std::memcmp(rec->name, "BLOCKMAP", 8) == 0;
+    }
+    P_LoadMapLumps(m);
+}
+
+int P_BuildLevel(int map, int skill, const char *source)
+{
+    (void)skill;
+    levelheader_t *h = P_MapHeader(current_map);
+    levelheader_t fallback{};
+    if (!h)
+        h = &fallback;
+
+    // An add-on archive is added before anything is freed, so a failure
+    // leaves the previous level whole.
+    bool restoring = source && source[0] == 2;
+    if (source && !restoring) {
+        int first_map = 0;
+        if (!P_AddWadFile(source, &first_map) || first_map == 0)
+            return 0;
+        map = first_map;
+    }
+
+    level_type = h->typeoflevel;
+    level_loading = 1;
+    P_ClearTouchNodeFreeLists();
+    mapmusic = h->musicslot;
+
+    P_RunLevelScripts(h);
+    P_ResetPlayersForLevel();
+
+    kovar_mode = (level_type & TOL_KOVAR) != 0;
+    flat_level_mode = (level_type & TOL_FLAT) != 0;
+    xmas_mode = (level_type & TOL_XMAS) != 0 || seasonal_flag;
+    plorns_mode = (level_type & TOL_PLORNS) != 0;
+    kart_mode = (level_type & TOL_KART) != 0;
+
+    S_StopAllSounds();
+    Z_ReleaseTagRange(ZT_LEVEL, ZT_PURGELEVEL - 1);
+    P_ClearLevelGlobals();
+    P_ClearThinkerList();
+    P_ClearDeferredActions();
+
+    std::snprintf(maplumpname, sizeof maplumpname, "%s", G_MapLumpName(map));
+    maplumpnum = W_GetNumForName(maplumpname);
+
+    R_ClearColormaps();
+    P_InitPicAnims();
+    P_SetLevelSky(h->skynum);
+    levelskynum = h->skynum;
+
+    int bk = W_FindLumpByName("BKLUMP");
+    if (bk != -1) {
+        bklump = static_cast<uint8_t *>(W_LoadLumpTagged(bk, ZT_LEVEL));
+        bklump_size = bklump ? W_LumpSize(bk) : 0;
+    }
+
+    P_LoadMapFromArchive(maplumpnum);
+
+    P_SpawnLevelEmblems(restoring ? 0 : 1);
+    numplayerstarts = 0;
+    while (numplayerstarts < MAXSTARTS && player_starts[numplayerstarts])
+        numplayerstarts++;
+    P_StartMapSpecials();
+    if (!restoring)
+        P_SpawnWeather();
+    current_weather = h->weather;
+
+    level_loading = 0;
+    P_RunDeferredActions();
+    CON_Output("Level loaded\n");
+    return 1;
+}

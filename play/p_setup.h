@@ -1,0 +1,102 @@
+// Level loading: the map lumps become the level arrays, then the level starts.
+#pragma once
+
+#include "play/p_level.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+struct mobj_t;
+
+// Distances of the map lumps from the map marker.
+enum {
+    ML_THINGS = 1,
+    ML_LINEDEFS,
+    ML_SIDEDEFS,
+    ML_VERTEXES,
+    ML_SEGS,
+    ML_SSECTORS,
+    ML_NODES,
+    ML_SECTORS,
+    ML_REJECT,
+    ML_BLOCKMAP,
+    ML_COUNT
+};
+
+// The bytes of one map's lumps, indexed by distance from the marker (0 unused).
+// blockmap_usable says the lump at ML_BLOCKMAP is in the marker's archive and
+// named "BLOCKMAP"; its size is checked by the loader.
+struct maplumps_t {
+    std::span<const uint8_t> lump[ML_COUNT];
+    bool blockmap_usable;
+};
+
+extern vertex_t *map_vertexes;
+extern int32_t num_vertexes;
+extern sector_t *map_sectors;
+extern int32_t num_sectors;
+extern sidedef_t *map_sidedefs;
+extern int32_t num_sidedefs;
+extern linedef_t *map_linedefs;
+extern int32_t num_linedefs;
+extern subsector_t *map_subsectors;
+extern int32_t num_subsectors;
+extern node_t *map_nodes;
+extern int32_t num_nodes;
+extern seg_t *map_segs;
+extern int32_t num_segs;
+extern mapthing_t *map_things;
+extern int32_t num_things;
+
+extern levelflat_t *level_flats;
+extern int32_t num_level_flats;
+extern int32_t sky_flat;  // level-flat index of "F_SKY1"
+
+// The blockmap as 32-bit words (lump layout), its offset table four words in,
+// and one object-list head per cell.
+extern int32_t *map_blockmap;
+extern int32_t blockmap_words;
+extern int32_t *blockmap_offsets;
+extern mobj_t **blocklinks;
+extern int32_t bmapwidth, bmapheight;
+extern fixed_t bmaporgx, bmaporgy;
+
+// One bit per ordered pair of sectors; always at least num_sectors^2 bits.
+extern uint8_t *map_reject;
+
+extern int32_t maplumpnum;
+extern char maplumpname[9];
+extern uint8_t *bklump;
+extern size_t bklump_size;
+
+constexpr int MAXSTARTS = 32;
+extern mapthing_t *player_starts[MAXSTARTS];
+extern int32_t numplayerstarts;
+extern int32_t num_redteam_starts, num_blueteam_starts, num_deathmatch_starts;
+
+extern int32_t level_loading;
+extern uint16_t level_type;
+extern int32_t mapmusic;
+extern int32_t current_weather;
+extern int32_t levelskynum;
+extern int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
+extern bool seasonal_flag;  // start-up seasonal look
+
+// Loads map number `map` and starts the level; source null (normal), a text
+// whose first byte is 2 (restoring a saved game), or an archive to add first.
+// 1 when loaded, 0 when the archive could not be added or held no map.
+int P_BuildLevel(int map, int skill, const char *source);
+// Steps of P_BuildLevel that turn the map lumps into the level arrays, from
+// the blockmap to the map things; fatal on any inconsistency.
+void P_LoadMapLumps(const maplumps_t &lumps);
+// Index of a flat in the level-flat work table, added when new.
+int32_t P_AddLevelFlat(const char *name, levelflat_t *table);
+int P_PrecacheLevelFlats();
+float P_SegLengthFloat(const seg_t *seg);
+// Per-level player reset: lives, rings, timers, level counters.
+void P_ResetPlayersForLevel();
+// The map number the byte 7898 of BKLUMP names, -1 when the lump is absent or short.
+int P_BklumpMapNumber();
+// "Map %hd is corrupt: <detail>" on standard error, then the fatal error.
+[[noreturn]] void P_MapCorruptError(const char *detail);

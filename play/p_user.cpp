@@ -1,0 +1,7 @@
+#include "play/p_user.h"
+
+// Stand-in until the module is built.
+player_t player_slots[MAXPLAYERS];
+bool player_in_game[MAXPLAYERS];
+
+void P_PlayerTic(player_t *) {}

@@ -1,0 +1,26 @@
+// The player record and the per-tic player think.
+#pragma once
+
+#include <cstdint>
+
+struct mobj_t;
+
+constexpr int MAXPLAYERS = 32;
+
+// Stand-in until the module is built: the fields the world tic reads so far.
+enum { PST_LIVE, PST_DEAD, PST_REBORN };
+constexpr int NUMPOWERS = 20;
+
+struct player_t {
+    mobj_t *mo;
+    int32_t playerstate;
+    int32_t botrow;  // set for a computer racer
+    int32_t powers[NUMPOWERS];
+    int32_t exitcountdown;
+    int32_t gliding;
+};
+
+extern player_t player_slots[MAXPLAYERS];
+extern bool player_in_game[MAXPLAYERS];
+
+void P_PlayerTic(player_t *player);

@@ -1,0 +1,6 @@
+// Stand-in until CD audio is built.
+#include "sound/i_cdmus.h"
+
+void I_InitCD() {}
+void I_CDPoll() {}
+void I_ShutdownCD() {}

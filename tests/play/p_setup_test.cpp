@@ -1,0 +1,323 @@
+#include "tests/play/map_fixture.h"
+
+#include "game/g_game.h"
+#include "render/r_main.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+std::vector<wadlump_t> Copy() { return T_FixtureLumps(); }
+
+// A subsector whose first seg lies on a one-sided line.
+int OneSidedSubsector(const std::vector<wadlump_t> &l, int *first)
+{
+    const mapsource_t src = T_FixtureSource();
+    const std::vector<uint8_t> &ss = l[ML_SSECTORS].data, &segs = l[ML_SEGS].data;
+    for (size_t i = 0; i * 4 < ss.size(); i++) {
+        int f = ReadLE16(ss, i * 4 + 2);
+        int line = ReadLE16(segs, size_t(f) * 12 + 6);
+        if (src.lines[size_t(line)].back == -1) {
+            *first = f;
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+struct corruptcase_t {
+    const char *what;
+    std::function<void(std::vector<wadlump_t> &)> mutate;
+    std::function<std::string(const std::vector<wadlump_t> &)> message;  // a regular expression
+};
+
+std::string Corrupt(const std::string &detail)
+{
+    return "Map 1 is corrupt: " + detail + "[^\n]*\nError: Invalid or corrupt map.\nLook in log file";
+}
+
+int Count(const std::vector<wadlump_t> &l, int lump, size_t size) { return int(l[size_t(lump)].data.size() / size); }
+
+const corruptcase_t corrupt_cases[] = {
+    {"no vertices", [](auto &l) { l[ML_VERTEXES].data.clear(); },
+     [](auto &) { return std::string("Error: Level has no vertices"); }},
+    {"no sectors", [](auto &l) { l[ML_SECTORS].data.resize(25); },
+     [](auto &) { return std::string("Error: Level has no sectors"); }},
+    {"no sidedefs", [](auto &l) { l[ML_SIDEDEFS].data.clear(); },
+     [](auto &) { return std::string("Error: Level has no sidedefs"); }},
+    {"no linedefs", [](auto &l) { l[ML_LINEDEFS].data.resize(13); },
+     [](auto &) { return std::string("Error: Level has no linedefs"); }},
+    {"no subsectors", [](auto &l) { l[ML_SSECTORS].data.clear(); },
+     [](auto &) {
+         return std::string("Error: Level has no subsectors \\(did you forget to run it through a nodesbuilder\\?\\)");
+     }},
+    {"no nodes", [](auto &l) { l[ML_NODES].data.clear(); },
+     [](auto &) { return std::string("Error: Level has no nodes"); }},
+    {"no segs", [](auto &l) { l[ML_SEGS].data.clear(); },
+     [](auto &) { return std::string("Error: Level has no segs"); }},
+    {"first seg equals the seg count",
+     [](auto &l) { WriteLE16(l[ML_SSECTORS].data, 2, Count(l, ML_SEGS, 12)); },
+     [](auto &l) {
+         int n = Count(l, ML_SEGS, 12);
+         return Corrupt("P_GroupLines: ss->firstline invalid \\(subsector 0, firstline refers to " +
+                        std::to_string(n) + " of " + std::to_string(n) + "\\)");
+     }},
+    {"first seg on the missing side of a one-sided line",
+     [](auto &l) {
+         int first;
+         OneSidedSubsector(l, &first);
+         WriteLE16(l[ML_SEGS].data, size_t(first) * 12 + 8, 1);
+     },
+     [](auto &l) {
+         int first;
+         int ss = OneSidedSubsector(l, &first);
+         return Corrupt("P_GroupLines: seg->sidedef is NULL \\(subsector " + std::to_string(ss) +
+                        ", firstline is " + std::to_string(first) + "\\)");
+     }},
+    {"subsector segs run past the seg array",
+     [](auto &l) { WriteLE16(l[ML_SSECTORS].data, 0, Count(l, ML_SEGS, 12) + 5); },
+     [](auto &) { return Corrupt("P_GroupLines: subsector 0 has segs"); }},
+    {"line vertex out of range", [](auto &l) { WriteLE16(l[ML_LINEDEFS].data, 2, 999); },
+     [](auto &l) {
+         return Corrupt("P_ReadLineLump: line 0 refers to vertex 999 of " +
+                        std::to_string(Count(l, ML_VERTEXES, 4)));
+     }},
+    {"line without a front side", [](auto &l) { WriteLE16(l[ML_LINEDEFS].data, 10, 0xFFFF); },
+     [](auto &) { return Corrupt("P_ReadLineLump: line 0 has no front side"); }},
+    {"line back side out of range", [](auto &l) { WriteLE16(l[ML_LINEDEFS].data, 12, 300); },
+     [](auto &l) {
+         return Corrupt("P_ReadLineLump: line 0 refers to sidedef 300 of " +
+                        std::to_string(Count(l, ML_SIDEDEFS, 30)));
+     }},
+    {"sidedef sector out of range", [](auto &l) { WriteLE16(l[ML_SIDEDEFS].data, 28, 7); },
+     [](auto &) { return Corrupt("P_ReadSideLump: sidedef 0 refers to sector 7 of 2"); }},
+    {"negative sidedef sector", [](auto &l) { WriteLE16(l[ML_SIDEDEFS].data, 28, 0xFFFF); },
+     [](auto &) { return Corrupt("P_ReadSideLump: sidedef 0 refers to sector -1 of 2"); }},
+    {"root node child loops to itself",
+     [](auto &l) {
+         int root = Count(l, ML_NODES, 28) - 1;
+         WriteLE16(l[ML_NODES].data, size_t(root) * 28 + 24, root);
+     },
+     [](auto &l) {
+         int root = Count(l, ML_NODES, 28) - 1;
+         return Corrupt("P_ReadNodeLump: node " + std::to_string(root) + " has child " + std::to_string(root));
+     }},
+    {"node child names a missing subsector",
+     [](auto &l) { WriteLE16(l[ML_NODES].data, 26, 0x8000 | Count(l, ML_SSECTORS, 4)); },
+     [](auto &l) {
+         return Corrupt("P_ReadNodeLump: node 0 has child " + std::to_string(0x8000 | Count(l, ML_SSECTORS, 4)));
+     }},
+    {"seg line out of range", [](auto &l) { WriteLE16(l[ML_SEGS].data, 6, 77); },
+     [](auto &l) {
+         return Corrupt("P_ReadSegLump: seg 0 refers to line 77 of " + std::to_string(Count(l, ML_LINEDEFS, 14)));
+     }},
+    {"seg vertex out of range", [](auto &l) { WriteLE16(l[ML_SEGS].data, 0, 0xFFFF); },
+     [](auto &l) {
+         return Corrupt("P_ReadSegLump: seg 0 refers to vertex 65535 of " +
+                        std::to_string(Count(l, ML_VERTEXES, 4)));
+     }},
+    {"seg side 2", [](auto &l) { WriteLE16(l[ML_SEGS].data, 8, 2); },
+     [](auto &) { return Corrupt("P_ReadSegLump: seg 0 has side 2"); }},
+    {"locked sector special 425", [](auto &l) { WriteLE16(l[ML_SECTORS].data, 22, 425); },
+     [](auto &) { return std::string("Error: You need to unlock this level first!"); }},
+    {"256 flats",
+     [](auto &l) {
+         // Unused extra sectors, each with two new flat names: with the two
+         // rooms' three flats and F_SKY1 the table passes 255.
+         for (int i = 0; i < 130; i++) {
+             uint8_t rec[26] = {};
+             std::string a = "FA" + std::to_string(i), b = "FB" + std::to_string(i);
+             std::memcpy(rec + 4, a.data(), a.size());
+             std::memcpy(rec + 12, b.data(), b.size());
+             l[ML_SECTORS].data.insert(l[ML_SECTORS].data.end(), rec, rec + 26);
+         }
+     },
+     [](auto &) { return std::string("Error: Too many flats in level"); }},
+};
+
+class MapCorruption : public testing::TestWithParam<size_t> {};
+
+TEST_P(MapCorruption, StopsWithItsMessageAndStatus255)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const corruptcase_t &c = corrupt_cases[GetParam()];
+    std::vector<wadlump_t> lumps = Copy();
+    ASSERT_EQ(lumps.size(), 11u);
+    c.mutate(lumps);
+    current_map = 1;
+    EXPECT_EXIT(T_LoadLumps(lumps), testing::ExitedWithCode(255), c.message(lumps)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MapCorruption,
+                         testing::Range(size_t(0), sizeof corrupt_cases / sizeof corrupt_cases[0]));
+
+// Decodes a blockmap into its header and each cell's sorted line list.
+struct decodedmap_t {
+    int32_t orgx, orgy, width, height;
+    std::vector<std::vector<int32_t>> cells;
+};
+
+decodedmap_t Decode(const int32_t *words, fixed_t orgx, fixed_t orgy)
+{
+    decodedmap_t d{orgx >> 16, orgy >> 16, bmapwidth, bmapheight, {}};
+    for (int c = 0; c < bmapwidth * bmapheight; c++) {
+        std::vector<int32_t> list;
+        for (const int32_t *p = words + words[4 + c]; *p != -1; p++)
+            list.push_back(*p);
+        std::sort(list.begin(), list.end());
+        d.cells.push_back(list);
+    }
+    return d;
+}
+
+TEST(LevelLoad, FixtureBecomesTwoRoomsJoinedByOneTwoSidedLine)
+{
+    T_LoadLumps(T_FixtureLumps());
+    ASSERT_EQ(num_sectors, 2);
+    ASSERT_EQ(num_linedefs, 7);
+    EXPECT_EQ(map_sectors[0].floorheight, 0);
+    EXPECT_EQ(map_sectors[1].floorheight, 16 << 16);
+    EXPECT_EQ(map_sectors[1].ceilingheight, 128 << 16);
+    // Flats FLOOR, CEIL, FLOOR2, then F_SKY1.
+    EXPECT_EQ(num_level_flats, 4);
+    EXPECT_EQ(sky_flat, 3);
+    EXPECT_EQ(map_sectors[1].floorpic, 2);
+    EXPECT_EQ(std::memcmp(level_flats[2].name, "FLOOR2\0\0", 8), 0);
+    // Each room has its three walls and the shared line.
+    EXPECT_EQ(map_sectors[0].linecount, 4);
+    EXPECT_EQ(map_sectors[1].linecount, 4);
+    // The sound origin is the middle of the room's box.
+    EXPECT_EQ(map_sectors[0].soundorg.x, 64 << 16);
+    EXPECT_EQ(map_sectors[0].soundorg.y, 128 << 16);
+    EXPECT_EQ(map_sectors[1].soundorg.x, 192 << 16);
+    int shared = 0;
+    for (int i = 0; i < num_linedefs; i++)
+        if (map_linedefs[i].backsector) {
+            shared++;
+            EXPECT_EQ(map_linedefs[i].slopetype, ST_VERTICAL);
+            EXPECT_EQ(map_linedefs[i].frontsector, &map_sectors[0]);
+            EXPECT_EQ(map_linedefs[i].backsector, &map_sectors[1]);
+        }
+    EXPECT_EQ(shared, 1);
+    EXPECT_EQ(R_LocateSubsector(64 << 16, 200 << 16)->sector, &map_sectors[0]);
+    EXPECT_EQ(R_LocateSubsector(250 << 16, 10 << 16)->sector, &map_sectors[1]);
+    ASSERT_EQ(num_things, 1);
+    EXPECT_EQ(map_things[0].type, 1);
+    EXPECT_EQ(map_things[0].z, 0);
+    // 2 sectors need 4 reject bits: one byte, zero.
+    EXPECT_EQ(map_reject[0], 0);
+}
+
+TEST(LevelLoad, BuiltBlockmapEqualsTheNodeBuildersBlockmap)
+{
+    T_LoadLumps(T_FixtureLumps(), true);
+    decodedmap_t loaded = Decode(map_blockmap, bmaporgx, bmaporgy);
+    T_LoadLumps(T_FixtureLumps(), false);
+    decodedmap_t built = Decode(map_blockmap, bmaporgx, bmaporgy);
+    EXPECT_EQ(built.orgx, loaded.orgx);
+    EXPECT_EQ(built.orgy, loaded.orgy);
+    EXPECT_EQ(built.width, loaded.width);
+    EXPECT_EQ(built.height, loaded.height);
+    EXPECT_EQ(built.cells, loaded.cells);
+    // 256 x 256 units from (0, 0): three cells a side.
+    EXPECT_EQ(built.width, 3);
+    EXPECT_EQ(built.height, 3);
+}
+
+TEST(LevelLoad, BuiltBlockmapLaysOutSharedEmptyListAndReversedLines)
+{
+    T_LoadLumps(T_FixtureLumps(), false);
+    ASSERT_EQ(bmapwidth * bmapheight, 9);
+    // The shared empty list {0, -1} right after the offset table.
+    EXPECT_EQ(map_blockmap[13], 0);
+    EXPECT_EQ(map_blockmap[14], -1);
+    // The top-right cell (x 256, y 256) holds only the vertices' corner
+    // ends: offset table entry 8.
+    for (int c = 0; c < 9; c++) {
+        const int32_t *list = map_blockmap + blockmap_offsets[c];
+        EXPECT_EQ(list[0], 0);
+        for (const int32_t *p = list + 1; *p != -1 && p[1] != -1; p++)
+            EXPECT_GT(p[0], p[1]) << "cell " << c << " lists its lines in descending order";
+    }
+}
+
+struct blockmapcase_t {
+    const char *what;
+    std::function<void(std::vector<uint8_t> &)> mutate;
+    bool named;
+};
+
+const blockmapcase_t rebuilt_cases[] = {
+    {"lump of 0x20000 bytes", [](auto &b) { b.resize(0x20000, 0); }, true},
+    {"misnamed lump", [](auto &) {}, false},
+    {"empty lump", [](auto &b) { b.clear(); }, true},
+    {"line number past the lines", [](auto &b) { WriteLE16(b, size_t(2 * ReadLE16(b, 8)) + 2, 500); }, true},
+    {"cell offset past the lump", [](auto &b) { WriteLE16(b, 8, 0x7000); }, true},
+    {"cell table larger than the lump", [](auto &b) { WriteLE16(b, 4, 4000); }, true},
+    {"list without its end", [](auto &b) { WriteLE16(b, b.size() - 2, 0); }, true},
+    {"only a header", [](auto &b) { b.resize(6); }, true},
+};
+
+TEST(LevelLoad, UnusableBlockmapIsBuiltInstead)
+{
+    T_LoadLumps(T_FixtureLumps(), false);
+    decodedmap_t built = Decode(map_blockmap, bmaporgx, bmaporgy);
+    for (const blockmapcase_t &c : rebuilt_cases) {
+        std::vector<wadlump_t> lumps = Copy();
+        c.mutate(lumps[ML_BLOCKMAP].data);
+        T_LoadLumps(lumps, c.named);
+        decodedmap_t got = Decode(map_blockmap, bmaporgx, bmaporgy);
+        EXPECT_EQ(got.cells, built.cells) << c.what;
+        EXPECT_EQ(got.width, built.width) << c.what;
+    }
+}
+
+TEST(LevelLoad, ShortRejectIsPaddedWithZeros)
+{
+    std::vector<wadlump_t> lumps = Copy();
+    // 130 unused sectors (one flat each, shared) make 132 sectors: 17424 bits.
+    for (int i = 0; i < 130; i++) {
+        uint8_t rec[26] = {};
+        std::memcpy(rec + 4, "FLOOR", 5);
+        std::memcpy(rec + 12, "CEIL", 4);
+        lumps[ML_SECTORS].data.insert(lumps[ML_SECTORS].data.end(), rec, rec + 26);
+    }
+    lumps[ML_REJECT].data.assign(3, 0xFF);
+    T_LoadLumps(lumps);
+    ASSERT_EQ(num_sectors, 132);
+    EXPECT_EQ(map_reject[2], 0xFF);
+    EXPECT_EQ(map_reject[3], 0);
+    EXPECT_EQ(map_reject[17424 / 8 - 1], 0);
+}
+
+TEST(LevelLoad, LineFacingOneSectorOnBothSidesCountsOnce)
+{
+    std::vector<wadlump_t> lumps = Copy();
+    const mapsource_t src = T_FixtureSource();
+    for (size_t i = 0; i < src.lines.size(); i++)
+        if (src.lines[i].back != -1)
+            WriteLE16(lumps[ML_SIDEDEFS].data, size_t(src.lines[i].back) * 30 + 28, 0);
+    T_LoadLumps(lumps);
+    EXPECT_EQ(map_sectors[0].linecount, 4);
+    EXPECT_EQ(map_sectors[1].linecount, 3);
+}
+
+TEST(LevelLoad, NumberGroupCodeHashZeroGivesTextureOne)
+{
+    std::vector<wadlump_t> lumps = Copy();
+    const mapsource_t src = T_FixtureSource();
+    WriteLE16(lumps[ML_LINEDEFS].data, 6, 44);  // line 0's special
+    size_t side = size_t(src.lines[0].front) * 30;
+    std::memcpy(&lumps[ML_SIDEDEFS].data[side + 4], "#000\0\0\0\0", 8);
+    std::memcpy(&lumps[ML_SIDEDEFS].data[side + 12], "#255\0\0\0\0", 8);
+    T_LoadLumps(lumps);
+    EXPECT_EQ(map_sidedefs[src.lines[0].front].special, 44);
+    EXPECT_EQ(map_sidedefs[src.lines[0].front].toptexture, 1);
+    EXPECT_EQ(map_sidedefs[src.lines[0].front].bottomtexture, 1);
+    std::memcpy(&lumps[ML_SIDEDEFS].data[side + 4], "#255\0\0\0\0", 8);
+    T_LoadLumps(lumps);
+    EXPECT_EQ(map_sidedefs[src.lines[0].front].toptexture, 256);
+}
+
+} // namespace
