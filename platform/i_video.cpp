@@ -796,6 +796,9 @@ void I_ShutdownGraphics()
         FreeFilterSurfaces();
         active_filter = nullptr;
     }
+    // SDL's mode list ends with its video part.
+    fullscreen_list = nullptr;
+    fullscreen_count = -1;
     graphics_started = false;
     CON_Output("shut down\n");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
