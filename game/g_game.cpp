@@ -64,3 +64,5 @@ const char *G_MapLumpName2(int map)
     G_FormatMapName(name, map);
     return name;
 }
+
+// Stand-in until the module is built.

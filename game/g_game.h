@@ -48,3 +48,5 @@ void G_ClearExitGameRequest();
 // (the second keeps a name while the first is reused).
 const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
+
+// Stand-in until the module is built: set on focus loss in a level.

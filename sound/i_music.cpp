@@ -3,7 +3,7 @@
 
 void I_InitMusic() {}
 void I_ShutdownMusic() {}
-
 // Stand-in until the module is built.
+
 void I_HoldSong() {}
 void I_ContinueSong() {}

@@ -3,7 +3,8 @@
 
 void I_InitMusic();
 void I_ShutdownMusic();
+// Music driver on SDL_mixer.
 
-// Pause and resume of the playing music (stand-in until the module is built).
+// Stand-in until the module is built.
 void I_HoldSong();
 void I_ContinueSong();

@@ -10,7 +10,6 @@ bool M_HandleMenuEvent(const event_t *)
 int menu_open;
 void M_Init() {}
 void M_DrawActivePage() {}
-
 // Stand-in until the module is built.
 #include "platform/i_system.h"
 

@@ -12,6 +12,5 @@ extern int menu_open;
 void M_Init();
 // Draws the open menu page, if any.
 void M_DrawActivePage();
-
 // The menus' quit answer (stand-in until the module is built).
 void M_QuitNow(int key);

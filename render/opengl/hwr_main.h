@@ -12,6 +12,5 @@ struct player_t;
 extern cvar_t cv_gr_md2;
 // view 0 the first, 1 the split-screen second view.
 void HWR_DrawPlayerView(int view, player_t *player);
-
 // Starts the hardware renderer on a new OpenGL surface (stand-in until the module is built).
 void HWR_Startup();
