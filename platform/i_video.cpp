@@ -51,7 +51,7 @@ SDL_Surface *buffer_surface;
 SDL_Surface *prefilter_surface;
 SDL_Surface *postfilter_surface;
 filterfunc_t active_filter;
-static SDL_Surface *icon_surface;
+SDL_Surface *icon_surface;
 
 uint16_t window_size[2];
 uint8_t palette_copy[256][4];
