@@ -179,6 +179,7 @@ TEST(DisplayDummy, OpenGlFailsAndSoftwareTakesOverWithoutError)
     EXPECT_EQ(r.err.find("OpenGL context"), std::string::npos) << r.err;
 }
 
+#ifdef VELK_TEST_COMMANDS  // vid_testfill exists only in the test build
 // The colours of PLAYPAL's first palette, read from the built main archive.
 std::vector<uint32_t> BasePalette()
 {
@@ -228,5 +229,6 @@ TEST_F(Display, ScreenshotShowsThePresentedFrameColour)
     }
     EXPECT_TRUE(same) << std::hex << "wanted " << pal[100] << " saw " << (shot.rgb.empty() ? 0 : shot.rgb[0]);
 }
+#endif
 
 }  // namespace
