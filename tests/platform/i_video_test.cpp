@@ -20,6 +20,7 @@
 #include "platform/i_video.h"
 #include "render/opengl/gld_driver.h"
 #include "render/scr_screen.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -78,9 +79,17 @@ TEST(DriverObjects, ANameInTheCurrentFolderIsNotLoaded)
 {
     // The scratch folder is the current folder; a copy of a real shared
     // object here must not be picked up by a bare name.
+    std::string lib = T_ReadFile("/lib/x86_64-linux-gnu/libm.so.6");
+    ASSERT_FALSE(lib.empty());
     FILE *f = std::fopen("s_fake.so", "wb");
     ASSERT_NE(f, nullptr);
+    std::fwrite(lib.data(), 1, lib.size(), f);
     std::fclose(f);
+    // Loaded by its path, the copy is a usable object ...
+    void *direct = SDL_LoadObject((T_ScratchFolder() + "/s_fake.so").c_str());
+    ASSERT_NE(direct, nullptr);
+    SDL_UnloadObject(direct);
+    // ... but a driver name never reaches the current folder.
     testing::internal::CaptureStderr();
     void *object = hwOpen("./s_fake.so");
     std::string err = testing::internal::GetCapturedStderr();
