@@ -224,3 +224,27 @@ TEST_F(EventPump, FocusLossPausesALevelAndReleasesEveryKey)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventPump, SecondFocusLossInFullScreenLeavesFullScreen)
+{
+    if (!CVAR_Lookup("fullscreen"))
+        CVAR_Register(&cv_fullscreen);
+    CVAR_Set(&cv_fullscreen, "Yes");
+    gamestate = 10;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = 0;
+    e.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_EQ(cv_fullscreen.value, 1);
+    // The dummy display cannot toggle: the variable is switched off instead.
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_EQ(cv_fullscreen.value, 0);
+}
+
+}  // namespace
