@@ -66,3 +66,6 @@ const char *G_MapLumpName2(int map)
 }
 
 // Stand-in until the module is built.
+
+// Stand-in until the module is built.
+uint8_t map_visited[1035];

@@ -50,3 +50,6 @@ const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
 
 // Stand-in until the module is built: set on focus loss in a level.
+// Stand-in until the module is built: 1 for each map number (index - 1)
+// the player has visited.
+extern uint8_t map_visited[1035];

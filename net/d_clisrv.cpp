@@ -12,6 +12,7 @@ char player_names[32][22];
 // and the clock's tics count as run, so frames are drawn and '+' lines act.
 
 #include "core/cmd_buffer.h"
+#include "core/con_console.h"
 #include "platform/i_system.h"
 
 uint32_t gametic;
@@ -22,6 +23,9 @@ void D_RunGameTics(uint32_t realtics)
         realtics = is_server ? 1 : 5;
     if (realtics)
         CMD_RunQueue();
+    // Stand-in until the tic runner is built: the console moves once per tic.
+    for (uint32_t i = 0; i < realtics; i++)
+        CON_Tick();
     D_UpdateSession();
     gametic += realtics;
 }

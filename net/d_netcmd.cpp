@@ -7,6 +7,7 @@ void D_SetTextCmdHandler(int, textcmdhandler_t) {}
 // start-up and the main loop read, and the `quit` command.
 
 #include "core/cmd_buffer.h"
+#include "core/m_misc.h"
 #include "game/d_main.h"
 #include "platform/i_system.h"
 
@@ -22,11 +23,15 @@ cvar_t cv_netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr
 cvar_t cv_renderview = {"renderview", "On", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 static const cvchoice_t racetype_choices[] = {{0, "Full"}, {1, "Time_Only"}, {0, nullptr}};
 cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+static const cvchoice_t screenshot_choices[] = {{0, "Default"}, {1, "HOME"}, {2, "VELK"}, {3, "CUSTOM"}, {0, nullptr}};
+cvar_t cv_screenshot_option = {"screenshot_option", "Default", CVF_AUTOSAVE, screenshot_choices};
+cvar_t cv_screenshot_folder = {"screenshot_folder", "", CVF_AUTOSAVE};
 cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 
 void D_AddServerConsoleItems()
 {
     CMD_Register("quit", I_ExitGame);
+    M_RegisterConfigCommands();
     CVAR_Register(&cv_internetserver);
     CVAR_Register(&cv_timetic);
     CVAR_Register(&cv_racetype);
@@ -42,6 +47,9 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_digmusicvolume);
     CVAR_Register(&cv_midimusicvolume);
     CVAR_Register(&cv_renderview);
+    M_RegisterScreenshotCommand();
+    CVAR_Register(&cv_screenshot_option);
+    CVAR_Register(&cv_screenshot_folder);
 }
 
 void D_AskMapChange(int, int, int, int, int, int, int) {}
