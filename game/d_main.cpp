@@ -846,7 +846,7 @@ void D_CopyTitlePage(const char *)
 static const cvchoice_t standin_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
 static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
 static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
-cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE, standin_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, standin_yesno, SCR_OnFullscreenChange, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, standin_depth, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, standin_mouse, I_UpdateMouseGrab, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, standin_mouse, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
@@ -854,3 +854,9 @@ cvar_t cv_use_joystick = {"use_joystick", "0", CVF_AUTOSAVE | CVF_ACTION, nullpt
 cvar_t cv_use_joystick2 = {"use_joystick2", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick2, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_joyscale = {"joyscale", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScaleChanged, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_joyscale2 = {"joyscale2", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScale2Changed, 0, nullptr, nullptr, 0, 0, nullptr};
+
+// Stand-in until the module is built.
+static const cvchoice_t standin_gamma[] = {{0, "MIN"}, {4, "MAX"}, {0, nullptr}};
+cvar_t cv_scr_width = {"scr_width", "640", CVF_AUTOSAVE, nullptr, nullptr, 640, "640", nullptr, 0, 0, nullptr};
+cvar_t cv_scr_height = {"scr_height", "480", CVF_AUTOSAVE, nullptr, nullptr, 480, "480", nullptr, 0, 0, nullptr};
+cvar_t cv_gamma = {"gamma", "0", CVF_AUTOSAVE | CVF_ACTION, standin_gamma, V_OnGammaChange, 0, "0", nullptr, 0, 0, nullptr};

@@ -9,6 +9,7 @@ void D_SetTextCmdHandler(int, textcmdhandler_t) {}
 #include "core/cmd_buffer.h"
 #include "core/m_misc.h"
 #include "game/d_main.h"
+#include "game/g_input.h"
 #include "platform/i_system.h"
 
 static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
@@ -50,6 +51,14 @@ void D_AddClientConsoleItems()
     M_RegisterScreenshotCommand();
     CVAR_Register(&cv_screenshot_option);
     CVAR_Register(&cv_screenshot_folder);
+    // Bindings change what keys do, so data-supplied text may not run them.
+    CMD_Register("setcontrol", G_SetControlCommand, CMDF_TRUSTED);
+    CMD_Register("setcontrol2", G_SetControl2Command, CMDF_TRUSTED);
+    CVAR_Register(&cv_mousesens);
+    CVAR_Register(&cv_mlooksens);
+    CVAR_Register(&cv_mousesens2);
+    CVAR_Register(&cv_mlooksens2);
+    CVAR_Register(&cv_controlperkey);
 }
 
 void D_AskMapChange(int, int, int, int, int, int, int) {}
