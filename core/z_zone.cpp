@@ -113,18 +113,23 @@ void Z_Init()
     CMD_Register("memfree", Z_CmdMemfree);
 }
 
+// No room for the request: the statistics, then the fatal error.
+[[noreturn]] static void ZoneExhausted(size_t bytes)
+{
+    Z_CmdMemfree();
+    I_FatalError("Failed on allocation of %zu bytes\nTry increasing memory size using the -mb "
+                 "parameter (currently using %d MB)",
+                 bytes, int(zone_megabytes));
+}
+
 void *Z_AllocBlock(size_t size, int tag, void **owner, int alignbits)
 {
     zheap_t *zone = zone_heap;
     if (!zone)
         return nullptr;
     // Checked before any rounding, so a huge request cannot wrap to a small one.
-    if (size > zone->size || alignbits < 0 || alignbits > 30) {
-        Z_CmdMemfree();
-        I_FatalError("Failed on allocation of %zu bytes\nTry increasing memory size using the "
-                     "-mb parameter (currently using %d MB)",
-                     size, int(zone_megabytes));
-    }
+    if (size > zone->size || alignbits < 0 || alignbits > 30)
+        ZoneExhausted(size);
     uintptr_t mask = (uintptr_t(1) << alignbits) - 1;
     size = (size + 7) & ~size_t(7);
     size_t needed = size + ZBLOCK_HEADER;
@@ -139,12 +144,8 @@ void *Z_AllocBlock(size_t size, int tag, void **owner, int alignbits)
     zblock_t *scan = base;
     uintptr_t aligned = 0;
     for (;;) {
-        if (scan == stop) {
-            Z_CmdMemfree();
-            I_FatalError("Failed on allocation of %zu bytes\nTry increasing memory size using "
-                         "the -mb parameter (currently using %d MB)",
-                         needed, int(zone_megabytes));
-        }
+        if (scan == stop)
+            ZoneExhausted(needed);
         if (!IsFree(scan)) {
             if (scan->tag < ZT_PURGELEVEL) {
                 base = scan = scan->next;
