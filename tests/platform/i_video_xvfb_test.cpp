@@ -16,13 +16,6 @@
 #include "platform/i_video.h"
 #include "tests/support/xvfb.h"
 
-// The X and GL libraries keep a few allocations to the end of the process;
-// they are theirs, not ours, whatever options the sanitizer was started with.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\n";
-}
-
 namespace {
 
 class XWindow : public ::testing::Test {
