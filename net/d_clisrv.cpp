@@ -9,9 +9,12 @@ int serverplayer;
 int admin_player = -1;
 char player_names[32][22];
 // Stand-in until the client/server layer is built: the command buffer runs
-// and the clock's tics count as run, so frames are drawn and '+' lines act.
+// and the clock's tics count as run, so frames are drawn and '+' lines act;
+// events reach the responders and the console moves once per tic.
 
 #include "core/cmd_buffer.h"
+#include "core/con_console.h"
+#include "game/d_event.h"
 #include "platform/i_system.h"
 
 uint32_t gametic;
@@ -23,10 +26,16 @@ void D_RunGameTics(uint32_t realtics)
     if (realtics)
         CMD_RunQueue();
     D_UpdateSession();
+    for (uint32_t i = 0; i < realtics; i++)
+        CON_Tick();
     gametic += realtics;
 }
 
-void D_UpdateSession() { I_PollInput(); }
+void D_UpdateSession()
+{
+    I_PollInput();
+    D_DispatchEvents();
+}
 void D_LeaveNetGame() {}
 
 // Stand-in until the module is built.

@@ -1,6 +1,9 @@
 // Stand-in until the net text commands are built.
 #include "net/d_netcmd.h"
 
+#include "core/m_misc.h"
+#include "game/d_main.h"
+
 void D_QueueTextCmd(int, const uint8_t *, int) {}
 void D_SetTextCmdHandler(int, textcmdhandler_t) {}
 // Stand-in until the net game's console items are built: the variables the
@@ -27,6 +30,7 @@ cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nul
 void D_AddServerConsoleItems()
 {
     CMD_Register("quit", I_ExitGame);
+    M_RegisterFileCommands();
     CVAR_Register(&cv_internetserver);
     CVAR_Register(&cv_timetic);
     CVAR_Register(&cv_racetype);
@@ -37,6 +41,11 @@ void D_AddClientConsoleItems()
 {
     if (dedicated)
         return;
+    CVAR_Register(&cv_fullscreen);
+    CVAR_Register(&cv_scr_width);
+    CVAR_Register(&cv_scr_height);
+    CVAR_Register(&cv_scr_depth);
+    CVAR_Register(&cv_gamma);
     CVAR_Register(&cv_netstat);
     CVAR_Register(&cv_soundvolume);
     CVAR_Register(&cv_digmusicvolume);
