@@ -190,12 +190,33 @@ static void P_ReadVertexLump(std::span<const uint8_t> data)
     }
 }
 
-// Unlock bit of the game data each locked sector special needs.
+// Sector specials 424..428 lock a level behind a bit of the game data's
+// progress flags.
 static void P_CheckSectorUnlock(int special)
 {
-    // The game-data unlock word comes with the game-data file; until then no
-    // locked level is open.
-    if (special >= 424 && special <= 428)
+    uint32_t bit;
+    switch (special) {
+    case 424:
+        if (mod_keeps_data)
+            return;
+        bit = 0x1;
+        break;
+    case 425:
+        bit = 0x100;
+        break;
+    case 426:
+        bit = 0x20;
+        break;
+    case 427:
+        bit = 0x40;
+        break;
+    case 428:
+        bit = 0x400;
+        break;
+    default:
+        return;
+    }
+    if (!(progress_flags & bit))
         I_FatalError("You need to unlock this level first!\n");
 }
 

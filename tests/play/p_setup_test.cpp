@@ -572,3 +572,23 @@ TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LevelLoad, LockedSectorLoadsOnceItsProgressBitIsSet)
+{
+    struct {
+        int special;
+        uint32_t flags;
+    } cases[] = {{424, 0x1}, {425, 0x100}, {426, 0x20}, {427, 0x40}, {428, 0x400}};
+    for (auto &c : cases) {
+        std::vector<wadlump_t> lumps = Copy();
+        WriteLE16(lumps[ML_SECTORS].data, 22, c.special);
+        progress_flags = c.flags;
+        T_LoadLumps(lumps);
+        EXPECT_EQ(map_sectors[0].special, c.special);
+    }
+    progress_flags = 0;
+}
+
+} // namespace
