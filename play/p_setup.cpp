@@ -16,6 +16,7 @@
 #include "play/b_bot.h"
 #include "play/p_addons.h"
 #include "play/p_header.h"
+#include "play/p_inter.h"
 #include "play/p_map.h"
 #include "play/p_mobj.h"
 #include "play/p_spec.h"
@@ -804,8 +805,26 @@ int P_BklumpMapNumber()
 
 void P_ResetPlayersForLevel()
 {
-    // The per-player fields come with the player record; the level counters
-    // and timers are reset here.
+    // Read before the level tags are freed, so this is the previous level's
+    // BKLUMP.
+    int bkmap = P_BklumpMapNumber();
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        player_t *p = &player_slots[i];
+        if ((netgame || multiplayer) && p->lives <= 0) {
+            if (game_skill == 1)
+                p->lives = 5;
+            else if (game_skill >= 2 && game_skill <= 5)
+                p->lives = 1;
+            else
+                CON_Output("ERROR: GAME SKILL UNDETERMINED!\n");
+        }
+        if (current_gametype == 2 && p->lives <= 2)
+            p->lives = 1;
+        if (!modifiedgame && p->bklumpcount != 0 && (current_map == 1 || current_map == bkmap))
+            p->bklumpcount = 0;
+        p->exitcountdown = 0;
+        p->mo = nullptr;
+    }
     leveltime = 0;
     level_card_tics = 0;
     exit_countdown = 0;
@@ -1021,6 +1040,20 @@ int P_BuildLevel(int map, int skill, const char *source)
     if (!restoring)
         P_SpawnWeather();
     current_weather = h->weather;
+
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        if (!player_in_game[i])
+            continue;
+        player_t *p = &player_slots[i];
+        p->flightmode = 0;
+        p->mo = nullptr;
+        if (current_gametype == 1) {
+            G_RespawnPlayer(i);
+        } else {
+            G_SpawnAtTeamStart(i, p->respawn_at_checkpoint ? 1 : 0);
+            P_PassCheckpointsUpTo(p, p->starpostnum);
+        }
+    }
     if (!dedicated)
         P_ResetCameraVars();
 

@@ -592,3 +592,72 @@ TEST(LevelLoad, LockedSectorLoadsOnceItsProgressBitIsSet)
 }
 
 } // namespace
+
+#include "net/d_clisrv.h"
+#include "play/p_user.h"
+
+namespace {
+
+TEST(LevelLoad, PlayerResetGivesLivesBySkillAndClearsTheHiddenCount)
+{
+    struct {
+        bool net;
+        int skill, gametype, lives, want_lives;
+    } lives_cases[] = {
+        {true, 1, 0, 0, 5}, {true, 3, 0, -1, 1}, {true, 5, 0, 0, 1}, {true, 0, 0, 0, 0},
+        {false, 1, 0, 0, 0}, {true, 2, 0, 3, 3}, {false, 2, 2, 2, 1}, {false, 2, 2, 3, 3},
+    };
+    for (auto &c : lives_cases) {
+        netgame = c.net;
+        game_skill = c.skill;
+        current_gametype = c.gametype;
+        player_slots[3].lives = c.lives;
+        testing::internal::CaptureStderr();
+        P_ResetPlayersForLevel();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(player_slots[3].lives, c.want_lives) << c.skill << " " << c.lives;
+        EXPECT_EQ(err.find("ERROR: GAME SKILL UNDETERMINED!\n") != std::string::npos, c.net && c.skill == 0);
+    }
+    netgame = false;
+    current_gametype = 0;
+    game_skill = 2;
+
+    std::vector<uint8_t> lump(8000, 0);
+    lump[7898] = 41;  // map 5
+    struct {
+        int map;
+        size_t size;
+        int want;
+    } bk_cases[] = {{1, 0, 0}, {5, 8000, 0}, {6, 8000, 4}, {5, 7898, 4}};
+    for (auto &c : bk_cases) {
+        current_map = int16_t(c.map);
+        bklump = c.size ? lump.data() : nullptr;
+        bklump_size = c.size;
+        player_slots[0].bklumpcount = 4;
+        P_ResetPlayersForLevel();
+        EXPECT_EQ(player_slots[0].bklumpcount, c.want) << "map " << c.map << " size " << c.size;
+    }
+    bklump = nullptr;
+    bklump_size = 0;
+    current_map = 1;
+    for (player_t &p : player_slots)
+        p = player_t{};
+}
+
+TEST(LevelLoad, CountdownIsSetOnlyWhenTheHeaderHasOne)
+{
+    P_ResetAllMapHeaders();
+    current_map = 1;
+    countdown_time = 77;
+    countdown_time_up = 1;
+    P_ResetPlayersForLevel();
+    EXPECT_EQ(countdown_time, 77);
+    EXPECT_EQ(countdown_time_up, 0);
+    P_MapHeader(1)->countdown = 90;
+    P_ResetPlayersForLevel();
+    EXPECT_EQ(countdown_time, 90 * 35);
+    P_ResetAllMapHeaders();
+    countdown_time = 0;
+}
+
+} // namespace
