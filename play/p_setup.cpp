@@ -1057,6 +1057,9 @@ int P_BuildLevel(int map, int skill, const char *source)
     if (!dedicated)
         P_ResetCameraVars();
 
+    if (!netgame && !multiplayer && (!modifiedgame || mod_keeps_data) && map >= 1 && map <= NUMMAPS)
+        map_visited[map - 1] = 1;
+
     level_loading = 0;
     P_RunDeferredActions();
     CON_Output("Level loaded\n");
