@@ -24,6 +24,7 @@
 #include "play/zef_script.h"
 #include "render/r_data.h"
 #include "render/r_main.h"
+#include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
 
 #include <cctype>
@@ -1020,6 +1021,7 @@ int P_BuildLevel(int map, int skill, const char *source)
     maplumpnum = W_GetNumForName(maplumpname);
 
     R_ClearColormaps();
+    S_PlayLevelMusic();
     P_InitPicAnims();
     P_SetLevelSky(h->skynum);
     levelskynum = h->skynum;
@@ -1057,6 +1059,7 @@ int P_BuildLevel(int map, int skill, const char *source)
     if (!dedicated)
         P_ResetCameraVars();
 
+    I_PlayCD(map + 1, 0);
     if (!netgame && !multiplayer && (!modifiedgame || mod_keeps_data) && map >= 1 && map <= NUMMAPS)
         map_visited[map - 1] = 1;
 
