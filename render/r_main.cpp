@@ -1,6 +1,8 @@
 // Stand-in until the module is built.
 #include "render/r_main.h"
 
+#include "render/opengl/hwr_main.h"
+
 void R_OnViewSizeChange() {}
 
 // stand-in until the module is built.
@@ -14,7 +16,11 @@ uint8_t *view_rows_first[1200];
 uint8_t *view_rows_second[1200];
 
 void R_Init() {}
-void R_RegisterVariables() {}
+void R_RegisterVariables()
+{
+    CVAR_Register(&cv_splitscreen);
+    CVAR_Register(&cv_gr_md2);
+}
 void R_RecomputeView() { view_resize_pending = 0; }
 void R_DrawPlayerView(player_t *) {}
 void R_PaintBackScreen() {}
