@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // Counts the lines of the output that are exactly the text.
 int CountLines(const std::string &text, const std::string &line)
