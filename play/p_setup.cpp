@@ -642,7 +642,9 @@ static void P_ReadRejectLump(std::span<const uint8_t> data)
     int64_t bits = int64_t(num_sectors) * num_sectors;
     size_t need = size_t((bits + 7) / 8);
     map_reject = P_LevelArray<uint8_t>(need);
-    std::memcpy(map_reject, data.data(), data.size() < need ? data.size() : need);
+    size_t have = data.size() < need ? data.size() : need;
+    if (have)
+        std::memcpy(map_reject, data.data(), have);
 }
 
 static void P_GroupLines()

@@ -304,6 +304,10 @@ TEST(LevelLoad, ShortRejectIsPaddedWithZeros)
     EXPECT_EQ(map_reject[2], 0xFF);
     EXPECT_EQ(map_reject[3], 0);
     EXPECT_EQ(map_reject[17424 / 8 - 1], 0);
+    lumps[ML_REJECT].data.clear();
+    T_LoadLumps(lumps);
+    EXPECT_EQ(map_reject[0], 0);
+    EXPECT_EQ(map_reject[17424 / 8 - 1], 0);
 }
 
 TEST(LevelLoad, LineFacingOneSectorOnBothSidesCountsOnce)
