@@ -38,6 +38,16 @@ TEST(AdminPassword, NoneGivenIsRandomSevenBitAndRefusesLogins)
     // Two draws of 56 random bits agree with a chance of one in 2^56.
     D_SetAdminPassword(nullptr);
     EXPECT_NE(std::string(admin_password, 8), first);
+    // Not even the password's own bytes log in.
+    EXPECT_FALSE(D_AdminPasswordMatches(admin_password, 9));
+}
+
+TEST(AdminPassword, LoginComparesEightCharacters)
+{
+    D_SetAdminPassword("ab");
+    EXPECT_TRUE(D_AdminPasswordMatches("abaaaaaa", 9));
+    EXPECT_FALSE(D_AdminPasswordMatches("abaaaaab", 9));
+    EXPECT_FALSE(D_AdminPasswordMatches("abaaaaa", 7)); // short record
 }
 
 TEST(StartupSwitches, GametypeByNameOrNumber)
@@ -48,15 +58,10 @@ TEST(StartupSwitches, GametypeByNameOrNumber)
         const char *value;
         int want_type;
     } cases[] = {
-        {"race", 2},  // any case; the menu's Race is the race game type
-        {"RACE", 2},
-        {"Match", 1},
-        {"ctf", 4},
-        {"2", 2},
-        {"4", 4},
-        {"7", 0},  // neither a name nor 1..4: nothing changes
-        {"0", 0},
-        {"tagx", 0},
+        {"race", 2}, // any case; the menu's Race is the race game type
+        {"RACE", 2}, {"Match", 1}, {"ctf", 4},
+        {"2", 2},    {"4", 4},     {"7", 0}, // neither a name nor 1..4: nothing changes
+        {"0", 0},    {"tagx", 0},
     };
     for (const auto &c : cases) {
         current_gametype = 0;
