@@ -1,9 +1,18 @@
 // Stand-in until the heads-up display is built.
 #include "frontend/hu_stuff.h"
 
+#include "game/d_main.h"
+#include "render/v_text.h"
+
 bool hu_chat_open;
 int hu_overlay_bottom;
-void HU_Init() {}
+// Stand-in until the module is built: of the heads-up start-up only the
+// glyph tables are loaded, so the console and the menus have their font.
+void HU_Init()
+{
+    if (!dedicated)
+        V_LoadFonts();
+}
 void HU_RestoreBorder() {}
 void HU_PaintOverlay() {}
 int rankings_forced;

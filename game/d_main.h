@@ -78,3 +78,5 @@ void D_CopyTitlePage(const char *unused);
 // registered with the client console items (stand-in until those are built).
 extern cvar_t cv_fullscreen, cv_scr_depth, cv_use_mouse, cv_use_mouse2;
 extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;
+// Stand-in until the module is built: the start-up size and the gamma row.
+extern cvar_t cv_scr_width, cv_scr_height, cv_gamma;

@@ -13,6 +13,7 @@ char player_names[32][22];
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
+#include "game/d_event.h"
 #include "platform/i_system.h"
 
 uint32_t gametic;
@@ -30,7 +31,11 @@ void D_RunGameTics(uint32_t realtics)
     gametic += realtics;
 }
 
-void D_UpdateSession() { I_PollInput(); }
+void D_UpdateSession()
+{
+    I_PollInput();
+    D_DispatchEvents();
+}
 void D_LeaveNetGame() {}
 
 // Stand-in until the module is built.

@@ -11,7 +11,9 @@ void D_SetTextCmdHandler(int, textcmdhandler_t) {}
 #include "platform/i_joystick.h"
 #include "core/m_misc.h"
 #include "game/d_main.h"
+#include "game/g_input.h"
 #include "platform/i_system.h"
+#include "render/scr_screen.h"
 
 static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
 static const cvchoice_t volume_range[] = {{0, "MIN"}, {31, "MAX"}, {0, nullptr}};
@@ -33,7 +35,7 @@ cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nul
 // The player-side variables the platform layer reads.
 static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
 static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
-cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno, SCR_OnFullscreenChange, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, standin_depth, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, standin_mouse, I_UpdateMouseGrab, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, standin_mouse, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
@@ -72,6 +74,14 @@ void D_AddClientConsoleItems()
     M_RegisterScreenshotCommand();
     CVAR_Register(&cv_screenshot_option);
     CVAR_Register(&cv_screenshot_folder);
+    // Bindings change what keys do, so data-supplied text may not run them.
+    CMD_Register("setcontrol", G_SetControlCommand, CMDF_TRUSTED);
+    CMD_Register("setcontrol2", G_SetControl2Command, CMDF_TRUSTED);
+    CVAR_Register(&cv_mousesens);
+    CVAR_Register(&cv_mlooksens);
+    CVAR_Register(&cv_mousesens2);
+    CVAR_Register(&cv_mlooksens2);
+    CVAR_Register(&cv_controlperkey);
 }
 
 void D_AskMapChange(int, int, int, int, int, int, int) {}

@@ -71,3 +71,12 @@ subsector_t *R_LocateSubsector(fixed_t x, fixed_t y)
     }
     return &map_subsectors[n & ~unsigned(NF_SUBSECTOR)];
 }
+
+subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y)
+{
+    subsector_t *ss = R_LocateSubsector(x, y);
+    for (int i = 0; i < ss->numlines; i++)
+        if (R_SideOfSeg(x, y, &map_segs[ss->firstline + i]) == 1)
+            return nullptr;
+    return ss;
+}

@@ -4,6 +4,7 @@
 #include "render/scr_screen.h"
 
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "core/m_argv.h"
 #include "game/d_main.h"
 #include "platform/i_system.h"
@@ -19,8 +20,8 @@
 
 int pending_video_mode;
 
-// The configured start-up size and depth in bits.
-static int config_width = 640, config_height = 480, config_depth = 8;
+static const cvchoice_t offon_choices[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
+cvar_t cv_vid_ticrate = {"vid_ticrate", "Off", 0, offon_choices};
 
 void SCR_ChooseDefaultMode()
 {
@@ -34,9 +35,9 @@ void SCR_ChooseDefaultMode()
     if (w && h) {
         CON_Output("Using resolution: %d x %d\n", w, h);
     } else {
-        w = config_width;
-        h = config_height;
-        CON_Output("Default resolution: %d x %d (%d bits)\n", w, h, config_depth);
+        w = cv_scr_width.value;
+        h = cv_scr_height.value;
+        CON_Output("Default resolution: %d x %d (%d bits)\n", w, h, cv_scr_depth.value);
     }
     pending_video_mode = I_FindVideoMode(w, h) + 1;
 }
@@ -52,6 +53,8 @@ void SCR_Startup()
         vidstate.dupy = int(vidstate.fdupy);
     }
     V_CarveScreens();
+    if (!dedicated)
+        CVAR_Register(&cv_vid_ticrate);
     V_SelectPalette(0);
 }
 
@@ -122,10 +125,7 @@ void SCR_StoreModeVariables()
 {
     if (dedicated)
         return;
-    config_width = vidstate.width;
-    config_height = vidstate.height;
-    config_depth = vidstate.bpp * 8;
+    CVAR_SetInt(&cv_scr_width, vidstate.width);
+    CVAR_SetInt(&cv_scr_height, vidstate.height);
+    CVAR_SetInt(&cv_scr_depth, vidstate.bpp * 8);
 }
-
-// Stand-in until the module registers it.
-cvar_t cv_vid_ticrate = {"vid_ticrate", "Off", 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};

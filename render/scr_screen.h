@@ -2,12 +2,11 @@
 // virtual 320x200 screen, the software screens and the drawers per depth.
 #pragma once
 
-// Mode number + 1 requested for the next frame, 0 for none.
-extern int pending_video_mode;
-
 #include "core/cvar_vars.h"
 
-// The tic-rate graph switch (stand-in until the variable is registered here).
+// Mode number + 1 requested for the next frame, 0 for none.
+extern int pending_video_mode;
+// "vid_ticrate": the frame presentation draws the tic-rate graph while on.
 extern cvar_t cv_vid_ticrate;
 
 void SCR_ChooseDefaultMode();

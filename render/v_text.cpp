@@ -4,6 +4,7 @@
 
 #include "core/con_console.h"
 #include "core/w_wad.h"
+#include "game/d_main.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
 
@@ -51,12 +52,10 @@ static constexpr std::array<std::array<uint8_t, 256>, 5> BuildGammaTable()
 
 constexpr std::array<std::array<uint8_t, 256>, 5> gamma_table = BuildGammaTable();
 
-// The `gamma` console variable's value, 0..4.
-static int gamma_level;
-
 int V_GammaLevel()
 {
-    return gamma_level;
+    int g = cv_gamma.value;
+    return g < 0 ? 0 : g > 4 ? 4 : g;
 }
 
 // Lower-case letters are drawn as capitals: no font has lower case.
@@ -83,6 +82,20 @@ static patch_t *LtGlyph(patch_t *const *font, int c)
                                                                  : nullptr;
 }
 
+// A glyph by name. In software modes the drawers walk the raw lump, so one
+// whose columns or posts leave the lump is replaced by the fallback picture.
+static patch_t *LoadGlyph(const char *name)
+{
+    void *picture = W_LoadPatchByName(name, ZT_STATIC);
+    int lump = W_FindLumpByName(name);
+    if ((render_system == 1 || render_system == 5) && lump >= 0 &&
+        !V_CheckPatch(static_cast<const uint8_t *>(picture), W_LumpSize(lump))) {
+        CON_Output("Font picture %s is damaged; using BRDR_MM\n", name);
+        picture = W_LoadPatchByName("BRDR_MM", ZT_STATIC);
+    }
+    return static_cast<patch_t *>(picture);
+}
+
 void V_LoadFonts()
 {
     char name[16];
@@ -90,15 +103,15 @@ void V_LoadFonts()
         if (!InHudSet(c))
             continue;
         std::snprintf(name, sizeof name, "STCFN%.3d", c);
-        hud_font[c - HU_FONTSTART] = static_cast<patch_t *>(W_LoadPatchByName(name, ZT_STATIC));
+        hud_font[c - HU_FONTSTART] = LoadGlyph(name);
     }
     for (int c = LT_FONTSTART; c < LT_FONTSTART + LT_FONTSIZE; c++) {
         if (!(c == '\'' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
             continue;
         std::snprintf(name, sizeof name, "LTFNT%.3d", c);
-        title_font[c - LT_FONTSTART] = static_cast<patch_t *>(W_LoadPatchByName(name, ZT_STATIC));
+        title_font[c - LT_FONTSTART] = LoadGlyph(name);
         std::snprintf(name, sizeof name, "CRFNT%.3d", c);
-        credit_font[c - LT_FONTSTART] = static_cast<patch_t *>(W_LoadPatchByName(name, ZT_STATIC));
+        credit_font[c - LT_FONTSTART] = LoadGlyph(name);
     }
 }
 

@@ -325,7 +325,8 @@ TEST(TextBufferDeath, OverflowIsFatalWhereNotAllowedOrTooLarge)
 TEST(CommandBuffer, UntrustedSaveconfigIsRefusedAndWritesNothing)
 {
     T_SetupConsole();
-    M_RegisterFileCommands();
+    M_RegisterConfigCommands();
+    M_RegisterScreenshotCommand();
     config_loaded = true;
     std::string path = T_ScratchFolder() + "/stolen.cfg";
     {

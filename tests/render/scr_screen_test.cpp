@@ -1,9 +1,12 @@
 // Screen set-up: scale factors, mode requests and the drawers per depth.
+#include "core/cvar_vars.h"
 #include "core/m_argv.h"
+#include "game/d_main.h"
 #include "platform/i_video.h"
 #include "render/r_draw.h"
 #include "render/scr_screen.h"
 #include "render/wipe_screen.h"
+#include "tests/render/render_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@ namespace {
 
 void SetSize(int width, int height, int bpp = 1)
 {
+    T_LoadRenderArchive();
     render_system = 4;  // no software buffer: the carve leaves the screens null
     vidstate.width = width;
     vidstate.height = height;
@@ -115,6 +119,10 @@ std::string ChooseWith(std::vector<std::string> words)
 
 TEST(Screen, DefaultModeFromSwitchesOrConfiguration)
 {
+    // The game flow registers the configured size and depth.
+    for (cvar_t *v : {&cv_scr_width, &cv_scr_height, &cv_scr_depth})
+        if (!CVAR_Lookup(v->name))
+            CVAR_Register(v);
     std::string out = ChooseWith({"velk", "-width", "800", "-height", "600"});
     EXPECT_NE(out.find("Using resolution: 800 x 600\n"), std::string::npos) << out;
     EXPECT_GT(pending_video_mode, 0);

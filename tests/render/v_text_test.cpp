@@ -246,3 +246,43 @@ TEST(Gamma, RowsHoldTheTellingEntries)
 }
 
 }  // namespace
+
+#include "game/d_main.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+TEST(Palette, GammaRowAppliedAndPaletteNumbersOutsideTheLumpRefused)
+{
+    T_LoadRenderArchive();
+    render_system = 1;
+    cv_gamma.value = 0;
+    V_ApplyPaletteLump("PLAYPAL");
+    ASSERT_EQ(game_palette_count, 2);
+    // Row 0 lifts 10 to 11; alpha is 255.
+    EXPECT_EQ(game_palette[4 * 10], 11);
+    EXPECT_EQ(game_palette[4 * 10 + 3], 255);
+    // Palette 0 went to the drawers: grey 255 is white in 15 bits.
+    EXPECT_EQ(v_highcolor[255], 0x7FFF);
+    EXPECT_EQ(v_highcolor[0], 0);
+
+    V_SelectPalette(1);  // the inverse ramp
+    EXPECT_EQ(v_highcolor[0], 0x7FFF);
+    testing::internal::CaptureStderr();
+    V_SelectPalette(2);
+    V_SelectPalette(-1);
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("palette 2 is not in the palette lump"), std::string::npos) << out;
+    EXPECT_NE(out.find("palette -1 is not in the palette lump"), std::string::npos) << out;
+    EXPECT_EQ(v_highcolor[0], 0x7FFF);  // unchanged
+
+    // Gamma 4 turns black into (16, 16, 16).
+    cv_gamma.value = 4;
+    V_BuildGammaPalette("PLAYPAL");
+    EXPECT_EQ(game_palette[0], 16);
+    EXPECT_EQ(game_palette[1], 16);
+    EXPECT_EQ(game_palette[2], 16);
+    cv_gamma.value = 0;
+}
+
+}  // namespace

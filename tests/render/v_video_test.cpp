@@ -463,3 +463,115 @@ TEST(Picture, CheckRefusesMalformedLumps)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Draw, HighColourScreensGetTheFifteenBitColours)
+{
+    for (int i = 0; i < 256; i++)
+        v_highcolor[i] = uint16_t(0x1000 + i);
+    Screen s(4, 3, 1, 1, 2);
+    std::vector<uint8_t> pic = SmallPicture();
+    V_DrawPatchWithFlags(2, 1, 0, AsPicture(pic));
+    V_FillBox(0, 0, 1, 1, 7);
+    auto at = [&](int x, int y) {
+        uint16_t v;
+        std::memcpy(&v, s.Pixels() + 2 * (y * 4 + x), 2);
+        return v;
+    };
+    EXPECT_EQ(at(0, 0), 0x1007);
+    EXPECT_EQ(at(2, 1), 0x1000 + 10);
+    EXPECT_EQ(at(2, 2), 0x1000 + 11);
+    EXPECT_EQ(at(3, 2), 0x1000 + 12);
+    EXPECT_EQ(at(1, 0), 0xEEEE);
+    EXPECT_TRUE(s.CanariesIntact());
+    for (auto &c : v_highcolor)
+        c = 0;
+}
+
+TEST(Draw, HalfSizeOnScaledScreenUsesHalfTheFactors)
+{
+    // dupx = dupy = 4: drawn at scale 2 from real (4, 4) for virtual (1, 1).
+    std::vector<uint8_t> pic = MakePicture(1, {{{0, {9}}}});
+    std::vector<uint8_t> remap(256, 3);
+    Screen s(12, 12, 4, 4);
+    V_DrawPatchHalfSizeRemapped(1, 1, 0, AsPicture(pic), remap.data());
+    s.Expect({{4, 4, 3}, {5, 4, 3}, {4, 5, 3}, {5, 5, 3}});
+}
+
+TEST(Draw, SnapBottomTakesTheWholeVerticalSpare)
+{
+    // 320x300: dupy 1, 100 spare rows.
+    std::vector<uint8_t> dot = MakePicture(1, {{{0, {9}}}});
+    struct {
+        uint32_t flags;
+        int row;
+    } cases[] = {{VF_SNAPBOTTOM, 110}, {VF_SNAPTOP, 10}, {0, 60}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.flags);
+        Screen s(320, 300, 1, 1);
+        V_DrawPatchWithFlags(5, 10, c.flags, AsPicture(dot));
+        s.Expect({{5, c.row, 9}});
+    }
+}
+
+}  // namespace
+
+#include "core/w_wad.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+TEST(Flat, TiledFromTheRectangleCorner)
+{
+    T_LoadRenderArchive();
+    {
+        SCOPED_TRACE("4096 bytes: 64x64");
+        Screen s(8, 6);
+        V_TileFlat(0, 0, 8, 6, W_GetNumForName("FLAT64"));
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 8; x++)
+                EXPECT_EQ(s.At(x, y), T_FlatTexel(y, x, 64)) << x << "," << y;
+        EXPECT_TRUE(s.CanariesIntact());
+    }
+    {
+        SCOPED_TRACE("5000 bytes: also 64x64");
+        Screen s(8, 6);
+        V_TileFlat(0, 0, 8, 6, W_GetNumForName("FLAT5000"));
+        EXPECT_EQ(s.At(7, 5), T_FlatTexel(5, 7, 64));
+    }
+    {
+        SCOPED_TRACE("1024 bytes: 32x32, repeating after 32 columns");
+        Screen s(40, 2);
+        V_TileFlat(0, 0, 34, 1, W_GetNumForName("FLAT32"));
+        EXPECT_EQ(s.At(31, 0), T_FlatTexel(0, 31, 32));
+        EXPECT_EQ(s.At(32, 0), T_FlatTexel(0, 0, 32));
+        EXPECT_EQ(s.At(33, 0), T_FlatTexel(0, 1, 32));
+        EXPECT_EQ(s.At(34, 0), BG);
+    }
+    {
+        SCOPED_TRACE("scaled by 2, clipped at the left and the bottom");
+        Screen s(8, 6, 2, 2);
+        V_TileFlat(-1, 2, 3, 5, W_GetNumForName("FLAT64"));
+        // Real columns -2..3 and rows 4..13: j = 2 is the first on screen.
+        std::vector<std::tuple<int, int, uint8_t>> want;
+        for (int y = 4; y < 6; y++)
+            for (int x = 0; x < 4; x++)
+                want.push_back({x, y, T_FlatTexel((y - 4) / 2, (x + 2) / 2, 64)});
+        s.Expect(want);
+    }
+}
+
+TEST(Flat, ShortFlatsAndBadLumpsAreRefused)
+{
+    T_LoadRenderArchive();
+    Screen s(8, 6);
+    testing::internal::CaptureStderr();
+    V_TileFlat(0, 0, 8, 6, W_GetNumForName("FLAT4000"));
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("too short"), std::string::npos) << out;
+    V_TileFlat(0, 0, 8, 6, -1);
+    s.Expect({});
+}
+
+}  // namespace
