@@ -1,10 +1,17 @@
 #include "game/d_main.h"
 
 #include "core/m_argv.h"
+#include "core/w_wad.h"
 #include "game/g_game.h"
+#include "platform/i_video.h"
+#include "play/p_header.h"
+#include "render/v_video.h"
+#include "tests/support/run_program.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,4 +84,57 @@ TEST(StartupSwitches, GametypeByNameOrNumber)
     }
     arg_count = 0;
     arg_values = nullptr;
+}
+
+// One software frame on a 320x200 8-bit screen memory of our own; the frame
+// selects the normal palette on a state change, so an archive holds one.
+static std::vector<uint8_t> FrameAfterEntering(int state, const char *interscreen)
+{
+    static bool palette_loaded;
+    if (!palette_loaded) {
+        wadwriter_t wad = WW_Begin("PWAD");
+        WW_AddLump(wad, "PLAYPAL", std::vector<uint8_t>(768, 0x20));
+        std::string path = T_ScratchFolder() + "/frame_palette.wad";
+        EXPECT_TRUE(WW_WriteFile(wad, path));
+        EXPECT_GE(W_OpenArchive(path.c_str()), 0);
+        palette_loaded = true;
+    }
+    static std::vector<uint8_t> memory;
+    memory.assign(320 * 200 * 4, 0);
+    vidstate.buffer = memory.data();
+    vidstate.width = 320;
+    vidstate.height = 200;
+    vidstate.rowbytes = 320;
+    vidstate.bpp = 1;
+    vidstate.dupx = vidstate.dupy = 1;
+    int old_render = render_system;
+    render_system = RENDER_SOFTWARE;
+    for (int i = 0; i < NUMSCREENS; i++)
+        screen_buffers[i] = memory.data() + size_t(i) * 320 * 200;
+    std::memset(screen_buffers[0], 7, 320 * 200);
+    current_map = 1;
+    levelheader_t *header = P_MapHeader(1);
+    std::snprintf(header->interscreen, sizeof header->interscreen, "%s", interscreen);
+    drawn_gamestate = 1;
+    last_frame_gamestate = 1;
+    gamestate = state;
+    D_DrawFrame();
+    std::vector<uint8_t> shown(screen_buffers[0], screen_buffers[0] + 320 * 200);
+    render_system = old_render;
+    vidstate.buffer = nullptr;
+    for (int i = 0; i < NUMSCREENS; i++)
+        screen_buffers[i] = nullptr;
+    return shown;
+}
+
+TEST(FrameDisplay, WipeStartsFromBlackUnlessTheIntermissionHasNoPicture)
+{
+    std::vector<uint8_t> black(320 * 200, 0), kept(320 * 200, 7);
+    // A level's intermission with its own picture, and any other new state,
+    // melt from a black screen.
+    EXPECT_TRUE(FrameAfterEntering(2, "INTERPIC") == black);
+    EXPECT_TRUE(FrameAfterEntering(10, "#") == black);
+    // An intermission without a picture melts from the level's last frame.
+    EXPECT_TRUE(FrameAfterEntering(2, "#") == kept);
+    EXPECT_EQ(drawn_gamestate, 2);
 }
