@@ -15,3 +15,7 @@ void HU_RestoreBorder();
 void HU_PaintOverlay();
 // The scores screen is held open.
 extern int rankings_forced;
+// Stand-in until the module is built.
+struct event_t;
+void HU_TickMessages();
+bool HU_HandleChatEvent(const event_t *event);

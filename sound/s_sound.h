@@ -21,3 +21,5 @@ struct mobj_t;
 void S_StopAllSounds();
 // Plays the current level header's music slot, looping.
 void S_PlayLevelMusic();
+// Stand-in until the module is built: music and CD audio go on after a pause.
+void S_ResumeAudio();
