@@ -27,7 +27,8 @@ int cecho_timer;
 int cecho_flags;
 int cecho_duration = 5 * 35;
 
-namespace {
+namespace
+{
 
 constexpr size_t CMD_QUEUESIZE = 8192;
 constexpr int CMD_MAXWORDS = 80;
@@ -167,8 +168,8 @@ void ExecuteLine(const char *line, bool trusted)
         }
     if (cvar_t *var = CVAR_Lookup(first)) {
         if (cmd_word_count == 1) {
-            CON_Output("\"%s\" is \"%s\" default is \"%s\"\n", var->name, var->text ? var->text : "",
-                       var->defaultvalue);
+            CON_Output("\"%s\" is \"%s\" default is \"%s\"\n", var->name,
+                       var->text ? var->text : "", var->defaultvalue);
         } else {
             CVAR_Set(var, cmd_words[1]);
             var->user_set = 1;
@@ -234,10 +235,12 @@ void Command_Alias()
     bool cut;
     size_t n = JoinWords(2, text, &cut);
     if (cut)
-        CON_Output("Alias %s: text longer than %d characters cut\n", cmd_words[1], int(CMD_MAXLINE));
+        CON_Output("Alias %s: text longer than %d characters cut\n", cmd_words[1],
+                   int(CMD_MAXLINE));
     text[n] = '\n';
     text[n + 1] = 0;
-    aliasrec_t *a = static_cast<aliasrec_t *>(Z_AllocBlock(sizeof(aliasrec_t), ZT_STATIC, nullptr, 0));
+    aliasrec_t *a =
+        static_cast<aliasrec_t *>(Z_AllocBlock(sizeof(aliasrec_t), ZT_STATIC, nullptr, 0));
     a->name = Z_CopyString(cmd_words[1]);
     a->text = Z_CopyString(text);
     a->next = alias_list;
@@ -279,7 +282,9 @@ void Command_CechoDuration()
 {
     if (cmd_word_count > 1) {
         int64_t tics = int64_t(DecimalValue(cmd_words[1])) * 35;
-        cecho_duration = tics > INT32_MAX ? INT32_MAX : tics < INT32_MIN ? INT32_MIN : int32_t(tics);
+        cecho_duration = tics > INT32_MAX   ? INT32_MAX
+                         : tics < INT32_MIN ? INT32_MIN
+                                            : int32_t(tics);
     }
 }
 
@@ -385,7 +390,7 @@ void Command_Toggle()
     CVAR_Step(v, cmd_word_count == 3 ? DecimalValue(cmd_words[2]) : 1);
 }
 
-}  // namespace
+} // namespace
 
 void CMD_TextBufferAlloc(textbuf_t *buffer, size_t size)
 {
@@ -570,7 +575,8 @@ void CMD_QuoteWord(const char *text, char *out, size_t size)
     }
     size_t n = 0;
     out[n++] = '"';
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p && n < size - 2; p++)
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p && n < size - 2;
+         p++)
         if (*p != '"' && *p >= 32)
             out[n++] = char(*p);
     out[n++] = '"';

@@ -17,27 +17,27 @@ enum {
 struct textbuf_t {
     bool allow_overflow;
     bool overflowed;
-    uint8_t *data;    // zone block, tag 1
-    size_t capacity;  // at least 256 bytes
+    uint8_t *data;   // zone block, tag 1
+    size_t capacity; // at least 256 bytes
     size_t size;
 };
 
 struct cmdrec_t {
-    const char *name;  // the registering module's text, not copied
+    const char *name; // the registering module's text, not copied
     cmdrec_t *next;
     cmdhandler_t handler;
-    uint32_t flags;    // CMDF_*
+    uint32_t flags; // CMDF_*
 };
 
 struct aliasrec_t {
     aliasrec_t *next;
-    char *name;  // zone copy
-    char *text;  // zone copy, ending with a newline
+    char *name; // zone copy
+    char *text; // zone copy, ending with a newline
 };
 
-extern cmdrec_t *cmd_list;      // newest first
-extern aliasrec_t *alias_list;  // newest first
-extern int cmd_wait;            // passes the buffer still waits
+extern cmdrec_t *cmd_list;     // newest first
+extern aliasrec_t *alias_list; // newest first
+extern int cmd_wait;           // passes the buffer still waits
 
 // The text `cecho` shows in the middle of the screen, with its timer (tics),
 // its drawing flags and the time a new one stays (tics).

@@ -21,6 +21,9 @@
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "render/r_main.h"
+#include "render/v_text.h"
+#include "render/v_video.h"
 #include "sound/s_sound.h"
 
 FILE *debug_log;
@@ -56,8 +59,8 @@ bool con_relayout_needed;
 
 static const cvchoice_t con_range[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
 static const cvchoice_t con_backpic_choices[] = {{0, "translucent"}, {1, "picture"}, {0, nullptr}};
-static const cvchoice_t con_backcolor_choices[] = {{0, "White"}, {1, "Orange"}, {2, "Blue"}, {3, "Green"},
-                                                   {4, "Gray"},  {5, "Red"},    {0, nullptr}};
+static const cvchoice_t con_backcolor_choices[] = {
+    {0, "White"}, {1, "Orange"}, {2, "Blue"}, {3, "Green"}, {4, "Gray"}, {5, "Red"}, {0, nullptr}};
 
 static void ConSpeedChanged();
 
@@ -67,7 +70,8 @@ cvar_t cv_con_height = {"con_height", "50", CVF_AUTOSAVE, con_range};
 cvar_t cv_con_backpic = {"con_backpic", "translucent", CVF_AUTOSAVE, con_backpic_choices};
 cvar_t cv_con_backcolor = {"con_backcolor", "3", CVF_AUTOSAVE, con_backcolor_choices};
 
-namespace {
+namespace
+{
 
 constexpr int SFX_CONSOLE_ALERT = 36;
 
@@ -77,15 +81,87 @@ bool shift_down;
 int con_inserted;
 
 char complete_prefix[80];
-int complete_commands;   // c: the next command match, negative when used up
-int complete_variables;  // v
+int complete_commands;  // c: the next command match, negative when used up
+int complete_variables; // v
 
 void *con_backpic;
 
-// Screen size in pixels. The screen set-up of the 2D drawing provides it;
-// until then, and always on a dedicated server, the console has no screen.
-int ScreenWidth() { return graphics_started && !dedicated ? vidstate.width : 0; }
-int ScreenHeight() { return graphics_started && !dedicated ? vidstate.height : 0; }
+// Screen size in pixels; a dedicated server has no screen.
+int ScreenWidth()
+{
+    return dedicated ? 0 : vidstate.width;
+}
+int ScreenHeight()
+{
+    return dedicated ? 0 : vidstate.height;
+}
+
+constexpr uint32_t CON_DRAWFLAGS = 0x90000;
+uint8_t *LineAt(int64_t index);
+
+// Draws one ring line (or the input line) from x 8 on, following its colour
+// codes; the colour holds on into the next line drawn.
+void DrawTextRow(const uint8_t *text, int length, int x, int y, int *colour)
+{
+    for (int i = 0; i < length && text[i]; i++) {
+        uint8_t c = text[i];
+        if (c >= 0x80) {
+            *colour = c & 0x7F;
+            continue;
+        }
+        if (c >= 32)
+            V_DrawHudChar(x, y, uint32_t(c) | (uint32_t(*colour) << 8) | CON_DRAWFLAGS);
+        x += 8;
+    }
+}
+
+void DrawOverlay(int *colour)
+{
+    int y = hu_chat_open ? 8 : 0;
+    for (int64_t line = con_cur_line - CON_OVERLAYLINES; line < con_cur_line; line++) {
+        if (line < 0 || con_overlay_timers[line % CON_OVERLAYLINES] <= 0)
+            continue;
+        DrawTextRow(LineAt(line), con_width, 0, y, colour);
+        y += 8;
+    }
+    hu_overlay_bottom = y;
+}
+
+void DrawDropped(int *colour)
+{
+    if (cv_con_backpic.value == 1 || console_pic_forced) {
+        if (con_backpic)
+            V_DrawPatchWithFlags(0, 0, 0, static_cast<const patch_t *>(con_backpic));
+    } else if (render_system != 5) {
+        int kind =
+            cv_con_backcolor.value >= 0 && cv_con_backcolor.value <= 5 ? cv_con_backcolor.value : 3;
+        V_TintRect(0, 0, ScreenWidth(), con_cur_height, kind);
+    }
+    if (con_cur_height > 19 && render_system != 5) {
+        int rows = (con_cur_height - 20) / 8;
+        int64_t newest = con_cur_line - con_scroll;
+        if (con_scroll == 0 && con_column == 0)
+            newest--;
+        // Top row first, so colours run on downwards.
+        for (int row = rows - 1; row >= 0; row--) {
+            int64_t line = newest - row;
+            if (line < 0 || line <= con_cur_line - con_line_count)
+                continue;
+            DrawTextRow(LineAt(line), con_width, 8, con_cur_height - 20 - 8 * (row + 1), colour);
+        }
+    }
+    if (con_cur_height == con_target_lines && con_cur_height >= 20 && !con_startup_refresh) {
+        const char *input = con_input_history[con_input_index];
+        int length = int(std::strlen(input));
+        int shown = con_width - 11;
+        int from = length > shown ? length - shown : 0;
+        int y = con_cur_height - 12;
+        DrawTextRow(reinterpret_cast<const uint8_t *>(input + from), length - from, 8, y, colour);
+        if (con_blink <= 3)
+            V_DrawHudChar(8 + 8 * (length - from), y,
+                          uint32_t('_') | (uint32_t(*colour) << 8) | CON_DRAWFLAGS);
+    }
+}
 
 int WidthForScreen()
 {
@@ -183,7 +259,8 @@ void BuildMaps()
         for (int m = 0; m < 6; m++)
             console_tints[m][c] = uint8_t(bases[m] - a);
     }
-    static const uint8_t pairs[6][2] = {{252, 254}, {231, 163}, {114, 122}, {196, 206}, {172, 175}, {2, 2}};
+    static const uint8_t pairs[6][2] = {{252, 254}, {231, 163}, {114, 122},
+                                        {196, 206}, {172, 175}, {2, 2}};
     for (int m = 0; m < 6; m++) {
         for (int c = 0; c < 256; c++)
             text_remaps[m][c] = uint8_t(c);
@@ -345,7 +422,7 @@ bool TypeCharacter(int key)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 static void ConSpeedChanged()
 {
@@ -444,8 +521,11 @@ void CON_Output(const char *format, ...)
         CON_AddText(text);
     CON_EchoStderr(text);
     con_scroll = 0;
-    if (con_startup_refresh && graphics_started)
+    // During start-up every message shows at once.
+    if (con_startup_refresh && graphics_started) {
         CON_Render();
+        I_PresentFrame();
+    }
 }
 
 void CON_Reformat()
@@ -476,6 +556,9 @@ void CON_Reformat()
                 continue;
             char text[CON_RINGSIZE / 8];
             int n = old_width < int(sizeof text) - 2 ? old_width : int(sizeof text) - 2;
+            const void *nul = std::memchr(src, 0, size_t(n));
+            if (nul)
+                n = int(static_cast<const uint8_t *>(nul) - src);
             while (n > 0 && src[n - 1] == ' ')
                 n--;
             std::memcpy(text, src, size_t(n));
@@ -509,10 +592,16 @@ void CON_Tick()
     }
     int speed = cv_con_speed.value > 0 ? cv_con_speed.value : 1;
     if (con_cur_height < con_target_lines)
-        con_cur_height = con_target_lines - con_cur_height > speed ? con_cur_height + speed : con_target_lines;
+        con_cur_height =
+            con_target_lines - con_cur_height > speed ? con_cur_height + speed : con_target_lines;
     else if (con_cur_height > con_target_lines)
-        con_cur_height = con_cur_height - con_target_lines > speed ? con_cur_height - speed : con_target_lines;
+        con_cur_height =
+            con_cur_height - con_target_lines > speed ? con_cur_height - speed : con_target_lines;
     view_clip_top = -1;
+    if (cv_con_backpic.value == 1 && con_cur_height > 0) {
+        int top = con_cur_height - view_window_y - 11;
+        view_clip_top = top < 0 ? -1 : top;
+    }
     con_is_open = con_target_lines >= 20;
     for (int &t : con_overlay_timers)
         if (t > 0)
@@ -529,7 +618,8 @@ bool CON_HandleEvent(const event_t *ev)
         return false;
     }
     if (ev->kind == 0) {
-        if (key > 0 && (key == game_controls[23][0] || key == game_controls[23][1])) {
+        if (key > 0 &&
+            (key == game_controls[GC_CONSOLE][0] || key == game_controls[GC_CONSOLE][1])) {
             con_toggle_request = true;
             return true;
         }
@@ -607,7 +697,28 @@ bool CON_HandleEvent(const event_t *ev)
     return TypeCharacter(key);
 }
 
-// CON_Render, the console on screen, lives in con_draw.cpp.
+void CON_Render()
+{
+    if (!con_ready || !graphics_started)
+        return;
+    if (con_relayout_needed) {
+        con_relayout_needed = false;
+        CON_Reformat();
+    }
+    // The letter I stands 2 pixels further right in the console.
+    patch_t *letter_i = hud_font['I' - HU_FONTSTART];
+    if (letter_i)
+        V_SetPatchLeftOffset(letter_i, -2);
+    int colour = 0;
+    if (con_cur_height == 0) {
+        if (gamestate == 1 || gamestate == 2 || gamestate == 8 || gamestate == 13)
+            DrawOverlay(&colour);
+    } else {
+        DrawDropped(&colour);
+    }
+    if (letter_i)
+        V_SetPatchLeftOffset(letter_i, 0);
+}
 
 void CON_Setup()
 {
@@ -699,4 +810,3 @@ void CON_OpenDebugLog()
     else
         CON_Output("cannot debug output to file %s!\n", name);
 }
-

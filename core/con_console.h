@@ -19,27 +19,27 @@ extern bool con_ready;           // the ring takes text
 extern bool con_startup_refresh; // each message redraws the console (start-up)
 
 extern uint8_t con_ring[CON_RINGSIZE];
-extern int con_width;            // bytes per ring line, 0 before the first format
-extern int con_line_count;       // lines in the ring
-extern int64_t con_cur_line;     // index of the current line (ring line: mod line count)
-extern int con_column;           // bytes in the current line
-extern int con_scroll;           // scroll-back in lines
+extern int con_width;        // bytes per ring line, 0 before the first format
+extern int con_line_count;   // lines in the ring
+extern int64_t con_cur_line; // index of the current line (ring line: mod line count)
+extern int con_column;       // bytes in the current line
+extern int con_scroll;       // scroll-back in lines
 
-extern int con_overlay_timers[CON_OVERLAYLINES];  // tics each recent line still shows
-extern int con_cur_height;       // pixels the console is dropped now
-extern int con_target_lines;     // pixels it moves to; non-zero while open or opening
+extern int con_overlay_timers[CON_OVERLAYLINES]; // tics each recent line still shows
+extern int con_cur_height;                       // pixels the console is dropped now
+extern int con_target_lines; // pixels it moves to; non-zero while open or opening
 extern bool con_toggle_request;
 extern bool con_is_open;
 extern int view_clip_top;
 
 extern char con_input_history[CON_HISTORY][CON_INPUTSIZE];
-extern int con_input_index;      // history line being edited
-extern int con_browse_index;     // history line shown while browsing
-extern int con_cursor;           // 1 = just after the prompt
-extern int con_blink;            // 0..7
+extern int con_input_index;  // history line being edited
+extern int con_browse_index; // history line shown while browsing
+extern int con_cursor;       // 1 = just after the prompt
+extern int con_blink;        // 0..7
 
-extern char *key_bindings[CON_NUMKEYS];  // zone copies, null when unbound
-extern char key_shift_map[128];          // character typed with Shift held
+extern char *key_bindings[CON_NUMKEYS]; // zone copies, null when unbound
+extern char key_shift_map[128];         // character typed with Shift held
 extern bool console_pic_forced;
 // Background tints, one per con_backcolor value (White, Orange, Blue, Green,
 // Gray, Red), and the text colour maps (index = colour code - 1; [5] the
@@ -48,8 +48,6 @@ extern uint8_t *console_tints[6];
 extern uint8_t *text_remaps[6];
 // Set when the screen size changed: the console re-wraps before it next draws.
 extern bool con_relayout_needed;
-// Bottom row (pixels) of the recent-lines overlay, for the heads-up display.
-extern int con_overlay_bottom;
 
 extern cvar_t cv_con_hudtime, cv_con_speed, cv_con_height, cv_con_backpic, cv_con_backcolor;
 

@@ -27,23 +27,23 @@ struct cvchoice_t {
 
 // Owners define the records statically, usually with the first five fields.
 struct cvar_t {
-    const char *name;                     // lower case, compared in any case
-    const char *defaultvalue;             // default value text
+    const char *name;         // lower case, compared in any case
+    const char *defaultvalue; // default value text
     uint32_t flags = 0;
     const cvchoice_t *possible = nullptr; // null: any value
     void (*callback)() = nullptr;
-    int32_t value = 0;                    // 16.16 for CVF_FLOAT
-    const char *text = nullptr;           // a choice's name or owned_text
-    char *owned_text = nullptr;           // zone copy, tag 1
+    int32_t value = 0;          // 16.16 for CVF_FLOAT
+    const char *text = nullptr; // a choice's name or owned_text
+    char *owned_text = nullptr; // zone copy, tag 1
     uint16_t net_id = 0;
-    uint8_t user_set = 0;                 // set by a user's change; cleared by CVAR_ClearStepMarks
+    uint8_t user_set = 0; // set by a user's change; cleared by CVAR_ClearStepMarks
     cvar_t *next = nullptr;
 };
 
-extern const cvchoice_t cv_onoff[];  // 0 Off, 1 On
-extern const cvchoice_t cv_yesno[];  // 0 No, 1 Yes
+extern const cvchoice_t cv_onoff[]; // 0 Off, 1 On
+extern const cvchoice_t cv_yesno[]; // 0 No, 1 Yes
 
-extern cvar_t *cvar_list;   // linked variables, newest first
+extern cvar_t *cvar_list; // linked variables, newest first
 extern bool reading_netvars;
 
 void CVAR_Register(cvar_t *var);

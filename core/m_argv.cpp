@@ -35,7 +35,8 @@ static bool IsSwitchOrCommand(const char *arg)
 
 bool M_HasNextArgument()
 {
-    return arg_cursor > 0 && arg_cursor + 1 < arg_count && !IsSwitchOrCommand(arg_values[arg_cursor + 1]);
+    return arg_cursor > 0 && arg_cursor + 1 < arg_count &&
+           !IsSwitchOrCommand(arg_values[arg_cursor + 1]);
 }
 
 const char *M_TakeNextArgument()
@@ -47,7 +48,8 @@ const char *M_TakeNextArgument()
 
 const char *M_ArgumentForListing(int i)
 {
-    if (i > 1 && strcasecmp(arg_values[i - 1], "-password") == 0 && !IsSwitchOrCommand(arg_values[i]))
+    if (i > 1 && strcasecmp(arg_values[i - 1], "-password") == 0 &&
+        !IsSwitchOrCommand(arg_values[i]))
         return "********";
     return arg_values[i];
 }
@@ -123,7 +125,7 @@ void M_ExpandResponseFile()
                 p++;
         } else {
             word = p;
-            while (p < end && static_cast<unsigned char>(*p) > 32)
+            while (p<end &&static_cast<unsigned char>(*p)> 32)
                 p++;
         }
         if (p < end)

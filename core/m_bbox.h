@@ -3,7 +3,7 @@
 
 #include "core/m_fixed.h"
 
-enum { BOXTOP, BOXBOTTOM, BOXLEFT, BOXRIGHT };  // largest y, smallest y, smallest x, largest x
+enum { BOXTOP, BOXBOTTOM, BOXLEFT, BOXRIGHT }; // largest y, smallest y, smallest x, largest x
 
 // The empty box: every point extends it on both of its axes.
 void M_BoxReset(fixed_t box[4]);

@@ -321,10 +321,15 @@ void M_CmdChangeConfig()
     CMD_QueueText(line.c_str());
 }
 
-void M_RegisterFileCommands()
+// They write and run files: text from data may not call them.
+void M_RegisterConfigCommands()
 {
-    CMD_Register("saveconfig", M_CmdSaveConfig);
-    CMD_Register("loadconfig", M_CmdLoadConfig);
-    CMD_Register("changeconfig", M_CmdChangeConfig);
-    CMD_Register("screenshot", M_CmdScreenshot);
+    CMD_Register("saveconfig", M_CmdSaveConfig, CMDF_TRUSTED);
+    CMD_Register("loadconfig", M_CmdLoadConfig, CMDF_TRUSTED);
+    CMD_Register("changeconfig", M_CmdChangeConfig, CMDF_TRUSTED);
+}
+
+void M_RegisterScreenshotCommand()
+{
+    CMD_Register("screenshot", M_CmdScreenshot, CMDF_TRUSTED);
 }

@@ -68,5 +68,7 @@ bool M_WriteConfigFile(const char *path);
 void M_CmdSaveConfig();
 void M_CmdLoadConfig();
 void M_CmdChangeConfig();
-// Registers saveconfig, loadconfig, changeconfig and screenshot.
-void M_RegisterFileCommands();
+// Registers saveconfig, loadconfig and changeconfig (the server's console
+// items, always), and screenshot (the client's, not on a dedicated server).
+void M_RegisterConfigCommands();
+void M_RegisterScreenshotCommand();

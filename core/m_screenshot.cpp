@@ -1,6 +1,7 @@
 #include "core/m_screenshot.h"
 
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
@@ -41,8 +42,8 @@ static png_text TextChunk(const char *key, const char *text)
 
 // The part that libpng may leave by its error jump: nothing with a
 // destructor lives here, and everything it needs is prepared by the caller.
-static bool WriteImage(png_structp png, png_infop info, FILE *file, png_bytep *rows, int width, int height,
-                       const uint8_t *palette, png_text *texts, int text_count)
+static bool WriteImage(png_structp png, png_infop info, FILE *file, png_bytep *rows, int width,
+                       int height, const uint8_t *palette, png_text *texts, int text_count)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -52,7 +53,7 @@ static bool WriteImage(png_structp png, png_infop info, FILE *file, png_bytep *r
     png_set_compression_level(png, 9);
     png_set_compression_window_bits(png, 15);
     png_set_compression_mem_level(png, 9);
-    png_set_compression_strategy(png, 3);  // run-length
+    png_set_compression_strategy(png, 3); // run-length
     png_color colours[256];
     if (palette) {
         png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
@@ -72,8 +73,8 @@ static bool WriteImage(png_structp png, png_infop info, FILE *file, png_bytep *r
     return true;
 }
 
-bool M_WritePNG(const char *path, const uint8_t *pixels, int width, int height, const uint8_t *palette,
-                const pngtexts_t &texts)
+bool M_WritePNG(const char *path, const uint8_t *pixels, int width, int height,
+                const uint8_t *palette, const pngtexts_t &texts)
 {
     if (width <= 0 || height <= 0)
         return false;
@@ -123,8 +124,8 @@ bool M_WritePNG(const char *path, const uint8_t *pixels, int width, int height, 
     return ok;
 }
 
-const char *M_ScreenshotFolder(int option, const char *custom, bool use_home, const char *user_folder,
-                               const char *data_folder)
+const char *M_ScreenshotFolder(int option, const char *custom, bool use_home,
+                               const char *user_folder, const char *data_folder)
 {
     switch (option) {
     case 0:
@@ -154,8 +155,7 @@ int M_FindScreenshotNumber(const char *folder, char *name, size_t size)
     std::string path(std::strlen(folder) + 32, '\0');
     auto probe = [&](int number, bool writable) {
         ScreenshotPath(folder, number, path.data(), path.size());
-        return writable ? M_PathWritable(path.c_str())
-                        : M_PathExists(path.c_str());
+        return writable ? M_PathWritable(path.c_str()) : M_PathExists(path.c_str());
     };
     int number = 5000, step = 5000;
     for (;;) {
@@ -175,32 +175,34 @@ int M_FindScreenshotNumber(const char *folder, char *name, size_t size)
     return number;
 }
 
-// Values of console variables the screenshot reads.
-// Stand-in until the console variables are built.
+// The console variables the screenshot reads, looked up by name: they
+// belong to the net game's console items and may be absent (a dedicated
+// server registers none of them).
 static int ScreenshotOption()
 {
-    return 0;
-}
-static const char *ScreenshotFolderText()
-{
-    return "";
-}
-static const char *PlayerNameText()
-{
-    return "";
+    const cvar_t *var = CVAR_Lookup("screenshot_option");
+    return var ? var->value : 0;
 }
 
-bool M_SavePNG(const char *path, const uint8_t *pixels, int width, int height, const uint8_t *palette)
+static const char *CvarText(const char *name)
 {
-    pngtexts_t texts = {"VELK Plorns v1.46.4 OS4", I_UserName(), "VELK Screenshot", PlayerNameText(), "SDL"};
+    const cvar_t *var = CVAR_Lookup(name);
+    return var && var->text ? var->text : "";
+}
+
+bool M_SavePNG(const char *path, const uint8_t *pixels, int width, int height,
+               const uint8_t *palette)
+{
+    pngtexts_t texts = {"VELK Plorns v1.46.4 OS4", I_UserName(), "VELK Screenshot",
+                        CvarText("name"), "SDL"};
     return M_WritePNG(path, pixels, width, height, palette, texts);
 }
 
 void M_CmdScreenshot()
 {
-    const char *folder =
-        M_ScreenshotFolder(ScreenshotOption(), ScreenshotFolderText(), use_home != 0, user_folder, data_folder);
-    if (render_system == 5)
+    const char *folder = M_ScreenshotFolder(ScreenshotOption(), CvarText("screenshot_folder"),
+                                            use_home != 0, user_folder, data_folder);
+    if (render_system == RENDER_NONE)
         I_FatalError("Can't take a screenshot without a render system");
     char name[32];
     if (M_FindScreenshotNumber(folder, name, sizeof name) < 0) {
@@ -209,13 +211,19 @@ void M_CmdScreenshot()
     }
     std::string path = std::string(folder) + "/" + name;
     bool ok = false;
-    if (render_system == 1) {
-        int width = vidstate.width, height = vidstate.height;
+    if (render_system == RENDER_SOFTWARE) {
+        // The screen is read with its own row pitch; a PNG of palette
+        // indices needs one byte per pixel, so other depths give no picture,
+        // and so does a missing or short palette.
+        int width = vidstate.width, height = vidstate.height, pitch = vidstate.rowbytes;
         int lump = W_FindLumpByName("PLAYPAL");
-        // A missing or short palette gives no picture rather than a read past its end.
-        if (width > 0 && height > 0 && lump >= 0 && W_LumpSize(lump) >= 768) {
-            std::vector<uint8_t> pixels(size_t(width) * size_t(height));
+        if (width > 0 && height > 0 && vidstate.bpp == 1 && pitch >= width && lump >= 0 &&
+            W_LumpSize(lump) >= 768) {
+            std::vector<uint8_t> pixels(size_t(pitch) * size_t(height));
             I_ReadScreen(pixels.data());
+            for (int y = 1; y < height && pitch != width; y++)
+                std::memmove(&pixels[size_t(y) * size_t(width)], &pixels[size_t(y) * size_t(pitch)],
+                             size_t(width));
             const uint8_t *palette = static_cast<const uint8_t *>(W_LoadLumpTagged(lump, ZT_CACHE));
             ok = palette && M_SavePNG(path.c_str(), pixels.data(), width, height, palette);
         }

@@ -4,8 +4,8 @@
 // differ between libraries), so every build holds the same bits.
 #include "core/tables.h"
 
-
-namespace {
+namespace
+{
 
 constexpr double PI = 3.14159265358979323846;
 
@@ -72,7 +72,7 @@ constexpr std::array<fixed_t, FINEANGLES / 2> BuildTangent()
         int m = i - FINEANGLES / 4;
         int j = m < 0 ? -m : m;
         if (j == FINEANGLES / 4) {
-            table[i] = INT32_MIN;  // -90 degrees: the tangent's pole
+            table[i] = INT32_MIN; // -90 degrees: the tangent's pole
             continue;
         }
         fixed_t v = RoundFixed(QuarterSin(j) / QuarterCos(j));
@@ -118,7 +118,7 @@ angle_t FloatToAngle(float x)
     return angle_t(uint64_t(int64_t(x)));
 }
 
-}  // namespace
+} // namespace
 
 constexpr std::array<fixed_t, FINEANGLES + FINEANGLES / 4> fine_sine = BuildSine();
 const fixed_t *const fine_cosine = fine_sine.data() + FINEANGLES / 4;

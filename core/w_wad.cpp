@@ -308,7 +308,10 @@ int W_OpenArchive(const char *name)
     std::free(entries);
     archive->handle = f;
     archive->file_size = I_FileSize(path);
-    W_ComputeFileDigest(path, archive->digest);
+    // The digest identifies the archive to the net game and the start-up
+    // check; a failed read leaves it unusable for both, so say so.
+    if (W_ComputeFileDigest(path, archive->digest) != 0)
+        CON_Output("Can't read %s to compute its MD5 digest\n", path);
     archive->lump_cache =
         static_cast<void **>(Z_AllocBlock(count * sizeof(void *), ZT_STATIC, nullptr, 0));
     Z_AllocBlock(count * sizeof(hwrpatch_t), ZT_GLPATCH,

@@ -5,6 +5,7 @@
 #include "render/v_text.h"
 
 bool hu_chat_open;
+int hu_overlay_bottom;
 // Stand-in until the module is built: of the heads-up start-up only the
 // glyph tables are loaded, so the console and the menus have their font.
 void HU_Init()

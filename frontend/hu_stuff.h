@@ -3,6 +3,8 @@
 
 // True while the chat input line is open.
 extern bool hu_chat_open;
+// Bottom of the console's overlay lines, in pixels from the top.
+extern int hu_overlay_bottom;
 // Heads-up display, chat and messages.
 
 void HU_Init();

@@ -13,6 +13,7 @@
 #include "frontend/menu/m_menu.h"
 #include "frontend/st_stuff.h"
 #include "game/d_digests.h"
+#include "game/g_demo.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
@@ -21,11 +22,12 @@
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "play/b_bot.h"
-#include "play/p_info.h"
 #include "play/p_addons.h"
+#include "play/p_camera.h"
 #include "play/p_header.h"
-#include "play/p_user.h"
+#include "play/p_info.h"
 #include "play/p_setup.h"
+#include "play/p_user.h"
 #include "render/am_map.h"
 #include "render/opengl/hwr_main.h"
 #include "render/r_main.h"
@@ -38,6 +40,7 @@
 #include "sound/i_sound.h"
 #include "sound/s_sound.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +124,8 @@ void D_SetAdminPassword(const char *text)
         size_t got = 0;
         while (got < sizeof bytes) {
             ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 break;
             got += size_t(n);
@@ -145,16 +150,18 @@ static void D_FormatFolder(char *out, size_t size, const char *format, const cha
 // ---------------------------------------------------------------- start-up
 
 static const char *const fixed_archives[] = {
-    "velkplorns.plrn", "zyrelplorn.plrn",  "fenkoplorn.plrn", "trnkplorn.plrn",
-    "iluplorn.plrn",   "pelliplorn.plrn",  "vunplorn.plrn",   "osnaplorn.plrn",
+    "velkplorns.plrn",  "zyrelplorn.plrn", "fenkoplorn.plrn",  "trnkplorn.plrn",
+    "iluplorn.plrn",    "pelliplorn.plrn", "vunplorn.plrn",    "osnaplorn.plrn",
     "grivelplorn.plrn", "miscaplorn.plrn", "drovakplorn.plrn", "corvaplorn.plrn",
-    "tamsekplorn.plrn", "auto.wpn",        "bomb.wpn",        "home.wpn",
-    "rail.wpn",        "infn.wpn",         "drill.dta",
+    "tamsekplorn.plrn", "auto.wpn",        "bomb.wpn",         "home.wpn",
+    "rail.wpn",         "infn.wpn",        "drill.dta",
 };
 
 static void D_AddMusicArchive(const char *name)
 {
-    const char *path = M_FormatTemp("%s/%s", data_folder, name);
+    // A copy: the check may use the shared formatting buffer itself.
+    char path[sizeof data_folder + 32];
+    std::snprintf(path, sizeof path, "%s/%s", data_folder, name);
     if (!W_IsMusicOnlyFile(path))
         I_FatalError("File %s has been modified with non-music lumps", name);
     D_AddStartupFile(path);
@@ -186,8 +193,7 @@ static void D_PrintClosingBanner()
     CON_Output("%s\n", rule);
 }
 
-// "-gametype": a name of the choice table, or a number 1..4.
-static void D_ApplyGametypeSwitch()
+void D_ApplyGametypeSwitch()
 {
     if (!M_FindArgument("-gametype") || !M_HasNextArgument())
         return;
@@ -326,7 +332,7 @@ void D_StartUp()
 
     // 13. The administrator password, never shown.
     D_SetAdminPassword(M_FindArgument("-password") && M_HasNextArgument() ? M_TakeNextArgument()
-                                                                           : nullptr);
+                                                                          : nullptr);
 
     // 14. Added archives and object scripts.
     if (!M_FindArgument("-connect")) {
@@ -514,7 +520,10 @@ void D_StartUp()
 
 // ---------------------------------------------------------------- frame display
 
-static bool Software() { return render_system == 1; }
+static bool Software()
+{
+    return render_system == 1;
+}
 
 // Software wipe: steps the melt once per tic until done or the limit.
 static void D_WipeLoop(uint32_t limit)
@@ -555,10 +564,18 @@ static void D_DrawNetStatistics()
     static const int rows[4] = {128, 138, 148, 158};
     for (int i = 0; i < 4; i++) {
         switch (i) {
-        case 0: std::snprintf(line, sizeof line, "get %d b/s", netstat_get_bps); break;
-        case 1: std::snprintf(line, sizeof line, "send %d b/s", netstat_send_bps); break;
-        case 2: std::snprintf(line, sizeof line, "GameMiss %.2f%%", double(netstat_gamemiss)); break;
-        default: std::snprintf(line, sizeof line, "SysMiss %.2f%%", double(netstat_sysmiss)); break;
+        case 0:
+            std::snprintf(line, sizeof line, "get %d b/s", netstat_get_bps);
+            break;
+        case 1:
+            std::snprintf(line, sizeof line, "send %d b/s", netstat_send_bps);
+            break;
+        case 2:
+            std::snprintf(line, sizeof line, "GameMiss %.2f%%", double(netstat_gamemiss));
+            break;
+        default:
+            std::snprintf(line, sizeof line, "SysMiss %.2f%%", double(netstat_sysmiss));
+            break;
         }
         V_DrawHudText(320 - V_HudTextWidth(line), rows[i], 0x100000, line);
     }
@@ -590,10 +607,11 @@ void D_DrawFrame()
 
     if (Software()) {
         if (frame_wipe) {
-            // The intermission of a level whose INTERSCREEN begins with '#'
-            // starts from the level's last frame; map headers decide that once
-            // they are built, until then every wipe starts from black.
-            V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
+            // An intermission without a picture of its own melts from the
+            // level's last frame rather than from black.
+            const levelheader_t *header = P_MapHeader(current_map);
+            if (gamestate != 2 || !header || header->interscreen[0] != '#')
+                V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
             WIPE_CaptureEnd();
             D_WipeLoop(69);
             wipe_running = 0;
@@ -619,26 +637,43 @@ void D_DrawFrame()
         HU_RestoreBorder();
         HU_PaintOverlay();
         break;
-    case 3: F_PaintActText(); break;
-    case 4: D_CopyTitlePage(nullptr); break;
-    case 5: F_PaintEvaluation(); break;
+    case 3:
+        F_PaintActText();
+        break;
+    case 4:
+        D_CopyTitlePage(nullptr);
+        break;
+    case 5:
+        F_PaintEvaluation();
+        break;
     case 6:
-    case 7: F_PaintIntro(); break;
+    case 7:
+        F_PaintIntro();
+        break;
     case 8:
         F_PaintCutscene();
         HU_RestoreBorder();
         HU_PaintOverlay();
         break;
-    case 9: F_PaintEnding(); break;
-    case 10: F_PaintTitle(); break;
-    case 11: F_DrawMenuArt(); break;
-    case 12: F_DrawOptionsArt(); break;
+    case 9:
+        F_PaintEnding();
+        break;
+    case 10:
+        F_PaintTitle();
+        break;
+    case 11:
+        F_DrawMenuArt();
+        break;
+    case 12:
+        F_DrawOptionsArt();
+        break;
     case 13:
         F_PaintCredits();
         HU_RestoreBorder();
         HU_PaintOverlay();
         break;
-    default: break;
+    default:
+        break;
     }
 
     if ((gamestate == 6 && last_frame_gamestate == 7) ||
@@ -764,8 +799,15 @@ void D_RunMainLoop()
             if (movie_mode)
                 CMD_QueueText("screenshot\n");
         } else if (now > redraw_after) {
-            // A stalled game still shows a live picture; stepping the chase
-            // cameras of a stalled net level joins here once they exist.
+            // A stalled net game still shows a live picture: the chase
+            // cameras move on from the input built ahead of the tic.
+            if (gamestate == 1 && netgame) {
+                if (cv_splitscreen.value && chase_cameras[1].chase)
+                    P_UpdateChaseCamera(&player_slots[secondarydisplayplayer], &chase_cameras[1],
+                                        1);
+                if (chase_cameras[0].chase)
+                    P_UpdateChaseCamera(&player_slots[shown_player], &chase_cameras[0], 1);
+            }
             D_DrawFrame();
         }
 
@@ -783,7 +825,10 @@ void D_TitlePageTick()
         attract_advance = 1;
 }
 
-void D_RequestAttractAdvance() { attract_advance = 1; }
+void D_RequestAttractAdvance()
+{
+    attract_advance = 1;
+}
 
 static bool D_ResetForTitle()
 {
@@ -839,24 +884,3 @@ void D_CopyTitlePage(const char *)
         std::memcpy(row + x, src, size_t(width - x));
     }
 }
-// Stand-in until the module is built.
-#include "platform/i_input.h"
-#include "platform/i_joystick.h"
-
-static const cvchoice_t standin_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
-static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
-static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
-cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, standin_yesno, SCR_OnFullscreenChange, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, standin_depth, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, standin_mouse, I_UpdateMouseGrab, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, standin_mouse, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_use_joystick = {"use_joystick", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick1, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_use_joystick2 = {"use_joystick2", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick2, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_joyscale = {"joyscale", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScaleChanged, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_joyscale2 = {"joyscale2", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScale2Changed, 0, nullptr, nullptr, 0, 0, nullptr};
-
-// Stand-in until the module is built.
-static const cvchoice_t standin_gamma[] = {{0, "MIN"}, {4, "MAX"}, {0, nullptr}};
-cvar_t cv_scr_width = {"scr_width", "640", CVF_AUTOSAVE, nullptr, nullptr, 640, "640", nullptr, 0, 0, nullptr};
-cvar_t cv_scr_height = {"scr_height", "480", CVF_AUTOSAVE, nullptr, nullptr, 480, "480", nullptr, 0, 0, nullptr};
-cvar_t cv_gamma = {"gamma", "0", CVF_AUTOSAVE | CVF_ACTION, standin_gamma, V_OnGammaChange, 0, "0", nullptr, 0, 0, nullptr};

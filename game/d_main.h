@@ -6,15 +6,15 @@
 
 struct cvchoice_t;
 
-extern int dedicated;  // "-dedicated": a server without screen or local player
-extern int verbose;    // "-debug": developer messages on (index of the switch)
+extern int dedicated; // "-dedicated": a server without screen or local player
+extern int verbose;   // "-debug": developer messages on (index of the switch)
 
-extern char *startup_files[48];    // null-terminated list of archives to open
-extern char data_folder[256];      // folder of the main data file
-extern char user_folder[256];      // "%s/velk" under the home folder, else "."
-extern char download_folder[256];  // "%s/DOWNLOAD" under the user folder
-extern char savegame_name[272];    // "velkrsav%u.vsg", after the user folder
-extern int use_home;               // cleared when a local "plorns.cfg" is used
+extern char *startup_files[48];   // null-terminated list of archives to open
+extern char data_folder[256];     // folder of the main data file
+extern char user_folder[256];     // "%s/velk" under the home folder, else "."
+extern char download_folder[256]; // "%s/DOWNLOAD" under the user folder
+extern char savegame_name[272];   // "velkrsav%u.vsg", after the user folder
+extern int use_home;              // cleared when a local "plorns.cfg" is used
 
 // The administrator password: 8 characters and a NUL. admin_password_set is
 // false when none was given; logins are then refused.
@@ -29,11 +29,11 @@ extern uint8_t intro_to_play;
 // The game-type names of "-gametype" and the menus.
 extern cvchoice_t gametype_choices[];
 
-extern int drawn_gamestate;       // state the wipe compares with; -1 forces a wipe
-extern int last_frame_gamestate;  // state drawn by the last frame
+extern int drawn_gamestate;      // state the wipe compares with; -1 forces a wipe
+extern int last_frame_gamestate; // state drawn by the last frame
 extern uint32_t last_drawn_tic;
-extern int single_tics;  // one tic per pass
-extern int movie_mode;   // screenshot after every drawn frame
+extern int single_tics; // one tic per pass
+extern int movie_mode;  // screenshot after every drawn frame
 extern int idle_load_counter;
 extern int frame_wipe;
 extern int border_draw_count;
@@ -50,6 +50,9 @@ void D_AddStartupFile(const char *name);
 // Sets the administrator password from text (cut or padded with 'a' to 8),
 // or, with null, to unpredictable bytes that no login can match.
 void D_SetAdminPassword(const char *text);
+// "-gametype": a name of the game-type choices ("Race" also sets `racetype`
+// to Time_Only and selects race) or a number 1..4; anything else changes nothing.
+void D_ApplyGametypeSwitch();
 // The whole start-up sequence.
 void D_StartUp();
 // The main loop; never returns.
@@ -67,8 +70,8 @@ void D_CopyTitlePage(const char *unused);
 
 #include "core/cvar_vars.h"
 
-// Stand-in until the module is built: console variables the game flow
-// registers and the platform layer reads.
+// Console variables of the game flow that the platform layer reads; they are
+// registered with the client console items (stand-in until those are built).
 extern cvar_t cv_fullscreen, cv_scr_depth, cv_use_mouse, cv_use_mouse2;
 extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;
 // Stand-in until the module is built: the start-up size and the gamma row.

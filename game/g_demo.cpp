@@ -2,3 +2,7 @@
 #include "game/g_demo.h"
 
 bool G_FinishDemo() { return false; }
+void G_PrepareDemoRecording(const char *) {}
+void G_WriteDemoHeader() {}
+void G_QueuePlayDemo(const char *) {}
+void G_StartTimingDemo(const char *) {}

@@ -29,10 +29,6 @@ void G_InitGameDefaults() {}
 void G_BuildCheatTable() {}
 void G_ReadGameDataFile() {}
 void G_WriteGameDataFile() {}
-void G_PrepareDemoRecording(const char *) {}
-void G_WriteDemoHeader() {}
-void G_QueuePlayDemo(const char *) {}
-void G_StartTimingDemo(const char *) {}
 void G_QueueLoadGame(unsigned) {}
 bool G_ExitGameRequested() { return false; }
 void G_ClearExitGameRequest() {}
@@ -66,3 +62,6 @@ const char *G_MapLumpName2(int map)
 }
 
 // Stand-in until the module is built.
+
+// Stand-in until the module is built.
+uint8_t map_visited[1035];

@@ -32,10 +32,6 @@ void G_InitGameDefaults();
 void G_BuildCheatTable();
 void G_ReadGameDataFile();
 void G_WriteGameDataFile();
-void G_PrepareDemoRecording(const char *name);
-void G_WriteDemoHeader();
-void G_QueuePlayDemo(const char *name);
-void G_StartTimingDemo(const char *name);
 void G_QueueLoadGame(unsigned slot);
 bool G_ExitGameRequested();
 void G_ClearExitGameRequest();
@@ -50,3 +46,6 @@ const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
 
 // Stand-in until the module is built: set on focus loss in a level.
+// Stand-in until the module is built: 1 for each map number (index - 1)
+// the player has visited.
+extern uint8_t map_visited[1035];

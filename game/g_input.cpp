@@ -2,6 +2,7 @@
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "game/d_event.h"
 
 #include <cctype>
@@ -341,22 +342,17 @@ static int DetectDoubleTap(doubletap_t &dt, int state)
     return 0;
 }
 
-// The console variables read here; their registration belongs to the net
-// game's client items. Until they exist the defaults apply.
-static int32_t MouseSensitivity(int mouse)
-{
-    (void)mouse;
-    return 10;
-}
-static int32_t MouseLookSensitivity(int mouse)
-{
-    (void)mouse;
-    return 10;
-}
-static int32_t ControlPerKey()
-{
-    return 1; // One
-}
+// The values are those of the defaults until registration applies them.
+// The menu's slider stops at MAXCURSOR; typed values may go up to MAX.
+static const cvchoice_t sensitivity_range[] = {
+    {1, "MIN"}, {40, "MAXCURSOR"}, {2147483647, "MAX"}, {0, nullptr}};
+static const cvchoice_t controlperkey_choices[] = {{1, "One"}, {2, "Several"}, {0, nullptr}};
+
+cvar_t cv_mousesens = {"mousesens", "10", CVF_AUTOSAVE, sensitivity_range, nullptr, 10};
+cvar_t cv_mlooksens = {"mlooksens", "10", CVF_AUTOSAVE, sensitivity_range, nullptr, 10};
+cvar_t cv_mousesens2 = {"mousesens2", "10", CVF_AUTOSAVE, sensitivity_range, nullptr, 10};
+cvar_t cv_mlooksens2 = {"mlooksens2", "10", CVF_AUTOSAVE, sensitivity_range, nullptr, 10};
+cvar_t cv_controlperkey = {"controlperkey", "One", CVF_AUTOSAVE, controlperkey_choices, nullptr, 1};
 
 // The sensitivity squared overflows above 46340, and a larger factor only
 // saturates the motion anyway.
@@ -375,9 +371,9 @@ static float MouseFactor(int32_t sensitivity)
 static int ScaleMotion(int32_t motion, float factor)
 {
     float v = (float)motion * factor;
-    if (v >= 2147483520.0f) // the largest float below 2^31
+    if (v >= 2147483648.0f) // 2^31
         return INT_MAX;
-    if (v <= -2147483648.0f)
+    if (v < -2147483648.0f)
         return INT_MIN;
     return (int)v;
 }
@@ -410,10 +406,10 @@ void G_EventToControls(const event_t *ev)
             key_down[ev->data1] = ev->kind == EV_KEYDOWN;
         break;
     case EV_MOUSE:
-        ScaleMouse(mouse_move, ev, MouseSensitivity(0), MouseLookSensitivity(0));
+        ScaleMouse(mouse_move, ev, cv_mousesens.value, cv_mlooksens.value);
         break;
     case EV_MOUSE2:
-        ScaleMouse(mouse2_move, ev, MouseSensitivity(1), MouseLookSensitivity(1));
+        ScaleMouse(mouse2_move, ev, cv_mousesens2.value, cv_mlooksens2.value);
         break;
     case EV_JOYSTICK:
         StoreAxes(joy_axes, ev);
@@ -538,7 +534,7 @@ const char *G_KeyNameFromNum(int code)
 
 void G_EnforceOneKeyPerControl(int code)
 {
-    if (ControlPerKey() != 1)
+    if (cv_controlperkey.value != 1)
         return;
     int(*const both[2])[2] = {game_controls, game_controls2};
     for (int(*controls)[2] : both) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 struct event_t;
+struct cvar_t;
 
 // Key codes. 33..122 (except 96) are the printable character itself, letters
 // in lower case; the console key is the unnamed code 96.
@@ -148,6 +149,12 @@ struct doubletap_t {
 };
 constexpr int DOUBLE_TAP_BUTTONS = 112;
 extern doubletap_t double_tap_state[DOUBLE_TAP_BUTTONS];
+
+// Console variables read here, registered with the net game's client items:
+// mouse and look sensitivity of both mice, and whether a key may serve
+// several controls (1 One, 2 Several).
+extern cvar_t cv_mousesens, cv_mlooksens, cv_mousesens2, cv_mlooksens2;
+extern cvar_t cv_controlperkey;
 
 // Keeps the key, mouse and joystick state from an event the game responder
 // did not use otherwise, and derives the double-tap codes.

@@ -25,6 +25,9 @@ void D_RunGameTics(uint32_t realtics)
         realtics = is_server ? 1 : 5;
     if (realtics)
         CMD_RunQueue();
+    // Stand-in until the tic runner is built: the console moves once per tic.
+    for (uint32_t i = 0; i < realtics; i++)
+        CON_Tick();
     D_UpdateSession();
     for (uint32_t i = 0; i < realtics; i++)
         CON_Tick();

@@ -1,17 +1,20 @@
 // Stand-in until the net text commands are built.
 #include "net/d_netcmd.h"
 
-#include "core/m_misc.h"
-#include "game/d_main.h"
-
 void D_QueueTextCmd(int, const uint8_t *, int) {}
 void D_SetTextCmdHandler(int, textcmdhandler_t) {}
 // Stand-in until the net game's console items are built: the variables the
 // start-up and the main loop read, and the `quit` command.
 
 #include "core/cmd_buffer.h"
+#include "platform/i_input.h"
+#include "platform/i_joystick.h"
+#include "core/m_misc.h"
 #include "game/d_main.h"
+#include "game/g_input.h"
 #include "platform/i_system.h"
+#include "render/v_text.h"
+#include "render/scr_screen.h"
 
 static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
 static const cvchoice_t volume_range[] = {{0, "MIN"}, {31, "MAX"}, {0, nullptr}};
@@ -25,12 +28,31 @@ cvar_t cv_netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr
 cvar_t cv_renderview = {"renderview", "On", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 static const cvchoice_t racetype_choices[] = {{0, "Full"}, {1, "Time_Only"}, {0, nullptr}};
 cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+static const cvchoice_t screenshot_choices[] = {{0, "Default"}, {1, "HOME"}, {2, "VELK"}, {3, "CUSTOM"}, {0, nullptr}};
+cvar_t cv_screenshot_option = {"screenshot_option", "Default", CVF_AUTOSAVE, screenshot_choices};
+cvar_t cv_screenshot_folder = {"screenshot_folder", "", CVF_AUTOSAVE};
 cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+
+// The player-side variables the platform layer reads.
+static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
+static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
+cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno, SCR_OnFullscreenChange, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, standin_depth, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+static const cvchoice_t standin_gamma[] = {{0, "MIN"}, {4, "MAX"}, {0, nullptr}};
+cvar_t cv_scr_width = {"scr_width", "640", CVF_AUTOSAVE};
+cvar_t cv_scr_height = {"scr_height", "480", CVF_AUTOSAVE};
+cvar_t cv_gamma = {"gamma", "0", CVF_AUTOSAVE | CVF_ACTION, standin_gamma, V_OnGammaChange};
+cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, standin_mouse, I_UpdateMouseGrab, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, standin_mouse, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_use_joystick = {"use_joystick", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick1, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_use_joystick2 = {"use_joystick2", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick2, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_joyscale = {"joyscale", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScaleChanged, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_joyscale2 = {"joyscale2", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScale2Changed, 0, nullptr, nullptr, 0, 0, nullptr};
 
 void D_AddServerConsoleItems()
 {
     CMD_Register("quit", I_ExitGame);
-    M_RegisterFileCommands();
+    M_RegisterConfigCommands();
     CVAR_Register(&cv_internetserver);
     CVAR_Register(&cv_timetic);
     CVAR_Register(&cv_racetype);
@@ -41,16 +63,33 @@ void D_AddClientConsoleItems()
 {
     if (dedicated)
         return;
-    CVAR_Register(&cv_fullscreen);
-    CVAR_Register(&cv_scr_width);
-    CVAR_Register(&cv_scr_height);
-    CVAR_Register(&cv_scr_depth);
-    CVAR_Register(&cv_gamma);
     CVAR_Register(&cv_netstat);
     CVAR_Register(&cv_soundvolume);
     CVAR_Register(&cv_digmusicvolume);
     CVAR_Register(&cv_midimusicvolume);
     CVAR_Register(&cv_renderview);
+    CVAR_Register(&cv_fullscreen);
+    CVAR_Register(&cv_scr_depth);
+    CVAR_Register(&cv_scr_width);
+    CVAR_Register(&cv_scr_height);
+    CVAR_Register(&cv_gamma);
+    CVAR_Register(&cv_use_mouse);
+    CVAR_Register(&cv_use_mouse2);
+    CVAR_Register(&cv_use_joystick);
+    CVAR_Register(&cv_use_joystick2);
+    CVAR_Register(&cv_joyscale);
+    CVAR_Register(&cv_joyscale2);
+    M_RegisterScreenshotCommand();
+    CVAR_Register(&cv_screenshot_option);
+    CVAR_Register(&cv_screenshot_folder);
+    // Bindings change what keys do, so data-supplied text may not run them.
+    CMD_Register("setcontrol", G_SetControlCommand, CMDF_TRUSTED);
+    CMD_Register("setcontrol2", G_SetControl2Command, CMDF_TRUSTED);
+    CVAR_Register(&cv_mousesens);
+    CVAR_Register(&cv_mlooksens);
+    CVAR_Register(&cv_mousesens2);
+    CVAR_Register(&cv_mlooksens2);
+    CVAR_Register(&cv_controlperkey);
 }
 
 void D_AskMapChange(int, int, int, int, int, int, int) {}

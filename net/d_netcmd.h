@@ -24,6 +24,8 @@ extern cvar_t cv_netstat;
 extern cvar_t cv_renderview;
 extern cvar_t cv_internetserver;
 extern cvar_t cv_racetype;
+extern cvar_t cv_screenshot_option;
+extern cvar_t cv_screenshot_folder;
 
 void D_AddServerConsoleItems();
 void D_AddClientConsoleItems();

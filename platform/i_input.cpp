@@ -170,6 +170,13 @@ static void ResizeEvent(const SDL_ResizeEvent &r)
 {
     if (gamestate == 1 || gamestate == 4 || gamestate == 5 || gamestate == 10)
         pending_video_mode = I_FindVideoMode(r.w, r.h) + 1;
+    if (render_system == RENDER_OPENGL) {
+        // The software mode set below would take the OpenGL context away:
+        // the window goes back to its size with a new OpenGL surface.
+        if (!I_CreateGlSurface(window_size[0], window_size[1], 0))
+            I_FatalError("Could not reset vidmode: %s\n", SDL_GetError());
+        return;
+    }
     int remembered = cv_filter.value;
     if (active_filter)
         CVAR_SetInt(&cv_filter, 1);

@@ -161,6 +161,20 @@ int I_JoystickAxisValue(int raw, bool digital, int quantum)
     return v;
 }
 
+uint64_t I_JoystickHatBits(int hat, unsigned position)
+{
+    uint64_t bits = 0;
+    if (position & SDL_HAT_UP)
+        bits |= uint64_t(1) << (4 * hat);
+    if (position & SDL_HAT_DOWN)
+        bits |= uint64_t(1) << (4 * hat + 1);
+    if (position & SDL_HAT_LEFT)
+        bits |= uint64_t(1) << (4 * hat + 2);
+    if (position & SDL_HAT_RIGHT)
+        bits |= uint64_t(1) << (4 * hat + 3);
+    return bits;
+}
+
 static void Poll(joyplayer_t &p)
 {
     if (!p.ready || !p.dev->handle)
@@ -170,17 +184,8 @@ static void Poll(joyplayer_t &p)
     for (int i = 0; i < d.buttons; i++)
         if (SDL_JoystickGetButton(d.handle, i))
             buttons |= uint64_t(1) << i;
-    for (int h = 0; h < d.hats; h++) {
-        Uint8 v = SDL_JoystickGetHat(d.handle, h);
-        if (v & SDL_HAT_UP)
-            hats |= uint64_t(1) << (4 * h);
-        if (v & SDL_HAT_DOWN)
-            hats |= uint64_t(1) << (4 * h + 1);
-        if (v & SDL_HAT_LEFT)
-            hats |= uint64_t(1) << (4 * h + 2);
-        if (v & SDL_HAT_RIGHT)
-            hats |= uint64_t(1) << (4 * h + 3);
-    }
+    for (int h = 0; h < d.hats; h++)
+        hats |= I_JoystickHatBits(h, SDL_JoystickGetHat(d.handle, h));
     for (int i = 0; i < 32; i++) {
         uint64_t bit = uint64_t(1) << i;
         if ((buttons ^ p.lastbuttons) & bit)

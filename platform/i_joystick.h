@@ -33,3 +33,6 @@ const char *I_JoystickDeviceName(int n);
 // One raw axis value (-32768..32767) as the game sees it: digital -1, 0, 1;
 // analog cut to the quantum with a dead zone.
 int I_JoystickAxisValue(int raw, bool digital, int quantum);
+// The hat-set bits of hat h (0..3) for SDL's hat position bits: up 4h,
+// down 4h + 1, left 4h + 2, right 4h + 3.
+uint64_t I_JoystickHatBits(int hat, unsigned position);

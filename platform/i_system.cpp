@@ -39,8 +39,7 @@ void I_InitSdlCore()
     const SDL_version *linked = SDL_Linked_Version();
     CON_Output("Compiled for SDL version: %d.%d.%d\n", compiled.major, compiled.minor,
                compiled.patch);
-    CON_Output("Linked with SDL version: %d.%d.%d\n", linked->major, linked->minor,
-               linked->patch);
+    CON_Output("Linked with SDL version: %d.%d.%d\n", linked->major, linked->minor, linked->patch);
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0)
         I_FatalError("VELK: SDL System Error: %s", SDL_GetError());
 }
@@ -280,13 +279,19 @@ const char *I_FindDataFolder()
         CON_Output(",HOME");
         const char *home = std::getenv("HOME");
         if (home) {
+            // The search hands back a path of up to FINDFILE_PATH_SIZE bytes;
+            // a folder that does not fit the 256-byte answer is not taken.
+            char hit[FINDFILE_PATH_SIZE];
             for (const char *name : {"velk.vlk", "velk.wad"}) {
-                std::snprintf(found_path, sizeof found_path, "%s", name);
-                if (M_FindFileInTree(found_path, home, nullptr, true, 20) == 1) {
-                    I_StripFileName(found_path);
+                std::snprintf(hit, sizeof hit, "%s", name);
+                if (M_FindFileInTree(hit, home, nullptr, true, 20) != 1)
+                    continue;
+                I_StripFileName(hit);
+                if (std::strlen(hit) < sizeof found_path) {
+                    std::strcpy(found_path, hit);
                     answer = found_path;
-                    break;
                 }
+                break;
             }
         }
     }
@@ -309,7 +314,6 @@ void I_StderrPrintf(const char *format, ...)
 
 // ---------------------------------------------------------------- input, hooks
 
-
 int I_LastKeyPressed()
 {
     int key = 0;
@@ -324,8 +328,14 @@ int I_LastKeyPressed()
 
 static ticcmd_t platform_ticcmds[2];
 
-ticcmd_t *I_PlatformTiccmd1() { return &platform_ticcmds[0]; }
-ticcmd_t *I_PlatformTiccmd2() { return &platform_ticcmds[1]; }
+ticcmd_t *I_PlatformTiccmd1()
+{
+    return &platform_ticcmds[0];
+}
+ticcmd_t *I_PlatformTiccmd2()
+{
+    return &platform_ticcmds[1];
+}
 
 void I_Mouse2Changed() {}
 void I_StartupKeyboard() {}
@@ -364,17 +374,30 @@ void I_FatalError(const char *format, ...)
         // is skipped by the deeper levels rather than looping for ever.
         error_depth++;
         switch (error_depth) {
-        case 2: I_ShutdownMusic(); break;
-        case 3: I_ShutdownSound(); break;
-        case 4: I_ShutdownCD(); break;
-        case 5: I_ShutdownGraphics(); break;
-        case 6: SDL_Quit(); break;
-        case 7: I_RunAtExitList(); break;
+        case 2:
+            I_ShutdownMusic();
+            break;
+        case 3:
+            I_ShutdownSound();
+            break;
+        case 4:
+            I_ShutdownCD();
+            break;
+        case 5:
+            I_ShutdownGraphics();
+            break;
+        case 6:
+            SDL_Quit();
+            break;
+        case 7:
+            I_RunAtExitList();
+            break;
         case 8:
             M_WriteConfigFile(nullptr);
             G_WriteGameDataFile();
             break;
-        default: break;
+        default:
+            break;
         }
         if (error_depth > 20) {
             va_start(ap, format);

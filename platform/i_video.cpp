@@ -25,7 +25,8 @@
 
 #include "platform/i_icon.inc"
 
-vidstate_t vidstate;
+// Until the first mode, the software state of the start-up size.
+vidstate_t vidstate = {0, nullptr, 320, 320, 200, 0, 0, 0, 1, 1, 1.0f, 1.0f, 1, 65536, 0};
 int render_system = RENDER_OPENGL;
 renderdriver_t render_driver;
 bool graphics_started;
@@ -50,7 +51,7 @@ SDL_Surface *buffer_surface;
 SDL_Surface *prefilter_surface;
 SDL_Surface *postfilter_surface;
 filterfunc_t active_filter;
-static SDL_Surface *icon_surface;
+SDL_Surface *icon_surface;
 
 uint16_t window_size[2];
 uint8_t palette_copy[256][4];
@@ -795,6 +796,9 @@ void I_ShutdownGraphics()
         FreeFilterSurfaces();
         active_filter = nullptr;
     }
+    // SDL's mode list ends with its video part.
+    fullscreen_list = nullptr;
+    fullscreen_count = -1;
     graphics_started = false;
     CON_Output("shut down\n");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

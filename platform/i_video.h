@@ -69,6 +69,7 @@ extern SDL_Surface *screen_surface;
 extern SDL_Surface *buffer_surface;
 extern SDL_Surface *prefilter_surface;
 extern SDL_Surface *postfilter_surface;
+extern SDL_Surface *icon_surface;  // the window icon, null when it could not be made
 
 // The calling contract of a screen scaling filter: the source picture (its
 // first row), its pitch, the destination and its pitch, the source size.

@@ -450,20 +450,24 @@ int P_WalkTrace(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags, cross
         }
     }
 
-    // Nearest first; among equal fractions the one collected first.
+    // Nearest first; among equal fractions the one collected first. The
+    // crossing is found again by index after the call, since a callback may
+    // walk a trace of its own.
     for (size_t round = 0; round < crossings.size(); round++) {
         fixed_t dist = INT_MAX;
-        crossing_t *in = nullptr;
-        for (crossing_t &c : crossings)
-            if (c.frac < dist) {
-                dist = c.frac;
-                in = &c;
+        size_t in = crossings.size();
+        for (size_t k = 0; k < crossings.size(); k++)
+            if (crossings[k].frac < dist) {
+                dist = crossings[k].frac;
+                in = k;
             }
-        if (dist > FRACUNIT || !in)
+        if (dist > FRACUNIT || in == crossings.size())
             return 1;
-        if (!callback(in))
+        crossing_t found = crossings[in];
+        if (!callback(&found))
             return 0;
-        in->frac = INT_MAX;
+        if (in < crossings.size())
+            crossings[in].frac = INT_MAX;
     }
     return 1;
 }

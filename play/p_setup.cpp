@@ -2,6 +2,7 @@
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "core/m_bbox.h"
 #include "core/m_argv.h"
 #include "core/m_bytes.h"
@@ -13,13 +14,13 @@
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
 #include "play/b_bot.h"
-#include "play/p_addon.h"
+#include "play/p_addons.h"
 #include "play/p_header.h"
 #include "play/p_map.h"
 #include "play/p_mobj.h"
 #include "play/p_spec.h"
 #include "play/p_user.h"
-#include "play/p_zef.h"
+#include "play/zef_script.h"
 #include "render/r_data.h"
 #include "render/r_main.h"
 #include "sound/s_sound.h"
@@ -90,7 +91,10 @@ static bool no_colormaps;        // "-nocolormaps": sidedef colormap codes are p
 // Level memory: zeroed, tag 50, freed wholesale at the next load.
 template <typename T> static T *P_LevelArray(size_t count)
 {
-    return static_cast<T *>(Z_AllocBlock(count ? count * sizeof(T) : 1, ZT_LEVEL, nullptr, 3));
+    size_t size = count ? count * sizeof(T) : 1;
+    void *block = Z_AllocBlock(size, ZT_LEVEL, nullptr, 3);
+    std::memset(block, 0, size);
+    return static_cast<T *>(block);
 }
 
 // Every level global back to "no level", so a reader after a failed or
@@ -157,9 +161,12 @@ int32_t P_AddLevelFlat(const char *name, levelflat_t *table)
 int P_PrecacheLevelFlats()
 {
     int total = 0;
-    for (int32_t i = 0; i < num_level_flats; i++)
-        if (level_flats[i].lumpnum >= 0)
-            total += int(W_LumpSize(level_flats[i].lumpnum));
+    for (int32_t i = 0; i < num_level_flats; i++) {
+        if (level_flats[i].lumpnum < 0)
+            continue;
+        R_LoadFlatLump(level_flats[i].lumpnum);
+        total += int(W_LumpSize(level_flats[i].lumpnum));
+    }
     return verbose ? total : 0;
 }
 
@@ -790,8 +797,9 @@ void P_ResetPlayersForLevel()
     BOT_ClearRacers();
 }
 
-// Queues "exec" of a level's script file. The name comes from map data, so it
-// travels quoted and a name that could break out of the quotes is refused.
+// Queues "exec" of a level's script file. The name comes from level data: the
+// line is queued as untrusted text, the name quoted, and a name that could
+// break out of its quotes is refused.
 static void P_QueueLevelScript(const char *name)
 {
     for (const char *c = name; *c; c++)
@@ -801,7 +809,7 @@ static void P_QueueLevelScript(const char *name)
         }
     char text[256];
     std::snprintf(text, sizeof text, "exec \"%s\"\n", name);
-    CMD_QueueText(text);
+    CMD_QueueUntrustedText(text);
     CMD_RunQueue();
 }
 
@@ -812,7 +820,7 @@ static void P_RunLevelScripts(const levelheader_t *h)
         std::snprintf(name, sizeof name, "%.64s", h->runzef);
         P_LoadZefFileOrLump(name);
     }
-    if (!cv_runscripts || h->scriptname[0] == '#')
+    if (!cv_runscripts.value || h->scriptname[0] == '#')
         return;
     char name[193];
     std::snprintf(name, sizeof name, "%.192s", h->scriptname);
@@ -829,7 +837,7 @@ static void P_RunLevelScripts(const levelheader_t *h)
     size_t size = W_LumpSize(lump);
     std::vector<char> text(size + 1, 0);
     W_ReadLumpData(lump, text.data());
-    CMD_RunNow(text.data());
+    CMD_RunNowUntrusted(text.data());
     CMD_RunQueue();
 }
 
@@ -854,6 +862,75 @@ static void P_LoadMapFromArchive(int marker)
     P_LoadMapLumps(m);
 }
 
+// Sets a console variable of another subsystem, when it is registered; with
+// respect_mark a value the user chose (stepped in a menu) is kept.
+static void P_SetLevelVar(const char *name, const char *text, bool respect_mark)
+{
+    cvar_t *var = CVAR_Lookup(name);
+    if (!var || (respect_mark && var->user_set))
+        return;
+    CVAR_Set(var, text);
+}
+
+static int32_t P_VarValue(const char *name)
+{
+    const cvar_t *var = CVAR_Lookup(name);
+    return var ? var->value : 0;
+}
+
+// Step 5: the chase cameras' defaults for the level's game type.
+static void P_SetChaseCameras()
+{
+    bool on = (current_gametype >= 1 && current_gametype <= 4) || (level_type & TOL_FLAT);
+    P_SetLevelVar("chasecam", on ? "1" : "0", true);
+    if (const cvar_t *chase = CVAR_Lookup("chasecam"))
+        P_SetLevelVar("chasecam2", chase->value ? "1" : "0", true);
+}
+
+// Step 25: camera and control variables back to their level defaults.
+static void P_ResetCameraVars()
+{
+    for (const char *name : {"cam_height", "cam_dist", "cam_rotate", "cam2_height", "cam2_dist", "cam2_rotate"})
+        if (const cvar_t *var = CVAR_Lookup(name))
+            P_SetLevelVar(name, var->defaultvalue, true);
+    bool adventure = (level_type & TOL_ADVENTURE) != 0;
+    bool split = P_VarValue("splitscreen") != 0;
+    if (!P_VarValue("useranalog")) {
+        P_SetLevelVar("analog", adventure ? "1" : "0", true);
+        P_SetLevelVar("analog2", adventure ? "1" : "0", true);
+    }
+    if (render_system != 1 && render_system != 5)
+        if (const cvar_t *fov = CVAR_Lookup("gr_fov"))
+            P_SetLevelVar("gr_fov", fov->defaultvalue, false);
+    if (is_server || !netgame) {
+        P_SetLevelVar("homing", "0", false);
+        P_SetLevelVar("lightdash", "0", false);
+    }
+    if (adventure) {
+        P_SetLevelVar("cam_height", "64", false);
+        P_SetLevelVar("cam_dist", "192", false);
+        if (is_server || !netgame) {
+            P_SetLevelVar("homing", "1", false);
+            P_SetLevelVar("lightdash", "1", false);
+        }
+        if (!netgame) {
+            P_SetLevelVar("analog", "1", false);
+            if (split)
+                P_SetLevelVar("analog2", "1", false);
+        }
+    }
+    if (P_VarValue("useranalog"))
+        P_SetLevelVar("analog", "1", false);
+    if (split && P_VarValue("useranalog2"))
+        P_SetLevelVar("analog2", "1", false);
+    if (flat_level_mode) {
+        P_SetLevelVar("cam_dist", "420", false);
+        P_SetLevelVar("cam_speed", "0", false);
+        P_SetLevelVar("analog2", "0", false);
+        P_SetLevelVar("analog", "0", false);
+    }
+}
+
 int P_BuildLevel(int map, int skill, const char *source)
 {
     (void)skill;
@@ -875,10 +952,14 @@ int P_BuildLevel(int map, int skill, const char *source)
     level_type = h->typeoflevel;
     level_loading = 1;
     P_ClearTouchNodeFreeLists();
+    if (netgame || multiplayer)
+        devmode = 0;
     mapmusic = h->musicslot;
 
     P_RunLevelScripts(h);
     P_ResetPlayersForLevel();
+    if (!dedicated)
+        P_SetChaseCameras();
 
     kovar_mode = (level_type & TOL_KOVAR) != 0;
     flat_level_mode = (level_type & TOL_FLAT) != 0;
@@ -887,6 +968,9 @@ int P_BuildLevel(int map, int skill, const char *source)
     kart_mode = (level_type & TOL_KART) != 0;
 
     S_StopAllSounds();
+    // The sectors' target arrays live on the heap, outside the level tags.
+    for (int32_t i = 0; i < num_sectors; i++)
+        std::free(map_sectors[i].attached_targets);
     Z_ReleaseTagRange(ZT_LEVEL, ZT_PURGELEVEL - 1);
     P_ClearLevelGlobals();
     P_ClearThinkerList();
@@ -916,6 +1000,8 @@ int P_BuildLevel(int map, int skill, const char *source)
     if (!restoring)
         P_SpawnWeather();
     current_weather = h->weather;
+    if (!dedicated)
+        P_ResetCameraVars();
 
     level_loading = 0;
     P_RunDeferredActions();

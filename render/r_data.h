@@ -14,3 +14,5 @@ int R_ColormapNumForName(const char *name);
 int R_CreateColormap(const char *upper, const char *middle, const char *lower);
 void R_BuildLevelColormaps();
 void R_ClearColormaps();
+// Caches a flat lump with the purgeable tag.
+void *R_LoadFlatLump(int lump);

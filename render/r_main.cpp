@@ -1,6 +1,8 @@
 // Stand-in until the module is built.
 #include "render/r_main.h"
 
+#include "render/opengl/hwr_main.h"
+
 void R_OnViewSizeChange() {}
 
 // stand-in until the module is built.
@@ -14,7 +16,11 @@ uint8_t *view_rows_first[1200];
 uint8_t *view_rows_second[1200];
 
 void R_Init() {}
-void R_RegisterVariables() {}
+void R_RegisterVariables()
+{
+    CVAR_Register(&cv_splitscreen);
+    CVAR_Register(&cv_gr_md2);
+}
 void R_RecomputeView() { view_resize_pending = 0; }
 void R_DrawPlayerView(player_t *) {}
 void R_PaintBackScreen() {}
@@ -64,4 +70,13 @@ subsector_t *R_LocateSubsector(fixed_t x, fixed_t y)
         n = node->children[R_SideOfNode(x, y, node)];
     }
     return &map_subsectors[n & ~unsigned(NF_SUBSECTOR)];
+}
+
+subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y)
+{
+    subsector_t *ss = R_LocateSubsector(x, y);
+    for (int i = 0; i < ss->numlines; i++)
+        if (R_SideOfSeg(x, y, &map_segs[ss->firstline + i]) == 1)
+            return nullptr;
+    return ss;
 }

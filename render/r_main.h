@@ -47,3 +47,5 @@ int R_SideOfNode(fixed_t x, fixed_t y, const node_t *node);
 int R_SideOfSeg(fixed_t x, fixed_t y, const seg_t *seg);
 // The subsector containing a point, by descent from the root node.
 subsector_t *R_LocateSubsector(fixed_t x, fixed_t y);
+// The same, or null when the point lies behind any seg of that subsector.
+subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y);

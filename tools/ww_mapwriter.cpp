@@ -1,5 +1,6 @@
 #include "tools/ww_mapwriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,7 @@ int MW_AddSector(mapsource_t &map, const std::vector<mapvertex_t> &polygon, cons
             mapline_t &line = map.lines[size_t(existing)];
             mapside_t &front = map.sides[size_t(line.front)];
             front.upper = front.lower = wall;
-            front.middle = "-";
+            front.middle.assign(1, '-');
             map.sides.push_back({0, 0, wall, wall, "-", int16_t(number)});
             line.back = int16_t(side);
             line.flags = uint16_t((line.flags & ~1u) | 0x4);
@@ -171,7 +172,7 @@ static const char *const map_lump_order[10] = {"THINGS", "LINEDEFS", "SIDEDEFS",
 static bool NameIs(const wadlump_t &lump, const char *name)
 {
     char key[8] = {};
-    std::strncpy(key, name, 8);
+    std::memcpy(key, name, std::min<size_t>(std::strlen(name), 8));
     return std::memcmp(lump.name, key, 8) == 0;
 }
 

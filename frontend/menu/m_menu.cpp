@@ -18,3 +18,8 @@ void M_QuitNow(int key)
     if (key == 'y')
         I_ExitGame();
 }
+
+// Stand-in until the module is built.
+#include "core/cvar_vars.h"
+int levellist_purpose;
+cvar_t cv_newgametype = {"newgametype", "0"};

@@ -14,3 +14,10 @@ void M_Init();
 void M_DrawActivePage();
 // The menus' quit answer (stand-in until the module is built).
 void M_QuitNow(int key);
+
+// Stand-in until the module is built: what stepping `nextmap` reads.
+struct cvar_t;
+// What the level list being built is for: 0 multiplayer, 1 level select, 2 time attack.
+extern int levellist_purpose;
+// The game type chosen in the menus.
+extern cvar_t cv_newgametype;

@@ -7,10 +7,13 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
+#include "core/m_misc.h"
+#include "core/z_zone.h"
 #include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
 
-namespace {
+namespace
+{
 
 std::vector<std::string> seen_words;
 std::string seen_rest;
@@ -47,7 +50,7 @@ std::string RunQueued()
     return capture.Text();
 }
 
-}  // namespace
+} // namespace
 
 TEST(CommandBuffer, SemicolonSeparatesCommands)
 {
@@ -128,7 +131,8 @@ TEST(CommandBuffer, LongLineIsCutAndItsTailDropped)
 {
     std::string word(2000, 'x');
     std::string out = T_Run("echo " + word + ";echo next");
-    std::string want = "Line longer than 1023 characters cut\n" + std::string(1018, 'x') + " \nnext \n";
+    std::string want =
+        "Line longer than 1023 characters cut\n" + std::string(1018, 'x') + " \nnext \n";
     EXPECT_EQ(out, want);
 }
 
@@ -235,7 +239,8 @@ TEST(CommandBuffer, SelfExecutingScriptStopsAtDepthLimit)
     std::string path = T_ScratchFolder() + "/self.cfg";
     std::ofstream(path) << "exec " << path << " -silent\n";
     std::string out = T_Run("exec " + path + " -silent\necho after");
-    EXPECT_NE(out.find("Script " + path + " nested more than 16 deep, not run\n"), std::string::npos);
+    EXPECT_NE(out.find("Script " + path + " nested more than 16 deep, not run\n"),
+              std::string::npos);
     EXPECT_NE(out.find("after \n"), std::string::npos);
 }
 
@@ -273,9 +278,10 @@ TEST(CommandBuffer, HelpDescribesAVariable)
 {
     EXPECT_EQ(T_Run("help con_height"),
               "Variable con_height:\n  flags :AUTOSAVE \n  range from 0 to 999999999\n");
-    EXPECT_EQ(T_Run("help con_backpic"),
-              "Variable con_backpic:\n  flags :AUTOSAVE \n  possible value :\n    0  : translucent\n"
-              "    1  : picture\n");
+    EXPECT_EQ(
+        T_Run("help con_backpic"),
+        "Variable con_backpic:\n  flags :AUTOSAVE \n  possible value :\n    0  : translucent\n"
+        "    1  : picture\n");
     EXPECT_EQ(T_Run("help nothing_here"), "No Help for this command/variable\n");
 }
 
@@ -284,4 +290,55 @@ TEST(CommandBufferDeath, DuplicateCommandIsFatal)
     SetupTestCommands();
     EXPECT_EXIT(CMD_Register("t_words", RecordWords), testing::ExitedWithCode(255),
                 "Command t_words already exists");
+}
+
+TEST(TextBuffer, OverflowEmptiesAnOverflowingBufferFirst)
+{
+    T_SetupConsole();
+    textbuf_t buf;
+    CMD_TextBufferAlloc(&buf, 100);
+    EXPECT_EQ(buf.capacity, 256u);
+    buf.allow_overflow = true;
+    uint8_t *first = CMD_TextBufferReserve(&buf, 200);
+    EXPECT_EQ(first, buf.data);
+    T_OutputCapture capture;
+    uint8_t *second = CMD_TextBufferReserve(&buf, 100);
+    EXPECT_EQ(capture.Text(), "VS buffer overflow");
+    EXPECT_TRUE(buf.overflowed);
+    EXPECT_EQ(second, buf.data);
+    EXPECT_EQ(buf.size, 100u);
+    Z_ReleaseBlock(buf.data);
+}
+
+TEST(TextBufferDeath, OverflowIsFatalWhereNotAllowedOrTooLarge)
+{
+    T_SetupConsole();
+    textbuf_t buf;
+    CMD_TextBufferAlloc(&buf, 256);
+    EXPECT_EXIT(CMD_TextBufferReserve(&buf, 257), testing::ExitedWithCode(255), "overflow 111");
+    buf.allow_overflow = true;
+    EXPECT_EXIT(CMD_TextBufferReserve(&buf, 300), testing::ExitedWithCode(255),
+                "overflow l300 112");
+    Z_ReleaseBlock(buf.data);
+}
+
+TEST(CommandBuffer, UntrustedSaveconfigIsRefusedAndWritesNothing)
+{
+    T_SetupConsole();
+    M_RegisterConfigCommands();
+    M_RegisterScreenshotCommand();
+    config_loaded = true;
+    std::string path = T_ScratchFolder() + "/stolen.cfg";
+    {
+        T_OutputCapture capture;
+        CMD_QueueUntrustedText(("saveconfig " + path + "\n").c_str());
+        CMD_RunQueue();
+        CMD_RunNowUntrusted(("changeconfig " + path).c_str());
+        EXPECT_EQ(capture.Text(), "saveconfig is not allowed from data-supplied text\n"
+                                  "changeconfig is not allowed from data-supplied text\n");
+    }
+    EXPECT_EQ(T_ReadFile(path), "");
+    // The same line typed by the user writes the file.
+    T_Run("saveconfig " + path + " -silent");
+    EXPECT_NE(T_ReadFile(path), "");
 }

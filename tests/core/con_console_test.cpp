@@ -2,14 +2,22 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "game/d_event.h"
+#include "game/g_game.h"
+#include "game/g_input.h"
+#include "platform/i_system.h"
+#include "platform/i_video.h"
+#include "render/v_text.h"
+#include "render/v_video.h"
 #include "tests/core/con_test_support.h"
 
-namespace {
+namespace
+{
 
 // Ring line n back from the current one (0 = current), trailing blanks cut.
 std::string RingLine(int back)
@@ -58,7 +66,52 @@ void ClearInput()
         Key(0, 8);
 }
 
-}  // namespace
+// A 320x200 software screen and heads-up glyphs 8 wide whose only pixel, at
+// the top-left corner, has a chosen value.
+struct T_Screen {
+    std::vector<uint8_t> screen = std::vector<uint8_t>(320 * 200, 0);
+    std::vector<std::vector<uint8_t>> glyphs;
+    T_Screen()
+    {
+        T_SetupConsole();
+        render_system = 1;
+        vidstate.width = 320;
+        vidstate.height = 200;
+        vidstate.bpp = 1;
+        vidstate.dupx = vidstate.dupy = 1;
+        vidstate.fdupx = vidstate.fdupy = 1.0f;
+        screen_buffers[0] = screen.data();
+        std::memset(hud_font, 0, sizeof hud_font);
+        graphics_started = true;
+        con_startup_refresh = false;
+    }
+    ~T_Screen()
+    {
+        std::memset(hud_font, 0, sizeof hud_font);
+        screen_buffers[0] = nullptr;
+        graphics_started = false;
+    }
+    void Glyph(int c, uint8_t mark)
+    {
+        std::vector<uint8_t> g(8 + 4 * 8);
+        g[0] = 8;
+        g[2] = 8;
+        for (int col = 0; col < 8; col++) {
+            uint32_t at = uint32_t(g.size());
+            std::memcpy(&g[8 + 4 * col], &at, 4);
+            if (col == 0) {
+                const uint8_t post[] = {0, 1, 0, mark, 0};
+                g.insert(g.end(), post, post + 5);
+            }
+            g.push_back(255);
+        }
+        glyphs.push_back(g);
+        hud_font[c - HU_FONTSTART] = reinterpret_cast<patch_t *>(glyphs.back().data());
+    }
+    uint8_t At(int x, int y) const { return screen[size_t(y) * 320 + size_t(x)]; }
+};
+
+} // namespace
 
 TEST(Console, RingWidthFallsBackWithoutAScreen)
 {
@@ -90,8 +143,10 @@ TEST(Console, ColourCodesAndAlertByte)
     EXPECT_EQ(RingLine(1), "\x82warning");
     CON_AddText("\x83red \x80plain\n");
     EXPECT_EQ(RingLine(1), "\x83red \x80plain");
-    CON_AddText("a\tb\x01\x1f" "c\n");
-    EXPECT_EQ(RingLine(1), "\x80" "a   bc");
+    CON_AddText("a\tb\x01\x1f"
+                "c\n");
+    EXPECT_EQ(RingLine(1), "\x80"
+                           "a   bc");
 }
 
 TEST(Console, CarriageReturnRewritesTheCurrentLine)
@@ -110,8 +165,12 @@ TEST(Console, StandardErrorGetsTextWithoutControlBytes)
 {
     T_SetupConsole();
     testing::internal::CaptureStderr();
-    CON_EchoStderr("\x02" "a\tb\x01\x1b" "c\r\n\x83" "d\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abc\n\x83" "d\n");
+    CON_EchoStderr("\x02"
+                   "a\tb\x01\x1b"
+                   "c\r\n\x83"
+                   "d\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abc\n\x83"
+                                                      "d\n");
     std::string big(300, 'x');
     testing::internal::CaptureStderr();
     CON_EchoStderr(big.c_str());
@@ -247,6 +306,7 @@ TEST(Console, BoundKeysRunOnlyWhileClosedAndConsoleKeyToggles)
     CMD_RunQueue();
     EXPECT_EQ(capture.Text(), "bound \ntwice \n");
     EXPECT_FALSE(Key(0, 'w'));
+    game_controls[GC_CONSOLE][0] = 96;
     EXPECT_TRUE(Key(0, 96));
     EXPECT_TRUE(con_toggle_request);
     con_toggle_request = false;
@@ -283,7 +343,8 @@ TEST(Console, ConsoleVariablesOfTheConsole)
     EXPECT_EQ(cv_con_height.value, 0);
     EXPECT_STREQ(cv_con_height.text, "MIN");
     T_Run("con_height 50");
-    EXPECT_EQ(T_Run("con_backcolor Purple"), "\"Purple\" is not a possible value for \"con_backcolor\"\n");
+    EXPECT_EQ(T_Run("con_backcolor Purple"),
+              "\"Purple\" is not a possible value for \"con_backcolor\"\n");
     EXPECT_STREQ(cv_con_backcolor.text, "Green");
     EXPECT_EQ(T_Run("toggle con_backcolor"), "con_backcolor set to Gray\n");
     EXPECT_EQ(T_Run("toggle con_backcolor"), "con_backcolor set to Red\n");
@@ -304,21 +365,105 @@ TEST(Console, WaitEnterDoesNotBlockWithoutADisplay)
     EXPECT_EQ(capture.Text(), "\2Something happened\nPress ENTER to continue\n");
 }
 
-TEST(Console, TickTogglesAndSlides)
+TEST(Console, TickOpensToTheSetHeightAndSlides)
 {
     T_SetupConsole();
-    CloseConsole();
-    con_cur_height = 0;
-    con_toggle_request = true;
+    vidstate.width = 320;
+    vidstate.height = 200;
+    struct {
+        const char *percent;
+        int want;
+    } cases[] = {{"50", 100}, {"5", 20}, {"150", 200}, {"51", 100}, {"0", 20}};
+    for (const auto &c : cases) {
+        CloseConsole();
+        con_cur_height = 0;
+        T_Run(std::string("con_height ") + c.percent);
+        con_toggle_request = true;
+        CON_Tick();
+        EXPECT_EQ(con_target_lines, c.want) << c.percent;
+        EXPECT_TRUE(con_is_open);
+        EXPECT_EQ(con_cur_height, 8);
+    }
+    T_Run("con_height 50");
     con_overlay_timers[0] = 3;
+    con_toggle_request = true;
     CON_Tick();
-    // No screen: the target is held to the screen height of 0.
     EXPECT_EQ(con_target_lines, 0);
     EXPECT_FALSE(con_is_open);
-    EXPECT_EQ(con_overlay_timers[0], 2);
-    con_target_lines = 40;
-    con_toggle_request = true;
-    CON_Tick();
-    EXPECT_EQ(con_target_lines, 0);
     EXPECT_EQ(con_overlay_timers[0], 0);
+    EXPECT_EQ(con_cur_height, 0);
+    con_overlay_timers[1] = 3;
+    CON_Tick();
+    EXPECT_EQ(con_overlay_timers[1], 2);
+}
+
+TEST(ConsoleDrawing, OverlayShowsRecentLinesInTheirColours)
+{
+    T_Screen t;
+    t.Glyph('A', 82);
+    CloseConsole();
+    con_cur_height = 0;
+    gamestate = 1;
+    CON_AddText("\n");
+    CON_ClearNotifyTimers();
+    // 0x81 selects the first text colour map, which turns 82 into 252.
+    CON_AddText("\x81"
+                "A\nA\n");
+    CON_Render();
+    EXPECT_EQ(t.At(0, 0), 252);
+    // The colour holds on into the next line.
+    EXPECT_EQ(t.At(0, 8), 252);
+    CON_AddText("\x80"
+                "A\n");
+    CON_Render();
+    EXPECT_EQ(t.At(0, 16), 82);
+    gamestate = 0;
+}
+
+TEST(ConsoleDrawing, DroppedConsoleTintsAndShowsTextAndInput)
+{
+    T_Screen t;
+    t.Glyph('B', 5);
+    t.Glyph('_', 6);
+    CON_AddText("\nB\n");
+    con_cur_height = con_target_lines = 100;
+    con_is_open = true;
+    ClearInput();
+    Type("b");
+    con_blink = 0;
+    CON_Render();
+    // Newest line in the lowest row above the bottom 20 pixels, from x 8.
+    EXPECT_EQ(t.At(8, 72), 5);
+    // The input line 12 pixels above the bottom: '>' has no glyph, then b.
+    EXPECT_EQ(t.At(16, 88), 5);
+    EXPECT_EQ(t.At(24, 88), 6);
+    // The Green tint (127 less a colour's brightness) under the text only.
+    EXPECT_EQ(t.At(300, 50), 127);
+    EXPECT_EQ(t.At(300, 150), 0);
+    ClearInput();
+    CloseConsole();
+    con_cur_height = 0;
+}
+
+TEST(Console, ReformatKeepsFinishedLinesAtTheNewWidth)
+{
+    T_SetupConsole();
+    vidstate.width = 320;
+    CON_Reformat();
+    T_Run("cls");
+    CON_AddText("\x83"
+                "kept line\nsecond\n");
+    CON_AddText("unfinished");
+    vidstate.width = 640;
+    CON_Reformat();
+    EXPECT_EQ(con_width, 640 / 8 - 2 + 11);
+    EXPECT_EQ(con_line_count, 16384 / con_width);
+    EXPECT_EQ(RingLine(0), "");
+    EXPECT_EQ(RingLine(1), "\x80second");
+    EXPECT_EQ(RingLine(2), "\x83kept line");
+    // A line of 70 characters now fits on one line.
+    CON_AddText((std::string(70, 'w') + "\n").c_str());
+    EXPECT_EQ(RingLine(1), "\x80" + std::string(70, 'w'));
+    vidstate.width = 320;
+    CON_Reformat();
 }

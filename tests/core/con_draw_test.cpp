@@ -1,6 +1,7 @@
 // The console on a 320x200 software screen: each glyph of the test font is
 // one pixel holding its character's code, so the drawn text can be read
 // back from the screen.
+#include "frontend/hu_stuff.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "game/g_game.h"
@@ -162,7 +163,7 @@ TEST(ConsoleDraw, ClosedConsoleShowsRecentLinesInLevels)
     CON_Render();
     EXPECT_EQ(Row(0, 0, 5), "FIRST");
     EXPECT_EQ(Row(0, 8, 6), "SECOND");
-    EXPECT_EQ(con_overlay_bottom, 16);
+    EXPECT_EQ(hu_overlay_bottom, 16);
     // Outside the level-like states nothing is drawn.
     screen.assign(320 * 200, 0);
     gamestate = 3;
@@ -174,7 +175,8 @@ TEST(ConsoleDraw, ClosedConsoleShowsRecentLinesInLevels)
 
 TEST(ConsoleDraw, PictureBackgroundInsteadOfTheTint)
 {
-    SetUpScreen();
+    // The console loads CONSBACK at its start-up, so the archive comes first
+    // (each test runs in a process of its own).
     // CONSBACK: 320x200 of colour 9 in one post per column.
     std::vector<uint8_t> back(8 + 4 * 320);
     back[0] = 320 & 255;
@@ -195,6 +197,7 @@ TEST(ConsoleDraw, PictureBackgroundInsteadOfTheTint)
     std::string path = T_ScratchFolder() + "/consback.wad";
     ASSERT_TRUE(WW_WriteFile(wad, path));
     ASSERT_GE(W_OpenArchive(path.c_str()), 0);
+    SetUpScreen();
 
     T_Run("con_backpic picture");
     con_cur_height = con_target_lines = 60;

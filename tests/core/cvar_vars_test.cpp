@@ -7,10 +7,14 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
+#include "frontend/menu/m_menu.h"
+#include "game/g_game.h"
 #include "net/d_clisrv.h"
+#include "play/p_header.h"
 #include "tests/core/con_test_support.h"
 
-namespace {
+namespace
+{
 
 const cvchoice_t range3to99[] = {{3, "MIN"}, {50, "MAXCURSOR"}, {99, "MAX"}, {0, nullptr}};
 const cvchoice_t range0to3[] = {{0, "MIN"}, {3, "MAX"}, {0, nullptr}};
@@ -50,8 +54,8 @@ void RegisterAll()
         return;
     done = true;
     callback_runs = 0;
-    for (cvar_t *v : {&t_range, &t_wrap, &t_onoff, &t_noyes, &t_colour, &t_free, &t_float, &t_action, &t_quiet,
-                      &t_net, &t_net2, &t_announce, &t_hidden})
+    for (cvar_t *v : {&t_range, &t_wrap, &t_onoff, &t_noyes, &t_colour, &t_free, &t_float,
+                      &t_action, &t_quiet, &t_net, &t_net2, &t_announce, &t_hidden})
         CVAR_Register(v);
 }
 
@@ -74,7 +78,7 @@ std::string ConfigLines()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ConsoleVariables, RangeClampsToMinAndMax)
 {
@@ -97,11 +101,11 @@ TEST(ConsoleVariables, BooleanTablesAcceptTheirWords)
     struct {
         cvar_t *var;
         const char *text;
-        int want;  // -1: refused
+        int want; // -1: refused
     } cases[] = {
-        {&t_onoff, "On", 1},  {&t_onoff, "oFF", 0}, {&t_onoff, "yes", 1}, {&t_onoff, "no", 0},
-        {&t_onoff, "YES", -1}, {&t_onoff, "No", -1}, {&t_onoff, "1", 1},  {&t_onoff, "0", 0},
-        {&t_noyes, "yEs", 1}, {&t_noyes, "NO", 0},  {&t_noyes, "oN", 1},  {&t_noyes, "off", 0},
+        {&t_onoff, "On", 1},   {&t_onoff, "oFF", 0}, {&t_onoff, "yes", 1}, {&t_onoff, "no", 0},
+        {&t_onoff, "YES", -1}, {&t_onoff, "No", -1}, {&t_onoff, "1", 1},   {&t_onoff, "0", 0},
+        {&t_noyes, "yEs", 1},  {&t_noyes, "NO", 0},  {&t_noyes, "oN", 1},  {&t_noyes, "off", 0},
         {&t_noyes, "OFF", -1}, {&t_noyes, "2", -1},
     };
     for (const auto &c : cases) {
@@ -112,8 +116,9 @@ TEST(ConsoleVariables, BooleanTablesAcceptTheirWords)
         CVAR_Set(c.var, c.text);
         if (c.want < 0) {
             EXPECT_EQ(c.var->value, before) << c.text;
-            EXPECT_EQ(capture.Text(), std::string("\"") + c.text + "\" is not a possible value for \"" +
-                                          c.var->name + "\"\n");
+            EXPECT_EQ(capture.Text(), std::string("\"") + c.text +
+                                          "\" is not a possible value for \"" + c.var->name +
+                                          "\"\n");
         } else {
             EXPECT_EQ(c.var->value, c.want) << c.var->name << " " << c.text;
             EXPECT_STREQ(c.var->text, c.var->possible[c.want].name);
@@ -201,7 +206,8 @@ TEST(ConsoleVariables, NetworkVariableOnAClientIsRefused)
     is_server = false;
     consoleplayer = 1;
     admin_player = -1;
-    EXPECT_EQ(Captured([] { CVAR_Set(&t_net, "9"); }), "Only the server can change this variable: t_net 7\n");
+    EXPECT_EQ(Captured([] { CVAR_Set(&t_net, "9"); }),
+              "Only the server can change this variable: t_net 7\n");
     EXPECT_EQ(t_net.value, 7);
     is_server = true;
     consoleplayer = 0;
@@ -334,4 +340,103 @@ TEST(ConsoleVariablesDeath, ImpossibleDefaultIsFatal)
     static cvar_t bad = MakeVar("t_bad", "Purple", 0, colours);
     EXPECT_EXIT(CVAR_Register(&bad), testing::ExitedWithCode(255),
                 "Variable t_bad default value \"Purple\" is not a possible value");
+}
+
+namespace
+{
+
+struct nextmapfixture_t {
+    std::vector<std::string> names;
+    std::vector<cvchoice_t> table;
+    cvar_t var;
+    nextmapfixture_t()
+    {
+        for (int m = 1; m <= NUMMAPS; m++)
+            names.push_back("MAP" + std::to_string(m));
+        for (int m = 1; m <= NUMMAPS; m++)
+            table.push_back({m, names[size_t(m - 1)].c_str()});
+        table.push_back({0, nullptr});
+        var = cvar_t{"nextmap", "MAP3", 0, table.data()};
+        for (levelheader_t &h : level_headers)
+            h.typeoflevel = 0, h.levelselect = 0, h.timeattack = 0;
+    }
+    ~nextmapfixture_t()
+    {
+        for (levelheader_t &h : level_headers)
+            h.typeoflevel = 0, h.levelselect = 0, h.timeattack = 0;
+        for (uint8_t &v : map_visited)
+            v = 0;
+        levellist_purpose = 0;
+        cv_newgametype.value = 0;
+    }
+    int StepFrom(int map, int amount)
+    {
+        var.value = map;
+        CVAR_Step(&var, amount);
+        return var.value;
+    }
+};
+
+} // namespace
+
+TEST(ConsoleVariables, NextmapStepsToMapsOfTheChosenGameType)
+{
+    nextmapfixture_t f;
+    cv_newgametype.value = 2;
+    level_headers[3 - 1].typeoflevel = TOL_RACE;
+    level_headers[7 - 1].typeoflevel = TOL_RACE | TOL_MATCH;
+    level_headers[5 - 1].typeoflevel = TOL_MATCH;
+    EXPECT_EQ(f.StepFrom(3, 1), 7);
+    EXPECT_STREQ(f.var.text, "MAP7");
+    EXPECT_EQ(f.StepFrom(7, 5), 3);
+    EXPECT_EQ(f.StepFrom(3, -1), 7);
+    // Game type 1 (match) looks for the match bit.
+    cv_newgametype.value = 1;
+    EXPECT_EQ(f.StepFrom(3, 1), 5);
+    EXPECT_EQ(f.var.user_set, 0);
+}
+
+TEST(ConsoleVariables, NextmapTakesAnyTypeAfterComingFullCircle)
+{
+    nextmapfixture_t f;
+    cv_newgametype.value = 3;
+    EXPECT_EQ(f.StepFrom(3, 1), 4);
+    EXPECT_EQ(f.StepFrom(1, -1), 1035);
+}
+
+TEST(ConsoleVariables, NextmapInLevelSelectAndTimeAttackLists)
+{
+    nextmapfixture_t f;
+    levellist_purpose = 1;
+    level_headers[10 - 1].levelselect = 1;
+    level_headers[12 - 1].levelselect = 1;
+    EXPECT_EQ(f.StepFrom(3, 1), 10);
+    f.table[10 - 1].name = nullptr;
+    EXPECT_EQ(f.StepFrom(3, 1), 12);
+    levellist_purpose = 2;
+    level_headers[5 - 1].timeattack = 1;
+    level_headers[8 - 1].timeattack = 1;
+    map_visited[8 - 1] = 1;
+    EXPECT_EQ(f.StepFrom(3, 1), 8);
+}
+
+TEST(ConsoleVariables, ChooseskinSkipsEmptySlots)
+{
+    cvchoice_t slots[33] = {};
+    slots[0] = {0, "zyrel"};
+    slots[1] = {1, "fenko"};
+    slots[5] = {5, "trnk"};
+    static int runs;
+    runs = 0;
+    cvar_t var{"chooseskin", "zyrel", CVF_ACTION, slots, [] { runs++; }};
+    struct {
+        int from, amount, want;
+    } cases[] = {{1, 1, 5}, {5, 1, 0}, {0, -1, 5}, {5, -3, 1}};
+    for (const auto &c : cases) {
+        var.value = c.from;
+        CVAR_Step(&var, c.amount);
+        EXPECT_EQ(var.value, c.want) << c.from << " " << c.amount;
+        EXPECT_STREQ(var.text, slots[c.want].name);
+    }
+    EXPECT_EQ(runs, 4);
 }

@@ -1,4 +1,6 @@
 #include "core/m_argv.h"
+#include "tests/core/con_test_support.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,16 @@ class Argv : public testing::Test
   protected:
     std::vector<std::string> texts;
     std::vector<char *> table;
+    int saved_count = arg_count;
+    char **saved_values = arg_values;
+
+    // The table points into this fixture: put the program's own back.
+    void TearDown() override
+    {
+        arg_count = saved_count;
+        arg_values = saved_values;
+        arg_cursor = 0;
+    }
 
     void SetArgs(std::vector<std::string> args)
     {
@@ -66,17 +78,17 @@ TEST_F(Argv, ValuesStopAtSwitchesAndCommands)
         got.push_back(v);
     EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c"}));
     ASSERT_EQ(M_FindArgument("-skill"), 5);
-    EXPECT_FALSE(M_HasNextArgument());  // a negative number is no value
+    EXPECT_FALSE(M_HasNextArgument()); // a negative number is no value
     ASSERT_EQ(M_FindArgument("-warp"), 7);
     EXPECT_FALSE(M_HasNextArgument());
     ASSERT_EQ(M_FindArgument("-last"), 9);
-    EXPECT_FALSE(M_HasNextArgument());  // nothing follows
+    EXPECT_FALSE(M_HasNextArgument()); // nothing follows
 }
 
 TEST_F(Argv, PlusGroupsBecomeConsoleLines)
 {
-    SetArgs({"velk", "+map", "MAP01", "-skill", "3", "+connect", "host", "5029", "+quit", "+devmode",
-             "1"});
+    SetArgs({"velk", "+map", "MAP01", "-skill", "3", "+connect", "host", "5029", "+quit",
+             "+devmode", "1"});
     struct {
         int index;
         const char *line;
@@ -111,7 +123,9 @@ TEST_F(Argv, ResponseFileReplacesTheTable)
         std::vector<std::string> want;
     } cases[] = {
         // a quoted pair is one argument; the switches before '@' are dropped
-        {"a \"b c\" d", {"velk", "-x", "@resp.txt", "-after", "1"}, {"velk", "a", "b c", "d", "-after", "1"}},
+        {"a \"b c\" d",
+         {"velk", "-x", "@resp.txt", "-after", "1"},
+         {"velk", "a", "b c", "d", "-after", "1"}},
         // tabs, newlines and control bytes separate; a quote may span lines
         {"\t-mb\r\n20 \x01 \"x\ny\"\n", {"velk", "@resp.txt"}, {"velk", "-mb", "20", "x\ny"}},
         // an unclosed quote runs to the end; an empty pair is an empty word
@@ -129,7 +143,8 @@ TEST_F(Argv, ResponseFileReplacesTheTable)
         EXPECT_EQ(Args(), c.want) << c.text;
         EXPECT_EQ(arg_values[arg_count], nullptr);
         EXPECT_NE(err.find("Found response file resp.txt\n"), std::string::npos);
-        EXPECT_NE(err.find(std::to_string(c.want.size()) + " command-line args:\n"), std::string::npos);
+        EXPECT_NE(err.find(std::to_string(c.want.size()) + " command-line args:\n"),
+                  std::string::npos);
     }
 }
 
@@ -151,7 +166,7 @@ TEST_F(Argv, ResponseTableGrowsPastItsFirstSize)
         want.push_back("w" + std::to_string(i));
     }
     std::vector<std::string> args = {"velk", "@many.txt"};
-    for (int i = 0; i < 40; i++) {  // more than twenty after the '@' argument
+    for (int i = 0; i < 40; i++) { // more than twenty after the '@' argument
         args.push_back("t" + std::to_string(i));
         want.push_back("t" + std::to_string(i));
     }
@@ -183,4 +198,30 @@ TEST_F(Argv, MissingResponseFileIsFatal)
     SetArgs({"velk", "@nothere.txt"});
     EXPECT_EXIT(M_ExpandResponseFile(), testing::ExitedWithCode(255),
                 "Response file nothere.txt not found");
+}
+
+TEST(ArgvProgram, ResponseFileSwitchesReachTheStartUp)
+{
+    std::ofstream("resp.txt", std::ios::binary) << "-mb 20 \"a b\"\n-dedicated";
+    programrun_t run = T_RunVelk({"-nosound", "@resp.txt", "-password", "secret", "+quit"});
+    ASSERT_FALSE(run.timed_out);
+    const std::string &err = run.err;
+    EXPECT_NE(err.find("Found response file resp.txt\n"), std::string::npos) << err;
+    // velk, -mb, 20, "a b", -dedicated, then what followed the '@' argument
+    EXPECT_NE(
+        err.find("8 command-line args:\n-mb\n20\na b\n-dedicated\n-password\n********\n+quit\n"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("secret"), std::string::npos);
+    EXPECT_NE(err.find("20 megabytes requested for Z_Init."), std::string::npos) << err;
+}
+
+TEST_F(Argv, PlusLinesRunThroughTheCommandBuffer)
+{
+    T_SetupConsole();
+    SetArgs({"velk", "-skill", "3", "+echo", "two words", "+echo", "alone"});
+    T_OutputCapture capture;
+    M_QueuePlusArguments();
+    CMD_RunQueue();
+    EXPECT_EQ(capture.Text(), "two words \nalone \n");
 }

@@ -13,9 +13,9 @@ TEST(Fixed, ProductKeepsLowBitsOfShiftedProduct)
     } cases[] = {
         {FRACUNIT, FRACUNIT, FRACUNIT},
         {3 * FRACUNIT, -FRACUNIT / 2, -3 * FRACUNIT / 2},
-        {-1, 1, -1},                   // the shift rounds toward minus infinity
+        {-1, 1, -1}, // the shift rounds toward minus infinity
         {1, 1, 0},
-        {INT32_MAX, INT32_MAX, -65536},  // (2^31-1)^2 >> 16 = 2^46 - 2^16, low 32 bits
+        {INT32_MAX, INT32_MAX, -65536}, // (2^31-1)^2 >> 16 = 2^46 - 2^16, low 32 bits
         {INT32_MIN, FRACUNIT, INT32_MIN},
         {0x40000000, 360, 90 * FRACUNIT},
     };
@@ -30,13 +30,13 @@ TEST(Fixed, DivTruncatesTowardZero)
     } cases[] = {
         {3 * FRACUNIT, 2 * FRACUNIT, 3 * FRACUNIT / 2},
         {-FRACUNIT, FRACUNIT, -FRACUNIT},
-        {1, 3, 21845},    // 65536 / 3 = 21845.33
-        {-1, 3, -21845},  // toward zero, not down
+        {1, 3, 21845},   // 65536 / 3 = 21845.33
+        {-1, 3, -21845}, // toward zero, not down
         {1, -3, -21845},
         {0, 5, 0},
-        {0, 0, 0},  // not a number: defined as 0
+        {0, 0, 0}, // not a number: defined as 0
         {INT32_MAX, FRACUNIT, INT32_MAX},
-        {INT32_MIN, FRACUNIT, INT32_MIN},  // -2^31 still fits
+        {INT32_MIN, FRACUNIT, INT32_MIN}, // -2^31 still fits
         {FRACUNIT, 3 * FRACUNIT, 21845},
     };
     for (auto &c : cases)
@@ -51,8 +51,8 @@ TEST(FixedDeathTest, DivOutOfRangeIsFatal)
     } cases[] = {
         {1, 0},
         {-1, 0},
-        {FRACUNIT, 2},         // exactly 32768.0
-        {INT32_MIN, -FRACUNIT},  // +32768.0
+        {FRACUNIT, 2},          // exactly 32768.0
+        {INT32_MIN, -FRACUNIT}, // +32768.0
         {INT32_MIN, FRACUNIT / 2 - 1},
     };
     for (auto &c : cases)
@@ -68,11 +68,11 @@ TEST(Angles, DegreesToAngleInSinglePrecision)
     } cases[] = {
         {0, 0},
         {45 * FRACUNIT, 0x1FFFFFE0},
-        {90 * FRACUNIT, 0x3FFFFFC0},  // 90 x 11930464, not a true quarter turn
+        {90 * FRACUNIT, 0x3FFFFFC0}, // 90 x 11930464, not a true quarter turn
         {180 * FRACUNIT, 0x7FFFFF80},
         {360 * FRACUNIT, 0xFFFFFF00},
         {-90 * FRACUNIT, 0xC0000040},
-        {720 * FRACUNIT, 0xFFFFFE00},  // two turns less 512 wraps
+        {720 * FRACUNIT, 0xFFFFFE00}, // two turns less 512 wraps
     };
     for (auto &c : cases)
         EXPECT_EQ(M_DegreesToAngle(c.degrees), c.want) << c.degrees;
@@ -84,10 +84,10 @@ TEST(Angles, DegreesToAngleScaledDividesOrMultiplies)
         fixed_t degrees, factor;
         angle_t want;
     } cases[] = {
-        {90 * FRACUNIT, 2 * FRACUNIT, 0x1FFFFFE0},     // 90 / 2
-        {90 * FRACUNIT, -2 * FRACUNIT, 0x7FFFFF80},    // 90 x 2
-        {90 * FRACUNIT, 0, 0x3FFFFFC0},                // as given
-        {180 * FRACUNIT, FRACUNIT / 2, 0xFFFFFF00},    // 180 / 0.5
+        {90 * FRACUNIT, 2 * FRACUNIT, 0x1FFFFFE0},  // 90 / 2
+        {90 * FRACUNIT, -2 * FRACUNIT, 0x7FFFFF80}, // 90 x 2
+        {90 * FRACUNIT, 0, 0x3FFFFFC0},             // as given
+        {180 * FRACUNIT, FRACUNIT / 2, 0xFFFFFF00}, // 180 / 0.5
     };
     for (auto &c : cases)
         EXPECT_EQ(M_DegreesToAngleScaled(c.degrees, c.factor), c.want)
@@ -104,7 +104,7 @@ TEST(Angles, AngleToDegrees)
         {ANG90, 90 * FRACUNIT},
         {ANG180, 180 * FRACUNIT},
         {ANG270, 270 * FRACUNIT},
-        {0xFFFFFFFF, 360 * FRACUNIT - 1},  // just under a full turn
+        {0xFFFFFFFF, 360 * FRACUNIT - 1}, // just under a full turn
     };
     for (auto &c : cases)
         EXPECT_EQ(M_AngleToDegrees(c.angle), c.want) << std::hex << c.angle;
@@ -115,9 +115,14 @@ TEST(Angles, SlopeToTangentIndex)
     struct {
         unsigned num, den, want;
     } cases[] = {
-        {0, 511, 2048},  {12345, 511, 2048}, {0xFFFFFFFF, 0, 2048},
-        {0, 1000, 0},     {256, 512, 1024},    {512, 512, 2048},
-        {FRACUNIT, 2 * FRACUNIT, 1024},        {3 * FRACUNIT, FRACUNIT, 2048},  // capped
+        {0, 511, 2048},
+        {12345, 511, 2048},
+        {0xFFFFFFFF, 0, 2048},
+        {0, 1000, 0},
+        {256, 512, 1024},
+        {512, 512, 2048},
+        {FRACUNIT, 2 * FRACUNIT, 1024},
+        {3 * FRACUNIT, FRACUNIT, 2048}, // capped
     };
     for (auto &c : cases)
         EXPECT_EQ(M_SlopeToTangentIndex(c.num, c.den), c.want) << c.num << " / " << c.den;
@@ -181,13 +186,13 @@ TEST(BoundingBox, FirstPointSetsBothBounds)
 
 TEST(BoundingBox, ContainsPointIncludesEdges)
 {
-    fixed_t box[4] = {10, 0, -5, 5};  // top, bottom, left, right
+    fixed_t box[4] = {10, 0, -5, 5}; // top, bottom, left, right
     struct {
         fixed_t x, y, margin;
         bool inside, within;
     } cases[] = {
-        {0, 5, 0, true, true},     {-5, 0, 0, true, true},   {5, 10, 0, true, true},
-        {6, 5, 0, false, false},   {6, 5, 1, false, true},   {0, -2, 2, false, true},
+        {0, 5, 0, true, true},    {-5, 0, 0, true, true}, {5, 10, 0, true, true},
+        {6, 5, 0, false, false},  {6, 5, 1, false, true}, {0, -2, 2, false, true},
         {0, 13, 2, false, false},
     };
     for (auto &c : cases) {

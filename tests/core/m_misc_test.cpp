@@ -1,5 +1,8 @@
 #include "core/m_misc.h"
 #include "core/z_zone.h"
+#include "game/d_main.h"
+#include "game/g_input.h"
+#include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +10,11 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 static void WriteText(const std::string &path, const std::string &text)
@@ -76,8 +79,9 @@ TEST(Paths, ReplaceExtension)
     struct {
         const char *name, *want;
     } cases[] = {
-        {"foo", "foo.cfg"},          {"foo.txt", "foo.cfg"},     {"foo.cfg", "foo.cfg"},
-        {"dir.d/foo", "dir.d/foo.cfg"}, {"./x/y.bak", "./x/y.cfg"}, {"a.b.c", "a.cfg"},
+        {"foo", "foo.cfg"},         {"foo.txt", "foo.cfg"},
+        {"foo.cfg", "foo.cfg"},     {"dir.d/foo", "dir.d/foo.cfg"},
+        {"./x/y.bak", "./x/y.cfg"}, {"a.b.c", "a.cfg"},
     };
     for (auto &c : cases) {
         char name[64];
@@ -87,7 +91,7 @@ TEST(Paths, ReplaceExtension)
     }
     char small[8] = "abcde";
     M_ReplaceExtension(small, sizeof small, ".cfg");
-    EXPECT_STREQ(small, "abcde.c");  // cut to the buffer, never past it
+    EXPECT_STREQ(small, "abcde.c"); // cut to the buffer, never past it
 }
 
 TEST(Paths, AddMissingExtension)
@@ -97,7 +101,7 @@ TEST(Paths, AddMissingExtension)
     } cases[] = {
         {"foo", "foo.wad"},
         {"foo.zef", "foo.zef"},
-        {".hidden", ".hidden.wad"},  // the first character is not examined
+        {".hidden", ".hidden.wad"}, // the first character is not examined
         {"dir.d/foo", "dir.d/foo.wad"},
         {"a/.b", "a/.b"},
     };
@@ -131,9 +135,9 @@ TEST(MapCodes, ParseTwoCharacterCodes)
         char c1, c2;
         int want;
     } cases[] = {
-        {'0', '7', 7},   {'0', '1', 1},    {'9', '9', 99},   {'0', '0', 0},     {'A', '0', 100},
-        {'a', '0', 100}, {'A', 'Z', 135},  {'B', '0', 136},  {'z', 'z', 1035},  {'Z', 'Z', 1035},
-        {'-', '1', 0},   {'1', 'A', 0},    {'A', '-', 0},    {'A', '\0', 0},    {' ', '5', 0},
+        {'0', '7', 7},   {'0', '1', 1},   {'9', '9', 99},  {'0', '0', 0},    {'A', '0', 100},
+        {'a', '0', 100}, {'A', 'Z', 135}, {'B', '0', 136}, {'z', 'z', 1035}, {'Z', 'Z', 1035},
+        {'-', '1', 0},   {'1', 'A', 0},   {'A', '-', 0},   {'A', '\0', 0},   {' ', '5', 0},
     };
     for (auto &c : cases)
         EXPECT_EQ(M_ParseMapCode(c.c1, c.c2), c.want) << c.c1 << c.c2;
@@ -205,9 +209,10 @@ TEST(WholeFile, FailedWriteLeavesOldFileWhole)
     std::string path = folder + "/save.bin";
     WriteText(path, "the old save");
     std::string big(4096, 'n');
-    EXPECT_FALSE(WithFullDisk([&] { return M_WriteWholeFile(path.c_str(), big.data(), big.size()); }));
+    EXPECT_FALSE(
+        WithFullDisk([&] { return M_WriteWholeFile(path.c_str(), big.data(), big.size()); }));
     EXPECT_EQ(T_ReadFile(path), "the old save");
-    EXPECT_EQ(FilesIn(folder), 1);  // no temporary file left behind
+    EXPECT_EQ(FilesIn(folder), 1); // no temporary file left behind
 }
 
 TEST(Config, NothingIsWrittenBeforeTheStartupConfigRan)
@@ -244,6 +249,151 @@ TEST(Config, FailedWriteIsReportedAndKeepsOldFile)
     EXPECT_EQ(T_ReadFile(path), "// the old configuration\n");
     EXPECT_EQ(FilesIn(folder), 1);
     EXPECT_NE(err.find("Couldn't save game config file " + path + "\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("Couldn't save game config file " + folder + "/missing/x.cfg\n"), std::string::npos);
-    EXPECT_STREQ(config_file_name, path.c_str());  // the unopened one did not become current
+    EXPECT_NE(err.find("Couldn't save game config file " + folder + "/missing/x.cfg\n"),
+              std::string::npos);
+    EXPECT_STREQ(config_file_name, path.c_str()); // the unopened one did not become current
+}
+
+// The configuration commands with the real command buffer, variables and
+// bindings behind them.
+class ConfigCommands : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        static bool registered;
+        T_SetupConsole();
+        if (!registered) {
+            M_RegisterConfigCommands();
+            registered = true;
+        }
+        G_DefaultControls();
+        dedicated = 0;
+        config_loaded = true;
+        std::snprintf(config_file_name, sizeof config_file_name, "plorns.cfg");
+    }
+    void TearDown() override { dedicated = 0; }
+};
+
+TEST_F(ConfigCommands, SaveConfigWritesNameWithCfgAndReports)
+{
+    struct {
+        const char *line, *file, *printed;
+    } cases[] = {
+        {"saveconfig foo\n", "foo.cfg", "config saved as foo.cfg\n"},
+        {"saveconfig other.txt\n", "other.cfg", "config saved as other.cfg\n"},
+        {"saveconfig quiet -SILENT\n", "quiet.cfg", ""},
+    };
+    for (auto &c : cases) {
+        std::string out = T_Run(c.line);
+        EXPECT_EQ(out, c.printed) << c.line;
+        EXPECT_STREQ(config_file_name, c.file);
+        std::string text = T_ReadFile(c.file);
+        EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << c.file;
+        EXPECT_NE(text.find("setcontrol \"forward\" \"UP ARROW\" \"MOUSE3\"\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("setcontrol2 \"forward\" \"KEY0\"\n"), std::string::npos);
+    }
+    EXPECT_FALSE(M_PathExists("other.txt"));
+    EXPECT_EQ(T_ReadFile("foo.cfg"), T_ReadFile("other.cfg")); // the same state, the same file
+}
+
+TEST_F(ConfigCommands, DedicatedServerFileHasNoControls)
+{
+    dedicated = 1;
+    T_Run("saveconfig dplorns\n");
+    std::string text = T_ReadFile("dplorns.cfg");
+    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u);
+    EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
+}
+
+TEST_F(ConfigCommands, WrongWordCountsPrintUsage)
+{
+    EXPECT_EQ(T_Run("saveconfig\n"),
+              "saveconfig <filename[.cfg]> [-silent] : save config to a file\n");
+    EXPECT_EQ(T_Run("loadconfig\n"), "loadconfig <filename[.cfg]> : load config from a file\n");
+    EXPECT_EQ(T_Run("loadconfig a b\n"), "loadconfig <filename[.cfg]> : load config from a file\n");
+    EXPECT_EQ(T_Run("changeconfig\n"),
+              "changeconfig <filename[.cfg]> : save current config and load another\n");
+    EXPECT_STREQ(config_file_name, "plorns.cfg");
+}
+
+TEST_F(ConfigCommands, NamesTooLongForTheBufferAreRefused)
+{
+    std::string name(130, 'n');
+    EXPECT_EQ(T_Run("saveconfig " + name + "\n"), "saveconfig: file name too long\n");
+    EXPECT_EQ(T_Run("loadconfig " + std::string(125, 'n') + "\n"),
+              "loadconfig: file name too long\n");
+    EXPECT_STREQ(config_file_name, "plorns.cfg");
+    // 123 characters and ".cfg" just fit the 128-byte name
+    std::string fits(123, 'f');
+    EXPECT_EQ(T_Run("saveconfig " + fits + "\n"), "config saved as " + fits + ".cfg\n");
+}
+
+TEST_F(ConfigCommands, LoadConfigRunsTheFileAndMakesItCurrent)
+{
+    WriteText("mine.cfg", "echo loaded mine\n");
+    std::string out = T_Run("loadconfig mine.txt\n");
+    EXPECT_NE(out.find("loaded mine"), std::string::npos) << out;
+    EXPECT_STREQ(config_file_name, "mine.cfg");
+}
+
+TEST_F(ConfigCommands, ChangeConfigSavesCurrentThenLoadsOther)
+{
+    WriteText("next.cfg", "echo now next\n");
+    T_SetupConsole();
+    T_OutputCapture capture;
+    CMD_RunNow("changeconfig next\n");
+    CMD_RunQueue();
+    std::string out = capture.Text();
+    EXPECT_NE(out.find("config saved as plorns.cfg\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("now next"), std::string::npos) << out;
+    EXPECT_EQ(T_ReadFile("plorns.cfg").rfind("// VELK configuration file.\n", 0), 0u);
+    EXPECT_STREQ(config_file_name, "next.cfg");
+}
+
+TEST_F(ConfigCommands, TextFromDataCannotSaveConfig)
+{
+    T_SetupConsole();
+    T_OutputCapture capture;
+    CMD_RunNowUntrusted("saveconfig evil\n");
+    EXPECT_FALSE(M_PathExists("evil.cfg"));
+}
+
+TEST(ConfigProgram, SaveConfigFooHoldsTheDefaultControls)
+{
+    // The program works in its data folder: the name is given whole.
+    std::string base = T_ScratchFolder() + "/foo";
+    programrun_t run = T_RunVelk({"-nosound", "+saveconfig", base, "+quit"});
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE((run.out + run.err).find("config saved as " + base + ".cfg\n"), std::string::npos)
+        << run.err;
+    std::string text = T_ReadFile(base + ".cfg");
+    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << text;
+    EXPECT_NE(text.find("setcontrol \"forward\" \"UP ARROW\" \"MOUSE3\"\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("setcontrol \"jump\" \"/\"\n"), std::string::npos) << text;
+}
+
+TEST(ConfigProgram, RestartAndSaveGivesTheSameFile)
+{
+    std::string path = T_ScratchFolder() + "/velk/plorns.cfg";
+    programrun_t first = T_RunVelk({"-nosound", "+quit"});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    std::string once = T_ReadFile(path);
+    programrun_t second = T_RunVelk({"-nosound", "+quit"});
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_NE(second.err.find("executing " + path), std::string::npos) << second.err;
+    EXPECT_EQ(once.rfind("// VELK configuration file.\n", 0), 0u);
+    EXPECT_EQ(T_ReadFile(path), once);
+}
+
+TEST(ConfigProgram, DedicatedServerFileHasNoControls)
+{
+    programrun_t run = T_RunVelk({"-dedicated", "+quit"});
+    ASSERT_FALSE(run.timed_out);
+    std::string text = T_ReadFile(T_ScratchFolder() + "/velk/dplorns.cfg");
+    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << run.err;
+    EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
 }

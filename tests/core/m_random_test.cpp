@@ -32,10 +32,10 @@ TEST(Random, IndexWrapsAtTheEndOfTheTable)
 {
     M_ResetRandom();
     M_SetRandomIndex(255);
-    EXPECT_EQ(M_GameRandom(), 0);  // entry 0
+    EXPECT_EQ(M_GameRandom(), 0); // entry 0
     EXPECT_EQ(M_GetRandomIndex(), 0);
     M_SetRandomIndex(254);
-    EXPECT_EQ(M_GameRandomDelta(), 249 - 0);  // entries 255 and 0
+    EXPECT_EQ(M_GameRandomDelta(), 249 - 0); // entries 255 and 0
     EXPECT_EQ(M_GetRandomIndex(), 0);
     M_SetRandomIndex(253);
     EXPECT_EQ(M_GameRandomDelta(), 236 - 249);

@@ -1,5 +1,11 @@
+#include "core/m_misc.h"
 #include "core/m_screenshot.h"
+#include "core/w_wad.h"
+#include "game/d_main.h"
+#include "platform/i_video.h"
+#include "render/v_video.h"
 #include "tests/support/run_program.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +116,7 @@ TEST(Screenshot, IndexedPngHoldsPaletteTextsAndPixels)
 
 TEST(Screenshot, WithoutPaletteBytesAreBlueGreenRed)
 {
-    const uint8_t pixels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 2 x 2, three bytes each
+    const uint8_t pixels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 2 x 2, three bytes each
     pngtexts_t texts = {"t", nullptr, "d", "", "i"};
     ASSERT_TRUE(M_WritePNG("rgb.png", pixels, 2, 2, nullptr, texts));
     pngfile_t png = ReadPng("rgb.png");
@@ -141,7 +147,8 @@ TEST(Screenshot, UnopenableFileIsReported)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(M_SavePNG("no/such/folder/x.png", pixels, 1, 1, nullptr));
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("M_SavePNG: Error on opening no/such/folder/x.png for write\n"), std::string::npos);
+    EXPECT_NE(err.find("M_SavePNG: Error on opening no/such/folder/x.png for write\n"),
+              std::string::npos);
 }
 
 TEST(Screenshot, FolderFollowsTheOption)
@@ -152,23 +159,25 @@ TEST(Screenshot, FolderFollowsTheOption)
         bool use_home;
         const char *want;
     } cases[] = {
-        {0, "", true, "/home/u/velk"}, {0, "", false, "/data"},  {1, "", false, "/home/u/velk"},
-        {2, "", true, "/data"},        {3, "/shots", true, "/shots"}, {3, "", true, "."},
+        {0, "", true, "/home/u/velk"},  {0, "", false, "/data"},
+        {1, "", false, "/home/u/velk"}, {2, "", true, "/data"},
+        {3, "/shots", true, "/shots"},  {3, "", true, "."},
         {7, "/shots", true, "."},
     };
     for (auto &c : cases)
-        EXPECT_STREQ(M_ScreenshotFolder(c.option, c.custom, c.use_home, "/home/u/velk", "/data"), c.want)
+        EXPECT_STREQ(M_ScreenshotFolder(c.option, c.custom, c.use_home, "/home/u/velk", "/data"),
+                     c.want)
             << c.option;
 }
 
 TEST(Screenshot, NumberSearchFindsFirstFreeSlot)
 {
     struct {
-        int present;  // files 0000 .. present-1 exist
+        int present; // files 0000 .. present-1 exist
         int want;
     } cases[] = {
-        {0, 0}, {1, 1}, {42, 42}, {4999, 4999}, {5000, 5000}, {5001, 5001}, {6000, 6000},
-        {9999, 9999}, {10000, -1},
+        {0, 0},       {1, 1},       {42, 42},     {4999, 4999}, {5000, 5000},
+        {5001, 5001}, {6000, 6000}, {9999, 9999}, {10000, -1},
     };
     // The cases grow one folder of files in ascending order.
     std::string folder = T_MakeFolder("shots");
@@ -187,4 +196,123 @@ TEST(Screenshot, NumberSearchFindsFirstFreeSlot)
             EXPECT_STREQ(name, want);
         }
     }
+}
+
+// The command over a software screen of 8 x 4 pixels with a row pitch of
+// 10, and an archive holding only PLAYPAL.
+class ScreenshotCommand : public testing::Test
+{
+  protected:
+    uint8_t screen[10 * 4];
+    uint8_t palette[768];
+    std::string folder;
+    int saved_render = render_system;
+    vidstate_t saved_vid = vidstate;
+    uint8_t *saved_screen = screen_buffers[0];
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 768; i++)
+            palette[i] = uint8_t(i * 5 + 1);
+        wadwriter_t wad = WW_Begin("IWAD");
+        WW_AddLump(wad, "PLAYPAL", std::span<const uint8_t>(palette, 768));
+        ASSERT_TRUE(WW_WriteFile(wad, "pal.wad"));
+        char name[] = "pal.wad";
+        char *names[] = {name, nullptr};
+        if (W_FindLumpByName("PLAYPAL") < 0) {
+            ASSERT_TRUE(W_InitMultipleFiles(names));
+        }
+        for (int i = 0; i < 40; i++)
+            screen[i] = uint8_t(i * 3);
+        screen_buffers[0] = screen;
+        vidstate.width = 8;
+        vidstate.height = 4;
+        vidstate.rowbytes = 10;
+        vidstate.bpp = 1;
+        render_system = RENDER_SOFTWARE;
+        folder = T_MakeFolder("data");
+        std::snprintf(data_folder, sizeof data_folder, "%s", folder.c_str());
+        use_home = 0;
+    }
+    void TearDown() override
+    {
+        render_system = saved_render;
+        vidstate = saved_vid;
+        screen_buffers[0] = saved_screen;
+    }
+};
+
+TEST_F(ScreenshotCommand, WritesIndexedPngOfTheScreen)
+{
+    testing::internal::CaptureStderr();
+    M_CmdScreenshot();
+    M_CmdScreenshot();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("screen shot velk0000.png saved in " + folder + "\n"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("screen shot velk0001.png saved in " + folder + "\n"), std::string::npos)
+        << err;
+
+    pngfile_t png = ReadPng(folder + "/velk0000.png");
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, 8u);
+    EXPECT_EQ(png.height, 4u);
+    EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(png.palette.size(), 256u);
+    for (int i = 0; i < 256; i++) {
+        EXPECT_EQ(png.palette[i].red, palette[i * 3]);
+        EXPECT_EQ(png.palette[i].blue, palette[i * 3 + 2]);
+    }
+    EXPECT_EQ(png.texts.size(), 5u);
+    EXPECT_EQ(png.texts["Title"], "VELK Plorns v1.46.4 OS4");
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 8; x++)
+            EXPECT_EQ(png.rows[y][x], screen[y * 10 + x]) << x << "," << y;
+}
+
+TEST_F(ScreenshotCommand, NoPaletteIndicesNoPicture)
+{
+    vidstate.bpp = 2;
+    vidstate.rowbytes = 16;
+    testing::internal::CaptureStderr();
+    M_CmdScreenshot();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Couldn't create screen shot velk0000.png in " + folder + "\n"),
+              std::string::npos);
+    EXPECT_FALSE(M_PathExists((folder + "/velk0000.png").c_str()));
+}
+
+TEST(ScreenshotCommandDeathTest, WithoutRendererIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            render_system = RENDER_NONE;
+            M_CmdScreenshot();
+        },
+        testing::ExitedWithCode(255), "Can't take a screenshot without a render system");
+}
+
+TEST(ScreenshotProgram, FirstScreenshotIsVelk0000)
+{
+    programopts_t opts;
+    opts.args = {"-nosound", "+screenshot", "+quit"};
+    opts.env = {"USER=tester"};
+    programrun_t run = T_RunProgram(opts);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::string folder = T_ScratchFolder() + "/velk";
+    EXPECT_NE(run.err.find("screen shot velk0000.png saved in " + folder + "\n"), std::string::npos)
+        << run.err;
+    pngfile_t png = ReadPng(folder + "/velk0000.png");
+    ASSERT_TRUE(png.ok);
+    EXPECT_GE(png.width, 320u);
+    EXPECT_GE(png.height, 200u);
+    EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(png.palette.size(), 256u);
+    EXPECT_EQ(png.texts.size(), 5u);
+    EXPECT_EQ(png.texts["Title"], "VELK Plorns v1.46.4 OS4");
+    EXPECT_EQ(png.texts["Author"], "tester");
+    EXPECT_EQ(png.texts["Description"], "VELK Screenshot");
+    EXPECT_EQ(png.texts["Interface"], "SDL");
 }

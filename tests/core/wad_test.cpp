@@ -60,12 +60,7 @@ std::string LumpText(int lump)
 class Wad : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        arg_count = 0;
-        Printed([] { Z_Init(); });
-        wad_file_count = 0;
-    }
+    void SetUp() override { wad_file_count = 0; }
 };
 
 TEST_F(Wad, LookupTableOverTwoArchives)
@@ -178,51 +173,44 @@ std::vector<uint8_t> RawArchive(uint32_t count, uint32_t offset,
 
 TEST_F(Wad, DamagedArchivesAreRefusedAndLoadingGoesOn)
 {
+    // The message, given the file's path.
+    auto corrupt = [](const std::string &p) { return p + " wadfile directory is corrupt\n"; };
+    auto no_header = [](const std::string &p) { return "Can't read wad header from " + p + "\n"; };
+    auto bad_id = [](const std::string &p) { return p + " doesn't have IWAD or PWAD id\n"; };
     // Data occupies bytes 12..19, the directory starts at 20.
     struct {
         const char *what;
         std::vector<uint8_t> bytes;
-        const char *message; // printed after the file name
+        std::function<std::string(const std::string &)> message;
     } cases[] = {
-        {"sound", RawArchive(1, 20, {{12, 8}}, 8), nullptr},
-        {"offset past end", RawArchive(1, 4000, {{12, 8}}, 8), " wadfile directory is corrupt\n"},
-        {"directory cut short", RawArchive(2, 20, {{12, 8}}, 8), " wadfile directory is corrupt\n"},
-        {"count wraps when multiplied", RawArchive(0x10000001u, 20, {{12, 8}}, 8),
-         " wadfile directory is corrupt\n"},
-        {"lump starts past end", RawArchive(1, 20, {{5000, 1}}, 8),
-         " wadfile directory is corrupt\n"},
-        {"lump runs past end", RawArchive(1, 20, {{12, 30}}, 8), " wadfile directory is corrupt\n"},
-        {"lump size wraps", RawArchive(1, 20, {{12, 0xFFFFFFF8u}}, 8),
-         " wadfile directory is corrupt\n"},
-        {"short header", Bytes(std::string_view("PWAD\1\0\0", 7)), nullptr},
-        {"unknown id", Bytes(std::string_view("WAD2\0\0\0\0\14\0\0\0", 12)), nullptr},
+        {"offset past end", RawArchive(1, 4000, {{12, 8}}, 8), corrupt},
+        {"directory cut short", RawArchive(2, 20, {{12, 8}}, 8), corrupt},
+        {"count wraps when multiplied", RawArchive(0x10000001u, 20, {{12, 8}}, 8), corrupt},
+        {"lump starts past end", RawArchive(1, 20, {{5000, 1}}, 8), corrupt},
+        {"lump runs past end", RawArchive(1, 20, {{12, 30}}, 8), corrupt},
+        {"lump size wraps", RawArchive(1, 20, {{12, 0xFFFFFFF8u}}, 8), corrupt},
+        {"short header", Bytes(std::string_view("PWAD\1\0\0", 7)), no_header},
+        {"unknown id", Bytes(std::string_view("WAD2\0\0\0\0\14\0\0\0", 12)), bad_id},
     };
-    int opened = 0;
+    // A sound archive first, so that a refusal is seen not to disturb it.
+    std::string first = WriteRaw("first.wad", RawArchive(1, 20, {{12, 8}}, 8));
+    ASSERT_EQ(Printed([&] { EXPECT_EQ(W_OpenArchive(first.c_str()), 0); }),
+              "Added file " + first + " (1 lumps)\n");
     for (size_t i = 0; i < std::size(cases); i++) {
         std::string path = WriteRaw("case" + std::to_string(i) + ".wad", cases[i].bytes);
         int result = 0;
         std::string out = Printed([&] { result = W_OpenArchive(path.c_str()); });
-        if (i == 0) {
-            EXPECT_EQ(result, opened++) << cases[i].what;
-            continue;
-        }
         EXPECT_EQ(result, -1) << cases[i].what;
-        std::string want;
-        if (std::string(cases[i].what) == "short header")
-            want = "Can't read wad header from " + path + "\n";
-        else if (std::string(cases[i].what) == "unknown id")
-            want = path + " doesn't have IWAD or PWAD id\n";
-        else
-            want = path + cases[i].message;
-        EXPECT_EQ(out, want) << cases[i].what;
-        EXPECT_EQ(wad_file_count, opened);
+        EXPECT_EQ(out, cases[i].message(path)) << cases[i].what;
+        EXPECT_EQ(wad_file_count, 1) << cases[i].what;
     }
     // A good archive after all of them still opens and is found.
     wadwriter_t good = WW_Begin("PWAD");
     WW_AddText(good, "GOOD", "yes");
     std::string path = WriteArchive("good.wad", good);
-    EXPECT_EQ(W_OpenArchive(path.c_str()), opened);
+    EXPECT_EQ(W_OpenArchive(path.c_str()), 1);
     EXPECT_EQ(LumpText(W_FindLumpByName("GOOD")), "yes");
+    EXPECT_EQ(LumpText(W_FindLumpByName("LUMP")), "xxxxxxxx");
 }
 
 TEST_F(Wad, MoreLumpsThanTheIndexHoldsAreRefused)
@@ -356,6 +344,35 @@ TEST_F(Wad, UnknownPictureFallsBackToBorderPicture)
     render_system = 4;
     auto *record = static_cast<hwrpatch_t *>(W_LoadPatchByName("NOSUCH", ZT_CACHE));
     EXPECT_EQ(record, &wad_files[0]->patch_cache[0]);
+}
+
+TEST_F(Wad, ConvertedPictureIsRetaggedAsTextureCache)
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddText(wad, "PIC", "picture");
+    std::string path = WriteArchive("gl.wad", wad);
+    ASSERT_EQ(W_OpenArchive(path.c_str()), 0);
+    render_system = 4;
+    hwrpatch_t *record = &wad_files[0]->patch_cache[0];
+    EXPECT_EQ(record->lump, 0);
+    // Texels as the converter leaves them: a texture-cache block owned by the record.
+    Z_AllocBlock(64, ZT_GLCACHE, &record->texture.texels, 0);
+    struct {
+        int requested, want;
+    } cases[] = {
+        {ZT_CACHE, ZT_GLCACHE}, // the lump cache tag becomes the texture cache tag
+        {ZT_STATIC, ZT_STATIC}, // locked
+        {ZT_CACHE, ZT_STATIC},  // held below the purge level: stays held
+        {ZT_LEVEL, ZT_LEVEL},   {ZT_GLCACHE, ZT_LEVEL},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(W_LoadPatchTagged(0, c.requested), record);
+        EXPECT_EQ(Z_BlockTag(record->texture.texels), c.want) << c.requested;
+    }
+    // The raw lump read for a conversion does not stay behind.
+    Z_ReleaseBlock(record->texture.texels);
+    W_LoadPatchTagged(0, ZT_CACHE);
+    EXPECT_EQ(wad_files[0]->lump_cache[0], nullptr);
 }
 
 TEST_F(Wad, MusicOnlyArchivesAreRecognised)

@@ -1,8 +1,11 @@
+#include "core/cmd_buffer.h"
 #include "core/m_argv.h"
 #include "core/z_zone.h"
+#include "platform/i_video.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -23,15 +26,20 @@ zblock_t *Header(void *data)
     return reinterpret_cast<zblock_t *>(static_cast<uint8_t *>(data) - ZBLOCK_HEADER);
 }
 
-// Each test gets a fresh zone made by Z_Init from the given arguments.
+// Each test gets a fresh zone made by Z_Init from the given arguments, in
+// place of the test process's own zone, which comes back afterwards. The
+// "memfree" registration of the fresh zone is dropped with it.
 class Zone : public testing::Test
 {
   protected:
     std::vector<std::string> words;
     std::vector<char *> argv;
+    zheap_t *process_zone = nullptr;
+    bool own_zone = false;
 
     std::string InitWith(std::vector<std::string> args)
     {
+        ReleaseTestZone();
         words = {"velk"};
         words.insert(words.end(), args.begin(), args.end());
         argv.clear();
@@ -40,22 +48,43 @@ class Zone : public testing::Test
         argv.push_back(nullptr);
         arg_count = int(words.size());
         arg_values = argv.data();
+        process_zone = zone_heap;
+        zone_heap = nullptr;
+        cmdrec_t *commands = cmd_list;
+        cmd_list = nullptr;
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        std::free(zone_heap);
-        zone_heap = nullptr;
         Z_Init();
         std::string out = testing::internal::GetCapturedStdout();
-        return out + testing::internal::GetCapturedStderr();
+        out += testing::internal::GetCapturedStderr();
+        cmd_list = commands;
+        own_zone = true;
+        return out;
+    }
+    void ReleaseTestZone()
+    {
+        if (!own_zone)
+            return;
+        std::free(zone_heap);
+        zone_heap = process_zone;
+        own_zone = false;
     }
     void TearDown() override
     {
-        std::free(zone_heap);
-        zone_heap = nullptr;
+        ReleaseTestZone();
         arg_count = 0;
         arg_values = nullptr;
     }
 };
+
+// Number of the block in the zone's list, counting from 1 as the check does.
+unsigned BlockNumber(void *data)
+{
+    unsigned n = 1;
+    for (zblock_t *b = zone_heap->sentinel.next; b != Header(data); b = b->next)
+        n++;
+    return n;
+}
 
 TEST_F(Zone, MegabyteSwitchChoosesTheZoneSize)
 {
@@ -83,7 +112,6 @@ TEST_F(Zone, MegabyteSwitchChoosesTheZoneSize)
         EXPECT_EQ(zone_megabytes, c.megabytes);
         EXPECT_EQ(zone_heap->size, uint32_t(c.megabytes) << 20);
         Z_CheckHeap(1);
-        TearDown();
     }
 }
 
@@ -209,6 +237,9 @@ TEST_F(Zone, TagRangeReleaseFreesOnlyThatRange)
     } cases[] = {{ZT_STATIC, false}, {ZT_MUSIC, false}, {ZT_LEVEL, true}, {ZT_LEVELSPEC, true},
                  {99, true},         {ZT_CACHE, false}, {49, false},      {ZT_GLPOLY, true}};
     void *owners[std::size(cases)] = {};
+    size_t before[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); i++)
+        before[i] = Z_BytesOfTag(cases[i].tag);
     for (size_t i = 0; i < std::size(cases); i++)
         Z_AllocBlock(40 + 8 * i, cases[i].tag, &owners[i], 0);
     Z_ReleaseTagRange(ZT_LEVEL, 99);
@@ -216,7 +247,7 @@ TEST_F(Zone, TagRangeReleaseFreesOnlyThatRange)
     for (size_t i = 0; i < std::size(cases); i++) {
         EXPECT_EQ(owners[i] == nullptr, cases[i].freed) << "tag " << cases[i].tag;
         if (!cases[i].freed) {
-            EXPECT_EQ(Z_BytesOfTag(cases[i].tag), Footprint(40 + 8 * i));
+            EXPECT_EQ(Z_BytesOfTag(cases[i].tag), before[i] + Footprint(40 + 8 * i));
         }
     }
 }
@@ -224,8 +255,10 @@ TEST_F(Zone, TagRangeReleaseFreesOnlyThatRange)
 TEST_F(Zone, StatisticsCountFreeCacheAndUsedBlocks)
 {
     InitWith({"-mb", "1"});
-    size_t all = zone_heap->size - (reinterpret_cast<uint8_t *>(zone_heap->sentinel.next) -
-                                    reinterpret_cast<uint8_t *>(zone_heap));
+    size_t free0, cache0, used0, largest0;
+    Z_GatherStats(&free0, &cache0, &used0, &largest0);
+    EXPECT_EQ(cache0, 0u);
+    EXPECT_EQ(largest0, free0);
     void *c1 = nullptr, *c2 = nullptr;
     Z_AllocBlock(1000, ZT_CACHE, &c1, 0);
     Z_AllocBlock(2000, ZT_STATIC, nullptr, 0);
@@ -233,10 +266,42 @@ TEST_F(Zone, StatisticsCountFreeCacheAndUsedBlocks)
     size_t free_bytes, cache, used, largest;
     Z_GatherStats(&free_bytes, &cache, &used, &largest);
     EXPECT_EQ(cache, Footprint(1000) + Footprint(3000));
-    EXPECT_EQ(used, Footprint(2000));
-    EXPECT_EQ(free_bytes, all - cache - used);
+    EXPECT_EQ(used, used0 + Footprint(2000));
+    EXPECT_EQ(free_bytes, free0 - Footprint(1000) - Footprint(2000) - Footprint(3000));
     // The second cache block runs on into the free rest of the zone.
     EXPECT_EQ(largest, Footprint(3000) + free_bytes);
+}
+
+TEST_F(Zone, MemfreeReportsTheStatisticsInKilobytes)
+{
+    InitWith({"-mb", "1"});
+    size_t free0, cache0, used0, largest0;
+    Z_GatherStats(&free0, &cache0, &used0, &largest0);
+    void *c = nullptr;
+    Z_AllocBlock(100 << 10, ZT_CACHE, &c, 0);
+    Z_AllocBlock(200 << 10, ZT_STATIC, nullptr, 0);
+    render_system = 1;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    Z_CmdMemfree();
+    std::string out = testing::internal::GetCapturedStdout();
+    out += testing::internal::GetCapturedStderr();
+    auto kb = [](size_t bytes) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%7d KB\n", int(bytes >> 10));
+        return std::string(text);
+    };
+    size_t used = used0 + Footprint(200 << 10);
+    size_t cache = Footprint(100 << 10);
+    size_t free_bytes = free0 - used + used0 - cache;
+    std::string heap = "Memory Heap Info\nTotal heap size   :    1024 KB\n"
+                       "used memory       : " +
+                       kb(used) + "free memory       : " + kb(free_bytes) +
+                       "cache memory      : " + kb(cache) + "largest free block: " + kb(free_bytes);
+    EXPECT_NE(out.find(heap), std::string::npos) << out;
+    EXPECT_EQ(out.find("HW Texture cache"), std::string::npos);
+    EXPECT_NE(out.find("System Memory Info\nTotal     physical memory: "), std::string::npos);
+    render_system = 4;
 }
 
 TEST_F(Zone, ExhaustedZonePurgesThenFailsWithStatistics)
@@ -277,7 +342,9 @@ TEST_F(Zone, DamagedLinkIsFoundByTheCheck)
     void *a = Z_AllocBlock(64, ZT_STATIC, nullptr, 0);
     Z_AllocBlock(64, ZT_STATIC, nullptr, 0);
     Header(a)->size += 8;
-    EXPECT_DEATH(Z_CheckHeap(7), "block 1 size does not touch the next block 7");
+    std::string want =
+        "block " + std::to_string(BlockNumber(a)) + " size does not touch the next block 7";
+    EXPECT_DEATH(Z_CheckHeap(7), want);
 }
 
 TEST_F(Zone, RandomSoakKeepsTheHeapSound)

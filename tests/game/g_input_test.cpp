@@ -1,5 +1,10 @@
+#include "core/cmd_buffer.h"
+#include "core/cvar_vars.h"
 #include "game/d_event.h"
 #include "game/g_input.h"
+
+#include "tests/core/con_test_support.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -307,4 +314,213 @@ TEST(Controls, UnbindClearsBothKeys)
     EXPECT_EQ(game_controls[GC_FIRE][0], 0);
     EXPECT_EQ(game_controls[GC_FIRE][1], 0);
     EXPECT_EQ(game_controls[GC_STRAFE][1], KEY_MOUSE1 + 1);
+}
+
+namespace
+{
+
+// The console with this module's commands and variables, as the net game's
+// client items register them, set up once for the test process.
+void SetUpConsoleLines()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    T_SetupConsole();
+    CMD_Register("setcontrol", G_SetControlCommand, CMDF_TRUSTED);
+    CMD_Register("setcontrol2", G_SetControl2Command, CMDF_TRUSTED);
+    for (cvar_t *var :
+         {&cv_mousesens, &cv_mlooksens, &cv_mousesens2, &cv_mlooksens2, &cv_controlperkey})
+        CVAR_Register(var);
+}
+
+// Runs a console line and returns what it printed.
+std::string Line(const std::string &line)
+{
+    SetUpConsoleLines();
+    return T_Run(line + "\n");
+}
+
+} // namespace
+
+TEST(SetControl, BindingAKeyMovesItFromItsOldControl)
+{
+    ClearInput();
+    Line("controlperkey One");
+    game_controls2[GC_USE][1] = KEY_SPACE;
+    Line("setcontrol jump SPACE");
+    EXPECT_EQ(game_controls[GC_JUMP][0], KEY_SPACE);
+    Line("setcontrol forward SPACE");
+    EXPECT_EQ(game_controls[GC_FORWARD][0], KEY_SPACE);
+    EXPECT_EQ(game_controls[GC_FORWARD][1], 0);
+    EXPECT_EQ(game_controls[GC_JUMP][0], 0);
+    EXPECT_EQ(game_controls2[GC_USE][1], 0); // the other player loses it too
+}
+
+TEST(SetControl, SeveralKeepsTheKeyOnEveryControl)
+{
+    ClearInput();
+    Line("controlperkey Several");
+    Line("setcontrol jump SPACE");
+    Line("setcontrol2 forward SPACE");
+    EXPECT_EQ(game_controls[GC_JUMP][0], KEY_SPACE);
+    EXPECT_EQ(game_controls2[GC_FORWARD][0], KEY_SPACE);
+    Line("controlperkey One");
+}
+
+TEST(SetControl, SecondKeyIsNotTakenFromOtherControls)
+{
+    ClearInput();
+    Line("controlperkey One");
+    Line("setcontrol jump SPACE");
+    Line("setcontrol FORWARD \"UP ARROW\" SPACE");
+    EXPECT_EQ(game_controls[GC_FORWARD][0], KEY_UPARROW);
+    EXPECT_EQ(game_controls[GC_FORWARD][1], KEY_SPACE);
+    EXPECT_EQ(game_controls[GC_JUMP][0], KEY_SPACE);
+    // Three words clear a second key given before.
+    Line("setcontrol forward a");
+    EXPECT_EQ(game_controls[GC_FORWARD][1], 0);
+}
+
+TEST(SetControl, BadLinesAreReportedAndChangeNothing)
+{
+    const struct {
+        const char *line;
+        const char *printed;
+    } cases[] = {
+        {"setcontrol bogus x", "Control 'bogus' unknown\n"},
+        {"setcontrol jump", "setcontrol <controlname> <keyname> [<2nd keyname>]\n"},
+        {"setcontrol2 jump a b c", "setcontrol2 <controlname> <keyname> [<2nd keyname>]\n"},
+        {"setcontrol jump KEY9999", "Invalid key name\n"},
+        {"setcontrol jump KEY-5", "Invalid key name\n"},
+        {"setcontrol2 jump a KEY484", "Invalid key name\n"},
+    };
+    for (const auto &c : cases) {
+        ClearInput();
+        game_controls[GC_JUMP][0] = '/';
+        game_controls2[GC_JUMP][0] = '/';
+        EXPECT_EQ(Line(c.line), c.printed) << c.line;
+        EXPECT_EQ(game_controls[GC_JUMP][0], '/') << c.line;
+        EXPECT_EQ(game_controls2[GC_JUMP][0], '/') << c.line;
+        EXPECT_EQ(game_controls2[GC_JUMP][1], 0) << c.line;
+    }
+}
+
+TEST(SetControl, WrittenLinesReadBackToTheSameBindings)
+{
+    ClearInput();
+    Line("controlperkey Several");
+    G_DefaultControls();
+    game_controls2[GC_JUMP][0] = KEY_SEC_MOUSE;
+    game_controls2[GC_FIRE][0] = KEY_CONSOLE;
+    game_controls2[GC_FIRE][1] = KEY_WHEEL1UP;
+    game_controls2[GC_USE][0] = '\'';
+    int want[NUM_CONTROLS][2], want2[NUM_CONTROLS][2];
+    std::memcpy(want, game_controls, sizeof want);
+    std::memcpy(want2, game_controls2, sizeof want2);
+    std::string text = WrittenControls();
+
+    ClearInput();
+    game_controls[GC_NOTHING][0] = 'z'; // control 0 is not written
+    want[GC_NOTHING][0] = 'z';
+    Line(text);
+    EXPECT_EQ(std::memcmp(want, game_controls, sizeof want), 0);
+    EXPECT_EQ(std::memcmp(want2, game_controls2, sizeof want2), 0);
+    Line("controlperkey One");
+}
+
+TEST(InputState, SensitivityScalesTheMotion)
+{
+    ClearInput();
+    // 20: 400 / 110 + 0.1 = 3.73636; 1: 1 / 110 + 0.1 = 0.10909.
+    Line("mousesens 20");
+    Line("mlooksens 1");
+    Send(EV_MOUSE, 0, 10, 100);
+    EXPECT_EQ(mouse_move.x, 37);
+    EXPECT_EQ(mouse_move.y, 373);
+    EXPECT_EQ(mouse_move.look, 10);
+    // The second mouse has its own pair: 40: 1600 / 110 + 0.1 = 14.6454.
+    Line("mousesens2 40");
+    Line("mlooksens2 40");
+    Send(EV_MOUSE2, 0, -10, 1);
+    EXPECT_EQ(mouse2_move.x, -146);
+    EXPECT_EQ(mouse2_move.look, 14);
+    Line("mousesens 10");
+    Line("mlooksens 10");
+    Line("mousesens2 10");
+    Line("mlooksens2 10");
+}
+
+TEST(InputState, HugeSensitivitySaturatesInsteadOfOverflowing)
+{
+    ClearInput();
+    // Squared, the largest value would overflow; it counts as 46340, whose
+    // factor 2147395600 / 110 = 19521778 saturates any real motion.
+    Line("mousesens 2147483647");
+    Line("mlooksens 46341");
+    Send(EV_MOUSE, 0, 1000, -1000);
+    EXPECT_EQ(mouse_move.x, INT_MAX);
+    EXPECT_EQ(mouse_move.y, INT_MIN);
+    EXPECT_EQ(mouse_move.look, INT_MIN);
+    Send(EV_MOUSE, 0, 1, 0);
+    EXPECT_NEAR(mouse_move.x, 19521778, 2);
+    Line("mousesens 10");
+    Line("mlooksens 10");
+}
+
+namespace
+{
+
+// Runs the program with a home folder of its own whose configuration file
+// holds the lines; returns the run and the configuration written at the end.
+struct configrun_t {
+    programrun_t run;
+    std::string config;
+};
+
+configrun_t RunWithConfig(const std::string &folder, const std::string &lines,
+                          std::vector<std::string> args, const char *config_name)
+{
+    programopts_t opts;
+    opts.home = T_MakeFolder(folder);
+    std::filesystem::create_directories(opts.home + "/velk");
+    FILE *f = std::fopen((opts.home + "/velk/plorns.cfg").c_str(), "w");
+    std::fputs(lines.c_str(), f);
+    std::fclose(f);
+    opts.args = std::move(args);
+    configrun_t r;
+    r.run = T_RunProgram(opts);
+    r.config = T_ReadFile(opts.home + "/velk/" + config_name);
+    return r;
+}
+
+} // namespace
+
+TEST(SetControlProgram, ConfigurationLinesMoveKeysAndReportBadNames)
+{
+    configrun_t r = RunWithConfig("moves",
+                                  "setcontrol jump SPACE\n"
+                                  "setcontrol forward SPACE\n"
+                                  "setcontrol bogus x\n"
+                                  "setcontrol jump KEY9999\n",
+                                  {"+quit"}, "plorns.cfg");
+    EXPECT_EQ(r.run.exit_code, 0) << r.run.err;
+    EXPECT_NE(r.run.err.find("Control 'bogus' unknown\n"), std::string::npos) << r.run.err;
+    EXPECT_NE(r.run.err.find("Invalid key name\n"), std::string::npos) << r.run.err;
+    // SPACE went from jump to forward; the refused line left jump unbound.
+    EXPECT_NE(r.config.find("\nsetcontrol \"forward\" \"SPACE\"\n"), std::string::npos) << r.config;
+    EXPECT_NE(r.config.find("\nsetcontrol \"jump\" \"KEY0\"\n"), std::string::npos) << r.config;
+    // The defaults not touched are still written.
+    EXPECT_NE(r.config.find("\nsetcontrol \"fire\" \"CTRL\" \"MOUSE1\"\n"), std::string::npos)
+        << r.config;
+    EXPECT_NE(r.config.find("\nsetcontrol2 \"console\" \"KEY0\"\n"), std::string::npos) << r.config;
+}
+
+TEST(SetControlProgram, DedicatedServerWritesNoBindings)
+{
+    // Whether the server quits or stops on a missing level, its file is written.
+    configrun_t r = RunWithConfig("dedicated", "", {"-dedicated", "+quit"}, "dplorns.cfg");
+    EXPECT_EQ(r.config.rfind("// VELK configuration file.\n", 0), 0u) << r.config;
+    EXPECT_EQ(r.config.find("setcontrol"), std::string::npos) << r.config;
 }

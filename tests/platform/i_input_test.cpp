@@ -8,7 +8,10 @@
 #include "core/cvar_vars.h"
 #include "game/d_event.h"
 #include "game/d_main.h"
+#include "game/g_game.h"
 #include "game/g_input.h"
+#include "net/d_clisrv.h"
+#include "render/scr_screen.h"
 #include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
@@ -162,6 +165,86 @@ TEST_F(EventPump, MotionOffCentrePostsMovementWithUpPositive)
     EXPECT_EQ(ev[0].kind, 3);
     EXPECT_EQ(ev[0].data2, 3);
     EXPECT_EQ(ev[0].data3, -4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventPump, ResizeInTheTitleQueuesTheNearestModeAndKeepsTheWindow)
+{
+    gamestate = 10;
+    pending_video_mode = 0;
+    int w = window_size[0], h = window_size[1];
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_VIDEORESIZE;
+    e.resize.w = 1000;
+    e.resize.h = 700;
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_EQ(pending_video_mode, 8);  // 960x600 is mode 7
+    EXPECT_EQ(window_size[0], w);
+    EXPECT_EQ(window_size[1], h);
+    ASSERT_NE(screen_surface, nullptr);
+
+    gamestate = 2;  // the intermission takes no new mode
+    pending_video_mode = 0;
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_EQ(pending_video_mode, 0);
+    EXPECT_EQ(screen_surface->w, w);
+}
+
+TEST_F(EventPump, FocusLossPausesALevelAndReleasesEveryKey)
+{
+    gamestate = 1;
+    netgame = false;
+    paused = false;
+    key_down['w'] = 1;
+    key_down[256] = 1;  // mouse buttons are not keyboard keys
+    cv_fullscreen.value = 0;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = 0;
+    e.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(key_down['w'], 0);
+    EXPECT_EQ(key_down[256], 1);
+
+    paused = false;
+    netgame = true;  // a net game never pauses for one machine
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_FALSE(paused);
+    netgame = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventPump, SecondFocusLossInFullScreenLeavesFullScreen)
+{
+    if (!CVAR_Lookup("fullscreen"))
+        CVAR_Register(&cv_fullscreen);
+    CVAR_Set(&cv_fullscreen, "Yes");
+    gamestate = 10;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = 0;
+    e.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_EQ(cv_fullscreen.value, 1);
+    // The dummy display cannot toggle: the variable is switched off instead.
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_EQ(cv_fullscreen.value, 0);
 }
 
 }  // namespace

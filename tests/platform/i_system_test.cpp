@@ -22,8 +22,8 @@ TEST(TicClock, MillisecondsToTics)
         uint32_t want;
     } cases[] = {
         {0, 0},
-        {28, 0},           // 28 * 35 = 980, below one tic
-        {29, 1},           // 1015 / 1000
+        {28, 0}, // 28 * 35 = 980, below one tic
+        {29, 1}, // 1015 / 1000
         {1000, 35},
         {60000, 2100},
         // 35 hours: 126,000,000 ms; the 32-bit product 4,410,000,000 would
@@ -52,14 +52,17 @@ TEST(TicClock, FirstCallIsZeroAndOneSecondIsThirtyFive)
 }
 
 static std::vector<int> exit_calls;
-#define EXIT_FN(n) \
-    static void ExitFn##n() { exit_calls.push_back(n); }
-EXIT_FN(0) EXIT_FN(1) EXIT_FN(2) EXIT_FN(3) EXIT_FN(4) EXIT_FN(5) EXIT_FN(6) EXIT_FN(7)
-EXIT_FN(8) EXIT_FN(9) EXIT_FN(10) EXIT_FN(11) EXIT_FN(12) EXIT_FN(13) EXIT_FN(14) EXIT_FN(15)
-EXIT_FN(16)
-static void (*const exit_fns[17])() = {ExitFn0,  ExitFn1,  ExitFn2,  ExitFn3,  ExitFn4,  ExitFn5,
-                                       ExitFn6,  ExitFn7,  ExitFn8,  ExitFn9,  ExitFn10, ExitFn11,
-                                       ExitFn12, ExitFn13, ExitFn14, ExitFn15, ExitFn16};
+#define EXIT_FN(n)                                                                                 \
+    static void ExitFn##n()                                                                        \
+    {                                                                                              \
+        exit_calls.push_back(n);                                                                   \
+    }
+EXIT_FN(0)
+EXIT_FN(1) EXIT_FN(2) EXIT_FN(3) EXIT_FN(4) EXIT_FN(5) EXIT_FN(6) EXIT_FN(7) EXIT_FN(8) EXIT_FN(9)
+    EXIT_FN(10) EXIT_FN(11) EXIT_FN(12) EXIT_FN(13) EXIT_FN(14) EXIT_FN(15)
+        EXIT_FN(16) static void (*const exit_fns[17])() = {
+            ExitFn0, ExitFn1,  ExitFn2,  ExitFn3,  ExitFn4,  ExitFn5,  ExitFn6,  ExitFn7, ExitFn8,
+            ExitFn9, ExitFn10, ExitFn11, ExitFn12, ExitFn13, ExitFn14, ExitFn15, ExitFn16};
 
 static void ClearExitList()
 {
@@ -88,7 +91,7 @@ TEST(ExitList, UnregisterMovesTheRestForwardAndRunsLastFirst)
     I_RegisterAtExit(ExitFn1);
     I_RegisterAtExit(ExitFn2);
     I_UnregisterAtExit(ExitFn0);
-    I_UnregisterAtExit(ExitFn9);  // absent: nothing happens
+    I_UnregisterAtExit(ExitFn9); // absent: nothing happens
     // The freed slot at the end is taken by the next registration.
     I_RegisterAtExit(ExitFn3);
     I_RunAtExitList();
@@ -290,4 +293,90 @@ TEST(EndText, BrightColoursAndControlBytes)
     // to black on black, shown as '.'.
     want += "\33[30m\33[40m" + std::string(75, '.') + "\33[0m\n";
     EXPECT_EQ(got.substr(0, want.size()), want);
+}
+
+static int refault_count;
+static void RefaultingExitFunction()
+{
+    I_FatalError("again %d", ++refault_count);
+}
+
+TEST(FatalErrorDeath, MessageGoesToStandardErrorAndExitsWith255)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(I_FatalError("bad %s %d", "thing", 7), testing::ExitedWithCode(255),
+                "^Error: bad thing 7\n$");
+}
+
+TEST(FatalErrorDeath, FaultInEveryShutdownNestsAtMostTwentyOneDeep)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The exit function faults every time it runs: each nested call prints
+    // its message and runs the shutdown again, until the 21st nesting prints
+    // the bare message and exits at once. Nesting level 7's own step is the
+    // exit list, so its fault nests deeper before level 7 prints anything.
+    std::string want = "^Error: first\n";
+    for (int n = 1; n <= 20; n++)
+        if (n != 7)
+            want += "Error: again " + std::to_string(n) + "\n";
+    want += "again 21$";
+    EXPECT_EXIT(
+        {
+            I_RegisterAtExit(RefaultingExitFunction);
+            I_FatalError("first");
+        },
+        testing::ExitedWithCode(255), want);
+}
+
+static void QuitAgain()
+{
+    I_ExitGame();
+}
+
+TEST(FatalErrorDeath, QuitDuringQuitExitsWithOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            I_RegisterAtExit(QuitAgain);
+            I_ExitGame();
+        },
+        testing::ExitedWithCode(1), "");
+}
+
+TEST(DataFolder, FoundBelowHomeGivesTheFilesFolder)
+{
+    std::string home = T_MakeFolder("searchhome");
+    std::string deep = T_MakeFolder("searchhome/games/velk");
+    std::string cwd = T_MakeFolder("searchhome_cwd");
+    std::fclose(std::fopen((deep + "/velk.wad").c_str(), "wb"));
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+    unsetenv("VELKWADDIR");
+    setenv("HOME", home.c_str(), 1);
+    testing::internal::CaptureStderr();
+    const char *found = I_FindDataFolder();
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(found, nullptr) << err;
+    EXPECT_EQ(std::string(found), deep);
+    char now[4096];
+    ASSERT_TRUE(getcwd(now, sizeof now));
+    EXPECT_EQ(std::string(now), deep);
+    EXPECT_NE(err.find("Looking for WADs in: VELKWADDIR,.,HOME\n"), std::string::npos) << err;
+    setenv("HOME", old_home.c_str(), 1);
+    ASSERT_EQ(chdir(old), 0);
+}
+
+TEST(Environment, StderrPrintfCutsAt132Bytes)
+{
+    testing::internal::CaptureStderr();
+    I_StderrPrintf("%s-%d", std::string(200, 'e').c_str(), 42);
+    std::string err = testing::internal::GetCapturedStderr();
+    // 131 characters and the string end fill the buffer.
+    EXPECT_EQ(err, std::string(131, 'e'));
+    testing::internal::CaptureStderr();
+    I_StderrPrintf("short %d\n", 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "short 7\n");
 }

@@ -14,11 +14,13 @@
 #include "core/m_argv.h"
 #include "game/d_event.h"
 #include "game/d_main.h"
+#include "platform/i_input.h"
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "render/opengl/gld_driver.h"
 #include "render/scr_screen.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -77,9 +79,17 @@ TEST(DriverObjects, ANameInTheCurrentFolderIsNotLoaded)
 {
     // The scratch folder is the current folder; a copy of a real shared
     // object here must not be picked up by a bare name.
+    std::string lib = T_ReadFile("/lib/x86_64-linux-gnu/libm.so.6");
+    ASSERT_FALSE(lib.empty());
     FILE *f = std::fopen("s_fake.so", "wb");
     ASSERT_NE(f, nullptr);
+    std::fwrite(lib.data(), 1, lib.size(), f);
     std::fclose(f);
+    // Loaded by its path, the copy is a usable object ...
+    void *direct = SDL_LoadObject((T_ScratchFolder() + "/s_fake.so").c_str());
+    ASSERT_NE(direct, nullptr);
+    SDL_UnloadObject(direct);
+    // ... but a driver name never reaches the current folder.
     testing::internal::CaptureStderr();
     void *object = hwOpen("./s_fake.so");
     std::string err = testing::internal::GetCapturedStderr();
@@ -440,6 +450,67 @@ TEST_F(Graphics, FilterOffersOnlyNoneUntilFiltersExist)
     RunCommand("filter 5");
     EXPECT_EQ(cv_filter.value, 0);
     EXPECT_STREQ(cv_filter.text, "None");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Joystick, HatUpLeftIsKeys296And298)
+{
+    // The hat keys of joystick 1 start at 296; bit j of the set is key 296 + j.
+    EXPECT_EQ(I_JoystickHatBits(0, SDL_HAT_LEFTUP), (1u << 0) | (1u << 2));
+    EXPECT_EQ(I_JoystickHatBits(1, SDL_HAT_RIGHTDOWN), (1u << 5) | (1u << 7));
+    EXPECT_EQ(I_JoystickHatBits(3, SDL_HAT_CENTERED), 0u);
+    EXPECT_EQ(I_JoystickHatBits(3, SDL_HAT_UP), 1u << 12);
+}
+
+TEST_F(Graphics, WindowIconIsTheBuiltInPicture)
+{
+    I_StartupGraphics();
+    ASSERT_NE(icon_surface, nullptr);
+    EXPECT_EQ(icon_surface->w, 32);
+    EXPECT_EQ(icon_surface->h, 32);
+    // 45 colours fit a palette: an 8-bit picture with a transparent key.
+    EXPECT_EQ(icon_surface->format->BitsPerPixel, 8);
+    EXPECT_NE(icon_surface->flags & SDL_SRCCOLORKEY, 0u);
+}
+
+TEST_F(Graphics, TicRateGraphDrawsItsGridAndHistoryIntoScreenZero)
+{
+    I_StartupGraphics();
+    vidstate.dupx = vidstate.dupy = 1;
+    std::memset(vidstate.buffer, 0, size_t(vidstate.rowbytes) * vidstate.height);
+    cv_vid_ticrate.value = 1;
+    I_PresentFrame();
+    cv_vid_ticrate.value = 0;
+    const uint8_t *row191 = vidstate.buffer + 191 * 320;  // grid row 8 up from the bottom
+    EXPECT_EQ(row191[0], 255);
+    EXPECT_EQ(row191[1], 0);
+    EXPECT_EQ(row191[136], 255);
+    EXPECT_EQ(row191[144], 0);  // the grid stops before column 140
+    const uint8_t *row119 = vidstate.buffer + 119 * 320;  // the top grid row, 80 up
+    EXPECT_EQ(row119[8], 255);
+    EXPECT_EQ(vidstate.buffer[118 * 320 + 8], 0);
+    // The 34 older history entries are still 0: bars of 4 columns each on
+    // the bottom row; the newest entry depends on the clock.
+    const uint8_t *row199 = vidstate.buffer + 199 * 320;
+    EXPECT_EQ(row199[1], 255);
+    EXPECT_EQ(row199[135], 255);
+    EXPECT_EQ(row199[140], 0);
+}
+
+TEST_F(Graphics, ExposedWindowIsUpdatedOnceByTheFlush)
+{
+    I_StartupGraphics();
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_VIDEOEXPOSE;
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    EXPECT_TRUE(pending_update);
+    I_FlushPendingUpdate();
+    EXPECT_FALSE(pending_update);
 }
 
 }  // namespace

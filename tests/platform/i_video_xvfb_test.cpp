@@ -16,13 +16,6 @@
 #include "platform/i_video.h"
 #include "tests/support/xvfb.h"
 
-// The X and GL libraries keep a few allocations to the end of the process;
-// they are theirs, not ours, whatever options the sanitizer was started with.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\n";
-}
-
 namespace {
 
 class XWindow : public ::testing::Test {
@@ -127,6 +120,19 @@ TEST_F(XWindow, OpenGlSwitchGetsAnOpenGlSurface)
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(Geometry(id), "640x480");
     I_PresentFrame();  // the buffer swap
+
+    // A resize outside a mode change puts the window back, still OpenGL.
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_VIDEORESIZE;
+    e.resize.w = 700;
+    e.resize.h = 500;
+    SDL_PushEvent(&e);
+    I_PumpSdlEvents();
+    ASSERT_NE(screen_surface, nullptr);
+    EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
+    EXPECT_EQ(screen_surface->w, 640);
+    EXPECT_EQ(Geometry(id), "640x480");
 }
 
 TEST_F(XWindow, KeyPressAndReleaseReachTheRing)

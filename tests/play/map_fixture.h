@@ -40,6 +40,9 @@ inline const std::vector<wadlump_t> &T_FixtureLumps()
 // Loads lumps (index = distance from the marker) into the level arrays.
 inline void T_LoadLumps(const std::vector<wadlump_t> &lumps, bool blockmap_usable = true)
 {
+    // A death test's child runs its statement before any test-start hook.
+    if (!zone_heap)
+        Z_CreateHeap(32);
     Z_ReleaseTagRange(ZT_LEVEL, ZT_PURGELEVEL - 1);
     maplumps_t m{};
     for (int d = 1; d < ML_COUNT && size_t(d) < lumps.size(); d++)

@@ -321,3 +321,254 @@ TEST(LevelLoad, NumberGroupCodeHashZeroGivesTextureOne)
 }
 
 } // namespace
+
+namespace {
+
+// The marker and ten lumps of a map in the generated main archive.
+std::vector<wadlump_t> BaseMap(const char *name)
+{
+    std::vector<wadlump_t> all, out;
+    EXPECT_TRUE(MW_ReadArchive(std::string(VELK_DATA_DIR) + "/velk.wad", all));
+    for (size_t i = 0; i < all.size(); i++)
+        if (std::strncmp(all[i].name, name, 8) == 0)
+            for (size_t k = i; k < i + 11 && k < all.size(); k++)
+                out.push_back(all[k]);
+    return out;
+}
+
+TEST(BaseMaps, LoadAndTheirBlockmapsMatchTheBuiltOnes)
+{
+    for (const char *name : {"MAP01", "MAP05"}) {
+        std::vector<wadlump_t> lumps = BaseMap(name);
+        ASSERT_EQ(lumps.size(), 11u) << name;
+        const char *order[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                 "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+        for (int d = 1; d <= 10; d++)
+            EXPECT_EQ(std::strncmp(lumps[size_t(d)].name, order[d - 1], 8), 0) << name << " lump " << d;
+        EXPECT_LT(lumps[ML_BLOCKMAP].data.size(), 0x20000u);
+        T_LoadLumps(lumps, true);
+        decodedmap_t loaded = Decode(map_blockmap, bmaporgx, bmaporgy);
+        T_LoadLumps(lumps, false);
+        decodedmap_t built = Decode(map_blockmap, bmaporgx, bmaporgy);
+        EXPECT_EQ(built.orgx, loaded.orgx) << name;
+        EXPECT_EQ(built.width, loaded.width) << name;
+        EXPECT_EQ(built.height, loaded.height) << name;
+        EXPECT_EQ(built.cells, loaded.cells) << name;
+    }
+}
+
+TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
+{
+    T_LoadLumps(BaseMap("MAP01"));
+    int finish = 0, checkpoints = 0, sky = 0, starts = 0, starposts = 0;
+    bool heights[64] = {};
+    for (int i = 0; i < num_sectors; i++) {
+        finish += map_sectors[i].special == 994;
+        checkpoints += map_sectors[i].special == 993;
+        sky += map_sectors[i].ceilingpic == sky_flat;
+        heights[(map_sectors[i].floorheight >> 16) & 63] = true;
+    }
+    for (int i = 0; i < num_things; i++) {
+        int t = map_things[i].type;
+        starts += (t >= 1 && t <= 4) || (t >= 4001 && t <= 4004);
+        starposts += t == 113;
+        EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
+    }
+    EXPECT_EQ(finish, 1);
+    EXPECT_EQ(checkpoints, 3);
+    EXPECT_EQ(starposts, 3);
+    EXPECT_EQ(starts, 8);
+    EXPECT_GE(sky, num_sectors - 1) << "all but the control sector";
+    EXPECT_GE(std::count(std::begin(heights), std::end(heights), true), 5);
+    EXPECT_LT(num_sectors, 176);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelLoad, ShortOrMissingBklumpIsNoMatch)
+{
+    std::vector<uint8_t> lump(7899, 0);
+    lump[7898] = 41;
+    struct {
+        uint8_t *data;
+        size_t size;
+        int map;
+    } cases[] = {{nullptr, 0, -1}, {lump.data(), 100, -1}, {lump.data(), 7898, -1}, {lump.data(), 7899, 5}};
+    for (auto &c : cases) {
+        bklump = c.data;
+        bklump_size = c.size;
+        EXPECT_EQ(P_BklumpMapNumber(), c.map) << c.size;
+    }
+    bklump = nullptr;
+    bklump_size = 0;
+}
+
+TEST(LevelLoad, AddOnThatCannotBeAddedLeavesThePreviousLevelWhole)
+{
+    T_LoadLumps(T_FixtureLumps());
+    sector_t *sectors = map_sectors;
+    EXPECT_EQ(P_BuildLevel(1, 2, "no-such-addon.wad"), 0);
+    EXPECT_EQ(map_sectors, sectors);
+    ASSERT_EQ(num_sectors, 2);
+    EXPECT_EQ(map_sectors[1].floorheight, 16 << 16);
+    EXPECT_EQ(R_LocateSubsector(200 << 16, 100 << 16)->sector, &map_sectors[1]);
+}
+
+} // namespace
+
+#include "core/cmd_buffer.h"
+#include "core/w_wad.h"
+#include "play/p_header.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+int script_marks;
+void ScriptMark() { script_marks++; }
+
+// Writes an archive holding the fixture map (cut to `lumps` lumps after the
+// marker) and the extra lumps, and makes it the only loaded archive.
+void LoadArchive(const std::string &file, size_t lumps, std::vector<std::pair<std::string, std::string>> extra)
+{
+    static bool commands_ready = false;
+    if (!commands_ready) {
+        CMD_Setup();
+        CMD_Register("lvltestmark", ScriptMark);
+        commands_ready = true;
+    }
+    wadwriter_t wad = WW_Begin("PWAD");
+    for (auto &[name, text] : extra)
+        WW_AddText(wad, name, text);
+    const std::vector<wadlump_t> &map = T_FixtureLumps();
+    for (size_t i = 0; i <= lumps && i < map.size(); i++) {
+        char name[9] = {};
+        std::memcpy(name, map[i].name, 8);
+        WW_AddLump(wad, name, map[i].data);
+    }
+    std::string path = T_ScratchFolder() + "/" + file;
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    std::vector<char *> names = {path.data(), nullptr};
+    ASSERT_TRUE(W_InitMultipleFiles(names.data()));
+    P_ResetAllMapHeaders();
+    current_map = 1;
+}
+
+levelheader_t &Header1() { return *P_MapHeader(1); }
+
+TEST(BuildLevel, LoadsTheMapOfTheArchiveAndRunsTheScriptLumpAsUntrustedText)
+{
+    LoadArchive("level.wad", 10, {{"LVLSCRPT", "lvltestmark\nexec other.cfg\n"}});
+    std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "LVLSCRPT");
+    Header1().scriptislump = 1;
+    script_marks = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script_marks, 1);
+    EXPECT_NE(err.find("exec is not allowed from data-supplied text"), std::string::npos) << err;
+    EXPECT_NE(err.find("Level loaded\n"), std::string::npos) << err;
+    EXPECT_EQ(std::string(maplumpname), "MAP01");
+    EXPECT_EQ(num_sectors, 2);
+    EXPECT_EQ(level_loading, 0);
+}
+
+TEST(BuildLevel, MissingScriptLumpOnlyPrints)
+{
+    LoadArchive("level.wad", 10, {});
+    std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "NOPE");
+    Header1().scriptislump = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ZEF Error: script lump NOPE not found/not valid.\n"), std::string::npos) << err;
+}
+
+TEST(BuildLevel, ScriptFileNameIsQueuedQuotedAsUntrustedText)
+{
+    LoadArchive("level.wad", 10, {});
+    Header1().scriptislump = 0;
+    struct {
+        const char *name;
+        const char *printed;
+    } cases[] = {
+        {"LEVEL.CFG", "exec is not allowed from data-supplied text"},
+        {"A\" ; LVLTESTMARK ; \"", "ZEF Error: script name A\" ; LVLTESTMARK ; \" not valid."},
+    };
+    for (auto &c : cases) {
+        std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "%s", c.name);
+        script_marks = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.printed), std::string::npos) << err;
+        EXPECT_EQ(script_marks, 0);
+    }
+}
+
+TEST(BuildLevel, MapLumpsMustAllLieInTheMarkersArchive)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!zone_heap)
+                Z_CreateHeap(32);
+            LoadArchive("short.wad", 9, {});
+            P_BuildLevel(1, 2, nullptr);
+        },
+        testing::ExitedWithCode(255),
+        "Map 1 is corrupt: map lump 10 of MAP01 is missing from its archive\nError: Invalid or corrupt map.");
+}
+
+} // namespace
+
+#include "core/cvar_vars.h"
+
+namespace {
+
+cvar_t test_chasecam = {"chasecam", "On", 0, cv_onoff};
+cvar_t test_chasecam2 = {"chasecam2", "On", 0, cv_onoff};
+cvar_t test_cam_dist = {"cam_dist", "128", CVF_FLOAT};
+cvar_t test_cam_height = {"cam_height", "64", CVF_FLOAT};
+
+TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
+{
+    static bool registered = false;
+    if (!registered) {
+        for (cvar_t *v : {&test_chasecam, &test_chasecam2, &test_cam_dist, &test_cam_height})
+            CVAR_Register(v);
+        registered = true;
+    }
+    LoadArchive("level.wad", 10, {});
+    struct {
+        uint16_t typeoflevel;
+        int gametype;
+        bool user_set_chasecam;
+        int32_t chasecam, chasecam2, cam_dist, cam_height;
+    } cases[] = {
+        {0, 0, false, 0, 0, 128 << 16, 64 << 16},
+        {0x200, 0, false, 1, 1, 420 << 16, 64 << 16},  // two-dimensional level
+        {0, 2, false, 1, 1, 128 << 16, 64 << 16},      // race
+        {0x80, 0, false, 0, 0, 192 << 16, 64 << 16},
+        {0x200, 0, true, 0, 0, 420 << 16, 64 << 16},   // the user's choice stays
+    };
+    for (auto &c : cases) {
+        CVAR_Set(&test_chasecam, "0");
+        CVAR_Set(&test_cam_dist, "300");
+        test_chasecam.user_set = c.user_set_chasecam;
+        Header1().typeoflevel = c.typeoflevel;
+        current_gametype = c.gametype;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(test_chasecam.value, c.chasecam) << c.typeoflevel;
+        EXPECT_EQ(test_chasecam2.value, c.chasecam2) << c.typeoflevel;
+        EXPECT_EQ(test_cam_dist.value, c.cam_dist) << c.typeoflevel;
+        EXPECT_EQ(test_cam_height.value, c.cam_height) << c.typeoflevel;
+    }
+    current_gametype = 0;
+    test_chasecam.user_set = 0;
+}
+
+} // namespace

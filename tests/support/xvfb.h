@@ -18,13 +18,10 @@ struct xserver_t {
     std::string display;  // ":N"
 };
 
-
-
 struct xshot_t {
     int width = 0, height = 0;
     std::vector<uint32_t> rgb;  // 0xRRGGBB per pixel, rows top to bottom
 };
-
 
 // Starts Xvfb on a free display (it picks one itself); extra arguments such
 // as "-extension", "GLX" are passed on. False when it does not come up.

@@ -1,4 +1,245 @@
-// Base data: the maps, compiled with the node builder.
+// Base data: the maps, compiled with the node builder. Each map is described
+// here as sector polygons (heights, flats, light, special, tag), a few line
+// specials and its things; zdbsp builds SEGS, SSECTORS, NODES, BLOCKMAP and an
+// all-zero REJECT, and the marker and ten lumps go into "velk.wad".
+//
+// Texture and flat names the maps use, to be supplied by the texture data:
+//   walls     BRICK (room walls), BARRIER (track barrier), STEP (step riser),
+//             METAL, FENCE (masked two-sided fence with gaps)
+//   flats     TRACK, GRASS, CHECKER (finish line), SPEEDPAD, METALF, F_SKY1
 #include "tools/basedata/bd_local.h"
+#include "tools/ww_mapwriter.h"
 
-void BD_AddMaps() {}
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Lists a polygon clockwise (inside on the right of each edge), as the map
+// writer wants it.
+std::vector<mapvertex_t> Clockwise(std::vector<mapvertex_t> poly)
+{
+    long area2 = 0;
+    for (size_t i = 0; i < poly.size(); i++) {
+        const mapvertex_t &a = poly[i], &b = poly[(i + 1) % poly.size()];
+        area2 += long(a.x) * b.y - long(b.x) * a.y;
+    }
+    if (area2 > 0)
+        return std::vector<mapvertex_t>(poly.rbegin(), poly.rend());
+    return poly;
+}
+
+mapsector_t Sector(int floor, int ceiling, const char *floorflat, const char *ceilingflat, int light,
+                   int special = 0, int tag = 0)
+{
+    return {int16_t(floor), int16_t(ceiling), floorflat, ceilingflat, int16_t(light), int16_t(special),
+            int16_t(tag)};
+}
+
+// Skill bits on every thing, so that it appears at every skill.
+constexpr int16_t ALLSKILLS = 7;
+
+void AddThing(mapsource_t &m, int x, int y, int angle, int type, int options = ALLSKILLS)
+{
+    m.things.push_back({int16_t(x), int16_t(y), int16_t(angle), int16_t(type), int16_t(options)});
+}
+
+void Emit(const mapsource_t &m, const char *name)
+{
+    std::vector<wadlump_t> lumps;
+    if (!MW_BuildMap(m, name, lumps)) {
+        std::fprintf(stderr, "velkgen: cannot build %s\n", name);
+        std::exit(1);
+    }
+    for (const wadlump_t &l : lumps) {
+        char lumpname[9] = {};
+        for (int i = 0; i < 8; i++)
+            lumpname[i] = l.name[i];
+        WW_AddLump(bd_archives[BD_MAIN], lumpname, l.data);
+    }
+}
+
+// One cross-section of the circuit: the infield-side and the outside point.
+struct station_t {
+    mapvertex_t inner, outer;
+};
+
+mapvertex_t Point(double x, double y) { return {int16_t(std::lround(x)), int16_t(std::lround(y))}; }
+
+// MAP01: the Plorns circuit. A closed loop 252 units wide around four corner
+// centres, run anticlockwise: the start straight along the bottom going east,
+// then up the right side, west along the top and down the left side. Each
+// corner is three 30-degree pieces; the infield and the outside are walls.
+void BuildMap01()
+{
+    // The outside radius keeps diagonal wall ends off the blockmap's cell
+    // corners (the origin is the outside's lowest point), where node
+    // builders and the loader's own blockmap walk may pick different cells.
+    const double ri = 128, ro = 380;
+    struct corner_t {
+        double cx, cy, from;
+    } corners[4] = {{1280, 256, -90}, {1280, 1024, 0}, {256, 1024, 90}, {256, 256, 180}};
+    std::vector<station_t> st;
+    auto arc = [&](const corner_t &c) {
+        for (int k = 0; k <= 3; k++) {
+            double a = (c.from + 30.0 * k) * M_PI / 180.0;
+            st.push_back({Point(c.cx + ri * std::cos(a), c.cy + ri * std::sin(a)),
+                          Point(c.cx + ro * std::cos(a), c.cy + ro * std::sin(a))});
+        }
+    };
+    // Start straight: grid, approach, the 32-unit finish strip, then on.
+    for (int x : {256, 512, 576, 608, 768, 1024})
+        st.push_back({Point(x, 128), Point(x, 256 - ro)});
+    arc(corners[0]);
+    for (int y : {512, 768})
+        st.push_back({Point(1408, y), Point(1280 + ro, y)});
+    arc(corners[1]);
+    for (int x : {1024, 768, 512})
+        st.push_back({Point(x, 1152), Point(x, 1024 + ro)});
+    arc(corners[2]);
+    for (int y : {768, 512})
+        st.push_back({Point(128, y), Point(256 - ro, y)});
+    arc(corners[3]);
+    st.pop_back();  // the last corner ends where the start straight begins
+
+    // Per piece, in track order: floor, flat, special, tag.
+    struct piece_t {
+        int floor;
+        const char *flat;
+        int special, tag;
+    };
+    const piece_t pieces[] = {
+        {0, "TRACK", 0, 0},      {0, "TRACK", 0, 0},     {0, "CHECKER", 994, 0},  // grid, approach, finish
+        {0, "TRACK", 0, 0},      {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},       // start straight
+        {0, "TRACK", 0, 0},      {8, "TRACK", 0, 0},     {16, "TRACK", 0, 0},      // corner 1, climbing
+        {24, "TRACK", 0, 0},     {32, "SPEEDPAD", 20, 1}, {40, "TRACK", 993, 0},   // right side
+        {48, "TRACK", 0, 0},     {48, "GRASS", 0, 0},    {48, "TRACK", 0, 0},      // corner 2
+        {48, "TRACK", 0, 0},     {40, "SPEEDPAD", 976, 2}, {32, "TRACK", 993, 0},  // top
+        {24, "TRACK", 0, 0},                                                       // top, end
+        {16, "TRACK", 0, 0},     {8, "TRACK", 0, 0},     {0, "TRACK", 0, 0},       // corner 3, down
+        {0, "TRACK", 993, 0},    {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},       // left side
+        {0, "TRACK", 0, 0},      {0, "GRASS", 0, 0},     {0, "TRACK", 0, 0},       // corner 4
+    };
+    constexpr size_t npieces = sizeof pieces / sizeof pieces[0];
+    if (st.size() != npieces) {
+        std::fprintf(stderr, "velkgen: MAP01 has %zu stations for %zu pieces\n", st.size(), npieces);
+        std::exit(1);
+    }
+
+    mapsource_t m;
+    for (size_t i = 0; i < npieces; i++) {
+        const station_t &a = st[i], &b = st[(i + 1) % st.size()];
+        const piece_t &p = pieces[i];
+        MW_AddSector(m, Clockwise({a.inner, a.outer, b.outer, b.inner}),
+                     Sector(p.floor, 384, p.flat, "F_SKY1", 224, p.special, p.tag), "BARRIER");
+    }
+
+    // The pads' thrust lines (line 65, tagged like the pad; direction from the
+    // second vertex to the first, speed = length) sit on a closed control
+    // sector outside the track: north for the right side, west for the top.
+    MW_AddSector(m, Clockwise({{3000, 3000}, {3000, 3048}, {3048, 3048}, {3048, 3000}}),
+                 Sector(0, 128, "METALF", "METALF", 160), "METAL");
+    int north = MW_FindLine(m, {3048, 3048}, {3048, 3000});
+    int west = MW_FindLine(m, {3000, 3048}, {3048, 3048});
+    m.lines[size_t(north)].special = 65;
+    m.lines[size_t(north)].tag = 1;
+    m.lines[size_t(west)].special = 65;
+    m.lines[size_t(west)].tag = 2;
+    // The lines must run as described, v2 to v1 along the pad's direction.
+    if (m.vertexes[size_t(m.lines[size_t(north)].v1)].y != 3048 ||
+        m.vertexes[size_t(m.lines[size_t(west)].v1)].x != 3000) {
+        std::fprintf(stderr, "velkgen: MAP01 thrust lines run the wrong way\n");
+        std::exit(1);
+    }
+
+    // Eight starts in four rows behind the finish line, facing east.
+    const int starts[8] = {1, 2, 3, 4, 4001, 4002, 4003, 4004};
+    for (int i = 0; i < 8; i++)
+        AddThing(m, 480 - 64 * (i / 2), i % 2 ? -64 : 64, 0, starts[i]);
+
+    // Starposts in the three checkpoint sectors, in track order; their
+    // health is (options & 31) + 1, so with the skill bits 8, 16 and 24.
+    AddThing(m, 1536, 896, 90, 113, ALLSKILLS);
+    AddThing(m, 640, 1280, 180, 113, ALLSKILLS | 8);
+    AddThing(m, 0, 896, 270, 113, ALLSKILLS | 16);
+
+    // Waypoints (323) along three racing lines, numbered from the finish
+    // line: route 0 on the middle of the track, 1 toward the infield, 2
+    // toward the outside.
+    const double lanes[3] = {0.5, 0.3, 0.7};
+    for (int route = 0; route < 3; route++) {
+        int n = 0;
+        for (size_t k = 0; k < st.size(); k++) {
+            const station_t &s = st[(k + 3) % st.size()];  // from the finish strip on
+            double t = lanes[route];
+            AddThing(m, int(std::lround(s.inner.x + (s.outer.x - s.inner.x) * t)),
+                     int(std::lround(s.inner.y + (s.outer.y - s.inner.y) * t)), 0, 323, ALLSKILLS);
+            m.things.back().angle = int16_t(route * 256 + n++);
+        }
+    }
+
+    // Rings along the start straight and the top, a ring pattern, capsules,
+    // a spring on the right side and a boost ring on the top.
+    for (int x = 800; x <= 1000; x += 40)
+        AddThing(m, x, 0, 0, 2014);
+    for (int x = 1000; x >= 600; x -= 50)
+        AddThing(m, x, 1280, 0, 2014);
+    AddThing(m, 1536, 384, 90, 84);
+    AddThing(m, 900, -64, 0, 316);
+    AddThing(m, 900, 64, 0, 308);
+    AddThing(m, 1472, 640, 90, 314);
+    AddThing(m, 1600, 640, 90, 315);
+    AddThing(m, -64, 384, 270, 305);
+    AddThing(m, 1536, 300, 90, 304);
+    AddThing(m, 896, 1280, 180, 55, ALLSKILLS);
+    Emit(m, "MAP01");
+}
+
+// MAP05: the test room. Room A (floor 0, ceiling 128) with a 24-unit step S
+// and a 25-unit ledge L along its east side, an annex E beyond them kept free
+// for later specials, and a window W in the north wall (floor 48, ceiling 96)
+// onto the yard Y, whose ceiling is the sky.
+void BuildMap05()
+{
+    mapsource_t m;
+    MW_AddSector(m, {{0, 0}, {0, 512}, {128, 512}, {256, 512}, {384, 512}, {384, 256}, {384, 0}},
+                 Sector(0, 128, "METALF", "METALF", 192), "BRICK");
+    MW_AddSector(m, {{384, 0}, {384, 256}, {512, 256}, {512, 0}}, Sector(24, 128, "METALF", "METALF", 192),
+                 "STEP");
+    MW_AddSector(m, {{384, 256}, {384, 512}, {512, 512}, {512, 256}}, Sector(25, 128, "METALF", "METALF", 192),
+                 "STEP");
+    MW_AddSector(m, {{512, 0}, {512, 256}, {512, 512}, {1024, 512}, {1024, 0}},
+                 Sector(0, 128, "METALF", "METALF", 160), "BRICK");
+    MW_AddSector(m, {{128, 512}, {128, 528}, {256, 528}, {256, 512}}, Sector(48, 96, "METALF", "METALF", 192),
+                 "BRICK");
+    MW_AddSector(m, {{0, 528}, {0, 1024}, {512, 1024}, {512, 528}, {256, 528}, {128, 528}},
+                 Sector(0, 256, "GRASS", "F_SKY1", 255), "BRICK");
+
+    // The window's yard side carries the masked fence, on both sides, and
+    // blocks passage.
+    int window = MW_FindLine(m, {128, 528}, {256, 528});
+    mapline_t &w = m.lines[size_t(window)];
+    w.flags |= 1;
+    m.sides[size_t(w.front)].middle = "FENCE";
+    m.sides[size_t(w.back)].middle = "FENCE";
+
+    AddThing(m, 64, 64, 90, 1);
+    AddThing(m, 128, 64, 90, 2);
+    AddThing(m, 192, 64, 90, 3);
+    AddThing(m, 256, 64, 90, 4);
+    for (int x = 96; x <= 288; x += 64)
+        AddThing(m, x, 256, 0, 2014);
+    AddThing(m, 448, 128, 0, 2014);
+    AddThing(m, 448, 384, 0, 2014);
+    AddThing(m, 640, 256, 0, 304);
+    Emit(m, "MAP05");
+}
+
+} // namespace
+
+void BD_AddMaps()
+{
+    BuildMap01();
+    BuildMap05();
+}

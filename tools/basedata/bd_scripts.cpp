@@ -1,4 +1,116 @@
-// Base data: MAINCFG, OBJCTCFG.
+// Base data: the MAINCFG and OBJCTCFG scripts of "velk.wad". MAINCFG holds
+// only game-wide keys that differ from the defaults, then the character
+// slots, the placed emblems and the April cutscene; it never sets the
+// game-data file, resets tables or executes console files.
 #include "tools/basedata/bd_local.h"
 
-void BD_AddScripts() {}
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+struct charslot_t {
+    const char *skin;    // SKINNAME: the skin's "name"
+    const char *picture; // PICNAME: the slot picture
+    const char *text;    // PLAYERTEXT: at most six lines
+};
+
+// Slots 0..11 in skin order.
+constexpr charslot_t char_slots[] = {
+    {"zyrel", "CHRZYREL", "Quick on her feet and\nquicker on the board."},
+    {"fenko", "CHRFENKO", "Flies for a short while\nand carries a friend along."},
+    {"thornack", "CHRTHORN", "Glides over gaps\nand climbs any wall."},
+    {"ilu", "CHRILU", "Floats above the track\nand chains abilities."},
+    {"pelli", "CHRPELLI", "Falls slowly\nand dashes along ring lines."},
+    {"vun", "CHRVUN", "Hovers over water\nand homes in on targets."},
+    {"osna", "CHROSNA", "Swims like a fish\nand throws rings."},
+    {"grivel", "CHRGRIVE", "Strong and steady.\nCan turn super."},
+    {"misca", "CHRMISCA", "No tricks, no ability:\njust a very good racer."},
+    {"drovak", "CHRDROVA", "Glides low\nand skips across water."},
+    {"corva", "CHRCORVA", "Short flights\nwith a super spin."},
+    {"tamsek", "CHRTAMSE", "A second jump in mid-air\nand a spin to match."},
+};
+
+// Emblems placed in the shipped maps: map, position and who may collect.
+struct emblemsource_t {
+    int x, y, z;
+    int player; // skin slot 0..2, or 255 for any skin
+    int map;
+};
+constexpr emblemsource_t emblems[] = {
+    {0, 256, 0, 255, 1},
+    {128, 128, 0, 255, 5},
+};
+
+// Light 29: a warm corona and dynamic light for rings and fire under OpenGL.
+// RGBA words are written as decimal numbers below 2^31. The SPRITE blocks
+// that point the ring and fire sprites at it join this lump together with
+// the sprite table that numbers them.
+constexpr int LIGHT_FIRE = 29;
+
+std::string MainConfig()
+{
+    std::string t;
+    t += "MAINCFG 1\n";
+    t += "NUMEMBLEMS = " + std::to_string(std::size(emblems)) + "\n";
+    t += "\n";
+
+    for (size_t i = 0; i < std::size(char_slots); i++) {
+        const charslot_t &c = char_slots[i];
+        t += "CHARACTER " + std::to_string(i) + "\n";
+        t += "STATUS = 0\n";
+        t += std::string("PICNAME = ") + c.picture + "\n";
+        t += std::string("SKINNAME = ") + c.skin + "\n";
+        // The text runs to its '#', and the reader goes on right after it.
+        t += std::string("PLAYERTEXT = ") + c.text + "#";
+        t += "STATUS = 32\n";
+        t += "\n";
+    }
+
+    for (size_t i = 0; i < std::size(emblems); i++) {
+        const emblemsource_t &e = emblems[i];
+        t += "EMBLEM " + std::to_string(i + 1) + "\n";
+        t += "X = " + std::to_string(e.x) + "\n";
+        t += "Y = " + std::to_string(e.y) + "\n";
+        t += "Z = " + std::to_string(e.z) + "\n";
+        t += "PLAYERNUM = " + std::to_string(e.player) + "\n";
+        t += "MAPNUM = " + std::to_string(e.map) + "\n";
+        t += "\n";
+    }
+
+    // One short scene; its text is the scene's last key, and two empty lines
+    // close the scene and the cutscene.
+    t += "CUTSCENE 127\n";
+    t += "NUMSCENES 1\n";
+    t += "SCENE 1\n";
+    t += "NUMBEROFPICS = 1\n";
+    t += "PIC1NAME = INTRO1\n";
+    t += "PIC1DURATION = 175\n";
+    t += "TEXTXPOS = 16\n";
+    t += "TEXTYPOS = 150\n";
+    t += "SCENETEXT = Happy first of April!\nThe boards are in the shop today.#\n";
+    t += "\n";
+    return t;
+}
+
+std::string ObjectConfig()
+{
+    std::string t;
+    t += "LIGHT " + std::to_string(LIGHT_FIRE) + "\n";
+    t += "TYPE = 3\n";
+    t += "CORONACOLOR = 1627406591\n"; // 0x60FFB0FF
+    t += "CORONARADIUS = 20\n";
+    t += "DYNAMICCOLOR = 1614835967\n"; // 0x6040A0FF
+    t += "DYNAMICRADIUS = 64\n";
+    t += "\n";
+    return t;
+}
+
+} // namespace
+
+void BD_AddScripts()
+{
+    WW_AddText(bd_archives[BD_MAIN], "MAINCFG", MainConfig());
+    WW_AddText(bd_archives[BD_MAIN], "OBJCTCFG", ObjectConfig());
+}

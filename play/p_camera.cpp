@@ -1,0 +1,6 @@
+// Stand-in until the chase camera is built.
+#include "play/p_camera.h"
+
+camera_t chase_cameras[2];
+
+void P_UpdateChaseCamera(player_t *, camera_t *, int) {}
