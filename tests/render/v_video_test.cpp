@@ -575,3 +575,62 @@ TEST(Flat, ShortFlatsAndBadLumpsAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Draw, EveryDrawerStaysInsideItsScreenWhereverItIsAimed)
+{
+    T_LoadRenderArchive();
+    // A 12x12 picture of solid 7, and tables for the blended and remapped drawers.
+    std::vector<column_t> columns(12, column_t{{0, std::vector<uint8_t>(12, 7)}});
+    std::vector<uint8_t> big = MakePicture(12, columns, 3, 2);
+    std::vector<uint8_t> tables(5 * 65536, 9);
+    std::vector<uint8_t> remap(256, 8);
+    std::vector<uint8_t> tint(256, 6);
+    transtables = tables.data();
+    console_tints[0] = tint.data();
+    const int positions[] = {INT32_MIN, INT32_MIN / 3, -100000, -1000, -11, -5, 0, 3, 7, 9,
+                             1000, 100000, INT32_MAX / 3, INT32_MAX};
+    for (int dup : {1, 2}) {
+        for (int x : positions)
+            for (int y : positions) {
+                SCOPED_TRACE(testing::Message() << "dup " << dup << " at " << x << "," << y);
+                Screen s(10, 8, dup, dup);
+                std::vector<uint8_t> screen1(10 * 8, BG);
+                const patch_t *p = AsPicture(big);
+                V_DrawPatchWithFlags(x, y, 0, p);
+                V_DrawPatchWithFlags(x, y, VF_REALPOS, p);
+                V_DrawPatchWithFlags(x, y, VF_NOSCALE, p);
+                V_DrawRawPatch(x, y, 0, p);
+                V_DrawPatchBlended(x, y, 0, p);
+                V_DrawPatchBlended(x, y, VF_REALPOS | VF_RAWOFFSETS, p);
+                V_DrawPatchThroughMap(x, y, 0, p, remap.data());
+                V_DrawPatchHalfSize(x, y, 0, p);
+                V_DrawPatchHalfSizeRemapped(x, y, 0, p, remap.data());
+                V_FillBox(x, y, 20, 20, 5);
+                V_TileFlat(x, y, 20, 20, W_GetNumForName("FLAT64"));
+                auto sat = [](int64_t v) {
+                    return int(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+                };
+                V_TintRect(x, y, sat(int64_t(x) + 20), sat(int64_t(y) + 20), 0);
+                V_TintRect(x, y, sat(-int64_t(x)), sat(-int64_t(y)), 0);
+                const uint8_t block[16 * 4] = {};
+                V_CopyScreenRect(x, y, 0, 16, 4, block);
+                hud_font['A' - HU_FONTSTART] = const_cast<patch_t *>(p);
+                title_font['A' - LT_FONTSTART] = const_cast<patch_t *>(p);
+                V_DrawHudText(x, y, VF_WORDWRAP, "AA A\nA");
+                V_DrawHudText(x, y, VF_REALPOS, "AA A\nA");
+                V_DrawHudTextRight(x, y, 0, "AAA");
+                V_DrawHudTextCentred(x, y, 0, "AAA");
+                V_DrawHudChar(x, y, 'A' | VF_REALPOS | VF_NOSCALE);
+                V_DrawTitleText(x, y, 0, "A\nA");
+                hud_font['A' - HU_FONTSTART] = nullptr;
+                title_font['A' - LT_FONTSTART] = nullptr;
+                EXPECT_TRUE(s.CanariesIntact());
+            }
+    }
+    transtables = nullptr;
+    console_tints[0] = nullptr;
+}
+
+}  // namespace
