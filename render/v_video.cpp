@@ -170,10 +170,10 @@ static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob
     int width = READ_LES16(bytes);
     if (job.col0 >= t.width || job.col0 + job.destcols <= 0 || job.row0 >= t.height)
         return;
-    int32_t colfrac = 0;
+    int64_t colfrac = 0;
     for (int dc = 0; dc < job.destcols; dc++, colfrac += job.colstep) {
         int64_t col = job.col0 + dc;
-        int srccol = colfrac >> 16;
+        int64_t srccol = colfrac >> 16;
         if (col < 0)
             continue;
         if (col >= t.width || srccol >= width)

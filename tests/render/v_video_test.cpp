@@ -634,3 +634,19 @@ TEST(Draw, EveryDrawerStaysInsideItsScreenWhereverItIsAimed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Draw, WidestPictureStepsWithoutOverflow)
+{
+    // 32767 columns, each empty but the last, drawn scaled by 2 far to the left.
+    std::vector<column_t> columns(32767);
+    columns.back() = {{0, {4}}};
+    std::vector<uint8_t> pic = MakePicture(1, columns);
+    Screen s(8, 6, 2, 2);
+    V_DrawPatchWithFlags(-32766, 0, 0, AsPicture(pic));
+    // Virtual column -32766 + 32766 = 0: real columns 0 and 1, rows 0 and 1.
+    s.Expect({{0, 0, 4}, {1, 0, 4}, {0, 1, 4}, {1, 1, 4}});
+}
+
+}  // namespace
