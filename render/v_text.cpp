@@ -4,8 +4,8 @@
 
 #include "core/con_console.h"
 #include "core/w_wad.h"
-#include "game/d_main.h"
 #include "core/z_zone.h"
+#include "game/d_main.h"
 #include "platform/i_video.h"
 
 #include <array>
@@ -25,9 +25,9 @@ struct gammapoint_t {
     uint8_t out[4];
 };
 static constexpr gammapoint_t gamma_points[] = {
-    {0, {2, 4, 8, 16}},           {1, {4, 7, 12, 23}},          {16, {24, 33, 47, 66}},
-    {32, {42, 55, 71, 92}},       {64, {77, 91, 108, 128}},     {128, {140, 153, 166, 181}},
-    {192, {199, 206, 214, 221}},  {254, {254, 254, 254, 255}},  {255, {255, 255, 255, 255}},
+    {0, {2, 4, 8, 16}},          {1, {4, 7, 12, 23}},         {16, {24, 33, 47, 66}},
+    {32, {42, 55, 71, 92}},      {64, {77, 91, 108, 128}},    {128, {140, 153, 166, 181}},
+    {192, {199, 206, 214, 221}}, {254, {254, 254, 254, 255}}, {255, {255, 255, 255, 255}},
 };
 
 static constexpr std::array<std::array<uint8_t, 256>, 5> BuildGammaTable()
@@ -78,8 +78,7 @@ static patch_t *HudGlyph(int c)
 
 static patch_t *LtGlyph(patch_t *const *font, int c)
 {
-    return (c >= LT_FONTSTART && c < LT_FONTSTART + LT_FONTSIZE) ? font[c - LT_FONTSTART]
-                                                                 : nullptr;
+    return (c >= LT_FONTSTART && c < LT_FONTSTART + LT_FONTSIZE) ? font[c - LT_FONTSTART] : nullptr;
 }
 
 // A glyph by name. In software modes the drawers walk the raw lump, so one

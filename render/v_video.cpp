@@ -40,10 +40,22 @@ static int PatchField(const patch_t *picture, int index)
     return v;
 }
 
-int V_PatchWidth(const patch_t *picture) { return PatchField(picture, 0); }
-int V_PatchHeight(const patch_t *picture) { return PatchField(picture, 1); }
-int V_PatchLeftOffset(const patch_t *picture) { return PatchField(picture, 2); }
-int V_PatchTopOffset(const patch_t *picture) { return PatchField(picture, 3); }
+int V_PatchWidth(const patch_t *picture)
+{
+    return PatchField(picture, 0);
+}
+int V_PatchHeight(const patch_t *picture)
+{
+    return PatchField(picture, 1);
+}
+int V_PatchLeftOffset(const patch_t *picture)
+{
+    return PatchField(picture, 2);
+}
+int V_PatchTopOffset(const patch_t *picture)
+{
+    return PatchField(picture, 3);
+}
 
 void V_SetPatchLeftOffset(patch_t *picture, int offset)
 {
@@ -117,10 +129,22 @@ static int32_t StepFor(int n)
 
 // Scale factors of the current screen, never below 1 so a screen smaller
 // than 320x200 still draws.
-static int DupX() { return vidstate.dupx > 0 ? vidstate.dupx : 1; }
-static int DupY() { return vidstate.dupy > 0 ? vidstate.dupy : 1; }
-static bool InexactX() { return vidstate.fdupx != float(vidstate.dupx); }
-static bool InexactY() { return vidstate.fdupy != float(vidstate.dupy); }
+static int DupX()
+{
+    return vidstate.dupx > 0 ? vidstate.dupx : 1;
+}
+static int DupY()
+{
+    return vidstate.dupy > 0 ? vidstate.dupy : 1;
+}
+static bool InexactX()
+{
+    return vidstate.fdupx != float(vidstate.dupx);
+}
+static bool InexactY()
+{
+    return vidstate.fdupy != float(vidstate.dupy);
+}
 
 // The centring of the virtual screen on a screen that is no exact multiple
 // of 320x200, by the snapping bits of a flags word.
@@ -155,13 +179,13 @@ enum drawmode_t { DM_COPY, DM_REMAP, DM_BLEND };
 // destination columns, the 16.16 source steps, and how post tops and
 // lengths scale (value x num / den rows).
 struct drawjob_t {
-    int64_t col0, row0;  // 64 bits: positions from scripts may be anything
+    int64_t col0, row0; // 64 bits: positions from scripts may be anything
     int destcols;
     int32_t colstep, rowstep;
     int postnum, postden;
     drawmode_t mode;
-    const uint8_t *map;  // remap (256 bytes) or translucency table (65536)
-    bool pow2rule;       // a post not a power of two long may end early
+    const uint8_t *map; // remap (256 bytes) or translucency table (65536)
+    bool pow2rule;      // a post not a power of two long may end early
 };
 
 static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob_t &job)
@@ -343,8 +367,7 @@ void V_DrawPatchThroughMap(int x, int y, uint32_t flags, const patch_t *picture,
     DrawColumns(t, picture, job);
 }
 
-static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture,
-                         const uint8_t *remap)
+static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture, const uint8_t *remap)
 {
     if (!SoftwareMode() || !picture)
         return;
@@ -397,8 +420,8 @@ void V_TileScreenWithPatch(const patch_t *picture)
     for (int x = 0; x < t.width; x += stepx) {
         for (int y = 0; y < t.height; y += stepy) {
             bool whole = x + stepx < t.width && y + stepy < t.height;
-            if (!whole && (x - left < 0 || y - top < 0 || x - left >= t.width ||
-                           y - top >= t.height))
+            if (!whole &&
+                (x - left < 0 || y - top < 0 || x - left >= t.width || y - top >= t.height))
                 continue;
             // Partial tiles rely on the drawer's clipping at the far edges.
             V_DrawPatchWithFlags(x, y, VF_REALPOS, picture);
@@ -465,13 +488,27 @@ void V_TileFlat(int x, int y, int w, int h, int flatlump)
     size_t size = W_LumpSize(flatlump);
     int side;
     switch (size) {
-    case 1024: side = 32; break;
-    case 16384: side = 128; break;
-    case 65536: side = 256; break;
-    case 262144: side = 512; break;
-    case 1048576: side = 1024; break;
-    case 4194304: side = 2048; break;
-    default: side = 64; break;
+    case 1024:
+        side = 32;
+        break;
+    case 16384:
+        side = 128;
+        break;
+    case 65536:
+        side = 256;
+        break;
+    case 262144:
+        side = 512;
+        break;
+    case 1048576:
+        side = 1024;
+        break;
+    case 4194304:
+        side = 2048;
+        break;
+    default:
+        side = 64;
+        break;
     }
     // Any other size is read as 64x64, so a shorter lump is refused.
     if (size < size_t(side) * size_t(side)) {
