@@ -190,6 +190,7 @@ void NewLine()
         tics > 0x7fffffff ? 0x7fffffff : int(tics);
     con_cur_line++;
     std::memset(LineAt(con_cur_line), ' ', size_t(con_width));
+    hu_border_repaint = true;
 }
 
 int Visible()

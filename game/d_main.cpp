@@ -137,6 +137,13 @@ void D_SetAdminPassword(const char *text)
     admin_password[8] = '\0';
 }
 
+bool D_AdminPasswordMatches(const char *text, size_t length)
+{
+    if (!admin_password_set || length < 8)
+        return false;
+    return std::memcmp(text, admin_password, 8) == 0;
+}
+
 // Formats into a fixed buffer; a text that would not fit stops the program
 // rather than naming a different (cut) path.
 static void D_FormatFolder(char *out, size_t size, const char *format, const char *folder)
