@@ -9,10 +9,12 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "frontend/hu_stuff.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
+#include "platform/i_video.h"
 #include "play/b_bot.h"
 #include "play/p_addons.h"
 #include "play/p_header.h"
@@ -1003,6 +1005,12 @@ int P_BuildLevel(int map, int skill, const char *source)
 
     level_type = h->typeoflevel;
     level_loading = 1;
+    HU_FlushChat();
+    // The console is shown while the level loads.
+    if (graphics_started && !dedicated) {
+        CON_Render();
+        I_PresentFrame();
+    }
     P_ClearTouchNodeFreeLists();
     if (netgame || multiplayer)
         devmode = 0;
