@@ -694,22 +694,35 @@ static void P_GroupLines()
         }
     }
     line_buffer = P_LevelArray<linedef_t *>(size_t(total));
+    // Each sector's run gets its lines in line order, as a scan of all lines
+    // per sector would give, in one pass over the lines.
+    std::vector<int32_t> filled(size_t(num_sectors), 0);
+    std::vector<fixed_t> boxes(size_t(num_sectors) * 4);
     linedef_t **next = line_buffer;
     for (int32_t s = 0; s < num_sectors; s++) {
-        sector_t *sector = &map_sectors[s];
-        fixed_t box[4];
-        M_BoxReset(box);
-        sector->lines = next;
-        for (int32_t i = 0; i < num_linedefs; i++) {
-            linedef_t *ld = &map_linedefs[i];
-            if (ld->frontsector == sector || ld->backsector == sector) {
-                *next++ = ld;
-                M_BoxExtend(box, ld->v1->x, ld->v1->y);
-                M_BoxExtend(box, ld->v2->x, ld->v2->y);
-            }
+        map_sectors[s].lines = next;
+        next += map_sectors[s].linecount;
+        M_BoxReset(&boxes[size_t(s) * 4]);
+    }
+    for (int32_t i = 0; i < num_linedefs; i++) {
+        linedef_t *ld = &map_linedefs[i];
+        sector_t *back = ld->backsector != ld->frontsector ? ld->backsector : nullptr;
+        for (sector_t *sector : {ld->frontsector, back}) {
+            if (!sector)
+                continue;
+            size_t s = size_t(sector - map_sectors);
+            if (filled[s] >= sector->linecount)
+                P_MapCorruptError("P_GroupLines: miscounted");
+            sector->lines[filled[s]++] = ld;
+            M_BoxExtend(&boxes[s * 4], ld->v1->x, ld->v1->y);
+            M_BoxExtend(&boxes[s * 4], ld->v2->x, ld->v2->y);
         }
-        if (next - sector->lines != sector->linecount)
+    }
+    for (int32_t s = 0; s < num_sectors; s++) {
+        sector_t *sector = &map_sectors[s];
+        if (filled[size_t(s)] != sector->linecount)
             P_MapCorruptError("P_GroupLines: miscounted");
+        const fixed_t *box = &boxes[size_t(s) * 4];
         sector->soundorg.x = fixed_t((int64_t(box[BOXLEFT]) + box[BOXRIGHT]) / 2);
         sector->soundorg.y = fixed_t((int64_t(box[BOXTOP]) + box[BOXBOTTOM]) / 2);
     }

@@ -402,6 +402,18 @@ TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
     EXPECT_GE(sky, num_sectors - 1) << "all but the control sector";
     EXPECT_GE(std::count(std::begin(heights), std::end(heights), true), 5);
     EXPECT_LT(num_sectors, 176);
+    // Every sector's lines in line order, each line in the runs of its sides' sectors.
+    for (int i = 0; i < num_sectors; i++)
+        for (int k = 1; k < map_sectors[i].linecount; k++)
+            EXPECT_LT(map_sectors[i].lines[k - 1], map_sectors[i].lines[k]);
+    for (int i = 0; i < num_linedefs; i++) {
+        for (sector_t *s : {map_linedefs[i].frontsector, map_linedefs[i].backsector}) {
+            if (!s)
+                continue;
+            linedef_t **end = s->lines + s->linecount;
+            EXPECT_NE(std::find(s->lines, end, &map_linedefs[i]), end) << "line " << i;
+        }
+    }
 }
 
 } // namespace
