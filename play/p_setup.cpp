@@ -82,6 +82,7 @@ int32_t current_weather;
 int32_t levelskynum;
 int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
 bool seasonal_flag;
+bool level_precache = true;
 
 static linedef_t **line_buffer; // the shared line-pointer array of the sectors
 static bool no_colormaps;       // "-nocolormaps": sidedef colormap codes are plain names
@@ -1092,6 +1093,8 @@ int P_BuildLevel(int map, int skill, const char *source)
         P_ResetCameraVars();
 
     I_PlayCD(map + 1, 0);
+    if (level_precache || dedicated)
+        R_PreloadLevelGraphics();
     if (!netgame && !multiplayer && (!modifiedgame || mod_keeps_data) && map >= 1 && map <= NUMMAPS)
         map_visited[map - 1] = 1;
 
