@@ -3,6 +3,7 @@
 // back from the screen.
 #include "frontend/hu_stuff.h"
 #include "core/con_console.h"
+#include "core/z_zone.h"
 #include "core/cvar_vars.h"
 #include "game/g_game.h"
 #include "platform/i_system.h"
@@ -196,6 +197,8 @@ TEST(ConsoleDraw, PictureBackgroundInsteadOfTheTint)
     std::string path = T_ScratchFolder() + "/consback.wad";
     ASSERT_TRUE(WW_WriteFile(wad, path));
     ASSERT_GE(W_OpenArchive(path.c_str()), 0);
+    // The console loads its picture at set-up, before this archive was open.
+    con_backpic = W_LoadLumpByName("CONSBACK", ZT_STATIC);
 
     T_Run("con_backpic picture");
     con_cur_height = con_target_lines = 60;
