@@ -710,3 +710,29 @@ TEST(LevelLoad, CountdownIsSetOnlyWhenTheHeaderHasOne)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(LevelLoad, BuiltBlockmapWalksAxisLinesThroughOneColumnOrRow)
+{
+    T_LoadLumps(T_FixtureLumps(), false);
+    for (int i = 0; i < num_linedefs; i++) {
+        const linedef_t &ld = map_linedefs[i];
+        if (i == 0 || (ld.dx != 0 && ld.dy != 0))
+            continue; // line 0 heads every list
+        // From the origin (0, 0): x 128 is column 1, y 256 row 2.
+        int column = ld.v1->x >> 23, row = ld.v1->y >> 23;
+        for (int c = 0; c < bmapwidth * bmapheight; c++) {
+            bool listed = false;
+            for (const int32_t *p = map_blockmap + blockmap_offsets[c] + 1; *p != -1; p++)
+                listed |= *p == i;
+            bool in_line = ld.dx == 0 ? c % bmapwidth == column : c / bmapwidth == row;
+            if (listed) {
+                EXPECT_TRUE(in_line) << "line " << i << " in cell " << c;
+            }
+        }
+    }
+}
+
+} // namespace
