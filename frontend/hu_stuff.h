@@ -5,6 +5,8 @@
 extern bool hu_chat_open;
 // Bottom of the console's overlay lines, in pixels from the top.
 extern int hu_overlay_bottom;
+// Set by each new console line: the view border under the overlay needs repainting.
+extern bool hu_border_repaint;
 // Heads-up display, chat and messages.
 
 void HU_Init();

@@ -1,8 +1,24 @@
 // Stand-in until the net text commands are built.
 #include "net/d_netcmd.h"
+#include "net/d_clisrv.h"
 
-void D_QueueTextCmd(int, const uint8_t *, int) {}
-void D_SetTextCmdHandler(int, textcmdhandler_t) {}
+// Until the net layer sends them, text commands of the local player take
+// effect at once, as they would when the server echoes them back.
+static textcmdhandler_t textcmd_handlers[256];
+
+void D_QueueTextCmd(int id, const uint8_t *parameters, int count)
+{
+    if (id < 0 || id > 255 || !textcmd_handlers[id] || count < 0)
+        return;
+    const uint8_t *cursor = parameters;
+    textcmd_handlers[id](&cursor, parameters + count, consoleplayer);
+}
+
+void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
+{
+    if (id >= 0 && id <= 255)
+        textcmd_handlers[id] = handler;
+}
 // Stand-in until the net game's console items are built: the variables the
 // start-up and the main loop read, and the `quit` command.
 

@@ -15,3 +15,4 @@ void S_RefreshChannels() {}
 // Stand-in until the module is built.
 void S_PlaySfx(mobj_t *, int) {}
 void S_StopAllSounds() {}
+void S_PlayLevelMusic() {}

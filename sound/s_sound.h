@@ -19,3 +19,5 @@ struct mobj_t;
 
 // Stand-in until the module is built.
 void S_StopAllSounds();
+// Plays the current level header's music slot, looping.
+void S_PlayLevelMusic();

@@ -133,3 +133,32 @@ TEST(Screen, DefaultModeFromSwitchesOrConfiguration)
 }
 
 }  // namespace
+
+#include "render/v_video.h"
+
+namespace {
+
+TEST(Screen, CarvingSplitsTheVideoBufferIntoFourScreens)
+{
+    T_LoadRenderArchive();
+    std::vector<uint8_t> buffer(size_t(640) * 400 * 2 * 4);
+    render_system = 1;
+    vidstate.width = 640;
+    vidstate.height = 400;
+    vidstate.bpp = 2;
+    vidstate.buffer = buffer.data();
+    V_CarveScreens();
+    for (int i = 0; i < NUMSCREENS; i++)
+        EXPECT_EQ(screen_buffers[i], buffer.data() + size_t(i) * 640 * 400 * 2) << i;
+    // No screens outside software mode or without a buffer.
+    render_system = 4;
+    V_CarveScreens();
+    for (int i = 0; i < NUMSCREENS; i++)
+        EXPECT_EQ(screen_buffers[i], nullptr) << i;
+    render_system = 1;
+    vidstate.buffer = nullptr;
+    V_CarveScreens();
+    EXPECT_EQ(screen_buffers[0], nullptr);
+}
+
+}  // namespace
