@@ -15,3 +15,6 @@ void S_RefreshChannels() {}
 // Stand-in until the module is built.
 void S_PlaySfx(mobj_t *, int) {}
 void S_StopAllSounds() {}
+
+// Stand-in until the module is built.
+void S_SilenceOrigin(mobj_t *) {}

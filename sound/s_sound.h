@@ -19,3 +19,5 @@ struct mobj_t;
 
 // Stand-in until the module is built.
 void S_StopAllSounds();
+// Stand-in until the module is built: stops every sound of the origin.
+void S_SilenceOrigin(mobj_t *origin);
