@@ -30,6 +30,7 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
 #include "game/g_input.h"
 #include "platform/i_system.h"
 #include "render/v_text.h"
+#include "play/p_info.h"
 #include "render/scr_screen.h"
 
 static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
@@ -84,6 +85,7 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_digmusicvolume);
     CVAR_Register(&cv_midimusicvolume);
     CVAR_Register(&cv_renderview);
+    CVAR_Register(&cv_translucency);
     CVAR_Register(&cv_fullscreen);
     CVAR_Register(&cv_scr_depth);
     CVAR_Register(&cv_scr_width);
