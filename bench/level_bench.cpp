@@ -17,7 +17,8 @@ static std::vector<wadlump_t> ReadMap01()
     MW_ReadArchive(std::string(VELK_DATA_DIR) + "/velk.wad", all);
     for (size_t i = 0; i < all.size(); i++)
         if (std::strncmp(all[i].name, "MAP01", 8) == 0)
-            map.assign(all.begin() + long(i), all.begin() + long(i + 11 <= all.size() ? i + 11 : all.size()));
+            map.assign(all.begin() + long(i),
+                       all.begin() + long(i + 11 <= all.size() ? i + 11 : all.size()));
     return map;
 }
 
@@ -48,7 +49,8 @@ static void BM_LoadMap01And3500Tics(benchmark::State &state)
             P_WorldTic();
         tics += 3500;
     }
-    state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
+    state.counters["tics_per_second"] =
+        benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadMap01And3500Tics)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,6 @@
 // console variables.
 #include "core/cmd_buffer.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +48,6 @@ int cmd_depth;
 // Decimal value of a text as atoi reads it, held to the 32-bit range.
 int32_t DecimalValue(const char *text)
 {
-    errno = 0;
     long long v = std::strtoll(text, nullptr, 10);
     if (v > INT32_MAX)
         return INT32_MAX;

@@ -64,6 +64,8 @@ static const cvchoice_t con_backcolor_choices[] = {
 
 static void ConSpeedChanged();
 
+void *con_backpic;
+
 cvar_t cv_con_hudtime = {"con_hudtime", "5", CVF_AUTOSAVE, con_range};
 cvar_t cv_con_speed = {"con_speed", "8", CVF_AUTOSAVE | CVF_ACTION, con_range, ConSpeedChanged};
 cvar_t cv_con_height = {"con_height", "50", CVF_AUTOSAVE, con_range};
@@ -84,7 +86,6 @@ char complete_prefix[80];
 int complete_commands;  // c: the next command match, negative when used up
 int complete_variables; // v
 
-void *con_backpic;
 
 // Screen size in pixels; a dedicated server has no screen.
 int ScreenWidth()
@@ -190,6 +191,7 @@ void NewLine()
         tics > 0x7fffffff ? 0x7fffffff : int(tics);
     con_cur_line++;
     std::memset(LineAt(con_cur_line), ' ', size_t(con_width));
+    hu_border_repaint = true;
 }
 
 int Visible()

@@ -41,6 +41,8 @@ extern int con_blink;        // 0..7
 extern char *key_bindings[CON_NUMKEYS]; // zone copies, null when unbound
 extern char key_shift_map[128];         // character typed with Shift held
 extern bool console_pic_forced;
+// The background picture "CONSBACK", loaded at set-up; null when absent.
+extern void *con_backpic;
 // Background tints, one per con_backcolor value (White, Orange, Blue, Green,
 // Gray, Red), and the text colour maps (index = colour code - 1; [5] the
 // menus' map); 256 bytes each, null before the console start-up.

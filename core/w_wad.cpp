@@ -4,6 +4,7 @@
 
 #include "core/con_console.h"
 #include "core/m_bytes.h"
+#include "core/m_findfile.h"
 #include "core/md5_hash.h"
 #include "core/z_zone.h"
 #include "game/d_main.h"
@@ -149,7 +150,7 @@ static openresult_t OpenDataFile(char path[WAD_NAME_BUFFER], FILE **out)
         char bare[WAD_NAME_BUFFER];
         std::snprintf(bare, sizeof bare, "%s", D_StripFilePath(path));
         // The search may write a longer path back than it was given.
-        char found[1024];
+        char found[FINDFILE_PATH_SIZE];
         std::snprintf(found, sizeof found, "%s", bare);
         if (D_FindNeededFile(found, nullptr, true) != 1) {
             std::memcpy(path, bare, sizeof bare);

@@ -40,6 +40,21 @@ static bool IsFree(const zblock_t *block)
     return block->owner == 0;
 }
 
+// Makes a free block of size bytes at address at, linked in right after prev.
+static zblock_t *LinkFreeBlockAfter(zblock_t *prev, uintptr_t at, size_t size)
+{
+    zblock_t *block = reinterpret_cast<zblock_t *>(at);
+    block->size = uint32_t(size);
+    block->owner = 0;
+    block->tag = 0;
+    block->id = 0;
+    block->prev = prev;
+    block->next = prev->next;
+    block->next->prev = block;
+    prev->next = block;
+    return block;
+}
+
 void Z_CreateHeap(int megabytes)
 {
     std::free(zone_heap);
@@ -98,18 +113,23 @@ void Z_Init()
     CMD_Register("memfree", Z_CmdMemfree);
 }
 
+// No room for the request: the statistics, then the fatal error.
+[[noreturn]] static void ZoneExhausted(size_t bytes)
+{
+    Z_CmdMemfree();
+    I_FatalError("Failed on allocation of %zu bytes\nTry increasing memory size using the -mb "
+                 "parameter (currently using %d MB)",
+                 bytes, int(zone_megabytes));
+}
+
 void *Z_AllocBlock(size_t size, int tag, void **owner, int alignbits)
 {
     zheap_t *zone = zone_heap;
     if (!zone)
         return nullptr;
     // Checked before any rounding, so a huge request cannot wrap to a small one.
-    if (size > zone->size || alignbits < 0 || alignbits > 30) {
-        Z_CmdMemfree();
-        I_FatalError("Failed on allocation of %zu bytes\nTry increasing memory size using the "
-                     "-mb parameter (currently using %d MB)",
-                     size, int(zone_megabytes));
-    }
+    if (size > zone->size || alignbits < 0 || alignbits > 30)
+        ZoneExhausted(size);
     uintptr_t mask = (uintptr_t(1) << alignbits) - 1;
     size = (size + 7) & ~size_t(7);
     size_t needed = size + ZBLOCK_HEADER;
@@ -124,12 +144,8 @@ void *Z_AllocBlock(size_t size, int tag, void **owner, int alignbits)
     zblock_t *scan = base;
     uintptr_t aligned = 0;
     for (;;) {
-        if (scan == stop) {
-            Z_CmdMemfree();
-            I_FatalError("Failed on allocation of %zu bytes\nTry increasing memory size using "
-                         "the -mb parameter (currently using %d MB)",
-                         needed, int(zone_megabytes));
-        }
+        if (scan == stop)
+            ZoneExhausted(needed);
         if (!IsFree(scan)) {
             if (scan->tag < ZT_PURGELEVEL) {
                 base = scan = scan->next;
@@ -158,15 +174,7 @@ void *Z_AllocBlock(size_t size, int tag, void **owner, int alignbits)
         uintptr_t gap = header - reinterpret_cast<uintptr_t>(base);
         if (gap > ZBLOCK_HEADER) {
             // The gap stays a free block of its own in front of the new one.
-            block = reinterpret_cast<zblock_t *>(header);
-            block->size = uint32_t(base->size - gap);
-            block->owner = 0;
-            block->tag = 0;
-            block->id = 0;
-            block->prev = base;
-            block->next = base->next;
-            block->next->prev = block;
-            base->next = block;
+            block = LinkFreeBlockAfter(base, header, base->size - gap);
             base->size = uint32_t(gap);
         } else if (gap > 0) {
             // Too small for a block: the block before takes the bytes.
@@ -184,15 +192,7 @@ void *Z_AllocBlock(size_t size, int tag, void **owner, int alignbits)
 
     size_t extra = block->size - needed;
     if (extra > ZBLOCK_HEADER) {
-        zblock_t *rest = reinterpret_cast<zblock_t *>(reinterpret_cast<uint8_t *>(block) + needed);
-        rest->size = uint32_t(extra);
-        rest->owner = 0;
-        rest->tag = 0;
-        rest->id = 0;
-        rest->prev = block;
-        rest->next = block->next;
-        rest->next->prev = rest;
-        block->next = rest;
+        LinkFreeBlockAfter(block, reinterpret_cast<uintptr_t>(block) + needed, extra);
         block->size = uint32_t(needed);
     }
 

@@ -6,6 +6,7 @@
 
 bool hu_chat_open;
 int hu_overlay_bottom;
+bool hu_border_repaint;
 // Stand-in until the module is built: of the heads-up start-up only the
 // glyph tables are loaded, so the console and the menus have their font.
 void HU_Init()
@@ -16,3 +17,6 @@ void HU_Init()
 void HU_RestoreBorder() {}
 void HU_PaintOverlay() {}
 int rankings_forced;
+
+// Stand-in until the module is built.
+void HU_FlushChat() {}

@@ -5,6 +5,8 @@
 extern bool hu_chat_open;
 // Bottom of the console's overlay lines, in pixels from the top.
 extern int hu_overlay_bottom;
+// Set by each new console line: the view border under the overlay needs repainting.
+extern bool hu_border_repaint;
 // Heads-up display, chat and messages.
 
 void HU_Init();
@@ -13,3 +15,7 @@ void HU_RestoreBorder();
 void HU_PaintOverlay();
 // The scores screen is held open.
 extern int rankings_forced;
+
+// Stand-in until the module is built.
+// Empties the chat queue and closes the chat input.
+void HU_FlushChat();

@@ -2,6 +2,7 @@
 // and switches decided at start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct cvchoice_t;
@@ -50,6 +51,9 @@ void D_AddStartupFile(const char *name);
 // Sets the administrator password from text (cut or padded with 'a' to 8),
 // or, with null, to unpredictable bytes that no login can match.
 void D_SetAdminPassword(const char *text);
+// True when the first 8 of length bytes equal the administrator password;
+// always false while none was set.
+bool D_AdminPasswordMatches(const char *text, size_t length);
 // "-gametype": a name of the game-type choices ("Race" also sets `racetype`
 // to Time_Only and selects race) or a number 1..4; anything else changes nothing.
 void D_ApplyGametypeSwitch();

@@ -65,3 +65,7 @@ const char *G_MapLumpName2(int map)
 
 // Stand-in until the module is built.
 uint8_t map_visited[1035];
+
+// Stand-in until the module is built.
+void G_RespawnPlayer(int) {}
+void G_SpawnAtTeamStart(int, int) {}

@@ -49,3 +49,9 @@ const char *G_MapLumpName2(int map);
 // Stand-in until the module is built: 1 for each map number (index - 1)
 // the player has visited.
 extern uint8_t map_visited[1035];
+
+// Stand-in until the module is built.
+// Places the player of the slot at a match start.
+void G_RespawnPlayer(int slot);
+// Places the player of the slot at a start of its team, or at its checkpoint.
+void G_SpawnAtTeamStart(int slot, int at_checkpoint);

@@ -9,7 +9,8 @@ int serverplayer;
 int admin_player = -1;
 char player_names[32][22];
 // Stand-in until the client/server layer is built: the command buffer runs
-// and the clock's tics count as run, so frames are drawn and '+' lines act.
+// and the clock's tics count as run, so frames are drawn and '+' lines act;
+// events reach the responders and the console moves once per tic.
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"

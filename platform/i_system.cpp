@@ -27,7 +27,6 @@
 #include <initializer_list>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
 // ---------------------------------------------------------------- SDL, time

@@ -12,12 +12,12 @@ enum : uint16_t {
     TOL_TAG = 0x8,
     TOL_CTF = 0x10,
     TOL_MARE = 0x40,
-    TOL_ADVENTURE = 0x80,   // camera and control defaults at level load
-    TOL_KOVAR = 0x100,      // the alternative sound set
-    TOL_FLAT = 0x200,       // two-dimensional level
-    TOL_XMAS = 0x400,       // seasonal look
-    TOL_PLORNS = 0x2000,    // the Plorns racing rules
-    TOL_KART = 0x4000,      // the kart racing rules
+    TOL_ADVENTURE = 0x80, // camera and control defaults at level load
+    TOL_KOVAR = 0x100,    // the alternative sound set
+    TOL_FLAT = 0x200,     // two-dimensional level
+    TOL_XMAS = 0x400,     // seasonal look
+    TOL_PLORNS = 0x2000,  // the Plorns racing rules
+    TOL_KART = 0x4000,    // the kart racing rules
 };
 
 // Text fields hold upper-case text; "#" as first character means none.
@@ -27,7 +27,7 @@ struct levelheader_t {
     uint16_t typeoflevel;
     int16_t nextlevel;
     int16_t musicslot;
-    uint8_t forcecharacter;  // skin number, 255 none
+    uint8_t forcecharacter; // skin number, 255 none
     uint8_t weather;
     int16_t skynum;
     char interscreen[8];
@@ -35,7 +35,7 @@ struct levelheader_t {
     int32_t scriptislump;
     uint8_t precutscenenum;
     uint8_t cutscenenum;
-    int16_t countdown;  // seconds, 0 none
+    int16_t countdown; // seconds, 0 none
     int32_t nozone;
     int32_t hidden;
     int32_t nossmusic;
@@ -47,7 +47,7 @@ struct levelheader_t {
     int32_t automap;
 };
 
-extern levelheader_t level_headers[NUMMAPS];  // index: map number - 1
+extern levelheader_t level_headers[NUMMAPS]; // index: map number - 1
 
 // Writes the defaults into one map's header (only the first character of each
 // text field); map numbers outside 1..NUMMAPS are ignored.

@@ -17,7 +17,7 @@ struct linedef_t;
 
 struct vertex_t {
     fixed_t x, y;
-    int32_t extra;  // not set by the loader
+    int32_t extra; // not set by the loader
 };
 
 // Where a sector's sounds come from; x and y are the middle of its lines' box.
@@ -29,31 +29,31 @@ struct soundorigin_t {
 struct sector_t {
     fixed_t floorheight;
     fixed_t ceilingheight;
-    int32_t floorpic;    // index into level_flats
+    int32_t floorpic; // index into level_flats
     int32_t ceilingpic;
     int16_t lightlevel;
     int16_t special;
     int16_t tag;
-    int32_t firsttag, nexttag;  // tag-hash links
+    int32_t firsttag, nexttag; // tag-hash links
     soundorigin_t soundorg;
     mobj_t *thinglist;
-    thinker_t *floordata, *ceilingdata, *lightingdata;  // mover slots
+    thinker_t *floordata, *ceilingdata, *lightingdata; // mover slots
     fixed_t floor_xoffs, floor_yoffs, ceiling_xoffs, ceiling_yoffs;
-    int32_t heightsec;  // height-control sector, -1 none
+    int32_t heightsec; // height-control sector, -1 none
     int32_t colormap_mode;
-    int32_t floorlight_sector, ceilinglight_sector;  // -1 none
+    int32_t floorlight_sector, ceilinglight_sector; // -1 none
     int32_t collapse_state;
-    int32_t bottommap, midmap, topmap;  // colormap numbers, -1 none
+    int32_t bottommap, midmap, topmap; // colormap numbers, -1 none
     touchnode_t *touching_thinglist;
     int32_t linecount;
-    linedef_t **lines;  // this sector's run of the shared line-pointer array
+    linedef_t **lines; // this sector's run of the shared line-pointer array
     fof_t *ffloors;
-    int32_t *attached_targets;  // heap array, control sectors only
+    int32_t *attached_targets; // heap array, control sectors only
     int32_t num_attached;
     int32_t moved;
     void *extra_colormap;
-    double lineout_length;  // -1.0 at load
-    fixed_t fof_motion[4];  // 3D-floor motion and plane speeds, 0 at load
+    double lineout_length; // -1.0 at load
+    fixed_t fof_motion[4]; // 3D-floor motion and plane speeds, 0 at load
     precip_t *preciplist;
     touchnode_t *touching_preciplist;
 };
@@ -63,7 +63,7 @@ struct sidedef_t {
     fixed_t rowoffset;
     int32_t toptexture, bottomtexture, midtexture;
     sector_t *sector;
-    int32_t special;  // special of the line whose front side this is, else 0
+    int32_t special; // special of the line whose front side this is, else 0
 };
 
 enum { ST_HORIZONTAL, ST_VERTICAL, ST_POSITIVE, ST_NEGATIVE };
@@ -76,7 +76,7 @@ struct linedef_t {
     uint16_t flags;
     int16_t special;
     int16_t tag;
-    int16_t sidenum[2];  // -1 none
+    int16_t sidenum[2]; // -1 none
     fixed_t bbox[4];
     int32_t slopetype;
     sector_t *frontsector, *backsector;
@@ -95,8 +95,8 @@ constexpr uint16_t NF_SUBSECTOR = 0x8000;
 
 struct node_t {
     fixed_t x, y, dx, dy;
-    fixed_t bbox[2][4];    // right child's box first
-    uint16_t children[2];  // right, left; NF_SUBSECTOR marks a subsector
+    fixed_t bbox[2][4];   // right child's box first
+    uint16_t children[2]; // right, left; NF_SUBSECTOR marks a subsector
 };
 
 struct seg_t {
@@ -107,15 +107,15 @@ struct seg_t {
     sidedef_t *sidedef;
     linedef_t *linedef;
     sector_t *frontsector;
-    sector_t *backsector;  // null unless the line is two-sided
-    float length;          // 16.16 units, only under OpenGL
+    sector_t *backsector; // null unless the line is two-sided
+    float length;         // 16.16 units, only under OpenGL
     int32_t gl_words[3];
 };
 
 struct mapthing_t {
     int16_t x, y, angle, type, options;
-    int16_t z;          // floor height under the spot, in map units
-    int16_t savedtype;  // the type when 4001..4028 or 11, else 0
+    int16_t z;         // floor height under the spot, in map units
+    int16_t savedtype; // the type when 4001..4028 or 11, else 0
     mobj_t *mobj;
 };
 

@@ -26,10 +26,16 @@ static std::vector<crossing_t> crossings = [] {
 static bool earlyout;
 static bool limit_warned;
 
-constexpr uint32_t OS_STEPPEDUP = 0x10;  // stepped up into another sector
+constexpr uint32_t OS_STEPPEDUP = 0x10; // stepped up into another sector
 
-static fixed_t P_Abs(fixed_t v) { return v < 0 ? fixed_t(0u - uint32_t(v)) : v; }
-static fixed_t P_Sub(fixed_t a, fixed_t b) { return fixed_t(uint32_t(a) - uint32_t(b)); }
+static fixed_t P_Abs(fixed_t v)
+{
+    return v < 0 ? fixed_t(0u - uint32_t(v)) : v;
+}
+static fixed_t P_Sub(fixed_t a, fixed_t b)
+{
+    return fixed_t(uint32_t(a) - uint32_t(b));
+}
 
 fixed_t P_RoughDistance(fixed_t dx, fixed_t dy)
 {
@@ -109,7 +115,8 @@ fixed_t P_CrossingFraction(const traceline_t *a, const traceline_t *b)
     fixed_t den = FixedProduct(b->dy >> 8, a->dx) - FixedProduct(b->dx >> 8, a->dy);
     if (den == 0)
         return 0;
-    fixed_t num = FixedProduct(P_Sub(b->x, a->x) >> 8, b->dy) + FixedProduct(P_Sub(a->y, b->y) >> 8, b->dx);
+    fixed_t num =
+        FixedProduct(P_Sub(b->x, a->x) >> 8, b->dy) + FixedProduct(P_Sub(a->y, b->y) >> 8, b->dx);
     return FixedDiv(num, den);
 }
 
@@ -129,7 +136,8 @@ static void P_WeighFof(const fof_t *fof, fixed_t z, fixed_t height, bool platfor
     }
 }
 
-static void P_TwoSectorGap(fixed_t frontfloor, fixed_t frontceil, fixed_t backfloor, fixed_t backceil)
+static void P_TwoSectorGap(fixed_t frontfloor, fixed_t frontceil, fixed_t backfloor,
+                           fixed_t backceil)
 {
     opentop = frontceil < backceil ? frontceil : backceil;
     openbottom = frontfloor > backfloor ? frontfloor : backfloor;
@@ -143,7 +151,8 @@ void P_ComputeLineGap(const linedef_t *line)
         return;
     }
     const sector_t *front = line->frontsector, *back = line->backsector;
-    P_TwoSectorGap(front->floorheight, front->ceilingheight, back->floorheight, back->ceilingheight);
+    P_TwoSectorGap(front->floorheight, front->ceilingheight, back->floorheight,
+                   back->ceilingheight);
     if (probe_object) {
         for (const sector_t *s : {front, back})
             for (const fof_t *fof = s->ffloors; fof; fof = fof->next)
@@ -167,8 +176,10 @@ void P_CameraLineGap(const linedef_t *line, fixed_t camera_z, fixed_t camera_hei
         openrange = 0;
         return;
     }
-    const sector_t *front = P_HeightSource(line->frontsector), *back = P_HeightSource(line->backsector);
-    P_TwoSectorGap(front->floorheight, front->ceilingheight, back->floorheight, back->ceilingheight);
+    const sector_t *front = P_HeightSource(line->frontsector),
+                   *back = P_HeightSource(line->backsector);
+    P_TwoSectorGap(front->floorheight, front->ceilingheight, back->floorheight,
+                   back->ceilingheight);
     for (const sector_t *s : {line->frontsector, line->backsector})
         for (const fof_t *fof = s->ffloors; fof; fof = fof->next)
             if ((fof->flags & FOF_EXISTS) && (fof->flags & FOF_SOLID) &&

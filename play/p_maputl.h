@@ -16,7 +16,7 @@ struct traceline_t {
 };
 
 struct crossing_t {
-    fixed_t frac;  // along the trace, FRACUNIT at its end
+    fixed_t frac; // along the trace, FRACUNIT at its end
     int32_t isaline;
     union {
         mobj_t *thing;

@@ -3,19 +3,22 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
-#include "core/m_bbox.h"
 #include "core/m_argv.h"
+#include "core/m_bbox.h"
 #include "core/m_bytes.h"
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "frontend/hu_stuff.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
+#include "platform/i_video.h"
 #include "play/b_bot.h"
 #include "play/p_addons.h"
 #include "play/p_header.h"
+#include "play/p_inter.h"
 #include "play/p_map.h"
 #include "play/p_mobj.h"
 #include "play/p_spec.h"
@@ -23,6 +26,7 @@
 #include "play/zef_script.h"
 #include "render/r_data.h"
 #include "render/r_main.h"
+#include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
 
 #include <cctype>
@@ -78,14 +82,16 @@ int32_t current_weather;
 int32_t levelskynum;
 int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
 bool seasonal_flag;
+bool level_precache = true;
 
-static linedef_t **line_buffer;  // the shared line-pointer array of the sectors
-static bool no_colormaps;        // "-nocolormaps": sidedef colormap codes are plain names
+static linedef_t **line_buffer; // the shared line-pointer array of the sectors
+static bool no_colormaps;       // "-nocolormaps": sidedef colormap codes are plain names
 
 [[noreturn]] void P_MapCorruptError(const char *detail)
 {
     std::fprintf(stderr, "Map %hd is corrupt: %s\n", current_map, detail);
-    I_FatalError("Invalid or corrupt map.\nLook in log file or text console for technical details.");
+    I_FatalError(
+        "Invalid or corrupt map.\nLook in log file or text console for technical details.");
 }
 
 // Level memory: zeroed, tag 50, freed wholesale at the next load.
@@ -190,12 +196,33 @@ static void P_ReadVertexLump(std::span<const uint8_t> data)
     }
 }
 
-// Unlock bit of the game data each locked sector special needs.
+// Sector specials 424..428 lock a level behind a bit of the game data's
+// progress flags.
 static void P_CheckSectorUnlock(int special)
 {
-    // The game-data unlock word comes with the game-data file; until then no
-    // locked level is open.
-    if (special >= 424 && special <= 428)
+    uint32_t bit;
+    switch (special) {
+    case 424:
+        if (mod_keeps_data)
+            return;
+        bit = 0x1;
+        break;
+    case 425:
+        bit = 0x100;
+        break;
+    case 426:
+        bit = 0x20;
+        break;
+    case 427:
+        bit = 0x40;
+        break;
+    case 428:
+        bit = 0x400;
+        break;
+    default:
+        return;
+    }
+    if (!(progress_flags & bit))
         I_FatalError("You need to unlock this level first!\n");
 }
 
@@ -330,7 +357,7 @@ static bool P_BlockmapIsValid(const std::vector<int32_t> &words)
     for (int64_t c = 0; c < cells; c++) {
         int64_t pos = words[size_t(4 + c)];
         if (pos == -1)
-            continue;  // skipped by the iterators, with their warning
+            continue; // skipped by the iterators, with their warning
         if (pos < 4 + cells || pos >= count)
             return false;
         walked.clear();
@@ -477,16 +504,16 @@ static void P_ReadSideLump(std::span<const uint8_t> data)
         sd->rowoffset = fixed_t(uint32_t(int32_t(READ_LES16(p + 2))) << 16);
         int sec = READ_LES16(p + 28);
         if (sec < 0 || sec >= num_sectors)
-            P_MapCorruptError(
-                M_FormatTemp("P_ReadSideLump: sidedef %d refers to sector %d of %d", i, sec, num_sectors));
+            P_MapCorruptError(M_FormatTemp("P_ReadSideLump: sidedef %d refers to sector %d of %d",
+                                           i, sec, num_sectors));
         sd->sector = &map_sectors[sec];
         char upper[9], lower[9], middle[9];
         P_CopyName(upper, p + 4);
         P_CopyName(lower, p + 12);
         P_CopyName(middle, p + 20);
         int s = sd->special;
-        if (P_InSet(s, {44, 45, 52, 74, 77, 81, 82, 83, 84, 86, 300, 301, 308, 330, 333, 337, 338,
-                        339, 340, 342})) {
+        if (P_InSet(s, {44,  45,  52,  74,  77,  81,  82,  83,  84,  86,
+                        300, 301, 308, 330, 333, 337, 338, 339, 340, 342})) {
             int32_t code = upper[0] == '#' ? P_NumberCode(upper) : 0;
             sd->toptexture = sd->bottomtexture = code;
             sd->midtexture = R_TextureNumForName(middle);
@@ -555,15 +582,17 @@ static void P_ReadNodeLump(std::span<const uint8_t> data)
             *coords[k] = fixed_t(uint32_t(int32_t(READ_LES16(p + 2 * k))) << 16);
         for (int b = 0; b < 2; b++)
             for (int k = 0; k < 4; k++)
-                no->bbox[b][k] = fixed_t(uint32_t(int32_t(READ_LES16(p + 8 + 8 * b + 2 * k))) << 16);
+                no->bbox[b][k] =
+                    fixed_t(uint32_t(int32_t(READ_LES16(p + 8 + 8 * b + 2 * k))) << 16);
         for (int c = 0; c < 2; c++) {
             uint16_t child = READ_LE16(p + 24 + 2 * c);
             // A child is a lower node or a subsector, so every descent from
             // the root ends.
             bool ok = (child & NF_SUBSECTOR) ? (child & ~NF_SUBSECTOR) < num_subsectors : child < i;
             if (!ok)
-                P_MapCorruptError(M_FormatTemp("P_ReadNodeLump: node %d has child %u (%d nodes, %d subsectors)",
-                                               i, unsigned(child), num_nodes, num_subsectors));
+                P_MapCorruptError(
+                    M_FormatTemp("P_ReadNodeLump: node %d has child %u (%d nodes, %d subsectors)",
+                                 i, unsigned(child), num_nodes, num_subsectors));
             no->children[c] = child;
         }
     }
@@ -616,7 +645,9 @@ static void P_ReadRejectLump(std::span<const uint8_t> data)
     int64_t bits = int64_t(num_sectors) * num_sectors;
     size_t need = size_t((bits + 7) / 8);
     map_reject = P_LevelArray<uint8_t>(need);
-    std::memcpy(map_reject, data.data(), data.size() < need ? data.size() : need);
+    size_t have = data.size() < need ? data.size() : need;
+    if (have)
+        std::memcpy(map_reject, data.data(), have);
 }
 
 static void P_GroupLines()
@@ -626,27 +657,27 @@ static void P_GroupLines()
         int first = ss->firstline;
         if (first >= num_segs)
             P_MapCorruptError(M_FormatTemp(
-                "P_GroupLines: ss->firstline invalid (subsector %d, firstline refers to %d of %d)", i,
-                first, num_segs));
+                "P_GroupLines: ss->firstline invalid (subsector %d, firstline refers to %d of %d)",
+                i, first, num_segs));
         const seg_t *seg = &map_segs[first];
         if (!seg->sidedef)
-            P_MapCorruptError(
-                M_FormatTemp("P_GroupLines: seg->sidedef is NULL (subsector %d, firstline is %d)", i, first));
+            P_MapCorruptError(M_FormatTemp(
+                "P_GroupLines: seg->sidedef is NULL (subsector %d, firstline is %d)", i, first));
         int sidenum = int(seg->sidedef - map_sidedefs);
         if (sidenum < 0 || sidenum >= num_sidedefs)
-            P_MapCorruptError(M_FormatTemp(
-                "P_GroupLines: seg->sidedef refers to sidedef %d of %d (subsector %d, firstline is %d)",
-                sidenum, num_sidedefs, i, first));
+            P_MapCorruptError(M_FormatTemp("P_GroupLines: seg->sidedef refers to sidedef %d of %d "
+                                           "(subsector %d, firstline is %d)",
+                                           sidenum, num_sidedefs, i, first));
         if (!seg->sidedef->sector)
-            P_MapCorruptError(M_FormatTemp(
-                "P_GroupLines: seg->sidedef->sector is NULL (subsector %d, firstline is %d, sidedef is %d)",
-                i, first, sidenum));
+            P_MapCorruptError(M_FormatTemp("P_GroupLines: seg->sidedef->sector is NULL (subsector "
+                                           "%d, firstline is %d, sidedef is %d)",
+                                           i, first, sidenum));
         ss->sector = seg->sidedef->sector;
         // The renderers walk all of a subsector's segs: each must exist and
         // have its side.
         if (int64_t(first) + ss->numlines > num_segs)
-            P_MapCorruptError(M_FormatTemp("P_GroupLines: subsector %d has segs %d to %d of %d", i, first,
-                                           first + ss->numlines - 1, num_segs));
+            P_MapCorruptError(M_FormatTemp("P_GroupLines: subsector %d has segs %d to %d of %d", i,
+                                           first, first + ss->numlines - 1, num_segs));
         for (int k = first; k < first + ss->numlines; k++)
             if (!map_segs[k].sidedef)
                 P_MapCorruptError(
@@ -664,28 +695,44 @@ static void P_GroupLines()
         }
     }
     line_buffer = P_LevelArray<linedef_t *>(size_t(total));
+    // Each sector's run gets its lines in line order, as a scan of all lines
+    // per sector would give, in one pass over the lines.
+    std::vector<int32_t> filled(size_t(num_sectors), 0);
+    std::vector<fixed_t> boxes(size_t(num_sectors) * 4);
     linedef_t **next = line_buffer;
     for (int32_t s = 0; s < num_sectors; s++) {
-        sector_t *sector = &map_sectors[s];
-        fixed_t box[4];
-        M_BoxReset(box);
-        sector->lines = next;
-        for (int32_t i = 0; i < num_linedefs; i++) {
-            linedef_t *ld = &map_linedefs[i];
-            if (ld->frontsector == sector || ld->backsector == sector) {
-                *next++ = ld;
-                M_BoxExtend(box, ld->v1->x, ld->v1->y);
-                M_BoxExtend(box, ld->v2->x, ld->v2->y);
-            }
+        map_sectors[s].lines = next;
+        next += map_sectors[s].linecount;
+        M_BoxReset(&boxes[size_t(s) * 4]);
+    }
+    for (int32_t i = 0; i < num_linedefs; i++) {
+        linedef_t *ld = &map_linedefs[i];
+        sector_t *back = ld->backsector != ld->frontsector ? ld->backsector : nullptr;
+        for (sector_t *sector : {ld->frontsector, back}) {
+            if (!sector)
+                continue;
+            size_t s = size_t(sector - map_sectors);
+            if (filled[s] >= sector->linecount)
+                P_MapCorruptError("P_GroupLines: miscounted");
+            sector->lines[filled[s]++] = ld;
+            M_BoxExtend(&boxes[s * 4], ld->v1->x, ld->v1->y);
+            M_BoxExtend(&boxes[s * 4], ld->v2->x, ld->v2->y);
         }
-        if (next - sector->lines != sector->linecount)
+    }
+    for (int32_t s = 0; s < num_sectors; s++) {
+        sector_t *sector = &map_sectors[s];
+        if (filled[size_t(s)] != sector->linecount)
             P_MapCorruptError("P_GroupLines: miscounted");
+        const fixed_t *box = &boxes[size_t(s) * 4];
         sector->soundorg.x = fixed_t((int64_t(box[BOXLEFT]) + box[BOXRIGHT]) / 2);
         sector->soundorg.y = fixed_t((int64_t(box[BOXTOP]) + box[BOXBOTTOM]) / 2);
     }
 }
 
-static bool P_IsFirstPassThing(int type) { return type == 46 || type == 61 || type == 72; }
+static bool P_IsFirstPassThing(int type)
+{
+    return type == 46 || type == 61 || type == 72;
+}
 
 static bool P_IsPatternThing(int type)
 {
@@ -717,7 +764,8 @@ static void P_ReadThingLump(std::span<const uint8_t> data)
             P_SpawnMapThing(&map_things[i]);
     for (int32_t i = 0; i < num_things; i++) {
         mapthing_t *mt = &map_things[i];
-        mt->savedtype = int16_t((mt->type >= 4001 && mt->type <= 4028) || mt->type == 11 ? mt->type : 0);
+        mt->savedtype =
+            int16_t((mt->type >= 4001 && mt->type <= 4028) || mt->type == 11 ? mt->type : 0);
         mt->z = P_FloorUnderThing(mt);
         if (!P_IsFirstPassThing(mt->type))
             P_SpawnMapThing(mt);
@@ -783,8 +831,26 @@ int P_BklumpMapNumber()
 
 void P_ResetPlayersForLevel()
 {
-    // The per-player fields come with the player record; the level counters
-    // and timers are reset here.
+    // Read before the level tags are freed, so this is the previous level's
+    // BKLUMP.
+    int bkmap = P_BklumpMapNumber();
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        player_t *p = &player_slots[i];
+        if ((netgame || multiplayer) && p->lives <= 0) {
+            if (game_skill == 1)
+                p->lives = 5;
+            else if (game_skill >= 2 && game_skill <= 5)
+                p->lives = 1;
+            else
+                CON_Output("ERROR: GAME SKILL UNDETERMINED!\n");
+        }
+        if (current_gametype == 2 && p->lives <= 2)
+            p->lives = 1;
+        if (!modifiedgame && p->bklumpcount != 0 && (current_map == 1 || current_map == bkmap))
+            p->bklumpcount = 0;
+        p->exitcountdown = 0;
+        p->mo = nullptr;
+    }
     leveltime = 0;
     level_card_tics = 0;
     exit_countdown = 0;
@@ -851,7 +917,8 @@ static void P_LoadMapFromArchive(int marker)
         int lump = marker + d;
         const lumprec_t *rec = W_LumpRecord(lump);
         if ((lump >> 16) != (marker >> 16) || !rec)
-            P_MapCorruptError(M_FormatTemp("map lump %d of %s is missing from its archive", d, maplumpname));
+            P_MapCorruptError(
+                M_FormatTemp("map lump %d of %s is missing from its archive", d, maplumpname));
         bytes[d].resize(W_LumpSize(lump));
         if (!bytes[d].empty())
             W_ReadLumpData(lump, bytes[d].data());
@@ -890,7 +957,8 @@ static void P_SetChaseCameras()
 // Step 25: camera and control variables back to their level defaults.
 static void P_ResetCameraVars()
 {
-    for (const char *name : {"cam_height", "cam_dist", "cam_rotate", "cam2_height", "cam2_dist", "cam2_rotate"})
+    for (const char *name :
+         {"cam_height", "cam_dist", "cam_rotate", "cam2_height", "cam2_dist", "cam2_rotate"})
         if (const cvar_t *var = CVAR_Lookup(name))
             P_SetLevelVar(name, var->defaultvalue, true);
     bool adventure = (level_type & TOL_ADVENTURE) != 0;
@@ -951,6 +1019,12 @@ int P_BuildLevel(int map, int skill, const char *source)
 
     level_type = h->typeoflevel;
     level_loading = 1;
+    HU_FlushChat();
+    // The console is shown while the level loads.
+    if (graphics_started && !dedicated) {
+        CON_Render();
+        I_PresentFrame();
+    }
     P_ClearTouchNodeFreeLists();
     if (netgame || multiplayer)
         devmode = 0;
@@ -980,6 +1054,7 @@ int P_BuildLevel(int map, int skill, const char *source)
     maplumpnum = W_GetNumForName(maplumpname);
 
     R_ClearColormaps();
+    S_PlayLevelMusic();
     P_InitPicAnims();
     P_SetLevelSky(h->skynum);
     levelskynum = h->skynum;
@@ -1000,8 +1075,28 @@ int P_BuildLevel(int map, int skill, const char *source)
     if (!restoring)
         P_SpawnWeather();
     current_weather = h->weather;
+
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        if (!player_in_game[i])
+            continue;
+        player_t *p = &player_slots[i];
+        p->flightmode = 0;
+        p->mo = nullptr;
+        if (current_gametype == 1) {
+            G_RespawnPlayer(i);
+        } else {
+            G_SpawnAtTeamStart(i, p->respawn_at_checkpoint ? 1 : 0);
+            P_PassCheckpointsUpTo(p, p->starpostnum);
+        }
+    }
     if (!dedicated)
         P_ResetCameraVars();
+
+    I_PlayCD(map + 1, 0);
+    if (level_precache || dedicated)
+        R_PreloadLevelGraphics();
+    if (!netgame && !multiplayer && (!modifiedgame || mod_keeps_data) && map >= 1 && map <= NUMMAPS)
+        map_visited[map - 1] = 1;
 
     level_loading = 0;
     P_RunDeferredActions();

@@ -51,7 +51,7 @@ extern int32_t num_things;
 
 extern levelflat_t *level_flats;
 extern int32_t num_level_flats;
-extern int32_t sky_flat;  // level-flat index of "F_SKY1"
+extern int32_t sky_flat; // level-flat index of "F_SKY1"
 
 // The blockmap as 32-bit words (lump layout), its offset table four words in,
 // and one object-list head per cell.
@@ -81,7 +81,7 @@ extern int32_t mapmusic;
 extern int32_t current_weather;
 extern int32_t levelskynum;
 extern int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
-extern bool seasonal_flag;  // start-up seasonal look
+extern bool seasonal_flag; // start-up seasonal look
 
 // Loads map number `map` and starts the level; source null (normal), a text
 // whose first byte is 2 (restoring a saved game), or an archive to add first.

@@ -15,12 +15,18 @@ struct thinker_t {
 };
 
 // The retired mark: the all-ones pointer value.
-inline thinkfunc_t P_RetiredMark() { return reinterpret_cast<thinkfunc_t>(intptr_t(-1)); }
-inline bool P_IsRetired(const thinker_t *t) { return t->function == P_RetiredMark(); }
+inline thinkfunc_t P_RetiredMark()
+{
+    return reinterpret_cast<thinkfunc_t>(intptr_t(-1));
+}
+inline bool P_IsRetired(const thinker_t *t)
+{
+    return t->function == P_RetiredMark();
+}
 
-extern thinker_t thinker_anchor;  // closes the list into a ring
+extern thinker_t thinker_anchor; // closes the list into a ring
 
-extern int32_t sstage_start, sstage_end;  // special-stage map range
+extern int32_t sstage_start, sstage_end; // special-stage map range
 extern int32_t sstage_timer;
 extern int32_t sstage_rings_needed;
 extern uint16_t emeralds;

@@ -20,6 +20,11 @@ struct player_t {
     int32_t powers[NUMPOWERS];
     int32_t exitcountdown;
     int32_t gliding;
+    int32_t lives;
+    int32_t bklumpcount;
+    int32_t flightmode;             // mare flight
+    int32_t starpostnum;            // passed-checkpoint count
+    int32_t respawn_at_checkpoint;  // the next spawn is at the last checkpoint
     int32_t charflags;  // stand-in until the module is built
     int32_t halfrun;    // stand-in until the module is built
 };

@@ -21,12 +21,16 @@ void R_RegisterVariables()
     CVAR_Register(&cv_splitscreen);
     CVAR_Register(&cv_gr_md2);
 }
-void R_RecomputeView() { view_resize_pending = 0; }
+void R_RecomputeView()
+{
+    view_resize_pending = 0;
+}
 void R_DrawPlayerView(player_t *) {}
 void R_PaintBackScreen() {}
 void R_RestoreViewBorder() {}
 
-cvar_t cv_splitscreen = {"splitscreen", "0", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_splitscreen = {"splitscreen", "0",     0, cv_onoff, nullptr, 0,
+                         nullptr,       nullptr, 0, 0,        nullptr};
 uint8_t *background_flat;
 
 #include "play/p_setup.h"
@@ -55,7 +59,8 @@ int R_SideOfNode(fixed_t x, fixed_t y, const node_t *node)
 
 int R_SideOfSeg(fixed_t x, fixed_t y, const seg_t *seg)
 {
-    return R_SideOfLine(x, y, seg->v1->x, seg->v1->y, fixed_t(uint32_t(seg->v2->x) - uint32_t(seg->v1->x)),
+    return R_SideOfLine(x, y, seg->v1->x, seg->v1->y,
+                        fixed_t(uint32_t(seg->v2->x) - uint32_t(seg->v1->x)),
                         fixed_t(uint32_t(seg->v2->y) - uint32_t(seg->v1->y)));
 }
 

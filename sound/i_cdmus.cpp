@@ -4,3 +4,6 @@
 void I_InitCD() {}
 void I_CDPoll() {}
 void I_ShutdownCD() {}
+
+// Stand-in until the module is built.
+void I_PlayCD(int, int) {}

@@ -15,6 +15,7 @@ void S_RefreshChannels() {}
 // Stand-in until the module is built.
 void S_PlaySfx(mobj_t *, int) {}
 void S_StopAllSounds() {}
+void S_PlayLevelMusic() {}
 
 // Stand-in until the module is built.
 void S_SilenceOrigin(mobj_t *) {}

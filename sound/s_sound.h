@@ -19,5 +19,7 @@ struct mobj_t;
 
 // Stand-in until the module is built.
 void S_StopAllSounds();
+// Plays the current level header's music slot, looping.
+void S_PlayLevelMusic();
 // Stand-in until the module is built: stops every sound of the origin.
 void S_SilenceOrigin(mobj_t *origin);

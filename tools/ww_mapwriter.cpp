@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +34,8 @@ static int FindVertex(mapsource_t &map, mapvertex_t v)
 int MW_FindLine(const mapsource_t &map, mapvertex_t a, mapvertex_t b)
 {
     for (size_t i = 0; i < map.lines.size(); i++) {
-        mapvertex_t p = map.vertexes[size_t(map.lines[i].v1)], q = map.vertexes[size_t(map.lines[i].v2)];
+        mapvertex_t p = map.vertexes[size_t(map.lines[i].v1)],
+                    q = map.vertexes[size_t(map.lines[i].v2)];
         if ((p.x == a.x && p.y == a.y && q.x == b.x && q.y == b.y) ||
             (p.x == b.x && p.y == b.y && q.x == a.x && q.y == a.y))
             return int(i);
@@ -42,8 +43,8 @@ int MW_FindLine(const mapsource_t &map, mapvertex_t a, mapvertex_t b)
     return -1;
 }
 
-int MW_AddSector(mapsource_t &map, const std::vector<mapvertex_t> &polygon, const mapsector_t &sector,
-                 const std::string &wall)
+int MW_AddSector(mapsource_t &map, const std::vector<mapvertex_t> &polygon,
+                 const mapsector_t &sector, const std::string &wall)
 {
     int number = int(map.sectors.size());
     map.sectors.push_back(sector);
@@ -146,7 +147,8 @@ static uint32_t GetLE32(const uint8_t *p)
 bool MW_ReadArchive(const std::string &path, std::vector<wadlump_t> &out)
 {
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (bytes.size() < 12)
         return false;
     uint64_t count = GetLE32(&bytes[4]), dir = GetLE32(&bytes[8]);
@@ -166,8 +168,9 @@ bool MW_ReadArchive(const std::string &path, std::vector<wadlump_t> &out)
     return true;
 }
 
-static const char *const map_lump_order[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                               "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+static const char *const map_lump_order[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                               "SEGS",   "SSECTORS", "NODES",    "SECTORS",
+                                               "REJECT", "BLOCKMAP"};
 
 static bool NameIs(const wadlump_t &lump, const char *name)
 {
@@ -200,11 +203,13 @@ bool MW_BuildMap(const mapsource_t &map, const std::string &name, std::vector<wa
                 dup2(devnull, 1);
                 dup2(devnull, 2);
             }
-            execlp("zdbsp", "zdbsp", "-R", "-q", "-P", "-t", "-o", dst.c_str(), src.c_str(), (char *)nullptr);
+            execlp("zdbsp", "zdbsp", "-R", "-q", "-P", "-t", "-o", dst.c_str(), src.c_str(),
+                   (char *)nullptr);
             _exit(127);
         }
         int status = 0;
-        ok = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ok = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+             WEXITSTATUS(status) == 0;
         if (!ok)
             std::fprintf(stderr, "MW_BuildMap: zdbsp failed on %s\n", name.c_str());
     }

@@ -26,7 +26,7 @@ struct mapline_t {
     int16_t v1, v2;
     uint16_t flags;
     int16_t special, tag;
-    int16_t front, back;  // sidedef numbers, -1 none
+    int16_t front, back; // sidedef numbers, -1 none
 };
 struct mapobject_t {
     int16_t x, y, angle, type, options;
@@ -46,8 +46,8 @@ struct mapsource_t {
 // with `wall` as the upper and lower texture of both sides. Other edges are
 // one-sided, impassable walls with `wall` as middle texture. Returns the
 // sector number.
-int MW_AddSector(mapsource_t &map, const std::vector<mapvertex_t> &polygon, const mapsector_t &sector,
-                 const std::string &wall);
+int MW_AddSector(mapsource_t &map, const std::vector<mapvertex_t> &polygon,
+                 const mapsector_t &sector, const std::string &wall);
 // The line between two positions (either direction), -1 when there is none.
 int MW_FindLine(const mapsource_t &map, mapvertex_t a, mapvertex_t b);
 

@@ -342,3 +342,24 @@ TEST(CommandBuffer, UntrustedSaveconfigIsRefusedAndWritesNothing)
     T_Run("saveconfig " + path + " -silent");
     EXPECT_NE(T_ReadFile(path), "");
 }
+
+TEST(CommandBuffer, HelpListsCommandsAndVariablesButNotHiddenOnes)
+{
+    T_SetupConsole();
+    static cvar_t hidden{"t_nohelp", "1", CVF_NOHELP};
+    if (!CVAR_Lookup("t_nohelp"))
+        CVAR_Register(&hidden);
+    std::string out = T_Run("help");
+    size_t commands = out.find("\2Commands\n");
+    size_t variables = out.find("\2\nVariables\n");
+    ASSERT_NE(commands, std::string::npos) << out;
+    ASSERT_NE(variables, std::string::npos) << out;
+    std::string command_part = out.substr(commands, variables - commands);
+    std::string variable_part = out.substr(variables);
+    EXPECT_NE(command_part.find("echo "), std::string::npos);
+    EXPECT_NE(command_part.find("toggle "), std::string::npos);
+    EXPECT_NE(variable_part.find("con_height "), std::string::npos);
+    EXPECT_EQ(variable_part.find("t_nohelp"), std::string::npos);
+    EXPECT_NE(out.find("\2\nread help file for more or type help <command or variable>\n"),
+              std::string::npos);
+}

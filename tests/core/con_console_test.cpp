@@ -7,6 +7,7 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
+#include "core/m_argv.h"
 #include "game/d_event.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
@@ -15,6 +16,7 @@
 #include "render/v_text.h"
 #include "render/v_video.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/run_program.h"
 
 namespace
 {
@@ -466,4 +468,31 @@ TEST(Console, ReformatKeepsFinishedLinesAtTheNewWidth)
     EXPECT_EQ(RingLine(1), "\x80" + std::string(70, 'w'));
     vidstate.width = 320;
     CON_Reformat();
+}
+
+TEST(Console, DebugFileSwitchOpensTheNumberedLog)
+{
+    T_SetupConsole();
+    struct {
+        std::vector<const char *> args;
+        const char *file;
+    } cases[] = {{{"velk", "-debugfile", "3"}, "debug3.txt"},
+                 {{"velk", "-DEBUGFILE", "+quit"}, "debug0.txt"}};
+    for (auto &c : cases) {
+        ASSERT_EQ(debug_log, nullptr);
+        arg_count = int(c.args.size());
+        arg_values = const_cast<char **>(c.args.data());
+        testing::internal::CaptureStderr();
+        CON_OpenDebugLog();
+        CON_Output("into the log\n");
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_NE(debug_log, nullptr);
+        std::fclose(debug_log);
+        debug_log = nullptr;
+        std::string announce = std::string("debug output to: ") + c.file + "\n";
+        EXPECT_EQ(err, announce + "into the log\n");
+        EXPECT_EQ(T_ReadFile(T_ScratchFolder() + "/" + c.file), announce + "into the log\n");
+    }
+    arg_count = 0;
+    arg_values = nullptr;
 }

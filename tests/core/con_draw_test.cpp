@@ -3,12 +3,16 @@
 // back from the screen.
 #include "frontend/hu_stuff.h"
 #include "core/con_console.h"
+#include "core/z_zone.h"
 #include "core/cvar_vars.h"
 #include "game/g_game.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "render/v_video.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/run_program.h"
+#include "tools/ww_wadwriter.h"
+#include "core/w_wad.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,43 @@ TEST(ConsoleDraw, ClosedConsoleShowsRecentLinesInLevels)
     CON_Render();
     EXPECT_EQ(Row(0, 0, 5), "     ");
     gamestate = 0;
+    TearDownScreen();
+}
+
+TEST(ConsoleDraw, PictureBackgroundInsteadOfTheTint)
+{
+    SetUpScreen();
+    // CONSBACK: 320x200 of colour 9 in one post per column.
+    std::vector<uint8_t> back(8 + 4 * 320);
+    back[0] = 320 & 255;
+    back[1] = 320 >> 8;
+    back[2] = 200;
+    for (int c = 0; c < 320; c++) {
+        uint32_t at = uint32_t(back.size());
+        std::memcpy(&back[8 + 4 * c], &at, 4);
+        back.push_back(0);
+        back.push_back(200);
+        back.push_back(0);
+        back.insert(back.end(), 200, 9);
+        back.push_back(0);
+        back.push_back(255);
+    }
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddLump(wad, "CONSBACK", back);
+    std::string path = T_ScratchFolder() + "/consback.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    ASSERT_GE(W_OpenArchive(path.c_str()), 0);
+    // The console loads its picture at set-up, before this archive was open.
+    con_backpic = W_LoadLumpByName("CONSBACK", ZT_STATIC);
+
+    T_Run("con_backpic picture");
+    con_cur_height = con_target_lines = 60;
+    CON_Render();
+    // The whole picture, not only the panel, and no tint over it.
+    EXPECT_EQ(screen[0], 9);
+    EXPECT_EQ(screen[59 * 320 + 100], 9);
+    EXPECT_EQ(screen[199 * 320 + 319], 9);
+    T_Run("con_backpic translucent");
     TearDownScreen();
 }
 

@@ -440,3 +440,32 @@ TEST(ConsoleVariables, ChooseskinSkipsEmptySlots)
     }
     EXPECT_EQ(runs, 4);
 }
+
+TEST(ConsoleVariables, SkinStaysInSinglePlayAndLockedOnesInNetGames)
+{
+    RegisterAll();
+    static cvar_t skin{"skin", "zyrel"};
+    static cvar_t locked{"t_locked", "1", CVF_LOCKEDINNETGAME};
+    if (!CVAR_Lookup("skin")) {
+        CVAR_Register(&skin);
+        CVAR_Register(&locked);
+    }
+    gamestate = 1;
+    CVAR_Set(&skin, "fenko");
+    EXPECT_STREQ(skin.text, "zyrel");
+    devmode = 1;
+    CVAR_Set(&skin, "fenko");
+    EXPECT_STREQ(skin.text, "fenko");
+    devmode = 0;
+    gamestate = 0;
+    CVAR_Set(&skin, "trnk");
+    EXPECT_STREQ(skin.text, "trnk");
+
+    netgame = true;
+    EXPECT_EQ(Captured([] { CVAR_Set(&locked, "2"); }),
+              "This variable can't be changed while in netgame: t_locked 1\n");
+    EXPECT_EQ(locked.value, 1);
+    netgame = false;
+    CVAR_Set(&locked, "2");
+    EXPECT_EQ(locked.value, 2);
+}

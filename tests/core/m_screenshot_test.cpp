@@ -316,3 +316,14 @@ TEST(ScreenshotProgram, FirstScreenshotIsVelk0000)
     EXPECT_EQ(png.texts["Description"], "VELK Screenshot");
     EXPECT_EQ(png.texts["Interface"], "SDL");
 }
+
+TEST(ScreenshotProgram, CustomFolderOptionIsFollowed)
+{
+    std::string folder = T_MakeFolder("custom");
+    programrun_t run = T_RunVelk({"-nosound", "+screenshot_folder", folder, "+screenshot_option",
+                                  "CUSTOM", "+screenshot", "+quit"});
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_NE(run.err.find("screen shot velk0000.png saved in " + folder + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(ReadPng(folder + "/velk0000.png").ok);
+}

@@ -232,3 +232,26 @@ TEST_F(Display, ScreenshotShowsThePresentedFrameColour)
 #endif
 
 }  // namespace
+TEST_F(Display, KeyPressReachesAConsoleBinding)
+{
+    ASSERT_TRUE(X_Start(x, {"-extension", "GLX"}));
+    // A '+' switch gives its command a single argument, so the binding
+    // comes from a script.
+    std::string script = T_ScratchFolder() + "/keytest.cfg";
+    FILE *f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("bind q \"echo key q went down\"\n", f);
+    std::fclose(f);
+    run = StartVelk(x, {"-win", "+exec", script}, "key");
+    std::string id = WaitForWindow(x, GAME_CAPTION);
+    ASSERT_FALSE(id.empty()) << T_ReadFile(run.err_path);
+    ASSERT_TRUE(WaitForOutput(run, "Entering main game loop"));
+    int status = -1;
+    // The console covers the screen after start-up until something closes
+    // it: its own key does, then the bound key reaches the binding.
+    X_Run(x, "xdotool windowfocus --sync " + id + " key grave sleep 0.3 keydown q keyup q", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(WaitForOutput(run, "key q went down", 10)) << T_ReadFile(run.err_path);
+}
+
+

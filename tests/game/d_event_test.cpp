@@ -1,4 +1,6 @@
 #include "game/d_event.h"
+#include "game/g_input.h"
+#include "tests/core/con_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +129,8 @@ TEST_F(EventRing, FullRingRefusesNewEventAndKeepsPendingOnes)
     ASSERT_EQ(seen.size(), 3u);
 }
 
-namespace {
+namespace
+{
 
 // A game responder that, like a blocking wait, drains the ring on its own.
 bool DrainingGame(const event_t *ev)
@@ -151,4 +154,25 @@ TEST_F(EventRing, ResponderThatDrainsTheRingEndsTheDispatch)
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[2].event.data1, 1);
     EXPECT_EQ(event_read_index, event_write_index);
+}
+
+TEST_F(EventRing, ConsoleKeyIsTakenByTheRealConsoleBeforeTheGame)
+{
+    // The menu and console are the real ones here; the menu is closed.
+    event_responders[0] = saved[0];
+    event_responders[1] = saved[1];
+    T_SetupConsole();
+    G_DefaultControls();
+    con_is_open = false;
+    con_toggle_request = false;
+    event_t console_key = Key(KEY_CONSOLE);
+    event_t other = Key('x');
+    D_QueueEvent(&console_key);
+    D_QueueEvent(&other);
+    D_DispatchEvents();
+    EXPECT_TRUE(con_toggle_request);
+    // Only the unbound key went on to the game.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].event.data1, 'x');
+    con_toggle_request = false;
 }

@@ -1,10 +1,19 @@
 #include "game/d_main.h"
 
 #include "core/m_argv.h"
+#include "core/w_wad.h"
+#include "frontend/menu/m_menu.h"
 #include "game/g_game.h"
+#include "net/d_clisrv.h"
+#include "platform/i_video.h"
+#include "play/p_header.h"
+#include "render/v_video.h"
+#include "tests/support/run_program.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +47,16 @@ TEST(AdminPassword, NoneGivenIsRandomSevenBitAndRefusesLogins)
     // Two draws of 56 random bits agree with a chance of one in 2^56.
     D_SetAdminPassword(nullptr);
     EXPECT_NE(std::string(admin_password, 8), first);
+    // Not even the password's own bytes log in.
+    EXPECT_FALSE(D_AdminPasswordMatches(admin_password, 9));
+}
+
+TEST(AdminPassword, LoginComparesEightCharacters)
+{
+    D_SetAdminPassword("ab");
+    EXPECT_TRUE(D_AdminPasswordMatches("abaaaaaa", 9));
+    EXPECT_FALSE(D_AdminPasswordMatches("abaaaaab", 9));
+    EXPECT_FALSE(D_AdminPasswordMatches("abaaaaa", 7)); // short record
 }
 
 TEST(StartupSwitches, GametypeByNameOrNumber)
@@ -48,15 +67,10 @@ TEST(StartupSwitches, GametypeByNameOrNumber)
         const char *value;
         int want_type;
     } cases[] = {
-        {"race", 2},  // any case; the menu's Race is the race game type
-        {"RACE", 2},
-        {"Match", 1},
-        {"ctf", 4},
-        {"2", 2},
-        {"4", 4},
-        {"7", 0},  // neither a name nor 1..4: nothing changes
-        {"0", 0},
-        {"tagx", 0},
+        {"race", 2}, // any case; the menu's Race is the race game type
+        {"RACE", 2}, {"Match", 1}, {"ctf", 4},
+        {"2", 2},    {"4", 4},     {"7", 0}, // neither a name nor 1..4: nothing changes
+        {"0", 0},    {"tagx", 0},
     };
     for (const auto &c : cases) {
         current_gametype = 0;
@@ -72,4 +86,90 @@ TEST(StartupSwitches, GametypeByNameOrNumber)
     }
     arg_count = 0;
     arg_values = nullptr;
+}
+
+// One software frame on a 320x200 8-bit screen memory of our own; the frame
+// selects the normal palette on a state change, so an archive holds one.
+static std::vector<uint8_t> FrameAfterEntering(int state, const char *interscreen, int from = 1)
+{
+    static bool palette_loaded;
+    if (!palette_loaded) {
+        wadwriter_t wad = WW_Begin("PWAD");
+        WW_AddLump(wad, "PLAYPAL", std::vector<uint8_t>(768, 0x20));
+        // A 2x1 picture of colour 0x55: header, two column offsets, and per
+        // column one post {top 0, length 1, pad, pixel, pad} and the end byte.
+        std::vector<uint8_t> pause = {2, 0, 1, 0, 0, 0,    0, 0,   16, 0, 0, 0,    22, 0,
+                                      0, 0, 0, 1, 0, 0x55, 0, 255, 0,  1, 0, 0x55, 0,  255};
+        WW_AddLump(wad, "M_PAUSE", pause);
+        std::string path = T_ScratchFolder() + "/frame_palette.wad";
+        EXPECT_TRUE(WW_WriteFile(wad, path));
+        EXPECT_GE(W_OpenArchive(path.c_str()), 0);
+        palette_loaded = true;
+    }
+    static std::vector<uint8_t> memory;
+    memory.assign(320 * 200 * 4, 0);
+    vidstate.buffer = memory.data();
+    vidstate.width = 320;
+    vidstate.height = 200;
+    vidstate.rowbytes = 320;
+    vidstate.bpp = 1;
+    vidstate.dupx = vidstate.dupy = 1;
+    int old_render = render_system;
+    render_system = RENDER_SOFTWARE;
+    for (int i = 0; i < NUMSCREENS; i++)
+        screen_buffers[i] = memory.data() + size_t(i) * 320 * 200;
+    std::memset(screen_buffers[0], 7, 320 * 200);
+    current_map = 1;
+    levelheader_t *header = P_MapHeader(1);
+    std::snprintf(header->interscreen, sizeof header->interscreen, "%s", interscreen);
+    drawn_gamestate = from;
+    last_frame_gamestate = from;
+    gamestate = state;
+    D_DrawFrame();
+    std::vector<uint8_t> shown(screen_buffers[0], screen_buffers[0] + 320 * 200);
+    render_system = old_render;
+    vidstate.buffer = nullptr;
+    for (int i = 0; i < NUMSCREENS; i++)
+        screen_buffers[i] = nullptr;
+    return shown;
+}
+
+TEST(FrameDisplay, WipeStartsFromBlackUnlessTheIntermissionHasNoPicture)
+{
+    std::vector<uint8_t> black(320 * 200, 0), kept(320 * 200, 7);
+    // A level's intermission with its own picture, and any other new state,
+    // melt from a black screen.
+    EXPECT_TRUE(FrameAfterEntering(2, "INTERPIC") == black);
+    EXPECT_TRUE(FrameAfterEntering(10, "#") == black);
+    // An intermission without a picture melts from the level's last frame.
+    EXPECT_TRUE(FrameAfterEntering(2, "#") == kept);
+    EXPECT_EQ(drawn_gamestate, 2);
+}
+
+TEST(FrameDisplay, PausePictureUnderTheMenuOnlyInANetGame)
+{
+    struct {
+        bool menu;
+        bool net;
+        bool shown;
+    } cases[] = {
+        {false, false, true},
+        {true, false, false},
+        {true, true, true},
+        {false, true, true},
+    };
+    for (const auto &c : cases) {
+        paused = true;
+        menu_open = c.menu;
+        netgame = c.net;
+        std::vector<uint8_t> frame = FrameAfterEntering(10, "#", 10);
+        // Centred: x = (320 - 2) / 2 = 159, four rows below the view's top.
+        uint8_t want = c.shown ? 0x55 : 7;
+        EXPECT_EQ(frame[4 * 320 + 159], want) << c.menu << c.net;
+        EXPECT_EQ(frame[4 * 320 + 160], want) << c.menu << c.net;
+        EXPECT_EQ(frame[4 * 320 + 161], 7) << c.menu << c.net;
+    }
+    paused = false;
+    menu_open = 0;
+    netgame = false;
 }

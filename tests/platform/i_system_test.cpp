@@ -58,8 +58,9 @@ static std::vector<int> exit_calls;
         exit_calls.push_back(n);                                                                   \
     }
 EXIT_FN(0)
-EXIT_FN(1) EXIT_FN(2) EXIT_FN(3) EXIT_FN(4) EXIT_FN(5) EXIT_FN(6) EXIT_FN(7) EXIT_FN(8) EXIT_FN(9)
-    EXIT_FN(10) EXIT_FN(11) EXIT_FN(12) EXIT_FN(13) EXIT_FN(14) EXIT_FN(15)
+EXIT_FN(1)
+EXIT_FN(2) EXIT_FN(3) EXIT_FN(4) EXIT_FN(5) EXIT_FN(6) EXIT_FN(7) EXIT_FN(8) EXIT_FN(9) EXIT_FN(10)
+    EXIT_FN(11) EXIT_FN(12) EXIT_FN(13) EXIT_FN(14) EXIT_FN(15)
         EXIT_FN(16) static void (*const exit_fns[17])() = {
             ExitFn0, ExitFn1,  ExitFn2,  ExitFn3,  ExitFn4,  ExitFn5,  ExitFn6,  ExitFn7, ExitFn8,
             ExitFn9, ExitFn10, ExitFn11, ExitFn12, ExitFn13, ExitFn14, ExitFn15, ExitFn16};

@@ -16,9 +16,10 @@
 inline mapsource_t T_FixtureSource()
 {
     mapsource_t m;
-    MW_AddSector(m, {{0, 0}, {0, 256}, {128, 256}, {128, 0}}, {0, 128, "FLOOR", "CEIL", 160, 0, 0}, "WALL");
-    MW_AddSector(m, {{128, 0}, {128, 256}, {256, 256}, {256, 0}}, {16, 128, "FLOOR2", "CEIL", 160, 0, 0},
+    MW_AddSector(m, {{0, 0}, {0, 256}, {128, 256}, {128, 0}}, {0, 128, "FLOOR", "CEIL", 160, 0, 0},
                  "WALL");
+    MW_AddSector(m, {{128, 0}, {128, 256}, {256, 256}, {256, 0}},
+                 {16, 128, "FLOOR2", "CEIL", 160, 0, 0}, "WALL");
     m.things.push_back({64, 64, 90, 1, 7});
     return m;
 }

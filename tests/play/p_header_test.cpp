@@ -41,7 +41,7 @@ TEST(MapHeader, MapCodeTableBothWays)
     struct {
         int map;
         const char *name;
-    } cases[] = {{1, "MAP01"}, {9, "MAP09"}, {99, "MAP99"}, {100, "MAPA0"}, {109, "MAPA9"},
+    } cases[] = {{1, "MAP01"},   {9, "MAP09"},   {99, "MAP99"},  {100, "MAPA0"}, {109, "MAPA9"},
                  {110, "MAPAA"}, {135, "MAPAZ"}, {136, "MAPB0"}, {1035, "MAPZZ"}};
     for (auto &c : cases) {
         EXPECT_EQ(std::string(G_MapLumpName(c.map)), c.name);

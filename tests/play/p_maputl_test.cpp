@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr fixed_t U = FRACUNIT;
 
@@ -19,7 +20,10 @@ linedef_t MakeLine(vertex_t *a, vertex_t *b)
     l.v2 = b;
     l.dx = b->x - a->x;
     l.dy = b->y - a->y;
-    l.slopetype = l.dx == 0 ? ST_VERTICAL : l.dy == 0 ? ST_HORIZONTAL : (l.dx > 0) == (l.dy > 0) ? ST_POSITIVE : ST_NEGATIVE;
+    l.slopetype = l.dx == 0                  ? ST_VERTICAL
+                  : l.dy == 0                ? ST_HORIZONTAL
+                  : (l.dx > 0) == (l.dy > 0) ? ST_POSITIVE
+                                             : ST_NEGATIVE;
     return l;
 }
 
@@ -28,21 +32,24 @@ TEST(MapUtil, RoughDistance)
     EXPECT_EQ(P_RoughDistance(3, 4), 6);
     EXPECT_EQ(P_RoughDistance(-4, 3), 6);
     EXPECT_EQ(P_RoughDistance(10 * U, 0), 10 * U);
-    EXPECT_EQ(P_RoughDistance(-5, -5), 8);  // 10 - 5/2 rounded down
+    EXPECT_EQ(P_RoughDistance(-5, -5), 8); // 10 - 5/2 rounded down
 }
 
 TEST(MapUtil, PointSideOfLines)
 {
     vertex_t o{0, 0, 0}, up{0, 10 * U, 0}, right{10 * U, 0, 0}, diag{10 * U, 10 * U, 0};
-    linedef_t vertical = MakeLine(&o, &up), horizontal = MakeLine(&o, &right), positive = MakeLine(&o, &diag);
+    linedef_t vertical = MakeLine(&o, &up), horizontal = MakeLine(&o, &right),
+              positive = MakeLine(&o, &diag);
     struct {
         const linedef_t *line;
         fixed_t x, y;
         int side;
     } cases[] = {
-        {&vertical, 5 * U, 5 * U, 0},  {&vertical, -5 * U, 5 * U, 1}, {&vertical, 0, 3 * U, 1},
-        {&horizontal, 3 * U, -2 * U, 0}, {&horizontal, 3 * U, 2 * U, 1}, {&horizontal, 3 * U, 0, 0},
-        {&positive, 10 * U, 0, 0},     {&positive, 0, 10 * U, 1},     {&positive, 5 * U, 5 * U, 1},
+        {&vertical, 5 * U, 5 * U, 0},   {&vertical, -5 * U, 5 * U, 1},
+        {&vertical, 0, 3 * U, 1},       {&horizontal, 3 * U, -2 * U, 0},
+        {&horizontal, 3 * U, 2 * U, 1}, {&horizontal, 3 * U, 0, 0},
+        {&positive, 10 * U, 0, 0},      {&positive, 0, 10 * U, 1},
+        {&positive, 5 * U, 5 * U, 1},
     };
     for (auto &c : cases) {
         EXPECT_EQ(P_LinePointSide(c.x, c.y, c.line), c.side) << c.x / U << "," << c.y / U;
@@ -54,9 +61,11 @@ TEST(MapUtil, PointSideOfLines)
 
 TEST(MapUtil, BoxOnLineSide)
 {
-    vertex_t o{0, 0, 0}, right{10 * U, 0, 0}, up{0, 10 * U, 0}, diag{10 * U, 10 * U, 0}, nw{-10 * U, 10 * U, 0};
+    vertex_t o{0, 0, 0}, right{10 * U, 0, 0}, up{0, 10 * U, 0}, diag{10 * U, 10 * U, 0},
+        nw{-10 * U, 10 * U, 0};
     linedef_t horizontal = MakeLine(&o, &right), leftward = MakeLine(&right, &o);
-    linedef_t vertical = MakeLine(&o, &up), positive = MakeLine(&o, &diag), negative = MakeLine(&o, &nw);
+    linedef_t vertical = MakeLine(&o, &up), positive = MakeLine(&o, &diag),
+              negative = MakeLine(&o, &nw);
     auto box = [](int top, int bottom, int left, int rightx) {
         return std::vector<fixed_t>{top * U, bottom * U, left * U, rightx * U};
     };
@@ -65,15 +74,16 @@ TEST(MapUtil, BoxOnLineSide)
         std::vector<fixed_t> box;
         int side;
     } cases[] = {
-        {&horizontal, box(5, 1, 2, 3), 1},  {&horizontal, box(-1, -5, 2, 3), 0},
+        {&horizontal, box(5, 1, 2, 3), 1},   {&horizontal, box(-1, -5, 2, 3), 0},
         {&horizontal, box(5, -1, 2, 3), -1}, {&leftward, box(5, 1, 2, 3), 0},
-        {&vertical, box(5, 1, 2, 3), 0},    {&vertical, box(5, 1, -3, -2), 1},
-        {&vertical, box(5, 1, -1, 1), -1},  {&positive, box(3, 1, 6, 9), 0},
-        {&positive, box(9, 6, 1, 3), 1},    {&positive, box(6, 4, 4, 6), -1},
-        {&negative, box(3, 1, 1, 3), 0},    {&negative, box(3, 1, -9, -6), 1},
+        {&vertical, box(5, 1, 2, 3), 0},     {&vertical, box(5, 1, -3, -2), 1},
+        {&vertical, box(5, 1, -1, 1), -1},   {&positive, box(3, 1, 6, 9), 0},
+        {&positive, box(9, 6, 1, 3), 1},     {&positive, box(6, 4, 4, 6), -1},
+        {&negative, box(3, 1, 1, 3), 0},     {&negative, box(3, 1, -9, -6), 1},
     };
     for (size_t i = 0; i < std::size(cases); i++)
-        EXPECT_EQ(P_BoxOnLineSide(cases[i].box.data(), cases[i].line), cases[i].side) << "case " << i;
+        EXPECT_EQ(P_BoxOnLineSide(cases[i].box.data(), cases[i].line), cases[i].side)
+            << "case " << i;
 }
 
 TEST(MapUtil, UnknownSlopeTypeIsFatal)
@@ -91,15 +101,16 @@ TEST(MapUtil, CrossingFraction)
 {
     traceline_t trace_a{0, 0, 100 * U, 0};
     traceline_t wall{25 * U, -10 * U, 0, 20 * U};
-    EXPECT_EQ(P_CrossingFraction(&trace_a, &wall), 0x4000);  // a quarter along
+    EXPECT_EQ(P_CrossingFraction(&trace_a, &wall), 0x4000); // a quarter along
     traceline_t parallel{0, 5 * U, 50 * U, 0};
     EXPECT_EQ(P_CrossingFraction(&trace_a, &parallel), 0);
     traceline_t behind{-50 * U, -10 * U, 0, 20 * U};
     EXPECT_EQ(P_CrossingFraction(&trace_a, &behind), -0x8000);
 }
 
-class FixtureMap : public testing::Test {
-protected:
+class FixtureMap : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         T_LoadLumps(T_FixtureLumps(), false);
@@ -120,7 +131,7 @@ TEST_F(FixtureMap, LineGapOfTwoRooms)
     EXPECT_EQ(lowfloor, 0);
     EXPECT_EQ(openrange, 112 * U);
     openrange = 55;
-    P_ComputeLineGap(&map_linedefs[0]);  // a one-sided wall
+    P_ComputeLineGap(&map_linedefs[0]); // a one-sided wall
     EXPECT_EQ(openrange, 0);
 }
 
@@ -139,10 +150,11 @@ TEST_F(FixtureMap, LineGapWeighsSolidThreeDFloorsByTheirMiddle)
         fixed_t z, height;
         fixed_t opentop, openbottom, lowfloor;
     } cases[] = {
-        {FOF_EXISTS | FOF_SOLID, 0, 32 * U, 64 * U, 16 * U, 0},         // body below: block above it
-        {FOF_EXISTS | FOF_SOLID, 90 * U, 20 * U, 128 * U, 80 * U, 0},   // body above: block below it
-        {FOF_SOLID | FOF_PLATFORM, 0, 32 * U, 128 * U, 16 * U, 0},      // a platform is passed from below
-        {FOF_EXISTS | FOF_PLANES, 0, 32 * U, 128 * U, 16 * U, 0},       // not solid
+        {FOF_EXISTS | FOF_SOLID, 0, 32 * U, 64 * U, 16 * U, 0},       // body below: block above it
+        {FOF_EXISTS | FOF_SOLID, 90 * U, 20 * U, 128 * U, 80 * U, 0}, // body above: block below it
+        {FOF_SOLID | FOF_PLATFORM, 0, 32 * U, 128 * U, 16 * U,
+         0},                                                      // a platform is passed from below
+        {FOF_EXISTS | FOF_PLANES, 0, 32 * U, 128 * U, 16 * U, 0}, // not solid
     };
     for (auto &c : cases) {
         fof.flags = c.flags;
@@ -280,7 +292,8 @@ std::vector<delivered_t> delivered;
 int deliver_limit = 1000;
 int Deliver(crossing_t *c)
 {
-    delivered.push_back({c->frac, bool(c->isaline), c->isaline ? (void *)c->d.line : (void *)c->d.thing});
+    delivered.push_back(
+        {c->frac, bool(c->isaline), c->isaline ? (void *)c->d.line : (void *)c->d.thing});
     return int(delivered.size()) < deliver_limit;
 }
 
@@ -406,6 +419,25 @@ TEST_F(FixtureMap, WalkTraceStopsCollectingAfter64CellsAndDeliversWhatItFound)
     EXPECT_EQ(delivered[0].what, &b);
     EXPECT_EQ(delivered[1].what, &a);
     EXPECT_EQ(delivered[0].frac, delivered[1].frac);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FixtureMap, NearlyVerticalTraceAcrossAColumnBorderKeepsWalking)
+{
+    // dx is two raw units across the border x 128 while dy is 240 units: the
+    // per-cell step of 240 units / 2 raw units leaves 32 bits and is held at
+    // the largest value instead of stopping the program.
+    delivered.clear();
+    deliver_limit = 1000;
+    EXPECT_EQ(P_WalkTrace(128 * U - 1, 10 * U, 128 * U + 1, 250 * U, PT_ADDLINES, Deliver), 1);
+    bool got_shared = false;
+    for (const delivered_t &d : delivered)
+        got_shared |= d.what == shared;
+    EXPECT_TRUE(got_shared);
 }
 
 } // namespace

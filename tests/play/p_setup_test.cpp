@@ -6,9 +6,13 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace
+{
 
-std::vector<wadlump_t> Copy() { return T_FixtureLumps(); }
+std::vector<wadlump_t> Copy()
+{
+    return T_FixtureLumps();
+}
 
 // A subsector whose first seg lies on a one-sided line.
 int OneSidedSubsector(const std::vector<wadlump_t> &l, int *first)
@@ -29,15 +33,19 @@ int OneSidedSubsector(const std::vector<wadlump_t> &l, int *first)
 struct corruptcase_t {
     const char *what;
     std::function<void(std::vector<wadlump_t> &)> mutate;
-    std::function<std::string(const std::vector<wadlump_t> &)> message;  // a regular expression
+    std::function<std::string(const std::vector<wadlump_t> &)> message; // a regular expression
 };
 
 std::string Corrupt(const std::string &detail)
 {
-    return "Map 1 is corrupt: " + detail + "[^\n]*\nError: Invalid or corrupt map.\nLook in log file";
+    return "Map 1 is corrupt: " + detail +
+           "[^\n]*\nError: Invalid or corrupt map.\nLook in log file";
 }
 
-int Count(const std::vector<wadlump_t> &l, int lump, size_t size) { return int(l[size_t(lump)].data.size() / size); }
+int Count(const std::vector<wadlump_t> &l, int lump, size_t size)
+{
+    return int(l[size_t(lump)].data.size() / size);
+}
 
 const corruptcase_t corrupt_cases[] = {
     {"no vertices", [](auto &l) { l[ML_VERTEXES].data.clear(); },
@@ -50,7 +58,8 @@ const corruptcase_t corrupt_cases[] = {
      [](auto &) { return std::string("Error: Level has no linedefs"); }},
     {"no subsectors", [](auto &l) { l[ML_SSECTORS].data.clear(); },
      [](auto &) {
-         return std::string("Error: Level has no subsectors \\(did you forget to run it through a nodesbuilder\\?\\)");
+         return std::string("Error: Level has no subsectors \\(did you forget to run it through a "
+                            "nodesbuilder\\?\\)");
      }},
     {"no nodes", [](auto &l) { l[ML_NODES].data.clear(); },
      [](auto &) { return std::string("Error: Level has no nodes"); }},
@@ -101,16 +110,19 @@ const corruptcase_t corrupt_cases[] = {
      },
      [](auto &l) {
          int root = Count(l, ML_NODES, 28) - 1;
-         return Corrupt("P_ReadNodeLump: node " + std::to_string(root) + " has child " + std::to_string(root));
+         return Corrupt("P_ReadNodeLump: node " + std::to_string(root) + " has child " +
+                        std::to_string(root));
      }},
     {"node child names a missing subsector",
      [](auto &l) { WriteLE16(l[ML_NODES].data, 26, 0x8000 | Count(l, ML_SSECTORS, 4)); },
      [](auto &l) {
-         return Corrupt("P_ReadNodeLump: node 0 has child " + std::to_string(0x8000 | Count(l, ML_SSECTORS, 4)));
+         return Corrupt("P_ReadNodeLump: node 0 has child " +
+                        std::to_string(0x8000 | Count(l, ML_SSECTORS, 4)));
      }},
     {"seg line out of range", [](auto &l) { WriteLE16(l[ML_SEGS].data, 6, 77); },
      [](auto &l) {
-         return Corrupt("P_ReadSegLump: seg 0 refers to line 77 of " + std::to_string(Count(l, ML_LINEDEFS, 14)));
+         return Corrupt("P_ReadSegLump: seg 0 refers to line 77 of " +
+                        std::to_string(Count(l, ML_LINEDEFS, 14)));
      }},
     {"seg vertex out of range", [](auto &l) { WriteLE16(l[ML_SEGS].data, 0, 0xFFFF); },
      [](auto &l) {
@@ -136,7 +148,9 @@ const corruptcase_t corrupt_cases[] = {
      [](auto &) { return std::string("Error: Too many flats in level"); }},
 };
 
-class MapCorruption : public testing::TestWithParam<size_t> {};
+class MapCorruption : public testing::TestWithParam<size_t>
+{
+};
 
 TEST_P(MapCorruption, StopsWithItsMessageAndStatus255)
 {
@@ -252,7 +266,8 @@ const blockmapcase_t rebuilt_cases[] = {
     {"lump of 0x20000 bytes", [](auto &b) { b.resize(0x20000, 0); }, true},
     {"misnamed lump", [](auto &) {}, false},
     {"empty lump", [](auto &b) { b.clear(); }, true},
-    {"line number past the lines", [](auto &b) { WriteLE16(b, size_t(2 * ReadLE16(b, 8)) + 2, 500); }, true},
+    {"line number past the lines",
+     [](auto &b) { WriteLE16(b, size_t(2 * ReadLE16(b, 8)) + 2, 500); }, true},
     {"cell offset past the lump", [](auto &b) { WriteLE16(b, 8, 0x7000); }, true},
     {"cell table larger than the lump", [](auto &b) { WriteLE16(b, 4, 4000); }, true},
     {"list without its end", [](auto &b) { WriteLE16(b, b.size() - 2, 0); }, true},
@@ -289,6 +304,10 @@ TEST(LevelLoad, ShortRejectIsPaddedWithZeros)
     EXPECT_EQ(map_reject[2], 0xFF);
     EXPECT_EQ(map_reject[3], 0);
     EXPECT_EQ(map_reject[17424 / 8 - 1], 0);
+    lumps[ML_REJECT].data.clear();
+    T_LoadLumps(lumps);
+    EXPECT_EQ(map_reject[0], 0);
+    EXPECT_EQ(map_reject[17424 / 8 - 1], 0);
 }
 
 TEST(LevelLoad, LineFacingOneSectorOnBothSidesCountsOnce)
@@ -307,7 +326,7 @@ TEST(LevelLoad, NumberGroupCodeHashZeroGivesTextureOne)
 {
     std::vector<wadlump_t> lumps = Copy();
     const mapsource_t src = T_FixtureSource();
-    WriteLE16(lumps[ML_LINEDEFS].data, 6, 44);  // line 0's special
+    WriteLE16(lumps[ML_LINEDEFS].data, 6, 44); // line 0's special
     size_t side = size_t(src.lines[0].front) * 30;
     std::memcpy(&lumps[ML_SIDEDEFS].data[side + 4], "#000\0\0\0\0", 8);
     std::memcpy(&lumps[ML_SIDEDEFS].data[side + 12], "#255\0\0\0\0", 8);
@@ -322,7 +341,8 @@ TEST(LevelLoad, NumberGroupCodeHashZeroGivesTextureOne)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // The marker and ten lumps of a map in the generated main archive.
 std::vector<wadlump_t> BaseMap(const char *name)
@@ -341,10 +361,11 @@ TEST(BaseMaps, LoadAndTheirBlockmapsMatchTheBuiltOnes)
     for (const char *name : {"MAP01", "MAP05"}) {
         std::vector<wadlump_t> lumps = BaseMap(name);
         ASSERT_EQ(lumps.size(), 11u) << name;
-        const char *order[10] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                 "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+        const char *order[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                 "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
         for (int d = 1; d <= 10; d++)
-            EXPECT_EQ(std::strncmp(lumps[size_t(d)].name, order[d - 1], 8), 0) << name << " lump " << d;
+            EXPECT_EQ(std::strncmp(lumps[size_t(d)].name, order[d - 1], 8), 0)
+                << name << " lump " << d;
         EXPECT_LT(lumps[ML_BLOCKMAP].data.size(), 0x20000u);
         T_LoadLumps(lumps, true);
         decodedmap_t loaded = Decode(map_blockmap, bmaporgx, bmaporgy);
@@ -382,11 +403,24 @@ TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
     EXPECT_GE(sky, num_sectors - 1) << "all but the control sector";
     EXPECT_GE(std::count(std::begin(heights), std::end(heights), true), 5);
     EXPECT_LT(num_sectors, 176);
+    // Every sector's lines in line order, each line in the runs of its sides' sectors.
+    for (int i = 0; i < num_sectors; i++)
+        for (int k = 1; k < map_sectors[i].linecount; k++)
+            EXPECT_LT(map_sectors[i].lines[k - 1], map_sectors[i].lines[k]);
+    for (int i = 0; i < num_linedefs; i++) {
+        for (sector_t *s : {map_linedefs[i].frontsector, map_linedefs[i].backsector}) {
+            if (!s)
+                continue;
+            linedef_t **end = s->lines + s->linecount;
+            EXPECT_NE(std::find(s->lines, end, &map_linedefs[i]), end) << "line " << i;
+        }
+    }
 }
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(LevelLoad, ShortOrMissingBklumpIsNoMatch)
 {
@@ -396,7 +430,8 @@ TEST(LevelLoad, ShortOrMissingBklumpIsNoMatch)
         uint8_t *data;
         size_t size;
         int map;
-    } cases[] = {{nullptr, 0, -1}, {lump.data(), 100, -1}, {lump.data(), 7898, -1}, {lump.data(), 7899, 5}};
+    } cases[] = {
+        {nullptr, 0, -1}, {lump.data(), 100, -1}, {lump.data(), 7898, -1}, {lump.data(), 7899, 5}};
     for (auto &c : cases) {
         bklump = c.data;
         bklump_size = c.size;
@@ -424,14 +459,19 @@ TEST(LevelLoad, AddOnThatCannotBeAddedLeavesThePreviousLevelWhole)
 #include "play/p_header.h"
 #include "tests/support/run_program.h"
 
-namespace {
+namespace
+{
 
 int script_marks;
-void ScriptMark() { script_marks++; }
+void ScriptMark()
+{
+    script_marks++;
+}
 
 // Writes an archive holding the fixture map (cut to `lumps` lumps after the
 // marker) and the extra lumps, and makes it the only loaded archive.
-void LoadArchive(const std::string &file, size_t lumps, std::vector<std::pair<std::string, std::string>> extra)
+void LoadArchive(const std::string &file, size_t lumps,
+                 std::vector<std::pair<std::string, std::string>> extra)
 {
     static bool commands_ready = false;
     if (!commands_ready) {
@@ -456,7 +496,10 @@ void LoadArchive(const std::string &file, size_t lumps, std::vector<std::pair<st
     current_map = 1;
 }
 
-levelheader_t &Header1() { return *P_MapHeader(1); }
+levelheader_t &Header1()
+{
+    return *P_MapHeader(1);
+}
 
 TEST(BuildLevel, LoadsTheMapOfTheArchiveAndRunsTheScriptLumpAsUntrustedText)
 {
@@ -483,7 +526,8 @@ TEST(BuildLevel, MissingScriptLumpOnlyPrints)
     testing::internal::CaptureStderr();
     EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("ZEF Error: script lump NOPE not found/not valid.\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("ZEF Error: script lump NOPE not found/not valid.\n"), std::string::npos)
+        << err;
 }
 
 TEST(BuildLevel, ScriptFileNameIsQueuedQuotedAsUntrustedText)
@@ -519,14 +563,16 @@ TEST(BuildLevel, MapLumpsMustAllLieInTheMarkersArchive)
             P_BuildLevel(1, 2, nullptr);
         },
         testing::ExitedWithCode(255),
-        "Map 1 is corrupt: map lump 10 of MAP01 is missing from its archive\nError: Invalid or corrupt map.");
+        "Map 1 is corrupt: map lump 10 of MAP01 is missing from its archive\nError: Invalid or "
+        "corrupt map.");
 }
 
 } // namespace
 
 #include "core/cvar_vars.h"
 
-namespace {
+namespace
+{
 
 cvar_t test_chasecam = {"chasecam", "On", 0, cv_onoff};
 cvar_t test_chasecam2 = {"chasecam2", "On", 0, cv_onoff};
@@ -549,10 +595,10 @@ TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
         int32_t chasecam, chasecam2, cam_dist, cam_height;
     } cases[] = {
         {0, 0, false, 0, 0, 128 << 16, 64 << 16},
-        {0x200, 0, false, 1, 1, 420 << 16, 64 << 16},  // two-dimensional level
-        {0, 2, false, 1, 1, 128 << 16, 64 << 16},      // race
+        {0x200, 0, false, 1, 1, 420 << 16, 64 << 16}, // two-dimensional level
+        {0, 2, false, 1, 1, 128 << 16, 64 << 16},     // race
         {0x80, 0, false, 0, 0, 192 << 16, 64 << 16},
-        {0x200, 0, true, 0, 0, 420 << 16, 64 << 16},   // the user's choice stays
+        {0x200, 0, true, 0, 0, 420 << 16, 64 << 16}, // the user's choice stays
     };
     for (auto &c : cases) {
         CVAR_Set(&test_chasecam, "0");
@@ -570,6 +616,124 @@ TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
     }
     current_gametype = 0;
     test_chasecam.user_set = 0;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(LevelLoad, LockedSectorLoadsOnceItsProgressBitIsSet)
+{
+    struct {
+        int special;
+        uint32_t flags;
+    } cases[] = {{424, 0x1}, {425, 0x100}, {426, 0x20}, {427, 0x40}, {428, 0x400}};
+    for (auto &c : cases) {
+        std::vector<wadlump_t> lumps = Copy();
+        WriteLE16(lumps[ML_SECTORS].data, 22, c.special);
+        progress_flags = c.flags;
+        T_LoadLumps(lumps);
+        EXPECT_EQ(map_sectors[0].special, c.special);
+    }
+    progress_flags = 0;
+}
+
+} // namespace
+
+#include "net/d_clisrv.h"
+#include "play/p_user.h"
+
+namespace
+{
+
+TEST(LevelLoad, PlayerResetGivesLivesBySkillAndClearsTheHiddenCount)
+{
+    struct {
+        bool net;
+        int skill, gametype, lives, want_lives;
+    } lives_cases[] = {
+        {true, 1, 0, 0, 5},  {true, 3, 0, -1, 1}, {true, 5, 0, 0, 1},  {true, 0, 0, 0, 0},
+        {false, 1, 0, 0, 0}, {true, 2, 0, 3, 3},  {false, 2, 2, 2, 1}, {false, 2, 2, 3, 3},
+    };
+    for (auto &c : lives_cases) {
+        netgame = c.net;
+        game_skill = c.skill;
+        current_gametype = c.gametype;
+        player_slots[3].lives = c.lives;
+        testing::internal::CaptureStderr();
+        P_ResetPlayersForLevel();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(player_slots[3].lives, c.want_lives) << c.skill << " " << c.lives;
+        EXPECT_EQ(err.find("ERROR: GAME SKILL UNDETERMINED!\n") != std::string::npos,
+                  c.net && c.skill == 0);
+    }
+    netgame = false;
+    current_gametype = 0;
+    game_skill = 2;
+
+    std::vector<uint8_t> lump(8000, 0);
+    lump[7898] = 41; // map 5
+    struct {
+        int map;
+        size_t size;
+        int want;
+    } bk_cases[] = {{1, 0, 0}, {5, 8000, 0}, {6, 8000, 4}, {5, 7898, 4}};
+    for (auto &c : bk_cases) {
+        current_map = int16_t(c.map);
+        bklump = c.size ? lump.data() : nullptr;
+        bklump_size = c.size;
+        player_slots[0].bklumpcount = 4;
+        P_ResetPlayersForLevel();
+        EXPECT_EQ(player_slots[0].bklumpcount, c.want) << "map " << c.map << " size " << c.size;
+    }
+    bklump = nullptr;
+    bklump_size = 0;
+    current_map = 1;
+    for (player_t &p : player_slots)
+        p = player_t{};
+}
+
+TEST(LevelLoad, CountdownIsSetOnlyWhenTheHeaderHasOne)
+{
+    P_ResetAllMapHeaders();
+    current_map = 1;
+    countdown_time = 77;
+    countdown_time_up = 1;
+    P_ResetPlayersForLevel();
+    EXPECT_EQ(countdown_time, 77);
+    EXPECT_EQ(countdown_time_up, 0);
+    P_MapHeader(1)->countdown = 90;
+    P_ResetPlayersForLevel();
+    EXPECT_EQ(countdown_time, 90 * 35);
+    P_ResetAllMapHeaders();
+    countdown_time = 0;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(LevelLoad, BuiltBlockmapWalksAxisLinesThroughOneColumnOrRow)
+{
+    T_LoadLumps(T_FixtureLumps(), false);
+    for (int i = 0; i < num_linedefs; i++) {
+        const linedef_t &ld = map_linedefs[i];
+        if (i == 0 || (ld.dx != 0 && ld.dy != 0))
+            continue; // line 0 heads every list
+        // From the origin (0, 0): x 128 is column 1, y 256 row 2.
+        int column = ld.v1->x >> 23, row = ld.v1->y >> 23;
+        for (int c = 0; c < bmapwidth * bmapheight; c++) {
+            bool listed = false;
+            for (const int32_t *p = map_blockmap + blockmap_offsets[c] + 1; *p != -1; p++)
+                listed |= *p == i;
+            bool in_line = ld.dx == 0 ? c % bmapwidth == column : c / bmapwidth == row;
+            if (listed) {
+                EXPECT_TRUE(in_line) << "line " << i << " in cell " << c;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A thinker with a call log and an owner slot that the zone clears on free.
 struct testthinker_t {
@@ -24,7 +25,10 @@ std::vector<int> calls;
 testthinker_t *to_append;
 testthinker_t *to_retire;
 
-void LogThink(thinker_t *t) { calls.push_back(reinterpret_cast<testthinker_t *>(t)->id); }
+void LogThink(thinker_t *t)
+{
+    calls.push_back(reinterpret_cast<testthinker_t *>(t)->id);
+}
 
 void RetireSelf(thinker_t *t)
 {
@@ -50,14 +54,16 @@ void RetireOther(thinker_t *t)
 
 testthinker_t *NewThinker(int id, thinkfunc_t fn, void **owner)
 {
-    auto *t = static_cast<testthinker_t *>(Z_AllocBlock(sizeof(testthinker_t), ZT_LEVELSPEC, owner, 3));
+    auto *t =
+        static_cast<testthinker_t *>(Z_AllocBlock(sizeof(testthinker_t), ZT_LEVELSPEC, owner, 3));
     t->id = id;
     t->thinker.function = fn;
     return t;
 }
 
-class Thinkers : public testing::Test {
-protected:
+class Thinkers : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         P_ClearThinkerList();
@@ -110,7 +116,7 @@ TEST_F(Thinkers, RetiredBeforeThePassReachesItIsFreedUnrun)
     void *b_block = nullptr;
     testthinker_t *a = NewThinker(1, RetireOther, nullptr);
     testthinker_t *b = NewThinker(2, LogThink, &b_block);
-    testthinker_t *c = NewThinker(3, nullptr, nullptr);  // inert: skipped, kept
+    testthinker_t *c = NewThinker(3, nullptr, nullptr); // inert: skipped, kept
     P_AppendThinker(&a->thinker);
     P_AppendThinker(&b->thinker);
     P_AppendThinker(&c->thinker);
@@ -199,7 +205,7 @@ TEST_F(Thinkers, SpecialStageRingTargetGivesTheLowestMissingEmerald)
     current_map = 52;
     mobj_t mo{};
     mo.x = mo.y = 64 << 16;
-    mo.health = 11;  // ten rings
+    mo.health = 11; // ten rings
     mo.momx = 5;
     mo.watertop = mo.waterbottom = -1000 << 16;
     player_in_game[0] = true;

@@ -2,7 +2,8 @@
 
 #include "render/r_main.h"
 
-namespace {
+namespace
+{
 
 constexpr fixed_t U = FRACUNIT;
 
@@ -21,18 +22,18 @@ TEST(ViewGeometry, SideOfNode)
         int x, y;
         int side;
     } cases[] = {
-        {node(0, 0, 0, 10), 5, 5, 0},    // up the y axis: right is front
+        {node(0, 0, 0, 10), 5, 5, 0}, // up the y axis: right is front
         {node(0, 0, 0, 10), -5, 5, 1},
-        {node(0, 0, 0, 10), 0, 5, 1},    // on a vertical partition: x <= node x
+        {node(0, 0, 0, 10), 0, 5, 1}, // on a vertical partition: x <= node x
         {node(0, 0, 0, -10), 0, 5, 0},
-        {node(0, 0, 10, 0), 5, -5, 0},   // along the x axis: below is front
+        {node(0, 0, 10, 0), 5, -5, 0}, // along the x axis: below is front
         {node(0, 0, 10, 0), 5, 5, 1},
         {node(0, 0, 10, 0), 5, 0, 0},    // y <= node y with dx > 0
         {node(0, 0, 10, 10), 10, -1, 0}, // signs differ: decided by dy against x - node x
         {node(0, 0, 10, 10), -1, 10, 1},
-        {node(0, 0, 10, 10), 6, 4, 0},   // products
+        {node(0, 0, 10, 10), 6, 4, 0}, // products
         {node(0, 0, 10, 10), 4, 6, 1},
-        {node(0, 0, 10, 10), 5, 5, 1},   // on the line: back
+        {node(0, 0, 10, 10), 5, 5, 1}, // on the line: back
     };
     for (auto &c : cases)
         EXPECT_EQ(R_SideOfNode(c.x * U, c.y * U, &c.n), c.side) << c.x << "," << c.y;

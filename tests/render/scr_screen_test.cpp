@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void SetSize(int width, int height, int bpp = 1)
 {
     T_LoadRenderArchive();
-    render_system = 4;  // no software buffer: the carve leaves the screens null
+    render_system = 4; // no software buffer: the carve leaves the screens null
     vidstate.width = width;
     vidstate.height = height;
     vidstate.bpp = bpp;
@@ -33,10 +34,8 @@ TEST(Screen, RecalcScaleDerivesFactorsFromTheSize)
         float fdupx, fdupy;
         int32_t fixedheight;
     } cases[] = {
-        {800, 600, 2, 3, 2.5f, 3.0f, 3 << 16},
-        {640, 400, 2, 2, 2.0f, 2.0f, 2 << 16},
-        {320, 200, 1, 1, 1.0f, 1.0f, 1 << 16},
-        {1280, 800, 4, 4, 4.0f, 4.0f, 4 << 16},
+        {800, 600, 2, 3, 2.5f, 3.0f, 3 << 16},  {640, 400, 2, 2, 2.0f, 2.0f, 2 << 16},
+        {320, 200, 1, 1, 1.0f, 1.0f, 1 << 16},  {1280, 800, 4, 4, 4.0f, 4.0f, 4 << 16},
         {400, 300, 1, 1, 1.25f, 1.5f, 3 << 15},
     };
     for (auto &c : cases) {
@@ -132,4 +131,34 @@ TEST(Screen, DefaultModeFromSwitchesOrConfiguration)
     pending_video_mode = 0;
 }
 
-}  // namespace
+} // namespace
+
+#include "render/v_video.h"
+
+namespace
+{
+
+TEST(Screen, CarvingSplitsTheVideoBufferIntoFourScreens)
+{
+    T_LoadRenderArchive();
+    std::vector<uint8_t> buffer(size_t(640) * 400 * 2 * 4);
+    render_system = 1;
+    vidstate.width = 640;
+    vidstate.height = 400;
+    vidstate.bpp = 2;
+    vidstate.buffer = buffer.data();
+    V_CarveScreens();
+    for (int i = 0; i < NUMSCREENS; i++)
+        EXPECT_EQ(screen_buffers[i], buffer.data() + size_t(i) * 640 * 400 * 2) << i;
+    // No screens outside software mode or without a buffer.
+    render_system = 4;
+    V_CarveScreens();
+    for (int i = 0; i < NUMSCREENS; i++)
+        EXPECT_EQ(screen_buffers[i], nullptr) << i;
+    render_system = 1;
+    vidstate.buffer = nullptr;
+    V_CarveScreens();
+    EXPECT_EQ(screen_buffers[0], nullptr);
+}
+
+} // namespace

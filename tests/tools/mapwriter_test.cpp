@@ -6,7 +6,8 @@ TEST(MapWriter, SharedEdgeBecomesOneTwoSidedLine)
 {
     mapsource_t m;
     MW_AddSector(m, {{0, 0}, {0, 64}, {64, 64}, {64, 0}}, {0, 128, "F1", "C1", 160, 0, 0}, "W1");
-    MW_AddSector(m, {{64, 0}, {64, 64}, {128, 64}, {128, 0}}, {8, 128, "F2", "C1", 160, 0, 0}, "W2");
+    MW_AddSector(m, {{64, 0}, {64, 64}, {128, 64}, {128, 0}}, {8, 128, "F2", "C1", 160, 0, 0},
+                 "W2");
     ASSERT_EQ(m.vertexes.size(), 6u);
     ASSERT_EQ(m.lines.size(), 7u);
     ASSERT_EQ(m.sides.size(), 8u);
@@ -36,8 +37,8 @@ TEST(MapWriter, SharedEdgeBecomesOneTwoSidedLine)
     // SECTORS record 1: floor 8, ceiling 128, "F2", "C1", light 160.
     std::vector<uint8_t> sectors = MW_SectorsLump(m);
     ASSERT_EQ(sectors.size(), 52u);
-    const std::vector<uint8_t> sector1 = {8, 0, 128, 0, 'F', '2', 0, 0, 0, 0, 0, 0, 'C',
-                                          '1', 0, 0, 0, 0, 0, 0, 160, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> sector1 = {8,   0, 128, 0, 'F', '2', 0, 0,   0, 0, 0, 0, 'C',
+                                          '1', 0, 0,   0, 0,   0,   0, 160, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::vector<uint8_t>(sectors.begin() + 26, sectors.end()), sector1);
 }
 
@@ -48,8 +49,8 @@ TEST(MapWriter, NodeBuilderOutputComesBackInMarkerOrder)
     m.things.push_back({32, 32, 0, 1, 7});
     std::vector<wadlump_t> lumps;
     ASSERT_TRUE(MW_BuildMap(m, "MAP07", lumps));
-    const char *names[11] = {"MAP07", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                             "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    const char *names[11] = {"MAP07",    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                             "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
     ASSERT_EQ(lumps.size(), 11u);
     for (int i = 0; i < 11; i++)
         EXPECT_EQ(std::string(lumps[size_t(i)].name, strnlen(lumps[size_t(i)].name, 8)), names[i]);

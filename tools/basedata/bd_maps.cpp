@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // Lists a polygon clockwise (inside on the right of each edge), as the map
 // writer wants it.
@@ -30,11 +31,11 @@ std::vector<mapvertex_t> Clockwise(std::vector<mapvertex_t> poly)
     return poly;
 }
 
-mapsector_t Sector(int floor, int ceiling, const char *floorflat, const char *ceilingflat, int light,
-                   int special = 0, int tag = 0)
+mapsector_t Sector(int floor, int ceiling, const char *floorflat, const char *ceilingflat,
+                   int light, int special = 0, int tag = 0)
 {
-    return {int16_t(floor), int16_t(ceiling), floorflat, ceilingflat, int16_t(light), int16_t(special),
-            int16_t(tag)};
+    return {int16_t(floor), int16_t(ceiling), floorflat,   ceilingflat,
+            int16_t(light), int16_t(special), int16_t(tag)};
 }
 
 // Skill bits on every thing, so that it appears at every skill.
@@ -65,12 +66,15 @@ struct station_t {
     mapvertex_t inner, outer;
 };
 
-mapvertex_t Point(double x, double y) { return {int16_t(std::lround(x)), int16_t(std::lround(y))}; }
+mapvertex_t Point(double x, double y)
+{
+    return {int16_t(std::lround(x)), int16_t(std::lround(y))};
+}
 
 // MAP01: the Plorns circuit. A closed loop 252 units wide around four corner
 // centres, run anticlockwise: the start straight along the bottom going east,
 // then up the right side, west along the top and down the left side. Each
-// corner is three 30-degree pieces; the infield and the outside are walls.
+// corner is three 30-degree sections; the infield and the outside are walls.
 void BuildMap01()
 {
     // The outside radius keeps diagonal wall ends off the blockmap's cell
@@ -101,36 +105,46 @@ void BuildMap01()
     for (int y : {768, 512})
         st.push_back({Point(128, y), Point(256 - ro, y)});
     arc(corners[3]);
-    st.pop_back();  // the last corner ends where the start straight begins
+    st.pop_back(); // the last corner ends where the start straight begins
 
-    // Per piece, in track order: floor, flat, special, tag.
-    struct piece_t {
+    // Per section, in track order: floor, flat, special, tag.
+    struct section_t {
         int floor;
         const char *flat;
         int special, tag;
     };
-    const piece_t pieces[] = {
-        {0, "TRACK", 0, 0},      {0, "TRACK", 0, 0},     {0, "CHECKER", 994, 0},  // grid, approach, finish
-        {0, "TRACK", 0, 0},      {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},       // start straight
-        {0, "TRACK", 0, 0},      {8, "TRACK", 0, 0},     {16, "TRACK", 0, 0},      // corner 1, climbing
-        {24, "TRACK", 0, 0},     {32, "SPEEDPAD", 20, 1}, {40, "TRACK", 993, 0},   // right side
-        {48, "TRACK", 0, 0},     {48, "GRASS", 0, 0},    {48, "TRACK", 0, 0},      // corner 2
-        {48, "TRACK", 0, 0},     {40, "SPEEDPAD", 976, 2}, {32, "TRACK", 993, 0},  // top
-        {24, "TRACK", 0, 0},                                                       // top, end
-        {16, "TRACK", 0, 0},     {8, "TRACK", 0, 0},     {0, "TRACK", 0, 0},       // corner 3, down
-        {0, "TRACK", 993, 0},    {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},       // left side
-        {0, "TRACK", 0, 0},      {0, "GRASS", 0, 0},     {0, "TRACK", 0, 0},       // corner 4
+    const section_t sections[] = {
+        {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},
+        {0, "CHECKER", 994, 0}, // grid, approach, finish
+        {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},
+        {0, "TRACK", 0, 0}, // start straight
+        {0, "TRACK", 0, 0},     {8, "TRACK", 0, 0},
+        {16, "TRACK", 0, 0}, // corner 1, climbing
+        {24, "TRACK", 0, 0},    {32, "SPEEDPAD", 20, 1},
+        {40, "TRACK", 993, 0}, // right side
+        {48, "TRACK", 0, 0},    {48, "GRASS", 0, 0},
+        {48, "TRACK", 0, 0}, // corner 2
+        {48, "TRACK", 0, 0},    {40, "SPEEDPAD", 976, 2},
+        {32, "TRACK", 993, 0}, // top
+        {24, "TRACK", 0, 0},   // top, end
+        {16, "TRACK", 0, 0},    {8, "TRACK", 0, 0},
+        {0, "TRACK", 0, 0}, // corner 3, down
+        {0, "TRACK", 993, 0},   {0, "TRACK", 0, 0},
+        {0, "TRACK", 0, 0}, // left side
+        {0, "TRACK", 0, 0},     {0, "GRASS", 0, 0},
+        {0, "TRACK", 0, 0}, // corner 4
     };
-    constexpr size_t npieces = sizeof pieces / sizeof pieces[0];
-    if (st.size() != npieces) {
-        std::fprintf(stderr, "velkgen: MAP01 has %zu stations for %zu pieces\n", st.size(), npieces);
+    constexpr size_t nsections = sizeof sections / sizeof sections[0];
+    if (st.size() != nsections) {
+        std::fprintf(stderr, "velkgen: MAP01 has %zu stations for %zu sections\n", st.size(),
+                     nsections);
         std::exit(1);
     }
 
     mapsource_t m;
-    for (size_t i = 0; i < npieces; i++) {
+    for (size_t i = 0; i < nsections; i++) {
         const station_t &a = st[i], &b = st[(i + 1) % st.size()];
-        const piece_t &p = pieces[i];
+        const section_t &p = sections[i];
         MW_AddSector(m, Clockwise({a.inner, a.outer, b.outer, b.inner}),
                      Sector(p.floor, 384, p.flat, "F_SKY1", 224, p.special, p.tag), "BARRIER");
     }
@@ -171,7 +185,7 @@ void BuildMap01()
     for (int route = 0; route < 3; route++) {
         int n = 0;
         for (size_t k = 0; k < st.size(); k++) {
-            const station_t &s = st[(k + 3) % st.size()];  // from the finish strip on
+            const station_t &s = st[(k + 3) % st.size()]; // from the finish strip on
             double t = lanes[route];
             AddThing(m, int(std::lround(s.inner.x + (s.outer.x - s.inner.x) * t)),
                      int(std::lround(s.inner.y + (s.outer.y - s.inner.y) * t)), 0, 323, ALLSKILLS);
@@ -205,14 +219,14 @@ void BuildMap05()
     mapsource_t m;
     MW_AddSector(m, {{0, 0}, {0, 512}, {128, 512}, {256, 512}, {384, 512}, {384, 256}, {384, 0}},
                  Sector(0, 128, "METALF", "METALF", 192), "BRICK");
-    MW_AddSector(m, {{384, 0}, {384, 256}, {512, 256}, {512, 0}}, Sector(24, 128, "METALF", "METALF", 192),
-                 "STEP");
-    MW_AddSector(m, {{384, 256}, {384, 512}, {512, 512}, {512, 256}}, Sector(25, 128, "METALF", "METALF", 192),
-                 "STEP");
+    MW_AddSector(m, {{384, 0}, {384, 256}, {512, 256}, {512, 0}},
+                 Sector(24, 128, "METALF", "METALF", 192), "STEP");
+    MW_AddSector(m, {{384, 256}, {384, 512}, {512, 512}, {512, 256}},
+                 Sector(25, 128, "METALF", "METALF", 192), "STEP");
     MW_AddSector(m, {{512, 0}, {512, 256}, {512, 512}, {1024, 512}, {1024, 0}},
                  Sector(0, 128, "METALF", "METALF", 160), "BRICK");
-    MW_AddSector(m, {{128, 512}, {128, 528}, {256, 528}, {256, 512}}, Sector(48, 96, "METALF", "METALF", 192),
-                 "BRICK");
+    MW_AddSector(m, {{128, 512}, {128, 528}, {256, 528}, {256, 512}},
+                 Sector(48, 96, "METALF", "METALF", 192), "BRICK");
     MW_AddSector(m, {{0, 528}, {0, 1024}, {512, 1024}, {512, 528}, {256, 528}, {128, 528}},
                  Sector(0, 256, "GRASS", "F_SKY1", 255), "BRICK");
 

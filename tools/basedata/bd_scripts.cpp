@@ -32,15 +32,16 @@ constexpr charslot_t char_slots[] = {
     {"tamsek", "CHRTAMSE", "A second jump in mid-air\nand a spin to match."},
 };
 
-// Emblems placed in the shipped maps: map, position and who may collect.
+// Emblems placed in the shipped maps, on floors at height 0: MAP01 on the
+// left-side straight of the circuit, MAP05 in the north half of room A.
 struct emblemsource_t {
     int x, y, z;
     int player; // skin slot 0..2, or 255 for any skin
     int map;
 };
 constexpr emblemsource_t emblems[] = {
-    {0, 256, 0, 255, 1},
-    {128, 128, 0, 255, 5},
+    {64, 640, 0, 255, 1},
+    {192, 400, 0, 255, 5},
 };
 
 // Light 29: a warm corona and dynamic light for rings and fire under OpenGL.
