@@ -662,6 +662,8 @@ static const typerow_t mod_type_rows[] = {
     {.number = 442, .doomednum = 327, .spawnstate = 2481, .flags = OF_SCENERY},
 };
 
+static void P_ApplyTranslucencyLevels();
+
 void P_AddModTableRows()
 {
     for (int i = 0; i < 50; i++)
@@ -670,6 +672,8 @@ void P_AddModTableRows()
         P_WriteStateRun(run);
     for (const typerow_t &row : mod_type_rows)
         P_WriteTypeRow(row);
+    // The shipped look is translucency On, so the backups hold the levels.
+    P_ApplyTranslucencyLevels();
 }
 
 void P_BackupObjectTables()
@@ -711,11 +715,16 @@ static const int translucent_ranges[25][3] = {
     {317, 318, 1}, {319, 320, 1},   {445, 453, 1},   {565, 565, 1},   {639, 639, 1},
 };
 
+static void P_ApplyTranslucencyLevels()
+{
+    for (const auto &r : translucent_ranges)
+        P_SetStateTranslucency(r[0], r[1], r[2]);
+}
+
 void P_TranslucencyChanged()
 {
     translucency_clear_only = cv_translucency.value == 0;
-    for (const auto &r : translucent_ranges)
-        P_SetStateTranslucency(r[0], r[1], r[2]);
+    P_ApplyTranslucencyLevels();
     translucency_clear_only = false;
 }
 
