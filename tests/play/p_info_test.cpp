@@ -78,6 +78,8 @@ TEST(ObjectTables, RowsKeepTheirConstraints)
         if (st.tics != 0) {
             EXPECT_NE(sprite_names[st.sprite][0], 0)
                 << "shown state " << s << " has a named sprite";
+            // A picture name spells the frame as 'A' + frame, up to '~'.
+            EXPECT_LE(st.frame & FF_FRAMEMASK, '~' - 'A') << "state " << s;
         }
     }
     // No zero-tic cycle: every chain of zero-tic states ends in a timed state or state 0.
@@ -232,12 +234,9 @@ TEST(ObjectTables, ThingThreeHundredPlacesTheFirstAddedType)
     mapsource_t m = T_FixtureSource();
     m.things.push_back({96, 160, 45, 300, 7});
     m.things.push_back({32, 32, 0, 301, 1}); // easy only: skipped at skill 2
-    T_LoadLumps(T_BuildLumps(m));
     game_skill = 2;
     P_ClearThinkerList();
-    for (int i = 0; i < num_things; i++)
-        if (map_things[i].type >= 300)
-            P_SpawnMapThing(&map_things[i]);
+    T_LoadLumps(T_BuildLumps(m)); // the loader's passes hand each thing to the spawner
     int placed = 0;
     for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
         if (t->function != P_ObjectTic)
