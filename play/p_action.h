@@ -7,7 +7,7 @@ struct mobj_t;
 
 struct actionentry_t {
     actionf_t action;
-    const char *name;  // upper case
+    const char *name; // upper case
 };
 
 // Positions in action_table; the object tables name actions by them so the

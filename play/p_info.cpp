@@ -20,7 +20,8 @@ static char backup_sprite_names[NUMSPRITES][5];
 // Set while translucency is Off: the level setter then only clears.
 static bool translucency_clear_only;
 
-cvar_t cv_translucency = {"translucency", "On", CVF_AUTOSAVE | CVF_ACTION, cv_onoff, P_TranslucencyChanged};
+cvar_t cv_translucency = {"translucency", "On", CVF_AUTOSAVE | CVF_ACTION, cv_onoff,
+                          P_TranslucencyChanged};
 
 constexpr int32_t U = 1 << 16;
 
@@ -56,11 +57,11 @@ void P_WriteStateRun(const staterun_t &run)
 
 void P_WriteTypeRow(const typerow_t &r)
 {
-    mobjtype_table[r.number] = {r.doomednum,   r.spawnstate, r.spawnhealth, r.seestate,     r.seesound,
-                                r.reactiontime, r.attacksound, r.painstate, r.painchance,   r.painsound,
-                                r.meleestate,  r.missilestate, r.deathstate, r.xdeathstate, r.deathsound,
-                                r.speed,       r.radius,     r.height,      r.mass,         r.damage,
-                                r.activesound, int32_t(r.flags), r.raisestate};
+    mobjtype_table[r.number] = {
+        r.doomednum,   r.spawnstate,  r.spawnhealth, r.seestate,       r.seesound,   r.reactiontime,
+        r.attacksound, r.painstate,   r.painchance,  r.painsound,      r.meleestate, r.missilestate,
+        r.deathstate,  r.xdeathstate, r.deathsound,  r.speed,          r.radius,     r.height,
+        r.mass,        r.damage,      r.activesound, int32_t(r.flags), r.raisestate};
 }
 
 void P_WriteStaticRows()
@@ -97,72 +98,72 @@ void P_PrepareFreeTableSlots()
 }
 
 static const char *const mod_sprite_names[50] = {
-    "SPED", "FLYM", "POWR", "DEVL", "ANGE", "ATTV", "RNDM", "KTEX", "MSTR", "SHEL",  // 319..328
-    "RSHL", "NANA", "PEEL", "FAKE", "FAIK", "BOOM", "BOMB", "SHL2", "SRTV", "GRTV",  // 329..338
-    "RINV", "YLBX", "TION", "RTEX", "BUNY", "MNKY", "EGLE", "CHKN", "PIGY", "SEEL",  // 339..348
-    "PNGN", "TEDY", "TRTL", "FLAG", "PALM", "CHES", "CHIP", "BRDY", "HEDG", "SPRZ",  // 349..358
-    "TWEE", "HYDR", "FANQ", "TRUB", "VEMO", "SNIF", "FOLT", "KELV", "DARO", "FLTH",  // 359..368
+    "SPED", "FLYM", "POWR", "DEVL", "ANGE", "ATTV", "RNDM", "KTEX", "MSTR", "SHEL", // 319..328
+    "RSHL", "NANA", "PEEL", "FAKE", "FAIK", "BOOM", "BOMB", "SHL2", "SRTV", "GRTV", // 329..338
+    "RINV", "YLBX", "TION", "RTEX", "BUNY", "MNKY", "EGLE", "CHKN", "PIGY", "SEEL", // 339..348
+    "PNGN", "TEDY", "TRTL", "FLAG", "PALM", "CHES", "CHIP", "BRDY", "HEDG", "SPRZ", // 349..358
+    "TWEE", "HYDR", "FANQ", "TRUB", "VEMO", "SNIF", "FOLT", "KELV", "DARO", "FLTH", // 359..368
 };
 
 // first, last, sprite, frame, tics, action, var1, var2, next of the last
 static const staterun_t mod_state_runs[] = {
     // the player's body
-    {2120, 2120, "PLRN", 0, 1, ACT_NONE, 0, 0, 2120},  // standing
-    {2121, 2128, "PLRN", 1, 4, ACT_NONE, 0, 0, 2121},  // walking
-    {2129, 2132, "PLRN", 9, 4, ACT_NONE, 0, 0, 2129},  // running
+    {2120, 2120, "PLRN", 0, 1, ACT_NONE, 0, 0, 2120}, // standing
+    {2121, 2128, "PLRN", 1, 4, ACT_NONE, 0, 0, 2121}, // walking
+    {2129, 2132, "PLRN", 9, 4, ACT_NONE, 0, 0, 2129}, // running
     {2133, 2136, "PLRN", 13, 2, ACT_NONE, 0, 0, 2133},
     {2137, 2137, "PLRN", 17, -1, ACT_NONE, 0, 0, 2121},
     {2138, 2138, "PLRN", 18, -1, ACT_NONE, 0, 0, 0},
     {2139, 2146, "PLRN", 19, 2, ACT_NONE, 0, 0, 2139},
-    {2147, 2147, "PLRN", 27, -1, ACT_NONE, 0, 0, 2120},  // pain
-    {2148, 2148, "PLRN", 28, 8, ACT_FALL, 0, 0, 2149},   // death
+    {2147, 2147, "PLRN", 27, -1, ACT_NONE, 0, 0, 2120}, // pain
+    {2148, 2148, "PLRN", 28, 8, ACT_FALL, 0, 0, 2149},  // death
     {2149, 2149, "PLRN", 29, 7, ACT_NONE, 0, 0, 2150},
     {2150, 2150, "PLRN", 30, -1, ACT_NONE, 0, 0, 0},
-    {2151, 2151, "PLRN", 31, 4, ACT_NONE, 0, 0, 2151},  // super and Plorns-mode alternatives
+    {2151, 2151, "PLRN", 31, 4, ACT_NONE, 0, 0, 2151}, // super and Plorns-mode alternatives
     {2152, 2153, "PLRN", 32, 2, ACT_NONE, 0, 0, 2152},
     {2154, 2154, "PLRN", 34, -1, ACT_NONE, 0, 0, 2121},
     {2155, 2155, "PLRN", 35, -1, ACT_NONE, 0, 0, 0},
-    {2156, 2157, "PLRN", 36, 1, ACT_NONE, 0, 0, 2156},  // kart-mode alternatives
+    {2156, 2157, "PLRN", 36, 1, ACT_NONE, 0, 0, 2156}, // kart-mode alternatives
     {2158, 2161, "PLRN", 38, 4, ACT_NONE, 0, 0, 2158},
     {2162, 2163, "PLRN", 42, 2, ACT_NONE, 0, 0, 2162},
     {2164, 2164, "PLRN", 44, 2, ACT_NONE, 0, 0, 2164},
     {2165, 2165, "PLRN", 45, -1, ACT_NONE, 0, 0, 0},
-    {2166, 2166, "PLRN", 46, -1, ACT_NONE, 0, 0, 2156},  // kart pain
-    {2167, 2167, "PLRN", 47, 8, ACT_FALL, 0, 0, 2168},   // kart death
+    {2166, 2166, "PLRN", 46, -1, ACT_NONE, 0, 0, 2156}, // kart pain
+    {2167, 2167, "PLRN", 47, 8, ACT_FALL, 0, 0, 2168},  // kart death
     {2168, 2168, "PLRN", 48, 7, ACT_NONE, 0, 0, 2169},
     {2169, 2169, "PLRN", 49, -1, ACT_NONE, 0, 0, 0},
-    {2170, 2170, "PLRN", 50, 1, ACT_NONE, 0, 0, 2170},  // plain game
-    {2171, 2178, "PLRN", 51, 4, ACT_NONE, 0, 0, 2171},
-    {2179, 2182, "PLRN", 59, 4, ACT_NONE, 0, 0, 2179},  // run cycle, halfrun 0
-    {2183, 2186, "PLRN", 63, 4, ACT_NONE, 0, 0, 2183},  // halfrun 1
-    {2187, 2192, "PLRN", 67, 2, ACT_NONE, 0, 0, 2187},
-    {2193, 2196, "PLRN", 73, 4, ACT_NONE, 0, 0, 2193},  // halfrun 2
-    {2197, 2200, "PLRN", 77, 2, ACT_NONE, 0, 0, 2197},
-    {2201, 2207, "PLRN", 81, 2, ACT_NONE, 0, 0, 2201},  // other alternatives
-    {2208, 2208, "PLRN", 88, -1, ACT_NONE, 0, 0, 0},
-    {2209, 2210, "PLRN", 89, 2, ACT_NONE, 0, 0, 2209},
-    {2211, 2211, "PLRN", 91, 2, ACT_NONE, 0, 0, 2211},
-    {2212, 2217, "PLRN", 92, 2, ACT_NONE, 0, 0, 2212},
-    {2218, 2229, "PLRN", 98, 2, ACT_NONE, 0, 0, 2218},
-    {2230, 2230, "PLRN", 110, 1, ACT_NONE, 0, 0, 2230},
-    {2231, 2231, "PLRN", 111, 4, ACT_NONE, 0, 0, 2231},
-    {2232, 2232, "PLRN", 112, 2, ACT_NONE, 0, 0, 2232},
-    {2233, 2234, "PLRN", 113, -1, ACT_NONE, 0, 0, 2170},  // pain
-    {2235, 2235, "PLRN", 115, 8, ACT_FALL, 0, 0, 2236},
-    {2236, 2236, "PLRN", 116, 7, ACT_NONE, 0, 0, 2237},
-    {2237, 2237, "PLRN", 117, -1, ACT_NONE, 0, 0, 0},
+    {2170, 2170, "PLRN", 0, 1, ACT_NONE, 0, 0, 2170}, // plain game
+    {2171, 2178, "PLRN", 1, 4, ACT_NONE, 0, 0, 2171},
+    {2179, 2182, "PLRN", 9, 4, ACT_NONE, 0, 0, 2179}, // run cycle, halfrun 0
+    {2183, 2186, "PLRN", 9, 4, ACT_NONE, 0, 0, 2183}, // halfrun 1
+    {2187, 2192, "PLRN", 13, 2, ACT_NONE, 0, 0, 2187},
+    {2193, 2196, "PLRN", 9, 4, ACT_NONE, 0, 0, 2193}, // halfrun 2
+    {2197, 2200, "PLRN", 13, 2, ACT_NONE, 0, 0, 2197},
+    {2201, 2207, "PLRN", 13, 2, ACT_NONE, 0, 0, 2201}, // other alternatives
+    {2208, 2208, "PLRN", 18, -1, ACT_NONE, 0, 0, 0},
+    {2209, 2210, "PLRN", 19, 2, ACT_NONE, 0, 0, 2209},
+    {2211, 2211, "PLRN", 19, 2, ACT_NONE, 0, 0, 2211},
+    {2212, 2217, "PLRN", 20, 2, ACT_NONE, 0, 0, 2212},
+    {2218, 2229, "PLRN", 50, 2, ACT_NONE, 0, 0, 2218},
+    {2230, 2230, "PLRN", 31, 1, ACT_NONE, 0, 0, 2230},
+    {2231, 2231, "PLRN", 32, 4, ACT_NONE, 0, 0, 2231},
+    {2232, 2232, "PLRN", 33, 2, ACT_NONE, 0, 0, 2232},
+    {2233, 2234, "PLRN", 27, -1, ACT_NONE, 0, 0, 2170}, // pain
+    {2235, 2235, "PLRN", 28, 8, ACT_FALL, 0, 0, 2236},
+    {2236, 2236, "PLRN", 29, 7, ACT_NONE, 0, 0, 2237},
+    {2237, 2237, "PLRN", 30, -1, ACT_NONE, 0, 0, 0},
     // further player frames, two-state loops
-    {2238, 2238, "PLRN", 118, -1, ACT_NONE, 0, 0, 2239},
-    {2239, 2239, "PLRN", 119, -1, ACT_NONE, 0, 0, 2238},
-    {2240, 2241, "PLRN", 120, 1, ACT_NONE, 0, 0, 2240},
-    {2242, 2243, "PLRN", 122, 1, ACT_NONE, 0, 0, 2242},
-    {2244, 2245, "PLRN", 124, 1, ACT_NONE, 0, 0, 2244},
-    {2246, 2247, "PLRN", 126, 1, ACT_NONE, 0, 0, 2246},
-    {2248, 2249, "PLRN", 128, 1, ACT_NONE, 0, 0, 2248},
-    {2250, 2251, "PLRN", 130, 1, ACT_NONE, 0, 0, 2250},
-    {2252, 2253, "PLRN", 132, 1, ACT_NONE, 0, 0, 2252},
-    {2254, 2255, "PLRN", 134, 1, ACT_NONE, 0, 0, 2254},
-    {2256, 2257, "PLRN", 136, 1, ACT_NONE, 0, 0, 2256},
+    {2238, 2238, "PLRN", 0, -1, ACT_NONE, 0, 0, 2239},
+    {2239, 2239, "PLRN", 1, -1, ACT_NONE, 0, 0, 2238},
+    {2240, 2241, "PLRN", 2, 1, ACT_NONE, 0, 0, 2240},
+    {2242, 2243, "PLRN", 4, 1, ACT_NONE, 0, 0, 2242},
+    {2244, 2245, "PLRN", 6, 1, ACT_NONE, 0, 0, 2244},
+    {2246, 2247, "PLRN", 8, 1, ACT_NONE, 0, 0, 2246},
+    {2248, 2249, "PLRN", 10, 1, ACT_NONE, 0, 0, 2248},
+    {2250, 2251, "PLRN", 12, 1, ACT_NONE, 0, 0, 2250},
+    {2252, 2253, "PLRN", 14, 1, ACT_NONE, 0, 0, 2252},
+    {2254, 2255, "PLRN", 16, 1, ACT_NONE, 0, 0, 2254},
+    {2256, 2257, "PLRN", 18, 1, ACT_NONE, 0, 0, 2256},
     // scenery loops
     {2258, 2261, "SPED", 0, 4, ACT_NONE, 0, 0, 2258},
     {2262, 2265, "FLYM", 0, 4, ACT_NONE, 0, 0, 2262},
@@ -175,7 +176,7 @@ static const staterun_t mod_state_runs[] = {
     {2277, 2277, "KTEX", 0, 1, ACT_NONE, 0, 0, 2276},
     {2278, 2278, "ATTV", 1, 18, ACT_MONITORPOP, 0, 0, 2279},
     {2279, 2279, "ATTV", 1, 18, ACT_AIRBOX, 0, 0, S_VANISH},
-    {2280, 2280, "RNDM", 0, 2, ACT_NONE, 0, 0, 2281},  // random box
+    {2280, 2280, "RNDM", 0, 2, ACT_NONE, 0, 0, 2281}, // random box
     {2281, 2281, "RTEX", 0, 1, ACT_NONE, 0, 0, 2280},
     {2282, 2282, "RNDM", 1, 1, ACT_ITEMPOP, 0, 0, S_VANISH},
     {2283, 2283, "MSTR", 0, 2, ACT_NONE, 0, 0, 2284},
@@ -199,13 +200,13 @@ static const staterun_t mod_state_runs[] = {
     {2301, 2301, "GRTV", 1, 18, ACT_MONITORPOP, 0, 0, 2302},
     {2302, 2302, "GRTV", 1, 18, ACT_WATERSHIELD, 0, 0, S_VANISH},
     {2303, 2303, "TION", 0, -1, ACT_NONE, 0, 0, 2303},
-    {2304, 2307, "PEEL", 0, 2, ACT_NONE, 0, 0, 2304},  // placed hazard
+    {2304, 2307, "PEEL", 0, 2, ACT_NONE, 0, 0, 2304}, // placed hazard
     {2308, 2308, "PEEL", 4, 8, ACT_NONE, 0, 0, S_VANISH},
     {2309, 2309, "BOOM", 0, 2, ACT_NONE, 0, 0, 2310},
     {2310, 2310, "RTEX", 0, 1, ACT_NONE, 0, 0, 2309},
     {2311, 2311, "BOOM", 1, 18, ACT_MONITORPOP, 0, 0, 2312},
     {2312, 2312, "BOOM", 1, 18, ACT_BOMBSHIELD, 0, 0, S_VANISH},
-    {2313, 2316, "FAIK", 0, 2, ACT_NONE, 0, 0, 2313},  // placed hazard
+    {2313, 2316, "FAIK", 0, 2, ACT_NONE, 0, 0, 2313}, // placed hazard
     {2317, 2317, "FAIK", 4, 8, ACT_NONE, 0, 0, S_VANISH},
     {2318, 2318, "NANA", 0, 2, ACT_NONE, 0, 0, 2319},
     {2319, 2319, "RTEX", 0, 1, ACT_NONE, 0, 0, 2318},
@@ -229,7 +230,7 @@ static const staterun_t mod_state_runs[] = {
     {2346, 2347, "PEEL", 0, 1, ACT_KARTITEMS, 0, 0, 2346},
     {2348, 2351, "SHLL", 0, 1, ACT_KARTITEMS, 0, 0, 2348},
     {2352, 2355, "SHL2", 0, 1, ACT_KARTITEMS, 0, 0, 2352},
-    {2356, 2356, "DISS", 0, -1, ACT_NONE, 0, 0, 0},  // Plorns-mode end state of type 55
+    {2356, 2356, "DISS", 0, -1, ACT_NONE, 0, 0, 0}, // Plorns-mode end state of type 55
     // dropped bomb: armed loop, then the blast into the explosion
     {2357, 2358, "BOMB", 0, 1, ACT_MINEARMED, 0, 0, 2357},
     {2359, 2359, "DISS", 0, 1, ACT_BOMBBLAST, 74, 0, 603},
@@ -273,9 +274,9 @@ static const staterun_t mod_state_runs[] = {
     {2420, 2427, "CHIP", 0, 2, ACT_CHEESENCHIPS, 2, 0, 2420},
     {2428, 2435, "BRDY", 0, 2, ACT_CHEESENCHIPS, 3, 0, 2428},
     {2436, 2443, "HEDG", 0, 4, ACT_NONE, 0, 0, 2436},
-    {2444, 2447, "SHL2", 0, 2, ACT_THROWNRING, 0, 0, 2444},  // thrown shell
+    {2444, 2447, "SHL2", 0, 2, ACT_THROWNRING, 0, 0, 2444}, // thrown shell
     {2448, 2451, "SHL2", 4, 2, ACT_NONE, 0, 0, 0},
-    {2452, 2452, "SPRZ", 0, -1, ACT_NONE, 0, 0, 2452},  // spring at rest
+    {2452, 2452, "SPRZ", 0, -1, ACT_NONE, 0, 0, 2452}, // spring at rest
     {2453, 2455, "SPRZ", 1, 2, ACT_NONE, 0, 0, 2456},
     {2456, 2456, "SPRZ", 4, 2, ACT_PAIN, 0, 0, 2452},
     {2457, 2458, "BUS2", 0, -1, ACT_NONE, 0, 0, 0},
@@ -293,67 +294,227 @@ static const staterun_t mod_state_runs[] = {
 };
 
 constexpr uint32_t CAPSULE_FLAGS = OF_ITEMBOX | OF_DAMAGEABLE | OF_BLOCKING;
-constexpr uint32_t ICON_FLAGS = 0x2009210;  // scenery, riser, passes through, weightless, no blockmap
+constexpr uint32_t ICON_FLAGS =
+    0x2009210; // scenery, riser, passes through, weightless, no blockmap
 constexpr uint32_t ANIMAL_FLAGS = 0x40000000;
 
 static const typerow_t mod_type_rows[] = {
     {.number = 373, .doomednum = 300, .spawnstate = 2258, .flags = OF_SCENERY | OF_PASSTHROUGH},
     {.number = 374, .doomednum = 301, .spawnstate = 2262, .flags = OF_SCENERY | OF_PASSTHROUGH},
     {.number = 375, .doomednum = 302, .spawnstate = 2266, .flags = OF_SCENERY | OF_PASSTHROUGH},
-    {.number = 376, .doomednum = 303, .spawnstate = 2270, .radius = 8 * U, .height = 32 * U,
+    {.number = 376,
+     .doomednum = 303,
+     .spawnstate = 2270,
+     .radius = 8 * U,
+     .height = 32 * U,
      .flags = OF_FIERY | OF_WEIGHTLESS | OF_TOUCHABLE},
     {.number = 377, .doomednum = 306, .spawnstate = 2274, .flags = OF_BLOCKING},
     {.number = 378, .doomednum = 307, .spawnstate = 2275, .flags = OF_BLOCKING},
-    {.number = 379, .doomednum = 308, .spawnstate = 2276, .spawnhealth = 1, .painstate = 2276, .deathstate = 2278,
-     .deathsound = 22, .speed = 0x1A0, .height = 32 * U, .damage = 380, .flags = CAPSULE_FLAGS},
-    {.number = 380, .spawnstate = 2326, .seesound = 134, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U,
-     .height = 14 * U, .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 381, .doomednum = 304, .spawnstate = 373, .seestate = 374, .painsound = 25, .speed = 24 * U,
-     .height = 16 * U, .damage = 48 * U, .flags = OF_SPRINGY | OF_BLOCKING},
-    {.number = 382, .doomednum = 309, .spawnstate = 373, .seestate = 374, .painsound = 25, .speed = 20 * U,
-     .height = 16 * U, .damage = 16 * U, .flags = OF_SPRINGY | OF_BLOCKING},
-    {.number = 383, .doomednum = 310, .spawnstate = 373, .seestate = 374, .painsound = 25, .speed = 24 * U,
-     .height = 16 * U, .damage = 32 * U, .flags = OF_SPRINGY | OF_BLOCKING},
-    {.number = 384, .doomednum = 311, .spawnstate = 2280, .spawnhealth = 1, .painstate = 2280, .deathstate = 2282,
-     .deathsound = 22, .speed = 0x1A0, .height = 32 * U, .flags = CAPSULE_FLAGS},
+    {.number = 379,
+     .doomednum = 308,
+     .spawnstate = 2276,
+     .spawnhealth = 1,
+     .painstate = 2276,
+     .deathstate = 2278,
+     .deathsound = 22,
+     .speed = 0x1A0,
+     .height = 32 * U,
+     .damage = 380,
+     .flags = CAPSULE_FLAGS},
+    {.number = 380,
+     .spawnstate = 2326,
+     .seesound = 134,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 381,
+     .doomednum = 304,
+     .spawnstate = 373,
+     .seestate = 374,
+     .painsound = 25,
+     .speed = 24 * U,
+     .height = 16 * U,
+     .damage = 48 * U,
+     .flags = OF_SPRINGY | OF_BLOCKING},
+    {.number = 382,
+     .doomednum = 309,
+     .spawnstate = 373,
+     .seestate = 374,
+     .painsound = 25,
+     .speed = 20 * U,
+     .height = 16 * U,
+     .damage = 16 * U,
+     .flags = OF_SPRINGY | OF_BLOCKING},
+    {.number = 383,
+     .doomednum = 310,
+     .spawnstate = 373,
+     .seestate = 374,
+     .painsound = 25,
+     .speed = 24 * U,
+     .height = 16 * U,
+     .damage = 32 * U,
+     .flags = OF_SPRINGY | OF_BLOCKING},
+    {.number = 384,
+     .doomednum = 311,
+     .spawnstate = 2280,
+     .spawnhealth = 1,
+     .painstate = 2280,
+     .deathstate = 2282,
+     .deathsound = 22,
+     .speed = 0x1A0,
+     .height = 32 * U,
+     .flags = CAPSULE_FLAGS},
     {.number = 385, .spawnstate = 2362, .flags = OF_PASSTHROUGH},
     // kart item boxes, each followed by its icon
-    {.number = 386, .spawnstate = 2299, .spawnhealth = 1, .painstate = 2299, .deathstate = 2301, .deathsound = 22,
-     .speed = 0x181, .height = 32 * U, .damage = 387, .flags = CAPSULE_FLAGS},
-    {.number = 387, .spawnstate = 2326, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U, .height = 14 * U,
-     .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 388, .spawnstate = 2309, .spawnhealth = 1, .painstate = 2309, .deathstate = 2311, .deathsound = 22,
-     .speed = 0x181, .height = 32 * U, .damage = 389, .flags = CAPSULE_FLAGS},
-    {.number = 389, .spawnstate = 2328, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U, .height = 14 * U,
-     .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 390, .spawnstate = 2318, .spawnhealth = 1, .painstate = 2318, .deathstate = 2320, .deathsound = 22,
-     .speed = 0x181, .height = 32 * U, .damage = 391, .flags = CAPSULE_FLAGS},
-    {.number = 391, .spawnstate = 2330, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U, .height = 14 * U,
-     .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 392, .spawnstate = 2322, .spawnhealth = 1, .painstate = 2322, .deathstate = 2324, .deathsound = 22,
-     .speed = 0x181, .height = 32 * U, .damage = 393, .flags = CAPSULE_FLAGS},
-    {.number = 393, .spawnstate = 2332, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U, .height = 14 * U,
-     .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 394, .spawnstate = 2280, .spawnhealth = 1, .painstate = 2280, .deathstate = 2282, .deathsound = 22,
-     .speed = 0x181, .height = 32 * U, .damage = 395, .flags = CAPSULE_FLAGS},
-    {.number = 395, .spawnstate = 2334, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U, .height = 14 * U,
-     .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 396, .doomednum = 312, .spawnstate = 2304, .deathstate = 2308, .damage = 1,
+    {.number = 386,
+     .spawnstate = 2299,
+     .spawnhealth = 1,
+     .painstate = 2299,
+     .deathstate = 2301,
+     .deathsound = 22,
+     .speed = 0x181,
+     .height = 32 * U,
+     .damage = 387,
+     .flags = CAPSULE_FLAGS},
+    {.number = 387,
+     .spawnstate = 2326,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 388,
+     .spawnstate = 2309,
+     .spawnhealth = 1,
+     .painstate = 2309,
+     .deathstate = 2311,
+     .deathsound = 22,
+     .speed = 0x181,
+     .height = 32 * U,
+     .damage = 389,
+     .flags = CAPSULE_FLAGS},
+    {.number = 389,
+     .spawnstate = 2328,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 390,
+     .spawnstate = 2318,
+     .spawnhealth = 1,
+     .painstate = 2318,
+     .deathstate = 2320,
+     .deathsound = 22,
+     .speed = 0x181,
+     .height = 32 * U,
+     .damage = 391,
+     .flags = CAPSULE_FLAGS},
+    {.number = 391,
+     .spawnstate = 2330,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 392,
+     .spawnstate = 2322,
+     .spawnhealth = 1,
+     .painstate = 2322,
+     .deathstate = 2324,
+     .deathsound = 22,
+     .speed = 0x181,
+     .height = 32 * U,
+     .damage = 393,
+     .flags = CAPSULE_FLAGS},
+    {.number = 393,
+     .spawnstate = 2332,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 394,
+     .spawnstate = 2280,
+     .spawnhealth = 1,
+     .painstate = 2280,
+     .deathstate = 2282,
+     .deathsound = 22,
+     .speed = 0x181,
+     .height = 32 * U,
+     .damage = 395,
+     .flags = CAPSULE_FLAGS},
+    {.number = 395,
+     .spawnstate = 2334,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 396,
+     .doomednum = 312,
+     .spawnstate = 2304,
+     .deathstate = 2308,
+     .damage = 1,
      .flags = OF_PROJECTILE | OF_DAMAGEABLE | OF_TOUCHABLE},
-    {.number = 397, .spawnstate = 2401, .spawnhealth = 1, .painstate = 2401, .deathstate = 2403, .deathsound = 22,
-     .speed = 0x181, .height = 32 * U, .damage = 398, .flags = CAPSULE_FLAGS},
-    {.number = 398, .spawnstate = 2336, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U, .height = 14 * U,
-     .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 399, .doomednum = 313, .spawnstate = 2313, .deathstate = 2317, .damage = 1,
+    {.number = 397,
+     .spawnstate = 2401,
+     .spawnhealth = 1,
+     .painstate = 2401,
+     .deathstate = 2403,
+     .deathsound = 22,
+     .speed = 0x181,
+     .height = 32 * U,
+     .damage = 398,
+     .flags = CAPSULE_FLAGS},
+    {.number = 398,
+     .spawnstate = 2336,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 399,
+     .doomednum = 313,
+     .spawnstate = 2313,
+     .deathstate = 2317,
+     .damage = 1,
      .flags = OF_PROJECTILE | OF_DAMAGEABLE | OF_TOUCHABLE},
-    {.number = 400, .spawnstate = 2406, .spawnhealth = 1, .painstate = 2406, .deathstate = 2408, .deathsound = 22,
-     .speed = 0x181, .height = 32 * U, .damage = 401, .flags = CAPSULE_FLAGS},
-    {.number = 401, .spawnstate = 2332, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U, .height = 14 * U,
-     .damage = 62 * U, .flags = ICON_FLAGS},
+    {.number = 400,
+     .spawnstate = 2406,
+     .spawnhealth = 1,
+     .painstate = 2406,
+     .deathstate = 2408,
+     .deathsound = 22,
+     .speed = 0x181,
+     .height = 32 * U,
+     .damage = 401,
+     .flags = CAPSULE_FLAGS},
+    {.number = 401,
+     .spawnstate = 2332,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
     // animals
     {.number = 402, .spawnstate = 2370, .speed = 15 * U, .mass = 16, .flags = ANIMAL_FLAGS},
     {.number = 403, .spawnstate = 2373, .speed = 8, .mass = 16, .flags = ANIMAL_FLAGS},
-    {.number = 404, .spawnstate = 2388, .speed = 5 * U, .mass = 16, .flags = ANIMAL_FLAGS | OF_HOVERS | OF_WEIGHTLESS},
+    {.number = 404,
+     .spawnstate = 2388,
+     .speed = 5 * U,
+     .mass = 16,
+     .flags = ANIMAL_FLAGS | OF_HOVERS | OF_WEIGHTLESS},
     {.number = 405, .spawnstate = 2392, .speed = 2 * U, .mass = 16, .flags = ANIMAL_FLAGS},
     {.number = 406, .spawnstate = 2376, .speed = 15 * U, .mass = 16, .flags = ANIMAL_FLAGS},
     {.number = 407, .spawnstate = 2379, .speed = 8, .mass = 16, .flags = ANIMAL_FLAGS},
@@ -361,25 +522,96 @@ static const typerow_t mod_type_rows[] = {
     {.number = 409, .spawnstate = 2382, .speed = 5 * U, .mass = 16, .flags = ANIMAL_FLAGS},
     {.number = 410, .spawnstate = 2385, .speed = 2 * U, .mass = 16, .flags = ANIMAL_FLAGS},
     // capsules and their icons
-    {.number = 411, .doomednum = 314, .spawnstate = 2283, .spawnhealth = 1, .painstate = 2283, .deathstate = 2285,
-     .deathsound = 22, .speed = 0x1A0, .height = 32 * U, .damage = 412, .flags = CAPSULE_FLAGS},
-    {.number = 412, .spawnstate = 2328, .seesound = 23, .reactiontime = 10, .speed = 2 * U, .radius = 8 * U,
-     .height = 14 * U, .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 413, .doomednum = 315, .spawnstate = 2287, .spawnhealth = 1, .painstate = 2287, .deathstate = 2289,
-     .deathsound = 22, .speed = 0x1A0, .height = 32 * U, .damage = 414, .flags = CAPSULE_FLAGS},
-    {.number = 414, .spawnstate = 2330, .seesound = 23, .reactiontime = 25, .speed = 2 * U, .radius = 8 * U,
-     .height = 14 * U, .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 415, .doomednum = 316, .spawnstate = 2401, .spawnhealth = 1, .painstate = 2401, .deathstate = 2403,
-     .deathsound = 22, .speed = 0x1A0, .height = 32 * U, .flags = CAPSULE_FLAGS},
+    {.number = 411,
+     .doomednum = 314,
+     .spawnstate = 2283,
+     .spawnhealth = 1,
+     .painstate = 2283,
+     .deathstate = 2285,
+     .deathsound = 22,
+     .speed = 0x1A0,
+     .height = 32 * U,
+     .damage = 412,
+     .flags = CAPSULE_FLAGS},
+    {.number = 412,
+     .spawnstate = 2328,
+     .seesound = 23,
+     .reactiontime = 10,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 413,
+     .doomednum = 315,
+     .spawnstate = 2287,
+     .spawnhealth = 1,
+     .painstate = 2287,
+     .deathstate = 2289,
+     .deathsound = 22,
+     .speed = 0x1A0,
+     .height = 32 * U,
+     .damage = 414,
+     .flags = CAPSULE_FLAGS},
+    {.number = 414,
+     .spawnstate = 2330,
+     .seesound = 23,
+     .reactiontime = 25,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 415,
+     .doomednum = 316,
+     .spawnstate = 2401,
+     .spawnhealth = 1,
+     .painstate = 2401,
+     .deathstate = 2403,
+     .deathsound = 22,
+     .speed = 0x1A0,
+     .height = 32 * U,
+     .flags = CAPSULE_FLAGS},
     {.number = 416, .spawnstate = 2362, .flags = OF_PASSTHROUGH},
-    {.number = 417, .doomednum = 305, .spawnstate = 2291, .spawnhealth = 1, .painstate = 2291, .deathstate = 2293,
-     .deathsound = 22, .speed = 0x1A0, .height = 32 * U, .damage = 418, .flags = CAPSULE_FLAGS},
-    {.number = 418, .spawnstate = 2332, .reactiontime = 25, .speed = 2 * U, .radius = 8 * U, .height = 14 * U,
-     .damage = 62 * U, .flags = ICON_FLAGS},
-    {.number = 419, .doomednum = 317, .spawnstate = 2295, .spawnhealth = 1, .painstate = 2295, .deathstate = 2297,
-     .deathsound = 22, .speed = 0x1A0, .height = 32 * U, .damage = 420, .flags = CAPSULE_FLAGS},
-    {.number = 420, .spawnstate = 2334, .seesound = 34, .reactiontime = 25, .speed = 2 * U, .radius = 8 * U,
-     .height = 14 * U, .damage = 62 * U, .flags = ICON_FLAGS},
+    {.number = 417,
+     .doomednum = 305,
+     .spawnstate = 2291,
+     .spawnhealth = 1,
+     .painstate = 2291,
+     .deathstate = 2293,
+     .deathsound = 22,
+     .speed = 0x1A0,
+     .height = 32 * U,
+     .damage = 418,
+     .flags = CAPSULE_FLAGS},
+    {.number = 418,
+     .spawnstate = 2332,
+     .reactiontime = 25,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
+    {.number = 419,
+     .doomednum = 317,
+     .spawnstate = 2295,
+     .spawnhealth = 1,
+     .painstate = 2295,
+     .deathstate = 2297,
+     .deathsound = 22,
+     .speed = 0x1A0,
+     .height = 32 * U,
+     .damage = 420,
+     .flags = CAPSULE_FLAGS},
+    {.number = 420,
+     .spawnstate = 2334,
+     .seesound = 34,
+     .reactiontime = 25,
+     .speed = 2 * U,
+     .radius = 8 * U,
+     .height = 14 * U,
+     .damage = 62 * U,
+     .flags = ICON_FLAGS},
     // scenery
     {.number = 421, .doomednum = 318, .spawnstate = 2410, .flags = OF_SCENERY},
     {.number = 422, .doomednum = 319, .spawnstate = 2411, .flags = OF_SCENERY},
@@ -387,15 +619,36 @@ static const typerow_t mod_type_rows[] = {
     {.number = 424, .spawnstate = 2420, .radius = 64 * U, .height = 64 * U, .flags = 0x2001210},
     {.number = 425, .spawnstate = 2428, .radius = 64 * U, .height = 64 * U, .flags = 0x2001210},
     {.number = 426, .doomednum = 320, .spawnstate = 2436, .flags = OF_SCENERY},
-    {.number = 427, .spawnstate = 2444, .deathstate = 2448, .speed = 90 * U, .radius = 8 * U, .height = 16 * U,
-     .damage = 1, .flags = (15u << OF_COLORSHIFT) | OF_NOBLOCKLINK},  // thrown shell
-    {.number = 428, .doomednum = 321, .spawnstate = 2452, .seestate = 2453, .radius = 20 * U, .height = 16 * U,
-     .damage = 20 * U, .flags = OF_SPRINGY | OF_WEIGHTLESS | OF_BLOCKING},
+    {.number = 427,
+     .spawnstate = 2444,
+     .deathstate = 2448,
+     .speed = 90 * U,
+     .radius = 8 * U,
+     .height = 16 * U,
+     .damage = 1,
+     .flags = (15u << OF_COLORSHIFT) | OF_NOBLOCKLINK}, // thrown shell
+    {.number = 428,
+     .doomednum = 321,
+     .spawnstate = 2452,
+     .seestate = 2453,
+     .radius = 20 * U,
+     .height = 16 * U,
+     .damage = 20 * U,
+     .flags = OF_SPRINGY | OF_WEIGHTLESS | OF_BLOCKING},
     {.number = 429, .doomednum = 322, .spawnstate = 2457, .flags = OF_SCENERY},
-    {.number = 430, .doomednum = 323, .radius = 1 * U, .height = 2 * U,
-     .flags = OF_NOSECTORLINK | OF_NOBLOCKLINK | OF_WEIGHTLESS | OF_PASSTHROUGH},  // waypoint
-    {.number = 431, .spawnstate = 2357, .painchance = 128 * U, .deathstate = 2359, .height = 24 * U, .mass = 245,
-     .damage = 1, .activesound = 1758},  // dropped bomb
+    {.number = 430,
+     .doomednum = 323,
+     .radius = 1 * U,
+     .height = 2 * U,
+     .flags = OF_NOSECTORLINK | OF_NOBLOCKLINK | OF_WEIGHTLESS | OF_PASSTHROUGH}, // waypoint
+    {.number = 431,
+     .spawnstate = 2357,
+     .painchance = 128 * U,
+     .deathstate = 2359,
+     .height = 24 * U,
+     .mass = 245,
+     .damage = 1,
+     .activesound = 1758}, // dropped bomb
     {.number = 432, .spawnstate = 603, .radius = 2 * U, .height = 4 * U},
     {.number = 433, .doomednum = 328, .spawnstate = 2459, .flags = OF_SCENERY},
     {.number = 434, .doomednum = 329, .spawnstate = 2461, .flags = OF_SCENERY},
@@ -409,6 +662,8 @@ static const typerow_t mod_type_rows[] = {
     {.number = 442, .doomednum = 327, .spawnstate = 2481, .flags = OF_SCENERY},
 };
 
+static void P_ApplyTranslucencyLevels();
+
 void P_AddModTableRows()
 {
     for (int i = 0; i < 50; i++)
@@ -417,6 +672,8 @@ void P_AddModTableRows()
         P_WriteStateRun(run);
     for (const typerow_t &row : mod_type_rows)
         P_WriteTypeRow(row);
+    // The shipped look is translucency On, so the backups hold the levels.
+    P_ApplyTranslucencyLevels();
 }
 
 void P_BackupObjectTables()
@@ -451,18 +708,23 @@ void P_SetStateTranslucency(int first, int last, int level)
 
 // The translucent states and their levels.
 static const int translucent_ranges[25][3] = {
-    {204, 208, 1},   {209, 209, 1},   {210, 210, 2},   {211, 211, 3},   {454, 454, 1},
-    {919, 922, 4},   {1114, 1127, 1}, {234, 241, 1},   {226, 233, 1},   {242, 249, 1},
-    {258, 265, 1},   {250, 257, 1},   {2280, 2282, 1}, {2313, 2315, 1}, {2342, 2343, 1},
-    {266, 269, 4},   {270, 273, 1},   {274, 277, 2},   {278, 281, 3},   {315, 316, 1},
-    {317, 318, 1},   {319, 320, 1},   {445, 453, 1},   {565, 565, 1},   {639, 639, 1},
+    {204, 208, 1}, {209, 209, 1},   {210, 210, 2},   {211, 211, 3},   {454, 454, 1},
+    {919, 922, 4}, {1114, 1127, 1}, {234, 241, 1},   {226, 233, 1},   {242, 249, 1},
+    {258, 265, 1}, {250, 257, 1},   {2280, 2282, 1}, {2313, 2315, 1}, {2342, 2343, 1},
+    {266, 269, 4}, {270, 273, 1},   {274, 277, 2},   {278, 281, 3},   {315, 316, 1},
+    {317, 318, 1}, {319, 320, 1},   {445, 453, 1},   {565, 565, 1},   {639, 639, 1},
 };
+
+static void P_ApplyTranslucencyLevels()
+{
+    for (const auto &r : translucent_ranges)
+        P_SetStateTranslucency(r[0], r[1], r[2]);
+}
 
 void P_TranslucencyChanged()
 {
     translucency_clear_only = cv_translucency.value == 0;
-    for (const auto &r : translucent_ranges)
-        P_SetStateTranslucency(r[0], r[1], r[2]);
+    P_ApplyTranslucencyLevels();
     translucency_clear_only = false;
 }
 

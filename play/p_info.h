@@ -23,10 +23,10 @@ constexpr int NUMSTATICSPRITES = 191;
 // Players take their tics from a per-player copy of states 0..2237.
 constexpr int NUMPLAYERSTATES = 2238;
 
-constexpr int S_NULL = 0;      // empty: removes the object
-constexpr int S_VANISH = 314;  // one tic of nothing, then removed
-constexpr int SPR_PLRN = 1;    // the players' sprite
-constexpr int SPR_DISS = 31;   // the empty sprite
+constexpr int S_NULL = 0;     // empty: removes the object
+constexpr int S_VANISH = 314; // one tic of nothing, then removed
+constexpr int SPR_PLRN = 1;   // the players' sprite
+constexpr int SPR_DISS = 31;  // the empty sprite
 
 // Frame word: frame number in the low 15 bits, full-bright above it,
 // translucency level in bits 16..18.
@@ -38,15 +38,15 @@ constexpr int FF_TRANSSHIFT = 16;
 struct state_t {
     int32_t sprite;
     int32_t frame;
-    int32_t tics;  // -1 forever
+    int32_t tics; // -1 forever
     actionf_t action;
     int32_t var1, var2;
-    int32_t nextstate;  // 0 removes the object
+    int32_t nextstate; // 0 removes the object
 };
 
 // The fields in the order of the ZEF THING keys (XDEATHSTATE before DEATHSOUND).
 struct mobjtype_t {
-    int32_t doomednum;  // MAPTHINGNUM, -1 none
+    int32_t doomednum; // MAPTHINGNUM, -1 none
     int32_t spawnstate;
     int32_t spawnhealth;
     int32_t seestate;
@@ -106,10 +106,10 @@ void P_TranslucencyChanged();
 // run, each state goes to the following one and the last to next.
 struct staterun_t {
     int32_t first, last;
-    const char *sprite;  // 4-character name
+    const char *sprite; // 4-character name
     int32_t frame;
     int32_t tics;
-    int32_t action;  // ACT_ index (play/p_action.h)
+    int32_t action; // ACT_ index (play/p_action.h)
     int32_t var1, var2;
     int32_t next;
 };

@@ -162,14 +162,16 @@ static int P_RacingAlternative(int type, int state)
 {
     struct alt_t {
         int type;
-        bool kart;  // else the Plorns mode
+        bool kart; // else the Plorns mode
         int from, to;
     };
     static const alt_t alts[] = {
-        {32, true, 250, 2348},  {32, true, 251, 2349},  {32, true, 252, 2350},   {32, true, 253, 2351},
-        {29, true, 226, 2352},  {29, true, 227, 2353},  {29, true, 228, 2354},   {29, true, 229, 2355},
-        {30, true, 234, 2342},  {30, true, 235, 2343},  {31, true, 242, 2344},   {31, true, 243, 2345},
-        {28, true, 258, 2346},  {28, true, 259, 2347},  {193, false, 1130, 2404}, {193, false, 1131, 2405},
+        {32, true, 250, 2348},    {32, true, 251, 2349}, {32, true, 252, 2350},
+        {32, true, 253, 2351},    {29, true, 226, 2352}, {29, true, 227, 2353},
+        {29, true, 228, 2354},    {29, true, 229, 2355}, {30, true, 234, 2342},
+        {30, true, 235, 2343},    {31, true, 242, 2344}, {31, true, 243, 2345},
+        {28, true, 258, 2346},    {28, true, 259, 2347}, {193, false, 1130, 2404},
+        {193, false, 1131, 2405},
     };
     if (type == 55 && plorns_mode && state >= 353 && state <= 364)
         return 2356;
@@ -220,7 +222,8 @@ static void P_ClearVisits(int32_t *visits, int state)
     }
 }
 
-static int P_EnterStateWith(mobj_t *object, int state, int32_t *table, int32_t &depth, const int32_t *tics_row)
+static int P_EnterStateWith(mobj_t *object, int state, int32_t *table, int32_t &depth,
+                            const int32_t *tics_row)
 {
     depth++;
     int result;
@@ -289,10 +292,12 @@ static int P_MapState(const statemap_t *map, int count, int state)
 // The player's own substitutions; -1 when none maps the state.
 static int P_PlayerAlternative(mobj_t *object, player_t *p, int state)
 {
-    static const statemap_t super_plorns[] = {{2129, 2151}, {2133, 2152}, {2137, 2154}, {2138, 2155}};
+    static const statemap_t super_plorns[] = {
+        {2129, 2151}, {2133, 2152}, {2137, 2154}, {2138, 2155}};
     static const statemap_t super_plain[] = {{2120, 2230}, {2121, 2231}, {2129, 2232}};
-    static const statemap_t kart[] = {{2120, 2156}, {2121, 2158}, {2129, 2162}, {2133, 2164}, {2138, 2165},
-                                      {2147, 2166}, {2148, 2167}, {2149, 2168}, {2150, 2169}};
+    static const statemap_t kart[] = {{2120, 2156}, {2121, 2158}, {2129, 2162},
+                                      {2133, 2164}, {2138, 2165}, {2147, 2166},
+                                      {2148, 2167}, {2149, 2168}, {2150, 2169}};
     static const statemap_t plain[] = {{2120, 2170}, {2121, 2171}, {2133, 2201}, {2137, 2201},
                                        {2138, 2208}, {2139, 2211}, {2140, 2212}, {2147, 2234},
                                        {2148, 2235}, {2149, 2236}, {2150, 2237}};
@@ -344,8 +349,8 @@ int P_EnterPlayerState(mobj_t *object, int state)
 
 void P_DeferStateAction(mobj_t *object, int state)
 {
-    deferredaction_t *node =
-        static_cast<deferredaction_t *>(Z_AllocBlock(sizeof(deferredaction_t), ZT_LEVEL, nullptr, 0));
+    deferredaction_t *node = static_cast<deferredaction_t *>(
+        Z_AllocBlock(sizeof(deferredaction_t), ZT_LEVEL, nullptr, 0));
     node->object = object;
     node->state = state;
     node->next = &deferred_actions;
@@ -414,7 +419,8 @@ void P_SpawnMapThing(mapthing_t *mthing)
     const sector_t *sec = R_LocateSubsector(x, y)->sector;
     fixed_t z;
     if (mobjtype_table[type].flags & int32_t(OF_SPAWNCEILING))
-        z = sec->ceilingheight - (fixed_t(uint16_t(mthing->options) >> 4) << 16) - mobjtype_table[type].height;
+        z = sec->ceilingheight - (fixed_t(uint16_t(mthing->options) >> 4) << 16) -
+            mobjtype_table[type].height;
     else
         z = sec->floorheight + (fixed_t(uint16_t(mthing->options) >> 4) << 16);
     mthing->z = int16_t(z >> FRACBITS);

@@ -18,8 +18,8 @@ enum : uint32_t {
     OF_TOUCHABLE = 0x1,
     OF_BLOCKING = 0x2,
     OF_DAMAGEABLE = 0x4,
-    OF_NOSECTORLINK = 0x8,  // not linked into its sector's object list
-    OF_NOBLOCKLINK = 0x10,  // not linked into the blockmap
+    OF_NOSECTORLINK = 0x8, // not linked into its sector's object list
+    OF_NOBLOCKLINK = 0x10, // not linked into the blockmap
     OF_MAPOPTION = 0x20,
     OF_SHOVABLE = 0x40,
     OF_BOSSTYPE = 0x80,
@@ -39,7 +39,7 @@ enum : uint32_t {
     OF_FIERY = 0x400000,
     OF_FOE = 0x1000000,
     OF_SCENERY = 0x2000000,
-    OF_COLORMASK = 0x3C000000,  // colour translation 0..15
+    OF_COLORMASK = 0x3C000000, // colour translation 0..15
     OF_DETONATED = 0x40000000,
     OF_SPAWNACTION = 0x80000000,
 };
@@ -94,7 +94,7 @@ struct mobj_t {
     uint32_t flags;
     void *skin;
     mobj_t *bnext, *bprev;
-    mobj_t *hnext, *hprev;  // hoop chain
+    mobj_t *hnext, *hprev; // hoop chain
     int32_t type;
     mobjtype_t *info;
     uint32_t statusflags;

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Free script slots serve as test states and types; every test puts them back.
 constexpr int T_TYPE = 300;
@@ -42,8 +43,9 @@ int CountMessages(const std::string &text, const std::string &what)
     return n;
 }
 
-class MapObjects : public testing::Test {
-protected:
+class MapObjects : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         T_LoadLumps(T_FixtureLumps());
@@ -244,7 +246,8 @@ TEST_F(MapObjects, DeferredSpawnActionsRunInCreationOrderWhenTheLevelIsComplete)
 
     mobjtype_table[T_TYPE].flags = 0;
     Spawn();
-    EXPECT_EQ(action_log.size(), 4u) << "without the flag the spawn action waits for the state machine";
+    EXPECT_EQ(action_log.size(), 4u)
+        << "without the flag the spawn action waits for the state machine";
 }
 
 TEST_F(MapObjects, RemovedRingIsQueuedAndAFullQueueDropsTheOldest)
@@ -268,7 +271,7 @@ TEST_F(MapObjects, RemovedRingIsQueuedAndAFullQueueDropsTheOldest)
     EXPECT_EQ(item_respawn_write, 1) << "dropped rings and other types are not queued";
 
     item_respawn_write = 1023;
-    item_respawn_read = 0;  // 1023 waiting
+    item_respawn_read = 0; // 1023 waiting
     mobj_t *last = Spawn(5);
     last->spawnpoint = &things[1];
     P_DeleteObject(last);
@@ -312,9 +315,9 @@ TEST_F(MapObjects, RacingModeAlternatives)
         int plorns, kart;
         int state, want;
     } cases[] = {
-        {55, 1, 0, 360, 2356}, {55, 0, 0, 360, 360},   {55, 0, 1, 360, 360},    {32, 0, 1, 252, 2350},
-        {29, 0, 1, 229, 2355}, {28, 0, 1, 259, 2347},  {193, 1, 0, 1131, 2405}, {193, 0, 1, 1131, 1131},
-        {30, 1, 0, 234, 234},
+        {55, 1, 0, 360, 2356},   {55, 0, 0, 360, 360},    {55, 0, 1, 360, 360},
+        {32, 0, 1, 252, 2350},   {29, 0, 1, 229, 2355},   {28, 0, 1, 259, 2347},
+        {193, 1, 0, 1131, 2405}, {193, 0, 1, 1131, 1131}, {30, 1, 0, 234, 234},
     };
     for (auto &c : cases) {
         plorns_mode = c.plorns;
@@ -335,9 +338,9 @@ TEST_F(MapObjects, PlayerStatesFollowTheModeAndTakeTheirTicsFromThePlayersRow)
         int plorns, kart, super, halfrun;
         int state, want;
     } cases[] = {
-        {0, 1, 0, 0, 2120, 2156}, {0, 0, 0, 0, 2120, 2170}, {0, 0, 0, 1, 2129, 2183}, {0, 0, 0, 2, 2131, 2195},
-        {0, 0, 0, 0, 2132, 2182}, {1, 0, 1, 0, 2129, 2151}, {0, 0, 1, 0, 2129, 2232}, {1, 0, 0, 0, 2129, 2129},
-        {1, 1, 0, 0, 2120, 2120},
+        {0, 1, 0, 0, 2120, 2156}, {0, 0, 0, 0, 2120, 2170}, {0, 0, 0, 1, 2129, 2183},
+        {0, 0, 0, 2, 2131, 2195}, {0, 0, 0, 0, 2132, 2182}, {1, 0, 1, 0, 2129, 2151},
+        {0, 0, 1, 0, 2129, 2232}, {1, 0, 0, 0, 2129, 2129}, {1, 1, 0, 0, 2120, 2120},
     };
     for (auto &c : cases) {
         plorns_mode = c.plorns;
@@ -360,7 +363,7 @@ TEST_F(MapObjects, LeavingPainTakesOneTicOffAFreshFlashingTimer)
     p = player_t{};
     for (int s = 0; s < NUMPLAYERSTATES; s++)
         player_state_tics[2][s] = 4;
-    plorns_mode = 1;  // no substitution for 2120
+    plorns_mode = 1; // no substitution for 2120
     mobj_t *mo = Spawn(0);
     mo->player = &p;
     P_JumpToState(mo, 2147);
