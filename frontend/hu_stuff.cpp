@@ -20,3 +20,6 @@ int rankings_forced;
 // Stand-in until the module is built.
 void HU_TickMessages() {}
 bool HU_HandleChatEvent(const event_t *) { return false; }
+
+// Stand-in until the module is built.
+void HU_FlushChat() {}

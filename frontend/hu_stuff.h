@@ -19,3 +19,7 @@ extern int rankings_forced;
 struct event_t;
 void HU_TickMessages();
 bool HU_HandleChatEvent(const event_t *event);
+
+// Stand-in until the module is built.
+// Empties the chat queue and closes the chat input.
+void HU_FlushChat();

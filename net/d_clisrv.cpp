@@ -40,7 +40,6 @@ void D_RunGameTics(uint32_t realtics)
             G_SampleLocalCommand(&tic_commands[gametic % BACKUPTICS][consoleplayer], 1);
         G_RunTic();
         D_RunPendingMapChange();
-        CON_Tick();
         gametic++;
     }
 }

@@ -18,3 +18,6 @@ void S_StopAllSounds() {}
 void S_PlayLevelMusic() {}
 // Stand-in until the module is built.
 void S_ResumeAudio() {}
+
+// Stand-in until the module is built.
+void S_SilenceOrigin(mobj_t *) {}

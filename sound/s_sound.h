@@ -23,3 +23,5 @@ void S_StopAllSounds();
 void S_PlayLevelMusic();
 // Stand-in until the module is built: music and CD audio go on after a pause.
 void S_ResumeAudio();
+// Stand-in until the module is built: stops every sound of the origin.
+void S_SilenceOrigin(mobj_t *origin);

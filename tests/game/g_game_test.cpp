@@ -9,6 +9,7 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "tests/play/map_fixture.h"
 #include "tests/support/tic_harness.h"
 
 #include <gtest/gtest.h>
@@ -357,8 +358,11 @@ mapthing_t Spot(int16_t x, int16_t y, int16_t type = 1)
     return t;
 }
 
+// Bodies are real objects, so the spots lie in the fixture's two rooms
+// (0..256 by 0..256).
 void ClearStarts()
 {
+    T_LoadLumps(T_FixtureLumps());
     std::memset(player_starts, 0, sizeof player_starts);
     std::memset(match_starts, 0, sizeof match_starts);
     numplayerstarts = num_deathmatch_starts = 0;
@@ -368,7 +372,7 @@ TEST(StartSpots, TeamStartFallsBackToPlayerZerosStart)
 {
     ResetGame();
     ClearStarts();
-    mapthing_t own = Spot(100, 200), first = Spot(-64, 32), broken = Spot(5, 5, -1);
+    mapthing_t own = Spot(100, 200), first = Spot(200, 32), broken = Spot(5, 5, -1);
     player_starts[0] = &first;
     player_in_game[3] = true;
 
@@ -380,7 +384,7 @@ TEST(StartSpots, TeamStartFallsBackToPlayerZerosStart)
 
     player_starts[3] = &broken; // unusable: player 0's start instead
     G_SpawnAtTeamStart(3, 0);
-    EXPECT_EQ(player_slots[3].mo->x, -64 * 65536);
+    EXPECT_EQ(player_slots[3].mo->x, 200 << 16);
     EXPECT_EQ(player_slots[3].mo->y, 32 << 16);
     ClearStarts();
 }
@@ -401,8 +405,8 @@ TEST(StartSpots, MatchStartTakenByLowerSlotsShiftsToPlayerStarts)
     ResetGame();
     ClearStarts();
     current_gametype = 1;
-    mapthing_t a = Spot(0, 0, 0), b = Spot(64, 0, 0), free_spot = Spot(128, 0, 0);
-    mapthing_t p0 = Spot(-128, 0), p1 = Spot(-256, 0);
+    mapthing_t a = Spot(32, 32, 0), b = Spot(96, 32, 0), free_spot = Spot(160, 32, 0);
+    mapthing_t p0 = Spot(32, 200), p1 = Spot(200, 200);
     match_starts[0] = &a;
     match_starts[1] = &b;
     num_deathmatch_starts = 2;
@@ -412,7 +416,8 @@ TEST(StartSpots, MatchStartTakenByLowerSlotsShiftsToPlayerStarts)
     for (int i : {0, 1, 3})
         player_in_game[i] = true;
     mobj_t body0{}, body1{};
-    body0.x = 0, body1.x = 64 << 16;
+    body0.x = 32 << 16, body0.y = 32 << 16;
+    body1.x = 96 << 16, body1.y = 32 << 16;
     player_slots[0].mo = &body0;
     player_slots[1].mo = &body1;
 
@@ -428,14 +433,14 @@ TEST(StartSpots, MatchStartTakenByLowerSlotsShiftsToPlayerStarts)
               std::string::npos)
         << out;
     ASSERT_NE(player_slots[3].mo, nullptr);
-    EXPECT_EQ(player_slots[3].mo->x, -256 * 65536) << "player start 3 % 2";
+    EXPECT_EQ(player_slots[3].mo->x, 200 << 16) << "player start 3 % 2";
 
     match_starts[2] = &free_spot;
     num_deathmatch_starts = 3;
     player_slots[3] = player_t{};
     G_SpawnAtMatchStart(3);
     ASSERT_NE(player_slots[3].mo, nullptr);
-    EXPECT_EQ(player_slots[3].mo->x, 128 << 16) << "the one free match start";
+    EXPECT_EQ(player_slots[3].mo->x, 160 << 16) << "the one free match start";
     ClearStarts();
     player_slots[0].mo = player_slots[1].mo = nullptr;
     current_gametype = 0;
