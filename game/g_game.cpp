@@ -1,7 +1,7 @@
 #include "game/g_game.h"
 
-#include "core/con_console.h"
 #include "core/cmd_buffer.h"
+#include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "core/m_misc.h"
 #include "core/m_random.h"
@@ -109,20 +109,32 @@ static void G_RunStateTicker()
         IN_Tick();
         HU_TickMessages();
         break;
-    case GS_ACTTEXT: F_TickActText(); break;
-    case GS_ATTRACT: D_TitlePageTick(); break;
-    case GS_EVALUATION: F_TickEvaluation(); break;
+    case GS_ACTTEXT:
+        F_TickActText();
+        break;
+    case GS_ATTRACT:
+        D_TitlePageTick();
+        break;
+    case GS_EVALUATION:
+        F_TickEvaluation();
+        break;
     case GS_INTRO:
-    case GS_INTRO2: F_TickIntro(); break;
+    case GS_INTRO2:
+        F_TickIntro();
+        break;
     case GS_CUTSCENE:
         F_TickCutscene();
         HU_TickMessages();
         break;
-    case GS_ENDING: F_TickEnding(); break;
+    case GS_ENDING:
+        F_TickEnding();
+        break;
     case GS_TITLE:
     case GS_MENUART:
     case GS_OPTIONSART:
-    case GS_WAITING: F_TickTitleScreens(); break;
+    case GS_WAITING:
+        F_TickTitleScreens();
+        break;
     case GS_CREDITS:
         F_TickCredits();
         HU_TickMessages();
@@ -143,7 +155,9 @@ void G_RunTic()
 
     while (gameaction != GA_NOTHING) {
         switch (gameaction) {
-        case GA_COMPLETED: G_FinishLevel(); break;
+        case GA_COMPLETED:
+            G_FinishLevel();
+            break;
         case GA_NEXTMAP:
             if (is_server && !demo_playback) {
                 int type = next_gametype;
@@ -155,7 +169,8 @@ void G_RunTic()
             }
             gameaction = GA_NOTHING;
             break;
-        default: I_FatalError("gameaction = %d\n", gameaction);
+        default:
+            I_FatalError("gameaction = %d\n", gameaction);
         }
     }
 
@@ -180,7 +195,8 @@ static bool G_CycleShownPlayer(const event_t *ev)
 {
     if (gamestate != GS_LEVEL || ev->kind != EV_KEYDOWN || ev->data1 != KEY_F12)
         return false;
-    if (!devmode && !verbose && current_gametype != 0 && current_gametype != 2 && current_gametype != 4) {
+    if (!devmode && !verbose && current_gametype != 0 && current_gametype != 2 &&
+        current_gametype != 4) {
         shown_player = consoleplayer;
         return false;
     }
@@ -257,8 +273,10 @@ bool G_HandleGameEvent(const event_t *ev)
             return true;
         break;
     case GS_EVALUATION:
-    case GS_ENDING: return true;
-    default: break;
+    case GS_ENDING:
+        return true;
+    default:
+        break;
     }
 
     G_EventToControls(ev);
@@ -281,8 +299,10 @@ bool G_HandleGameEvent(const event_t *ev)
     case EV_KEYDOWN:
     case EV_MOUSE:
     case EV_JOYSTICK:
-    case EV_JOYSTICK2: return true;
-    default: return false;
+    case EV_JOYSTICK2:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -492,11 +512,17 @@ static uint16_t G_RandomMapBit()
         return 0x1000;
     switch (current_gametype) {
     case 0:
-    case 2: return 0x02;
-    case 1: return 0x04;
-    case 3: return 0x08;
-    case 4: return 0x10;
-    default: CON_Output("Error: Weird gametype! %d\n", current_gametype); return 0x7fff;
+    case 2:
+        return 0x02;
+    case 1:
+        return 0x04;
+    case 3:
+        return 0x08;
+    case 4:
+        return 0x10;
+    default:
+        CON_Output("Error: Weird gametype! %d\n", current_gametype);
+        return 0x7fff;
     }
 }
 
@@ -568,9 +594,14 @@ void G_FinishLevel()
 
     if (current_gametype == 1 || current_gametype == 3 || current_gametype == 4) {
         switch (VarValue("advancemap", 1)) {
-        case 0: nextmap = current_map - 1; break;
-        case 2: nextmap = G_PickRandomMap(); break;
-        default: break;
+        case 0:
+            nextmap = current_map - 1;
+            break;
+        case 2:
+            nextmap = G_PickRandomMap();
+            break;
+        default:
+            break;
         }
     }
 
@@ -693,8 +724,8 @@ static int G_Count(int32_t count, int limit)
 
 void G_SpawnAtMatchStart(int slot)
 {
-    mapthing_t *spot = G_DrawFreeSpot(slot, match_starts,
-                                      G_Count(num_deathmatch_starts, MAX_MATCH_STARTS), 64);
+    mapthing_t *spot =
+        G_DrawFreeSpot(slot, match_starts, G_Count(num_deathmatch_starts, MAX_MATCH_STARTS), 64);
     if (spot) {
         P_SpawnPlayerAtThing(spot, slot);
         return;
@@ -717,8 +748,9 @@ void G_SpawnAtTeamStart(int slot, int at_checkpoint)
             int team_count =
                 G_Count(red ? num_redteam_starts : num_blueteam_starts, MAX_TEAM_STARTS);
             if (team_count == 0) {
-                CON_Output(red ? "No Red Team start in this map, resorting to Deathmatch starts!\n"
-                               : "No Blue Team start in this map, resorting to Deathmatch starts!\n");
+                CON_Output(
+                    red ? "No Red Team start in this map, resorting to Deathmatch starts!\n"
+                        : "No Blue Team start in this map, resorting to Deathmatch starts!\n");
             } else {
                 spots = red ? red_team_starts : blue_team_starts;
                 count = team_count;
@@ -830,7 +862,10 @@ bool mod_keeps_data;
 uint32_t progress_flags;
 uint8_t map_visited[1035];
 void G_BuildCheatTable() {}
-bool G_CheatResponder(const event_t *) { return false; }
+bool G_CheatResponder(const event_t *)
+{
+    return false;
+}
 void G_ReadGameDataFile() {}
 void G_WriteGameDataFile() {}
 void G_QueueLoadGame(unsigned) {}

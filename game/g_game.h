@@ -36,13 +36,13 @@ enum gameaction_t : int32_t {
     GA_NEXTMAP,
 };
 
-extern int gamestate;         // a gamestate_t value
-extern int gameaction;        // a gameaction_t value
-extern int current_gametype;  // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
-extern int next_gametype;     // the type of the next map change, -1 keeps the current
-extern int game_skill;        // 1..5
-extern int16_t current_map;   // 1..1035
-extern int32_t nextmap;       // the next map's number minus one
+extern int gamestate;        // a gamestate_t value
+extern int gameaction;       // a gameaction_t value
+extern int current_gametype; // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
+extern int next_gametype;    // the type of the next map change, -1 keeps the current
+extern int game_skill;       // 1..5
+extern int16_t current_map;  // 1..1035
+extern int32_t nextmap;      // the next map's number minus one
 extern int32_t tokens_held, tokens_collected;
 extern int32_t spstage_start, racestage_start;
 extern int32_t sstage_return_map; // the map to go on to after a special stage (minus one)

@@ -22,10 +22,10 @@ int32_t local_aiming, local_aiming2;
 const int32_t turn_steps[3] = {640, 1280, 320};
 
 static const cvchoice_t joyaxis_choices[] = {
-    {0, "None"},      {1, "X-Axis"},    {2, "Y-Axis"},    {3, "Z-Axis"},    {4, "X-Rudder"},
-    {5, "Y-Rudder"},  {6, "Z-Rudder"},  {7, "U-Axis"},    {8, "V-Axis"},    {-1, "X-Axis-"},
-    {-2, "Y-Axis-"},  {-3, "Z-Axis-"},  {-4, "X-Rudder-"}, {-5, "Y-Rudder-"}, {-6, "Z-Rudder-"},
-    {-7, "U-Axis-"},  {-8, "V-Axis-"},  {0, nullptr}};
+    {0, "None"},     {1, "X-Axis"},   {2, "Y-Axis"},     {3, "Z-Axis"},     {4, "X-Rudder"},
+    {5, "Y-Rudder"}, {6, "Z-Rudder"}, {7, "U-Axis"},     {8, "V-Axis"},     {-1, "X-Axis-"},
+    {-2, "Y-Axis-"}, {-3, "Z-Axis-"}, {-4, "X-Rudder-"}, {-5, "Y-Rudder-"}, {-6, "Z-Rudder-"},
+    {-7, "U-Axis-"}, {-8, "V-Axis-"}, {0, nullptr}};
 
 cvar_t cv_alwaysmlook = {"alwaysmlook", "Off", CVF_AUTOSAVE, cv_onoff};
 cvar_t cv_alwaysmlook2 = {"alwaysmlook2", "Off", CVF_AUTOSAVE, cv_onoff};
@@ -50,11 +50,11 @@ cvar_t cv_useranalog2 = {"useranalog2", "Off", CVF_AUTOSAVE | CVF_ACTION, cv_ono
 
 void G_RegisterTiccmdVariables()
 {
-    for (cvar_t *v : {&cv_alwaysmlook, &cv_alwaysmlook2, &cv_invertmouse, &cv_invertmouse2,
-                      &cv_mousemove, &cv_mousemove2, &cv_joyaxis_turn, &cv_joyaxis_move,
-                      &cv_joyaxis_look, &cv_joyaxis_side, &cv_joyaxis2_turn, &cv_joyaxis2_move,
-                      &cv_joyaxis2_look, &cv_joyaxis2_side, &cv_analog, &cv_analog2,
-                      &cv_useranalog, &cv_useranalog2})
+    for (cvar_t *v :
+         {&cv_alwaysmlook, &cv_alwaysmlook2, &cv_invertmouse, &cv_invertmouse2, &cv_mousemove,
+          &cv_mousemove2, &cv_joyaxis_turn, &cv_joyaxis_move, &cv_joyaxis_look, &cv_joyaxis_side,
+          &cv_joyaxis2_turn, &cv_joyaxis2_move, &cv_joyaxis2_look, &cv_joyaxis2_side, &cv_analog,
+          &cv_analog2, &cv_useranalog, &cv_useranalog2})
         if (!CVAR_Lookup(v->name))
             CVAR_Register(v);
 }
@@ -109,11 +109,16 @@ static int AxisValue(int32_t axes[JOY_AXIS_PAIRS][2], const cvar_t *var)
 static const cvar_t *AxisVariable(int role, bool second)
 {
     switch (role) {
-    case 1: return second ? &cv_joyaxis2_turn : &cv_joyaxis_turn;
-    case 2: return second ? &cv_joyaxis2_move : &cv_joyaxis_move;
-    case 3: return second ? &cv_joyaxis2_look : &cv_joyaxis_look;
-    case 4: return second ? &cv_joyaxis2_side : &cv_joyaxis_side;
-    default: return nullptr;
+    case 1:
+        return second ? &cv_joyaxis2_turn : &cv_joyaxis_turn;
+    case 2:
+        return second ? &cv_joyaxis2_move : &cv_joyaxis_move;
+    case 3:
+        return second ? &cv_joyaxis2_look : &cv_joyaxis_look;
+    case 4:
+        return second ? &cv_joyaxis2_side : &cv_joyaxis_side;
+    default:
+        return nullptr;
     }
 }
 
@@ -187,8 +192,7 @@ static void SampleCommand(localplayer_t &lp, ticcmd_t *cmd, const ticcmd_t *base
     }
 
     const player_t *p = &player_slots[*lp.player];
-    bool special_motion =
-        (p->mo && (p->mo->flags2 & 0x80)) || p->climbing || p->flightmode;
+    bool special_motion = (p->mo && (p->mo->flags2 & 0x80)) || p->climbing || p->flightmode;
     if (!strafe && !analog && !flat_level_mode && !special_motion) {
         if (turnright)
             turn -= step;
@@ -233,10 +237,10 @@ static void SampleCommand(localplayer_t &lp, ticcmd_t *cmd, const ticcmd_t *base
     static const struct {
         int control;
         uint8_t bit;
-    } buttons[] = {{GC_FIRE, BT_FIRE},       {GC_FIRENORMAL, BT_FIRENORMAL},
+    } buttons[] = {{GC_FIRE, BT_FIRE},           {GC_FIRENORMAL, BT_FIRENORMAL},
                    {GC_LIGHTDASH, BT_LIGHTDASH}, {GC_USE, BT_USE},
-                   {GC_TAUNT, BT_TAUNT},     {GC_CAMLEFT, BT_CAMLEFT},
-                   {GC_CAMRIGHT, BT_CAMRIGHT}, {GC_JUMP, BT_JUMP}};
+                   {GC_TAUNT, BT_TAUNT},         {GC_CAMLEFT, BT_CAMLEFT},
+                   {GC_CAMRIGHT, BT_CAMRIGHT},   {GC_JUMP, BT_JUMP}};
     for (const auto &b : buttons)
         if (held(b.control))
             cmd->buttons |= b.bit;

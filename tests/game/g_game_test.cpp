@@ -200,9 +200,8 @@ TEST(GameResponder, ResultByEventKind)
     const struct {
         int kind;
         bool used;
-    } cases[] = {{EV_KEYDOWN, true}, {EV_KEYUP, false},   {EV_TEXT, false},
-                 {EV_MOUSE, true},   {EV_JOYSTICK, true}, {EV_MOUSE2, false},
-                 {EV_JOYSTICK2, true}};
+    } cases[] = {{EV_KEYDOWN, true},  {EV_KEYUP, false},  {EV_TEXT, false},    {EV_MOUSE, true},
+                 {EV_JOYSTICK, true}, {EV_MOUSE2, false}, {EV_JOYSTICK2, true}};
     for (const auto &c : cases) {
         event_t ev{c.kind, 'a', 0, 0};
         EXPECT_EQ(G_HandleGameEvent(&ev), c.used) << "kind " << c.kind;
@@ -219,8 +218,7 @@ TEST(GameResponder, PauseOutsideLevelsIsRefused)
     event_t pause{EV_KEYDOWN, 255, 0, 0};
     G_HandleGameEvent(&pause);
     std::string out = testing::internal::GetCapturedStderr();
-    EXPECT_NE(out.find("You can only pause while in a level or intermission.\n"),
-              std::string::npos)
+    EXPECT_NE(out.find("You can only pause while in a level or intermission.\n"), std::string::npos)
         << out;
     gamestate = GS_NONE;
 }
@@ -230,7 +228,7 @@ TEST(MapNames, NumbersBecomeMarkerNames)
     const struct {
         int map;
         const char *name;
-    } cases[] = {{1, "MAP01"},   {99, "MAP99"},   {100, "MAPA0"},
+    } cases[] = {{1, "MAP01"},   {99, "MAP99"},  {100, "MAPA0"},
                  {135, "MAPAZ"}, {136, "MAPB0"}, {1035, "MAPZZ"}};
     for (const auto &c : cases)
         EXPECT_STREQ(G_MapLumpName(c.map), c.name);

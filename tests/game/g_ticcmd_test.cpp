@@ -93,25 +93,31 @@ std::vector<step_t> Looking(int key, int builds, int last_aiming)
 }
 
 const ticcmdcase_t ticcmd_cases[] = {
-    {"forward held, then released", [] {},
+    {"forward held, then released",
+     [] {},
      {{{KEY_UPARROW}, {}, 1, 50, 0, 0, 0}, {{}, {KEY_UPARROW}, 1, 0, 0, 0, 0}}},
     {"backward held", [] { key_down[KEY_DOWNARROW] = 1; }, {{{}, {}, 1, -50, 0, 0, 0}}},
-    {"forward and backward together", [] { key_down[KEY_UPARROW] = key_down[KEY_DOWNARROW] = 1; },
+    {"forward and backward together",
+     [] { key_down[KEY_UPARROW] = key_down[KEY_DOWNARROW] = 1; },
      {{{}, {}, 1, 0, 0, 0, 0}}},
     {"turn left: 320 for five tics, then 1280", [] { key_down[KEY_LEFTARROW] = 1; },
      Turning(8, 1, 1)},
     {"turn right turns the other way", [] { key_down[KEY_RIGHTARROW] = 1; }, Turning(7, -1, 1)},
     {"two tics a build: the third build turns by 1280", [] { key_down[KEY_LEFTARROW] = 1; },
      Turning(3, 1, 2)},
-    {"releasing the turn starts the count again", [] {},
+    {"releasing the turn starts the count again",
+     [] {},
      {{{KEY_LEFTARROW}, {}, 6, 0, 0, 1280, 0},
       {{}, {KEY_LEFTARROW}, 1, 0, 0, 1280, 0},
       {{KEY_LEFTARROW}, {}, 1, 0, 0, 1600, 0}}},
     {"strafe held makes the turn keys strafe",
-     [] { key_down[KEY_ALT] = key_down[KEY_RIGHTARROW] = 1; }, {{{}, {}, 1, 0, 50, 0, 0}}},
-    {"side clamped at 50", [] { key_down[KEY_ALT] = key_down[KEY_RIGHTARROW] = key_down['.'] = 1; },
+     [] { key_down[KEY_ALT] = key_down[KEY_RIGHTARROW] = 1; },
      {{{}, {}, 1, 0, 50, 0, 0}}},
-    {"side clamped at -50", [] { key_down[KEY_ALT] = key_down[KEY_LEFTARROW] = key_down[','] = 1; },
+    {"side clamped at 50",
+     [] { key_down[KEY_ALT] = key_down[KEY_RIGHTARROW] = key_down['.'] = 1; },
+     {{{}, {}, 1, 0, 50, 0, 0}}},
+    {"side clamped at -50",
+     [] { key_down[KEY_ALT] = key_down[KEY_LEFTARROW] = key_down[','] = 1; },
      {{{}, {}, 1, 0, -50, 0, 0}}},
     {"forward plus a full analog axis clamped at 50",
      [] {
@@ -127,17 +133,15 @@ const ticcmdcase_t ticcmd_cases[] = {
          joy_axes[0][1] = 1023;
      },
      {{{}, {}, 1, -50, 0, 0, 0}}},
-    {"analog axis alone", [] { cv_use_joystick.value = 1, joy_axes[0][1] = -512; },
+    {"analog axis alone",
+     [] { cv_use_joystick.value = 1, joy_axes[0][1] = -512; },
      {{{}, {}, 1, 25, 0, 0, 0}}},
     {"kart mode: strafe keys do nothing, turn keys still turn",
      [] { kart_mode = 1, key_down['.'] = key_down[KEY_LEFTARROW] = 1; },
      {{{}, {}, 1, 0, 0, 320, 0}}},
-    {"software renderer: aiming up stops at 0x3000", [] {},
-     Looking(KEY_PGUP, 40, 0x3000)},
-    {"software renderer: aiming down stops at -0x3000", [] {},
-     Looking(KEY_PGDN, 40, -0x3000)},
-    {"OpenGL: aiming up reaches 0x3FFF", [] { render_system = 4; },
-     Looking(KEY_PGUP, 40, 0x3FFF)},
+    {"software renderer: aiming up stops at 0x3000", [] {}, Looking(KEY_PGUP, 40, 0x3000)},
+    {"software renderer: aiming down stops at -0x3000", [] {}, Looking(KEY_PGDN, 40, -0x3000)},
+    {"OpenGL: aiming up reaches 0x3FFF", [] { render_system = 4; }, Looking(KEY_PGUP, 40, 0x3FFF)},
     {"OpenGL: aiming down reaches the high half of -0x3FFFFFFF", [] { render_system = 4; },
      Looking(KEY_PGDN, 40, -0x4000)},
     {"one look step is 0x2000000", [] { key_down[KEY_PGUP] = 1; }, {{{}, {}, 1, 0, 0, 0, 0x200}}},
@@ -151,8 +155,7 @@ const ticcmdcase_t ticcmd_cases[] = {
      },
      {{{}, {}, 1, 50, -50, -320, 0}}},
     {"digital joystick: held turn axis speeds up like the keys",
-     [] { cv_use_joystick.value = 1, joy_digital = true, joy_axes[0][0] = -1; },
-     Turning(7, 1, 1)},
+     [] { cv_use_joystick.value = 1, joy_digital = true, joy_axes[0][0] = -1; }, Turning(7, 1, 1)},
     {"analog joystick: the same axis values are small moves",
      [] {
          cv_use_joystick.value = 1;
@@ -226,8 +229,8 @@ TEST(TicCommand, AxisNumbersSelectPairAndHalf)
     const struct {
         int axis;
         int want;
-    } cases[] = {{0, 0}, {1, 11}, {2, 12}, {3, 21}, {4, 22}, {-4, -22}, {8, 1023}, {-8, -1023},
-                 {9, 0}, {-9, 0}};
+    } cases[] = {{0, 0},    {1, 11},   {2, 12},     {3, 21}, {4, 22},
+                 {-4, -22}, {8, 1023}, {-8, -1023}, {9, 0},  {-9, 0}};
     for (const auto &c : cases) {
         cv_joyaxis_move.value = c.axis;
         EXPECT_EQ(G_JoyAxisValue(2), c.want) << "axis " << c.axis;
@@ -261,6 +264,25 @@ TEST(TicCommand, SecondPlayerHasItsOwnControlsAndAngle)
     G_SampleLocalCommand2(&cmd, 1);
     EXPECT_EQ(cmd.angle, 320);
     EXPECT_EQ(local_angle, 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(TicCommand, AxisVariablesTakeNamesAndInvertedNames)
+{
+    G_RegisterTiccmdVariables();
+    const struct {
+        const char *text;
+        int value;
+    } cases[] = {{"None", 0}, {"V-Axis", 8}, {"X-Axis-", -1}, {"Y-Rudder-", -5}, {"Z-Axis", 3}};
+    for (const auto &c : cases) {
+        CVAR_Set(&cv_joyaxis_look, c.text);
+        EXPECT_EQ(cv_joyaxis_look.value, c.value) << c.text;
+    }
+    CVAR_Set(&cv_joyaxis_look, "None");
 }
 
 } // namespace

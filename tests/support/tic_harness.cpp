@@ -20,8 +20,8 @@ bool T_StartGame(const std::vector<std::string> &args)
         // What "-warp n" asks of a running server.
         for (size_t i = 0; i + 1 < args.size(); i++)
             if (args[i] == "-warp")
-                D_AskMapChange(std::atoi(args[i + 1].c_str()), current_gametype, game_skill, 1,
-                               0, 0, 0);
+                D_AskMapChange(std::atoi(args[i + 1].c_str()), current_gametype, game_skill, 1, 0,
+                               0, 0);
         return true;
     }
     started = true;
