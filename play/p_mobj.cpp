@@ -23,6 +23,7 @@ constexpr int32_t FLASHINGTICS_DEFAULT = 105;
 
 // Cycle detection: entry s holds (next state of s) + 1 for every state entered
 // by the outermost call; nested calls use a table of their own.
+constexpr int32_t MAXSTATENESTING = 64;
 static int32_t state_visits[NUMSTATES];
 static int32_t state_depth;
 static int32_t player_state_visits[NUMSTATES];
@@ -225,6 +226,12 @@ static void P_ClearVisits(int32_t *visits, int state)
 static int P_EnterStateWith(mobj_t *object, int state, int32_t *table, int32_t &depth,
                             const int32_t *tics_row)
 {
+    // Actions that enter states which run actions again nest without end when
+    // a script points a state back at itself; such a chain stops where it is.
+    if (depth >= MAXSTATENESTING) {
+        CON_Output("Warning: State Cycle Detected\n");
+        return P_IsRetired(&object->thinker) ? 0 : 1;
+    }
     depth++;
     int result;
     if (depth == 1) {

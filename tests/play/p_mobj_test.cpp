@@ -462,3 +462,27 @@ TEST_F(MapThings, SkillBitsPlayerStartsAndUnknownTypes)
 }
 
 } // namespace
+
+namespace
+{
+
+// Enters the state it runs in again: a script's state that calls itself.
+void EnterOwnState(mobj_t *mo)
+{
+    action_log.push_back({mo, 0});
+    P_EnterState(mo, int(mo->state - state_table));
+}
+
+TEST_F(MapObjects, ActionEnteringItsOwnStateStopsNesting)
+{
+    SetState(T_STATE + 1, 0, T_STATE + 1, EnterOwnState);
+    mobj_t *mo = Spawn();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(P_EnterState(mo, T_STATE + 1), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GE(CountMessages(err, "Warning: State Cycle Detected"), 1);
+    EXPECT_EQ(action_log.size(), 64u) << "one action per nesting level";
+    EXPECT_EQ(mo->state, &state_table[T_STATE + 1]);
+}
+
+} // namespace
