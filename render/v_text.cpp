@@ -7,6 +7,7 @@
 #include "core/z_zone.h"
 #include "game/d_main.h"
 #include "platform/i_video.h"
+#include "render/opengl/hwr_texture.h"
 
 #include <array>
 #include <cctype>
@@ -317,8 +318,8 @@ static void SendPalette(int p)
                                   (pal[4 * i + 2] >> 3));
     if (render_system == 1)
         I_SetSoftwarePalette(pal);
-    // Mode 5 shows nothing; the OpenGL renderer takes the palette through
-    // its own palette routine.
+    else if (render_system != 5)
+        HWR_SendPalette(pal); // mode 5 shows nothing
 }
 
 void V_SelectPalette(int palette)

@@ -9,6 +9,7 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
+#include "render/opengl/hwr_draw.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/v_text.h"
@@ -17,6 +18,12 @@
 
 uint8_t *screen_buffers[NUMSCREENS];
 uint16_t v_highcolor[256];
+
+// Outside the software modes the loader hands out hardware patch records.
+static const hwrpatch_t *Hardware(const patch_t *picture)
+{
+    return reinterpret_cast<const hwrpatch_t *>(picture);
+}
 
 static const uint8_t *PatchBytes(const patch_t *picture)
 {
@@ -280,8 +287,12 @@ static void FillScale(drawjob_t &job, const patch_t *picture, int dupx, int dupy
 
 void V_DrawPatchWithFlags(int x, int y, uint32_t flags, const patch_t *picture)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    if (!SoftwareMode()) {
+        HWR_DrawPatch2D(Hardware(picture), x, y, flags);
+        return;
+    }
     target_t t = Target(int(flags & VF_SCREENMASK));
     if (!t.base)
         return;
@@ -297,8 +308,12 @@ void V_DrawPatchWithFlags(int x, int y, uint32_t flags, const patch_t *picture)
 
 void V_DrawRawPatch(int x, int y, int screen, const patch_t *picture)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    if (!SoftwareMode()) {
+        HWR_DrawPatch2D(Hardware(picture), x, y, VF_REALPOS | VF_NOSCALE);
+        return;
+    }
     target_t t = Target(screen);
     if (!t.base)
         return;
@@ -312,7 +327,13 @@ void V_DrawRawPatch(int x, int y, int screen, const patch_t *picture)
 
 void V_DrawPatchBlended(int x, int y, uint32_t flags, const patch_t *picture)
 {
-    if (!SoftwareMode() || !picture || !transtables)
+    if (!picture)
+        return;
+    if (!SoftwareMode()) {
+        HWR_DrawPatchBlended(Hardware(picture), x, y, flags);
+        return;
+    }
+    if (!transtables)
         return;
     target_t t = Target(int(flags & VF_SCREENMASK));
     if (!t.base)
@@ -352,8 +373,12 @@ void V_DrawPatchBlended(int x, int y, uint32_t flags, const patch_t *picture)
 void V_DrawPatchThroughMap(int x, int y, uint32_t flags, const patch_t *picture,
                            const uint8_t *remap)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    if (!SoftwareMode()) {
+        HWR_DrawPatchRemapped(Hardware(picture), x, y, flags, remap);
+        return;
+    }
     target_t t = Target(int(flags & VF_SCREENMASK));
     if (!t.base)
         return;
@@ -369,8 +394,17 @@ void V_DrawPatchThroughMap(int x, int y, uint32_t flags, const patch_t *picture,
 
 static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture, const uint8_t *remap)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    if (!SoftwareMode()) {
+        if (!(flags & VF_REALPOS)) {
+            x = int(vidstate.fdupx * float(x));
+            y = int(vidstate.fdupy * float(y));
+            flags |= VF_REALPOS;
+        }
+        HWR_DrawPatchHalfSizeRemapped(Hardware(picture), x, y, flags, remap);
+        return;
+    }
     target_t t = Target(int(flags & VF_SCREENMASK));
     if (!t.base)
         return;
@@ -396,7 +430,8 @@ static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture, c
 
 void V_DrawPatchHalfSize(int x, int y, uint32_t flags, const patch_t *picture)
 {
-    DrawHalfSize(x, y, flags, picture, nullptr);
+    // The OpenGL form takes the base colormap as its (identity) remap.
+    DrawHalfSize(x, y, flags, picture, SoftwareMode() ? nullptr : colormaps);
 }
 
 void V_DrawPatchHalfSizeRemapped(int x, int y, uint32_t flags, const patch_t *picture,
@@ -407,10 +442,11 @@ void V_DrawPatchHalfSizeRemapped(int x, int y, uint32_t flags, const patch_t *pi
 
 void V_TileScreenWithPatch(const patch_t *picture)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    bool software = SoftwareMode();
     target_t t = Target(0);
-    if (!t.base)
+    if (software && !t.base)
         return;
     int stepx = V_PatchWidth(picture) * DupX();
     int stepy = V_PatchHeight(picture) * DupY();
@@ -420,6 +456,10 @@ void V_TileScreenWithPatch(const patch_t *picture)
     for (int x = 0; x < t.width; x += stepx) {
         for (int y = 0; y < t.height; y += stepy) {
             bool whole = x + stepx < t.width && y + stepy < t.height;
+            if (!whole && !software) {
+                HWR_DrawTilePatch(Hardware(picture), x, y, VF_REALPOS);
+                continue;
+            }
             if (!whole &&
                 (x - left < 0 || y - top < 0 || x - left >= t.width || y - top >= t.height))
                 continue;
@@ -454,8 +494,10 @@ static bool ClipRect(const target_t &t, int64_t x, int64_t y, int64_t w, int64_t
 
 void V_FillBox(int x, int y, int w, int h, uint32_t colour)
 {
-    if (!SoftwareMode())
+    if (!SoftwareMode()) {
+        HWR_FillBox(x, y, w, h, colour);
         return;
+    }
     target_t t = Target(0);
     if (!t.base || w <= 0 || h <= 0)
         return;
@@ -480,8 +522,10 @@ void V_FillBox(int x, int y, int w, int h, uint32_t colour)
 
 void V_TileFlat(int x, int y, int w, int h, int flatlump)
 {
-    if (!SoftwareMode())
+    if (!SoftwareMode()) {
+        HWR_TileFlat(x, y, w, h, flatlump);
         return;
+    }
     target_t t = Target(0);
     if (!t.base || w <= 0 || h <= 0 || flatlump < 0)
         return;
@@ -538,8 +582,13 @@ void V_TileFlat(int x, int y, int w, int h, int flatlump)
 
 void V_TintRect(int x1, int y1, int x2, int y2, int kind)
 {
-    if (!SoftwareMode())
+    if (!SoftwareMode()) {
+        // RGBA words by kind: White, Orange, Blue, Green (and any other), Gray, Red.
+        static const uint32_t fades[6] = {0xFFFFFF00, 0xFF800000, 0x0000FF00,
+                                          0x00800000, 0x80808000, 0xFF000000};
+        HWR_FadeArea(fades[kind >= 0 && kind <= 5 ? kind : 3], y2);
         return;
+    }
     target_t t = Target(0);
     if (!t.base)
         return;
@@ -606,12 +655,16 @@ void V_DarkenScreenTitle()
 {
     if (SoftwareMode())
         DarkenScreen();
+    else
+        HWR_FadeArea(0x22222220, 0);
 }
 
 void V_DarkenScreenMenu()
 {
     if (SoftwareMode())
         DarkenScreen();
+    else
+        HWR_FadeArea(0x01010160, 0);
 }
 
 void V_CopyScreenRect(int x, int y, int screen, int rowbytes, int rows, const uint8_t *source)

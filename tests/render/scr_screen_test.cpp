@@ -128,6 +128,9 @@ TEST(Screen, DefaultModeFromSwitchesOrConfiguration)
     // "-width" alone falls back to the configured size.
     out = ChooseWith({"velk", "-width", "800"});
     EXPECT_NE(out.find("Default resolution: 640 x 480 (8 bits)\n"), std::string::npos) << out;
+    // A number too large for any screen counts as not given.
+    out = ChooseWith({"velk", "-width", "99999999999999", "-height", "600"});
+    EXPECT_NE(out.find("Default resolution: 640 x 480 (8 bits)\n"), std::string::npos) << out;
     pending_video_mode = 0;
 }
 

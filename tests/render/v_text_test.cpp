@@ -292,3 +292,28 @@ TEST(Palette, GammaRowAppliedAndPaletteNumbersOutsideTheLumpRefused)
 }
 
 } // namespace
+
+#include "render/opengl/hwr_texture.h"
+
+namespace {
+
+TEST(Text, OpenGlModeMeasuresTheHardwareRecord)
+{
+    // In OpenGL mode the loader hands out hardware records, whose size
+    // fields are native; the text routines read those.
+    hwrpatch_t record{};
+    record.width = 9;
+    record.height = 13;
+    std::memset(hud_font, 0, sizeof hud_font);
+    std::memset(title_font, 0, sizeof title_font);
+    hud_font['A' - 33] = reinterpret_cast<patch_t *>(&record);
+    title_font['A' - 39] = reinterpret_cast<patch_t *>(&record);
+    render_system = 4;
+    EXPECT_EQ(V_HudTextWidth("aA"), 18);
+    EXPECT_EQ(V_TitleTextHeight("A"), 13);
+    render_system = 1;
+    std::memset(hud_font, 0, sizeof hud_font);
+    std::memset(title_font, 0, sizeof title_font);
+}
+
+}  // namespace

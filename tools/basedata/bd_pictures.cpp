@@ -691,17 +691,17 @@ image_t BigText(const std::map<int, glyph_t> &font, const char *text, int ramp, 
     return img;
 }
 
-// The eight view-border pieces, 8x8: a bevel, light toward the top left.
+// The eight view-border pictures, 8x8: a bevel, light toward the top left.
 void AddBorder(wadwriter_t &wad)
 {
     constexpr int light = 97, mid = 101, dark = 107, edge = 110;
-    struct piece_t {
+    struct border_t {
         const char *name;
         int kind; // 0 T, 1 B, 2 L, 3 R, 4 TL, 5 TR, 6 BL, 7 BR
     };
-    constexpr piece_t pieces[] = {{"BRDR_T", 0},  {"BRDR_B", 1},  {"BRDR_L", 2},  {"BRDR_R", 3},
+    constexpr border_t borders[] = {{"BRDR_T", 0},  {"BRDR_B", 1},  {"BRDR_L", 2},  {"BRDR_R", 3},
                                   {"BRDR_TL", 4}, {"BRDR_TR", 5}, {"BRDR_BL", 6}, {"BRDR_BR", 7}};
-    for (const piece_t &p : pieces) {
+    for (const border_t &p : borders) {
         image_t img = Blank(8, 8);
         for (int y = 0; y < 8; y++)
             for (int x = 0; x < 8; x++) {
