@@ -72,6 +72,41 @@ TEST(LevelFlow, FinishedLevelGoesThroughTheIntermissionToTheHeadersNextMap)
     EXPECT_EQ(leveltime, start_time + 1);
 }
 
+TEST(LevelFlow, RebornPlayerInSinglePlayReloadsTheLevelAtItsStart)
+{
+    ASSERT_TRUE(T_StartGame(warp_one));
+    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    std::vector<ticcmd_t> idle(20, ticcmd_t{});
+    T_RunTics(idle);
+    ASSERT_GE(leveltime, 20);
+
+    G_MarkPlayerReborn(0);
+    T_RunTic(ticcmd_t{});
+    EXPECT_EQ(gamestate, GS_LEVEL);
+    EXPECT_EQ(leveltime, 1) << "the level was loaded again and ran one tic";
+    ExpectAtStart(0);
+}
+
+TEST(LevelFlow, TopSkillNeedsItsProgressBit)
+{
+    ASSERT_TRUE(T_StartGame(warp_one));
+    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    const struct {
+        int skill;
+        uint32_t progress;
+        int want;
+    } cases[] = {{5, 0, 4}, {5, 0x80, 5}, {0, 0, 1}, {9, 0x80, 5}, {9, 0, 4}, {3, 0, 3}};
+    for (const auto &c : cases) {
+        progress_flags = c.progress;
+        G_SetUpNewGame(c.skill, "MAP01", 1, 1);
+        EXPECT_EQ(game_skill, c.want) << "skill " << c.skill << " progress " << c.progress;
+        EXPECT_EQ(gamestate, GS_LEVEL);
+        EXPECT_EQ(player_slots[0].lives, c.want == 1 ? 5 : 1);
+        EXPECT_EQ(player_slots[0].continues, c.want == 1 ? 2 : 0);
+    }
+    progress_flags = 0;
+}
+
 TEST(LevelFlow, NextLevelOutsideTheMapsStopsTheGame)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
