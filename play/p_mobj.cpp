@@ -541,3 +541,31 @@ void P_SpawnMapThing(mapthing_t *mthing)
 void P_SpawnPatternThing(mapthing_t *) {}
 void P_WeatherAndRespawnTic() {}
 void P_SpawnWeather() {}
+
+// Stand-in until the module is built: the match and team start lists, and a
+// player's body as a type-0 object on the floor at the spot, linked to him.
+mapthing_t *match_starts[MAX_MATCH_STARTS];
+mapthing_t *red_team_starts[MAX_TEAM_STARTS];
+mapthing_t *blue_team_starts[MAX_TEAM_STARTS];
+
+void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
+{
+    player_t *p = &player_slots[playernum];
+    if (p->playerstate == PST_REBORN)
+        G_PlayerReborn(playernum);
+    mobj_t *mo = P_NewObject(fixed_t(uint32_t(int32_t(thing->x)) << 16),
+                             fixed_t(uint32_t(int32_t(thing->y)) << 16), ONFLOORZ, 0);
+    mo->angle = M_DegreesToAngle(fixed_t(thing->angle) * FRACUNIT);
+    mo->spawnpoint = thing;
+    thing->mobj = mo;
+    mo->health = p->rings + 1;
+    mo->player = p;
+    p->mo = mo;
+    p->playerstate = PST_LIVE;
+}
+
+void P_RespawnPlayerAtCheckpoint(int playernum)
+{
+    if (player_starts[0])
+        P_SpawnPlayerAtThing(player_starts[0], playernum);
+}
