@@ -45,10 +45,11 @@ constexpr emblemsource_t emblems[] = {
 };
 
 // Light 29: a warm corona and dynamic light for rings and fire under OpenGL.
-// RGBA words are written as decimal numbers below 2^31. The SPRITE blocks
-// that point the ring and fire sprites at it join this lump together with
-// the sprite table that numbers them.
+// RGBA words are written as decimal numbers below 2^31.
 constexpr int LIGHT_FIRE = 29;
+// The sprites that carry it, by their numbers in the sprite table: "FLAM"
+// and "RING" (a test holds these to the table).
+constexpr int lit_sprites[] = {2, 8};
 
 std::string MainConfig()
 {
@@ -105,6 +106,11 @@ std::string ObjectConfig()
     t += "DYNAMICCOLOR = 1614835967\n"; // 0x6040A0FF
     t += "DYNAMICRADIUS = 64\n";
     t += "\n";
+    for (int sprite : lit_sprites) {
+        t += "SPRITE " + std::to_string(sprite) + "\n";
+        t += "LIGHTTYPE = " + std::to_string(LIGHT_FIRE) + "\n";
+        t += "\n";
+    }
     return t;
 }
 
