@@ -1,6 +1,7 @@
 #include "game/g_game.h"
 
 #include "core/cvar_vars.h"
+#include "frontend/menu/m_menu.h"
 #include "game/d_event.h"
 #include "game/g_input.h"
 #include "net/d_clisrv.h"
@@ -191,6 +192,42 @@ TEST(GameResponder, F12CyclesTheViewOrGoesOnAsAKey)
     EXPECT_EQ(key_down[KEY_F12], 1);
     gamestate = GS_NONE;
     current_gametype = 0;
+}
+
+TEST(GameResponder, KeyOverTitlePagesOpensTheMenu)
+{
+    ResetGame();
+    gamestate = GS_ATTRACT;
+    singledemo = false;
+    menu_open = 0;
+    event_t up{EV_KEYUP, 'a', 0, 0}, key301{EV_KEYDOWN, 301, 0, 0}, key{EV_KEYDOWN, 'a', 0, 0};
+    EXPECT_FALSE(G_HandleGameEvent(&up));
+    EXPECT_FALSE(G_HandleGameEvent(&key301));
+    EXPECT_EQ(menu_open, 0);
+    EXPECT_TRUE(G_HandleGameEvent(&key));
+    EXPECT_EQ(menu_open, 1);
+
+    menu_open = 0;
+    singledemo = true; // "-playdemo": keys do not open the menu
+    G_HandleGameEvent(&key);
+    EXPECT_EQ(menu_open, 0);
+    singledemo = false;
+    gamestate = GS_NONE;
+}
+
+TEST(GameActions, LevelCompleteOnlyInALevel)
+{
+    ResetGame();
+    G_RequestLevelComplete();
+    EXPECT_EQ(gameaction, GA_NOTHING);
+    gamestate = GS_LEVEL;
+    G_RequestLevelComplete();
+    EXPECT_EQ(gameaction, GA_COMPLETED);
+    G_RequestNextMap();
+    EXPECT_EQ(gameaction, GA_NEXTMAP);
+    G_MarkPlayerReborn(7);
+    EXPECT_EQ(player_slots[7].playerstate, PST_REBORN);
+    ResetGame();
 }
 
 TEST(GameResponder, ResultByEventKind)
