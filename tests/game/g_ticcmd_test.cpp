@@ -3,9 +3,11 @@
 #include "core/cvar_vars.h"
 #include "game/d_main.h"
 #include "game/g_input.h"
+#include "net/d_clisrv.h"
 #include "platform/i_joystick.h"
 #include "platform/i_video.h"
 #include "play/p_setup.h"
+#include "play/p_tick.h"
 #include "play/p_user.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +285,43 @@ TEST(TicCommand, AxisVariablesTakeNamesAndInvertedNames)
         EXPECT_EQ(cv_joyaxis_look.value, c.value) << c.text;
     }
     CVAR_Set(&cv_joyaxis_look, "None");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(TicCommand, AnalogSetsTheCameraDistanceOutsideNetGames)
+{
+    G_RegisterTiccmdVariables();
+    static cvar_t cam_dist = {"cam_dist", "128", CVF_FLOAT};
+    if (!CVAR_Lookup("cam_dist"))
+        CVAR_Register(&cam_dist);
+    cvar_t *dist = CVAR_Lookup("cam_dist");
+    const struct {
+        bool net;
+        int32_t time;
+        const char *analog;
+        int want_analog;
+        int32_t want_dist; // whole units
+    } cases[] = {
+        {false, 5, "On", 1, 192},  {false, 5, "Off", 0, 128}, {false, 0, "On", 1, 192},
+        {false, 0, "Off", 0, 300}, // the level's first tic keeps the distance
+        {true, 5, "On", 0, 128},   // a net game forces analog off
+    };
+    for (const auto &c : cases) {
+        CVAR_SetIntSilently(&cv_analog, c.analog[1] == 'n' ? 0 : 1);
+        CVAR_Set(dist, "300");
+        netgame = c.net;
+        leveltime = c.time;
+        CVAR_Set(&cv_analog, c.analog);
+        EXPECT_EQ(cv_analog.value, c.want_analog) << c.analog << " net " << c.net;
+        EXPECT_EQ(dist->value, c.want_dist * 65536) << c.analog << " net " << c.net;
+    }
+    netgame = false;
+    leveltime = 0;
+    CVAR_SetIntSilently(&cv_analog, 0);
 }
 
 } // namespace
