@@ -22,6 +22,8 @@ bool T_StartGame(const std::vector<std::string> &args)
             if (args[i] == "-warp")
                 D_AskMapChange(std::atoi(args[i + 1].c_str()), current_gametype, game_skill, 1, 0,
                                0, 0);
+        // The request is carried out after a tic, as start-up's is.
+        T_RunTic(ticcmd_t{});
         return true;
     }
     started = true;
