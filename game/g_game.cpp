@@ -27,6 +27,10 @@ int secondarydisplayplayer;
 
 void G_InitGameDefaults() {}
 void G_BuildCheatTable() {}
+// Stand-in until the module is built.
+int32_t spstage_start = 1, racestage_start = 1;
+char gamedata_name[64] = "velkplorns.dat";
+char mod_folder_name[64] = "plornsmod";
 void G_ReadGameDataFile() {}
 void G_WriteGameDataFile() {}
 void G_QueueLoadGame(unsigned) {}

@@ -4,3 +4,10 @@
 void P_PrepareFreeTableSlots() {}
 void P_AddModTableRows() {}
 void P_BackupObjectTables() {}
+
+state_t state_table[NUMSTATES];
+mobjtype_t mobjtype_table[NUMMOBJTYPES];
+char sprite_names[NUMSPRITENAMES][5];
+lighttype_t *sprite_lights[NUMSPRITENAMES];
+
+void P_RestoreObjectTables(int) {}

@@ -19,12 +19,7 @@ enum : uint32_t {
     OF_NOBLOCKLINK = 0x10,  // not linked into the blockmap
 };
 
-// Stand-in until the module is built: the type record's fields read so far.
-struct mobjtype_t {
-    int32_t doomednum;
-    fixed_t radius;
-    fixed_t height;
-};
+struct mobjtype_t;
 
 // Stand-in until the module is built.
 struct mobj_t {

@@ -16,3 +16,6 @@ void S_RefreshChannels() {}
 void S_PlaySfx(mobj_t *, int) {}
 void S_StopAllSounds() {}
 void S_PlayLevelMusic() {}
+
+// Stand-in until the module is built.
+sfxrecord_t sfx_table[NUMSFX];

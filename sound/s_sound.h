@@ -21,3 +21,14 @@ struct mobj_t;
 void S_StopAllSounds();
 // Plays the current level header's music slot, looping.
 void S_PlayLevelMusic();
+
+// Stand-in until the module is built: the sound-effect table's script fields.
+#include <cstdint>
+struct sfxrecord_t {
+    const char *name;
+    int32_t singular; // only one instance plays at a time
+    int32_t priority; // lower is more important
+    int32_t flags;
+};
+constexpr int NUMSFX = 1760;
+extern sfxrecord_t sfx_table[NUMSFX];
