@@ -102,9 +102,9 @@ std::string ObjectConfig()
     std::string t;
     t += "LIGHT " + std::to_string(LIGHT_FIRE) + "\n";
     t += "TYPE = 3\n";
-    t += "CORONACOLOR = 1627406591\n"; // 0x60FFB0FF
+    t += "CORONACOLOR = " + std::to_string(0x60FFB0FF) + "\n";
     t += "CORONARADIUS = 20\n";
-    t += "DYNAMICCOLOR = 1614835967\n"; // 0x6040A0FF
+    t += "DYNAMICCOLOR = " + std::to_string(0x6040A0FF) + "\n";
     t += "DYNAMICRADIUS = 64\n";
     t += "\n";
     return t;
