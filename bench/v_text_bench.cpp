@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<uint8_t> wad_bytes;
 std::vector<uint8_t> screen;
@@ -84,7 +85,8 @@ void BM_ConsolePage(benchmark::State &state)
                               uint8_t(sample[(r + c) % (sizeof sample - 1)]) | 0x90000u);
         benchmark::DoNotOptimize(screen.data());
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConsolePage);
 
@@ -100,10 +102,11 @@ void BM_HudPageScaled(benchmark::State &state)
             V_DrawHudText(0, 12 * line, 0, sample);
         benchmark::DoNotOptimize(screen.data());
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HudPageScaled);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

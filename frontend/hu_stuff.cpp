@@ -17,3 +17,6 @@ void HU_Init()
 void HU_RestoreBorder() {}
 void HU_PaintOverlay() {}
 int rankings_forced;
+
+// Stand-in until the module is built.
+void HU_FlushChat() {}

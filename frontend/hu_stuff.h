@@ -15,3 +15,7 @@ void HU_RestoreBorder();
 void HU_PaintOverlay();
 // The scores screen is held open.
 extern int rankings_forced;
+
+// Stand-in until the module is built.
+// Empties the chat queue and closes the chat input.
+void HU_FlushChat();

@@ -891,9 +891,3 @@ void D_CopyTitlePage(const char *)
         std::memcpy(row + x, src, size_t(width - x));
     }
 }
-
-// Stand-in until the module is built.
-static const cvchoice_t standin_gamma[] = {{0, "MIN"}, {4, "MAX"}, {0, nullptr}};
-cvar_t cv_scr_width = {"scr_width", "640", CVF_AUTOSAVE, nullptr, nullptr, 640, "640", nullptr, 0, 0, nullptr};
-cvar_t cv_scr_height = {"scr_height", "480", CVF_AUTOSAVE, nullptr, nullptr, 480, "480", nullptr, 0, 0, nullptr};
-cvar_t cv_gamma = {"gamma", "0", CVF_AUTOSAVE | CVF_ACTION, standin_gamma, V_OnGammaChange, 0, "0", nullptr, 0, 0, nullptr};

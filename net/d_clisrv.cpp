@@ -29,8 +29,6 @@ void D_RunGameTics(uint32_t realtics)
     for (uint32_t i = 0; i < realtics; i++)
         CON_Tick();
     D_UpdateSession();
-    for (uint32_t i = 0; i < realtics; i++)
-        CON_Tick();
     gametic += realtics;
 }
 

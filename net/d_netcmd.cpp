@@ -29,6 +29,8 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
 #include "game/d_main.h"
 #include "game/g_input.h"
 #include "platform/i_system.h"
+#include "render/v_text.h"
+#include "play/p_info.h"
 #include "render/scr_screen.h"
 
 static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
@@ -53,6 +55,10 @@ static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, 
 static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
 cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno, SCR_OnFullscreenChange, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, standin_depth, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+static const cvchoice_t standin_gamma[] = {{0, "MIN"}, {4, "MAX"}, {0, nullptr}};
+cvar_t cv_scr_width = {"scr_width", "640", CVF_AUTOSAVE};
+cvar_t cv_scr_height = {"scr_height", "480", CVF_AUTOSAVE};
+cvar_t cv_gamma = {"gamma", "0", CVF_AUTOSAVE | CVF_ACTION, standin_gamma, V_OnGammaChange};
 cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, standin_mouse, I_UpdateMouseGrab, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, standin_mouse, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_use_joystick = {"use_joystick", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick1, 0, nullptr, nullptr, 0, 0, nullptr};
@@ -79,8 +85,12 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_digmusicvolume);
     CVAR_Register(&cv_midimusicvolume);
     CVAR_Register(&cv_renderview);
+    CVAR_Register(&cv_translucency);
     CVAR_Register(&cv_fullscreen);
     CVAR_Register(&cv_scr_depth);
+    CVAR_Register(&cv_scr_width);
+    CVAR_Register(&cv_scr_height);
+    CVAR_Register(&cv_gamma);
     CVAR_Register(&cv_use_mouse);
     CVAR_Register(&cv_use_mouse2);
     CVAR_Register(&cv_use_joystick);

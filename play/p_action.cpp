@@ -1,104 +1,201 @@
-// Stand-in until the module is built: every named action does nothing yet.
 #include "play/p_action.h"
 
-namespace
-{
-
-template <int N> void StandInAction(mobj_t *) {}
-
-} // namespace
-
 const actionentry_t action_table[NUMNAMEDACTIONS + 1] = {
-    {StandInAction<0>, "A_EXPLODE"},
-    {StandInAction<1>, "A_PAIN"},
-    {StandInAction<2>, "A_FALL"},
-    {StandInAction<3>, "A_MONITORPOP"},
-    {StandInAction<4>, "A_LOOK"},
-    {StandInAction<5>, "A_CHASE"},
-    {StandInAction<6>, "A_FACETARGET"},
-    {StandInAction<7>, "A_SCREAM"},
-    {StandInAction<8>, "A_BOSSDEATH"},
-    {StandInAction<9>, "A_CUSTOMPOWER"},
-    {StandInAction<10>, "A_RINGSHIELD"},
-    {StandInAction<11>, "A_RINGBOX"},
-    {StandInAction<12>, "A_AIRBOX"},
-    {StandInAction<13>, "A_ITEMPOP"},
-    {StandInAction<14>, "A_CAPSULEPOP"},
-    {StandInAction<15>, "A_KARTITEMS"},
-    {StandInAction<16>, "A_CHEESENCHIPS"},
-    {StandInAction<17>, "A_INVINCIBILITY"},
-    {StandInAction<18>, "A_SUPERSNEAKERS"},
-    {StandInAction<19>, "A_BUNNYHOP"},
-    {StandInAction<20>, "A_BUBBLESPAWN"},
-    {StandInAction<21>, "A_BUBBLERISE"},
-    {StandInAction<22>, "A_BUBBLECHECK"},
-    {StandInAction<23>, "A_EXTRALIFE"},
-    {StandInAction<24>, "A_BOMBSHIELD"},
-    {StandInAction<25>, "A_JUMPSHIELD"},
-    {StandInAction<26>, "A_WATERSHIELD"},
-    {StandInAction<27>, "A_FIRESHIELD"},
-    {StandInAction<28>, "A_SCORERISE"},
-    {StandInAction<29>, "A_ATTRACTCHASE"},
-    {StandInAction<30>, "A_DROPMINE"},
-    {StandInAction<31>, "A_FISHJUMP"},
-    {StandInAction<32>, "A_SIGNPLAYER"},
-    {StandInAction<33>, "A_THROWNRING"},
-    {StandInAction<34>, "A_SETSOLIDSTEAM"},
-    {StandInAction<35>, "A_UNSETSOLIDSTEAM"},
-    {StandInAction<36>, "A_JETCHASE"},
-    {StandInAction<37>, "A_JETBTHINK"},
-    {StandInAction<38>, "A_JETGTHINK"},
-    {StandInAction<39>, "A_JETGSHOOT"},
-    {StandInAction<40>, "A_SHOOTBULLET"},
-    {StandInAction<41>, "A_MOUSETHINK"},
-    {StandInAction<42>, "A_DETONCHASE"},
-    {StandInAction<43>, "A_CAPECHASE"},
-    {StandInAction<44>, "A_ROTATESPIKEBALL"},
-    {StandInAction<45>, "A_SNOWBALL"},
-    {StandInAction<46>, "A_CRAWLACOMMANDERTHINK"},
-    {StandInAction<47>, "A_SMOKETRAILER"},
-    {StandInAction<48>, "A_RINGEXPLODE"},
-    {StandInAction<49>, "A_MIXUP"},
-    {StandInAction<50>, "A_BOSSSCREAM"},
-    {StandInAction<51>, "A_INVINCIBLERIZE"},
-    {StandInAction<52>, "A_DEINVINCIBLERIZE"},
-    {StandInAction<53>, "A_BOSS2POGOSFX"},
-    {StandInAction<54>, "A_BOSSJETFUME"},
-    {StandInAction<55>, "A_DROVAKBOX"},
-    {StandInAction<56>, "A_TURRETFIRE"},
-    {StandInAction<57>, "A_SUPERTURRETFIRE"},
-    {StandInAction<58>, "A_TURRETSTOP"},
-    {StandInAction<59>, "A_SKIMCHASE"},
-    {StandInAction<60>, "A_PUMAJUMP"},
-    {StandInAction<61>, "A_1UPTHINKER"},
-    {StandInAction<62>, "A_SKULLATTACK"},
-    {StandInAction<63>, "A_CYBERATTACK"},
-    {StandInAction<63>, "A_FIRESHOT"},
-    {StandInAction<65>, "A_SUPERFIRESHOT"},
-    {StandInAction<66>, "A_SPARKFOLLOW"},
-    {StandInAction<67>, "A_BUZZFLY"},
-    {StandInAction<68>, "A_SETREACTIONTIME"},
-    {StandInAction<69>, "A_LINEDEFEXECUTE"},
-    {StandInAction<70>, "A_PLAYSEESOUND"},
-    {StandInAction<71>, "A_PLAYATTACKSOUND"},
-    {StandInAction<72>, "A_PLAYACTIVESOUND"},
-    {StandInAction<73>, "A_SPAWNOBJECTABSOLUTE"},
-    {StandInAction<74>, "A_SPAWNOBJECTRELATIVE"},
-    {StandInAction<75>, "A_CHANGEANGLERELATIVE"},
-    {StandInAction<76>, "A_CHANGEANGLEABSOLUTE"},
-    {StandInAction<77>, "A_PLAYSOUND"},
-    {StandInAction<78>, "A_FINDTARGET"},
-    {StandInAction<79>, "A_FINDTRACER"},
-    {StandInAction<80>, "A_SETTICS"},
-    {StandInAction<81>, "A_CHANGECOLORRELATIVE"},
-    {StandInAction<82>, "A_CHANGECOLORABSOLUTE"},
-    {StandInAction<83>, "A_MOVERELATIVE"},
-    {StandInAction<84>, "A_MOVEABSOLUTE"},
-    {StandInAction<85>, "A_SETTARGETSTARGET"},
-    {StandInAction<86>, "A_SETOBJECTFLAGS"},
-    {StandInAction<87>, "A_SETOBJECTFLAGS2"},
-    {StandInAction<88>, "A_RANDOMSTATE"},
-    {StandInAction<89>, "A_RANDOMSTATERANGE"},
-    {StandInAction<90>, "A_DUALACTION"},
+    {A_EXPLODE, "A_EXPLODE"},
+    {A_PAIN, "A_PAIN"},
+    {A_FALL, "A_FALL"},
+    {A_MONITORPOP, "A_MONITORPOP"},
+    {A_LOOK, "A_LOOK"},
+    {A_CHASE, "A_CHASE"},
+    {A_FACETARGET, "A_FACETARGET"},
+    {A_SCREAM, "A_SCREAM"},
+    {A_BOSSDEATH, "A_BOSSDEATH"},
+    {A_CUSTOMPOWER, "A_CUSTOMPOWER"},
+    {A_RINGSHIELD, "A_RINGSHIELD"},
+    {A_RINGBOX, "A_RINGBOX"},
+    {A_AIRBOX, "A_AIRBOX"},
+    {A_ITEMPOP, "A_ITEMPOP"},
+    {A_CAPSULEPOP, "A_CAPSULEPOP"},
+    {A_KARTITEMS, "A_KARTITEMS"},
+    {A_CHEESENCHIPS, "A_CHEESENCHIPS"},
+    {A_INVINCIBILITY, "A_INVINCIBILITY"},
+    {A_SUPERSNEAKERS, "A_SUPERSNEAKERS"},
+    {A_BUNNYHOP, "A_BUNNYHOP"},
+    {A_BUBBLESPAWN, "A_BUBBLESPAWN"},
+    {A_BUBBLERISE, "A_BUBBLERISE"},
+    {A_BUBBLECHECK, "A_BUBBLECHECK"},
+    {A_EXTRALIFE, "A_EXTRALIFE"},
+    {A_BOMBSHIELD, "A_BOMBSHIELD"},
+    {A_JUMPSHIELD, "A_JUMPSHIELD"},
+    {A_WATERSHIELD, "A_WATERSHIELD"},
+    {A_FIRESHIELD, "A_FIRESHIELD"},
+    {A_SCORERISE, "A_SCORERISE"},
+    {A_ATTRACTCHASE, "A_ATTRACTCHASE"},
+    {A_DROPMINE, "A_DROPMINE"},
+    {A_FISHJUMP, "A_FISHJUMP"},
+    {A_SIGNPLAYER, "A_SIGNPLAYER"},
+    {A_THROWNRING, "A_THROWNRING"},
+    {A_SETSOLIDSTEAM, "A_SETSOLIDSTEAM"},
+    {A_UNSETSOLIDSTEAM, "A_UNSETSOLIDSTEAM"},
+    {A_JETCHASE, "A_JETCHASE"},
+    {A_JETBTHINK, "A_JETBTHINK"},
+    {A_JETGTHINK, "A_JETGTHINK"},
+    {A_JETGSHOOT, "A_JETGSHOOT"},
+    {A_SHOOTBULLET, "A_SHOOTBULLET"},
+    {A_MOUSETHINK, "A_MOUSETHINK"},
+    {A_DETONCHASE, "A_DETONCHASE"},
+    {A_CAPECHASE, "A_CAPECHASE"},
+    {A_ROTATESPIKEBALL, "A_ROTATESPIKEBALL"},
+    {A_SNOWBALL, "A_SNOWBALL"},
+    {A_CRAWLACOMMANDERTHINK, "A_CRAWLACOMMANDERTHINK"},
+    {A_SMOKETRAILER, "A_SMOKETRAILER"},
+    {A_RINGEXPLODE, "A_RINGEXPLODE"},
+    {A_MIXUP, "A_MIXUP"},
+    {A_BOSSSCREAM, "A_BOSSSCREAM"},
+    {A_INVINCIBLERIZE, "A_INVINCIBLERIZE"},
+    {A_DEINVINCIBLERIZE, "A_DEINVINCIBLERIZE"},
+    {A_BOSS2POGOSFX, "A_BOSS2POGOSFX"},
+    {A_BOSSJETFUME, "A_BOSSJETFUME"},
+    {A_DROVAKBOX, "A_DROVAKBOX"},
+    {A_TURRETFIRE, "A_TURRETFIRE"},
+    {A_SUPERTURRETFIRE, "A_SUPERTURRETFIRE"},
+    {A_TURRETSTOP, "A_TURRETSTOP"},
+    {A_SKIMCHASE, "A_SKIMCHASE"},
+    {A_PUMAJUMP, "A_PUMAJUMP"},
+    {A_1UPTHINKER, "A_1UPTHINKER"},
+    {A_SKULLATTACK, "A_SKULLATTACK"},
+    {A_CYBERATTACK, "A_CYBERATTACK"},
+    {A_CYBERATTACK, "A_FIRESHOT"},
+    {A_SUPERFIRESHOT, "A_SUPERFIRESHOT"},
+    {A_SPARKFOLLOW, "A_SPARKFOLLOW"},
+    {A_BUZZFLY, "A_BUZZFLY"},
+    {A_SETREACTIONTIME, "A_SETREACTIONTIME"},
+    {A_LINEDEFEXECUTE, "A_LINEDEFEXECUTE"},
+    {A_PLAYSEESOUND, "A_PLAYSEESOUND"},
+    {A_PLAYATTACKSOUND, "A_PLAYATTACKSOUND"},
+    {A_PLAYACTIVESOUND, "A_PLAYACTIVESOUND"},
+    {A_SPAWNOBJECTABSOLUTE, "A_SPAWNOBJECTABSOLUTE"},
+    {A_SPAWNOBJECTRELATIVE, "A_SPAWNOBJECTRELATIVE"},
+    {A_CHANGEANGLERELATIVE, "A_CHANGEANGLERELATIVE"},
+    {A_CHANGEANGLEABSOLUTE, "A_CHANGEANGLEABSOLUTE"},
+    {A_PLAYSOUND, "A_PLAYSOUND"},
+    {A_FINDTARGET, "A_FINDTARGET"},
+    {A_FINDTRACER, "A_FINDTRACER"},
+    {A_SETTICS, "A_SETTICS"},
+    {A_CHANGECOLORRELATIVE, "A_CHANGECOLORRELATIVE"},
+    {A_CHANGECOLORABSOLUTE, "A_CHANGECOLORABSOLUTE"},
+    {A_MOVERELATIVE, "A_MOVERELATIVE"},
+    {A_MOVEABSOLUTE, "A_MOVEABSOLUTE"},
+    {A_SETTARGETSTARGET, "A_SETTARGETSTARGET"},
+    {A_SETOBJECTFLAGS, "A_SETOBJECTFLAGS"},
+    {A_SETOBJECTFLAGS2, "A_SETOBJECTFLAGS2"},
+    {A_RANDOMSTATE, "A_RANDOMSTATE"},
+    {A_RANDOMSTATERANGE, "A_RANDOMSTATERANGE"},
+    {A_DUALACTION, "A_DUALACTION"},
     {nullptr, "NONE"},
 };
+
+actionf_t P_ActionForIndex(int index)
+{
+    if (index >= 0 && index < NUMNAMEDACTIONS)
+        return action_table[index].action;
+    if (index == ACT_MINEARMED)
+        return P_MineArmedAction;
+    if (index == ACT_BOMBBLAST)
+        return P_BombBlastAction;
+    return nullptr;
+}
+
+// Stand-ins until the action modules are built.
+void A_EXPLODE(mobj_t *) {}
+void A_PAIN(mobj_t *) {}
+void A_FALL(mobj_t *) {}
+void A_MONITORPOP(mobj_t *) {}
+void A_LOOK(mobj_t *) {}
+void A_CHASE(mobj_t *) {}
+void A_FACETARGET(mobj_t *) {}
+void A_SCREAM(mobj_t *) {}
+void A_BOSSDEATH(mobj_t *) {}
+void A_CUSTOMPOWER(mobj_t *) {}
+void A_RINGSHIELD(mobj_t *) {}
+void A_RINGBOX(mobj_t *) {}
+void A_AIRBOX(mobj_t *) {}
+void A_ITEMPOP(mobj_t *) {}
+void A_CAPSULEPOP(mobj_t *) {}
+void A_KARTITEMS(mobj_t *) {}
+void A_CHEESENCHIPS(mobj_t *) {}
+void A_INVINCIBILITY(mobj_t *) {}
+void A_SUPERSNEAKERS(mobj_t *) {}
+void A_BUNNYHOP(mobj_t *) {}
+void A_BUBBLESPAWN(mobj_t *) {}
+void A_BUBBLERISE(mobj_t *) {}
+void A_BUBBLECHECK(mobj_t *) {}
+void A_EXTRALIFE(mobj_t *) {}
+void A_BOMBSHIELD(mobj_t *) {}
+void A_JUMPSHIELD(mobj_t *) {}
+void A_WATERSHIELD(mobj_t *) {}
+void A_FIRESHIELD(mobj_t *) {}
+void A_SCORERISE(mobj_t *) {}
+void A_ATTRACTCHASE(mobj_t *) {}
+void A_DROPMINE(mobj_t *) {}
+void A_FISHJUMP(mobj_t *) {}
+void A_SIGNPLAYER(mobj_t *) {}
+void A_THROWNRING(mobj_t *) {}
+void A_SETSOLIDSTEAM(mobj_t *) {}
+void A_UNSETSOLIDSTEAM(mobj_t *) {}
+void A_JETCHASE(mobj_t *) {}
+void A_JETBTHINK(mobj_t *) {}
+void A_JETGTHINK(mobj_t *) {}
+void A_JETGSHOOT(mobj_t *) {}
+void A_SHOOTBULLET(mobj_t *) {}
+void A_MOUSETHINK(mobj_t *) {}
+void A_DETONCHASE(mobj_t *) {}
+void A_CAPECHASE(mobj_t *) {}
+void A_ROTATESPIKEBALL(mobj_t *) {}
+void A_SNOWBALL(mobj_t *) {}
+void A_CRAWLACOMMANDERTHINK(mobj_t *) {}
+void A_SMOKETRAILER(mobj_t *) {}
+void A_RINGEXPLODE(mobj_t *) {}
+void A_MIXUP(mobj_t *) {}
+void A_BOSSSCREAM(mobj_t *) {}
+void A_INVINCIBLERIZE(mobj_t *) {}
+void A_DEINVINCIBLERIZE(mobj_t *) {}
+void A_BOSS2POGOSFX(mobj_t *) {}
+void A_BOSSJETFUME(mobj_t *) {}
+void A_DROVAKBOX(mobj_t *) {}
+void A_TURRETFIRE(mobj_t *) {}
+void A_SUPERTURRETFIRE(mobj_t *) {}
+void A_TURRETSTOP(mobj_t *) {}
+void A_SKIMCHASE(mobj_t *) {}
+void A_PUMAJUMP(mobj_t *) {}
+void A_1UPTHINKER(mobj_t *) {}
+void A_SKULLATTACK(mobj_t *) {}
+void A_CYBERATTACK(mobj_t *) {}
+void A_SUPERFIRESHOT(mobj_t *) {}
+void A_SPARKFOLLOW(mobj_t *) {}
+void A_BUZZFLY(mobj_t *) {}
+void A_SETREACTIONTIME(mobj_t *) {}
+void A_LINEDEFEXECUTE(mobj_t *) {}
+void A_PLAYSEESOUND(mobj_t *) {}
+void A_PLAYATTACKSOUND(mobj_t *) {}
+void A_PLAYACTIVESOUND(mobj_t *) {}
+void A_SPAWNOBJECTABSOLUTE(mobj_t *) {}
+void A_SPAWNOBJECTRELATIVE(mobj_t *) {}
+void A_CHANGEANGLERELATIVE(mobj_t *) {}
+void A_CHANGEANGLEABSOLUTE(mobj_t *) {}
+void A_PLAYSOUND(mobj_t *) {}
+void A_FINDTARGET(mobj_t *) {}
+void A_FINDTRACER(mobj_t *) {}
+void A_SETTICS(mobj_t *) {}
+void A_CHANGECOLORRELATIVE(mobj_t *) {}
+void A_CHANGECOLORABSOLUTE(mobj_t *) {}
+void A_MOVERELATIVE(mobj_t *) {}
+void A_MOVEABSOLUTE(mobj_t *) {}
+void A_SETTARGETSTARGET(mobj_t *) {}
+void A_SETOBJECTFLAGS(mobj_t *) {}
+void A_SETOBJECTFLAGS2(mobj_t *) {}
+void A_RANDOMSTATE(mobj_t *) {}
+void A_RANDOMSTATERANGE(mobj_t *) {}
+void A_DUALACTION(mobj_t *) {}
+void P_MineArmedAction(mobj_t *) {}
+void P_BombBlastAction(mobj_t *) {}

@@ -1,12 +1,440 @@
 #include "play/p_mobj.h"
 
-// Stand-in until the module is built.
-fixed_t P_TypeHeight(int) { return 0; }
-mobj_t *P_NewObject(fixed_t, fixed_t, fixed_t, int) { return nullptr; }
-void P_ObjectTic(thinker_t *) {}
-void P_ClearDeferredActions() {}
-void P_RunDeferredActions() {}
-void P_SpawnMapThing(mapthing_t *) {}
+#include "core/con_console.h"
+#include "core/m_random.h"
+#include "core/z_zone.h"
+#include "game/g_game.h"
+#include "play/p_maputl.h"
+#include "play/p_setup.h"
+#include "play/p_user.h"
+#include "render/r_main.h"
+#include "sound/s_sound.h"
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+
+int32_t action_var1, action_var2;
+deferredaction_t deferred_actions = {&deferred_actions, &deferred_actions, nullptr, 0};
+itemrespawn_t item_respawn_queue[ITEMQUESIZE];
+int32_t item_respawn_write, item_respawn_read;
+
+constexpr int32_t FLASHINGTICS_DEFAULT = 105;
+
+// Cycle detection: entry s holds (next state of s) + 1 for every state entered
+// by the outermost call; nested calls use a table of their own.
+static int32_t state_visits[NUMSTATES];
+static int32_t state_depth;
+static int32_t player_state_visits[NUMSTATES];
+static int32_t player_state_depth;
+
+static bool P_TypeIn(int type, std::initializer_list<int> set)
+{
+    for (int t : set)
+        if (t == type)
+            return true;
+    return false;
+}
+
+fixed_t P_TypeHeight(int type)
+{
+    return type >= 0 && type < NUMMOBJTYPES ? mobjtype_table[type].height : 0;
+}
+
+static void P_CallAction(mobj_t *object, const state_t *st)
+{
+    action_var1 = st->var1;
+    action_var2 = st->var2;
+    st->action(object);
+}
+
+mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type)
+{
+    mobj_t *mo = static_cast<mobj_t *>(Z_AllocBlock(sizeof(mobj_t), ZT_LEVEL, nullptr, 0));
+    std::memset(mo, 0, sizeof *mo);
+    mobjtype_t *info = &mobjtype_table[type];
+    mo->x = x;
+    mo->y = y;
+    mo->type = type;
+    mo->info = info;
+    mo->radius = info->radius;
+    mo->height = info->height;
+    mo->flags = uint32_t(info->flags);
+    mo->health = info->spawnhealth;
+    if (game_skill <= 3)
+        mo->reactiontime = info->reactiontime;
+
+    int spawn = info->spawnstate >= 0 && info->spawnstate < NUMSTATES ? info->spawnstate : S_NULL;
+    state_t *st = &state_table[spawn];
+    mo->state = st;
+    mo->sprite = st->sprite;
+    mo->frame = st->frame;
+    mo->tics = st->tics;
+    mo->lastlook = -1;
+    mo->friction = ORIG_FRICTION;
+    mo->movefactor = 2048;
+
+    if (P_TypeIn(type, {26, 27, 92}) || (type >= 402 && type <= 410)) {
+        mo->fuse = 300 + M_GameRandom() % 50;
+    } else if (P_TypeIn(type, {13, 72, 127, 128, 129, 130, 195})) {
+        if (!modifiedgame)
+            mo->flags |= OF_NOBLOCKLINK;
+    } else if (type == 74) {
+        mo->flags = (mo->flags & ~OF_COLORMASK) | (6u << OF_COLORSHIFT);
+    } else if (type == 93) {
+    } else {
+        if (P_TypeIn(type, {5, 28, 29, 30, 31, 32, 71, 115, 116, 117, 118, 119, 175, 201}))
+            mo->flags2 |= OF2_UNCLAMPED;
+        if ((plorns_mode || kart_mode) && (mo->flags & OF_ITEMBOX))
+            mo->flags &= ~OF_BLOCKING;
+    }
+
+    P_AttachToMap(mo);
+    mo->floorz = mo->subsector->sector->floorheight;
+    mo->ceilingz = mo->subsector->sector->ceilingheight;
+
+    if (z == ONFLOORZ) {
+        mo->statusflags |= OS_ONFLOOR;
+        mo->z = mo->floorz;
+        if ((type == 5 || type == 201) && (mo->flags & OF_MAPOPTION))
+            mo->z += 32 * FRACUNIT;
+    } else if (z == ONCEILINGZ) {
+        mo->z = mo->ceilingz - mo->height;
+    } else {
+        mo->z = z;
+    }
+
+    mo->thinker.function = P_ObjectTic;
+    P_AppendThinker(&mo->thinker);
+
+    if (st->action && (mo->flags & OF_SPAWNACTION)) {
+        if (level_loading)
+            P_DeferStateAction(mo, spawn);
+        else
+            P_CallAction(mo, st);
+    }
+    return mo;
+}
+
+// Clears the references other objects hold to a removed one, so that every
+// machine sees it gone at once rather than reading a record that the world
+// tic is about to free.
+static void P_ForgetObject(const mobj_t *object)
+{
+    for (thinker_t *t = thinker_anchor.next; t && t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *other = reinterpret_cast<mobj_t *>(t);
+        if (other->target == object)
+            other->target = nullptr;
+        if (other->tracer == object)
+            other->tracer = nullptr;
+    }
+}
+
+void P_RemoveWithoutRespawn(mobj_t *object)
+{
+    if (P_IsRetired(&object->thinker))
+        return;
+    P_DetachFromMap(object);
+    S_SilenceOrigin(object);
+    P_ForgetObject(object);
+    P_RetireThinker(&object->thinker);
+}
+
+void P_DeleteObject(mobj_t *object)
+{
+    if (P_IsRetired(&object->thinker))
+        return;
+    if (object->spawnpoint && P_TypeIn(object->type, {5, 115, 116, 117, 118, 119, 201}) &&
+        !(object->flags2 & OF2_DROPPED)) {
+        item_respawn_queue[item_respawn_write].thing = object->spawnpoint;
+        item_respawn_queue[item_respawn_write].time = leveltime;
+        item_respawn_write = (item_respawn_write + 1) & (ITEMQUESIZE - 1);
+        if (item_respawn_write == item_respawn_read)
+            item_respawn_read = (item_respawn_read + 1) & (ITEMQUESIZE - 1);
+    }
+    P_RemoveWithoutRespawn(object);
+}
+
+// The racing-mode state alternatives; -1 when none applies.
+static int P_RacingAlternative(int type, int state)
+{
+    struct alt_t {
+        int type;
+        bool kart; // else the Plorns mode
+        int from, to;
+    };
+    static const alt_t alts[] = {
+        {32, true, 250, 2348},    {32, true, 251, 2349}, {32, true, 252, 2350},
+        {32, true, 253, 2351},    {29, true, 226, 2352}, {29, true, 227, 2353},
+        {29, true, 228, 2354},    {29, true, 229, 2355}, {30, true, 234, 2342},
+        {30, true, 235, 2343},    {31, true, 242, 2344}, {31, true, 243, 2345},
+        {28, true, 258, 2346},    {28, true, 259, 2347}, {193, false, 1130, 2404},
+        {193, false, 1131, 2405},
+    };
+    if (type == 55 && plorns_mode && state >= 353 && state <= 364)
+        return 2356;
+    for (const alt_t &a : alts)
+        if (a.type == type && a.from == state && (a.kart ? kart_mode : plorns_mode))
+            return a.to;
+    return -1;
+}
+
+// The state loop shared by objects and players' objects. tics_row, when
+// given, supplies the durations of states 0..2237.
+static int P_RunStateLoop(mobj_t *object, int state, int32_t *visits, const int32_t *tics_row)
+{
+    for (;;) {
+        if (state <= S_NULL || state >= NUMSTATES) {
+            object->state = nullptr;
+            P_DeleteObject(object);
+            return 0;
+        }
+        state_t *st = &state_table[state];
+        object->state = st;
+        object->sprite = st->sprite;
+        object->frame = st->frame;
+        object->tics = tics_row && state < NUMPLAYERSTATES ? tics_row[state] : st->tics;
+        if (st->action) {
+            P_CallAction(object, st);
+            if (P_IsRetired(&object->thinker))
+                return 0;
+        }
+        int next = st->nextstate;
+        visits[state] = next + 1;
+        if (object->tics != 0)
+            return 1;
+        if (next >= 0 && next < NUMSTATES && visits[next] != 0) {
+            CON_Output("Warning: State Cycle Detected\n");
+            return 1;
+        }
+        state = next;
+    }
+}
+
+static void P_ClearVisits(int32_t *visits, int state)
+{
+    while (state >= 0 && state < NUMSTATES && visits[state] != 0) {
+        int next = visits[state] - 1;
+        visits[state] = 0;
+        state = next;
+    }
+}
+
+static int P_EnterStateWith(mobj_t *object, int state, int32_t *table, int32_t &depth,
+                            const int32_t *tics_row)
+{
+    depth++;
+    int result;
+    if (depth == 1) {
+        result = P_RunStateLoop(object, state, table, tics_row);
+    } else {
+        static_assert(sizeof(int32_t) * NUMSTATES < 16384, "nested visit table fits the stack");
+        int32_t fresh[NUMSTATES] = {};
+        result = P_RunStateLoop(object, state, fresh, tics_row);
+    }
+    depth--;
+    if (depth == 0)
+        P_ClearVisits(table, state);
+    return result;
+}
+
+int P_EnterState(mobj_t *object, int state)
+{
+    int alt = P_RacingAlternative(object->type, state);
+    if (alt >= 0) {
+        P_EnterState(object, alt);
+        return 1;
+    }
+    return P_EnterStateWith(object, state, state_visits, state_depth, nullptr);
+}
+
+int P_JumpToState(mobj_t *object, int state)
+{
+    if (state <= S_NULL || state >= NUMSTATES) {
+        object->state = nullptr;
+        P_DeleteObject(object);
+        return 0;
+    }
+    state_t *st = &state_table[state];
+    object->state = st;
+    object->sprite = st->sprite;
+    object->frame = st->frame;
+    object->tics = st->tics;
+    return 1;
+}
+
+int P_AgeState(mobj_t *object)
+{
+    if (object->tics == -1)
+        return 1;
+    object->tics--;
+    if (object->tics == 0 && object->state)
+        return P_EnterState(object, object->state->nextstate);
+    return 1;
+}
+
+struct statemap_t {
+    int from, to;
+};
+
+static int P_MapState(const statemap_t *map, int count, int state)
+{
+    for (int i = 0; i < count; i++)
+        if (map[i].from == state)
+            return map[i].to;
+    return -1;
+}
+
+#define P_MAP(table, state) P_MapState(table, int(sizeof table / sizeof table[0]), state)
+
+// The player's own substitutions; -1 when none maps the state.
+static int P_PlayerAlternative(mobj_t *object, player_t *p, int state)
+{
+    static const statemap_t super_plorns[] = {
+        {2129, 2151}, {2133, 2152}, {2137, 2154}, {2138, 2155}};
+    static const statemap_t super_plain[] = {{2120, 2230}, {2121, 2231}, {2129, 2232}};
+    static const statemap_t kart[] = {{2120, 2156}, {2121, 2158}, {2129, 2162},
+                                      {2133, 2164}, {2138, 2165}, {2147, 2166},
+                                      {2148, 2167}, {2149, 2168}, {2150, 2169}};
+    static const statemap_t plain[] = {{2120, 2170}, {2121, 2171}, {2133, 2201}, {2137, 2201},
+                                       {2138, 2208}, {2139, 2211}, {2140, 2212}, {2147, 2234},
+                                       {2148, 2235}, {2149, 2236}, {2150, 2237}};
+    static const statemap_t halfrun0[] = {{2129, 2179}, {2130, 2180}, {2131, 2181}, {2132, 2182}};
+    static const statemap_t halfrun1[] = {{2129, 2183}, {2130, 2184}, {2131, 2185}, {2132, 2186}};
+    static const statemap_t halfrun2[] = {{2129, 2193}, {2130, 2194}, {2131, 2195}, {2132, 2196}};
+
+    bool super = p->powers[PW_SUPER] != 0 && (p->charflags & 0x10);
+    int to;
+    if (super && plorns_mode && (to = P_MAP(super_plorns, state)) >= 0)
+        return to;
+    const state_t *cur = object->state;
+    if (cur == &state_table[2147] || cur == &state_table[2166] || cur == &state_table[2234])
+        if (p->powers[PW_FLASHING] == FLASHINGTICS_DEFAULT)
+            p->powers[PW_FLASHING]--;
+    if (super && !plorns_mode && (to = P_MAP(super_plain, state)) >= 0)
+        return to;
+    if (kart_mode && !plorns_mode && (to = P_MAP(kart, state)) >= 0)
+        return to;
+    if (!kart_mode && !plorns_mode) {
+        if ((to = P_MAP(plain, state)) >= 0)
+            return to;
+        if (p->halfrun == 1)
+            return P_MAP(halfrun1, state);
+        if (p->halfrun == 2)
+            return P_MAP(halfrun2, state);
+        if (p->halfrun == 0)
+            return P_MAP(halfrun0, state);
+    }
+    return -1;
+}
+
+int P_EnterPlayerState(mobj_t *object, int state)
+{
+    player_t *p = object->player;
+    const int32_t *row = nullptr;
+    if (p) {
+        int to = P_PlayerAlternative(object, p, state);
+        if (to >= 0) {
+            P_EnterPlayerState(object, to);
+            return 1;
+        }
+        ptrdiff_t slot = p - player_slots;
+        if (slot >= 0 && slot < MAXPLAYERS)
+            row = player_state_tics[slot];
+    }
+    return P_EnterStateWith(object, state, player_state_visits, player_state_depth, row);
+}
+
+void P_DeferStateAction(mobj_t *object, int state)
+{
+    deferredaction_t *node = static_cast<deferredaction_t *>(
+        Z_AllocBlock(sizeof(deferredaction_t), ZT_LEVEL, nullptr, 0));
+    node->object = object;
+    node->state = state;
+    node->next = &deferred_actions;
+    node->prev = deferred_actions.prev;
+    deferred_actions.prev->next = node;
+    deferred_actions.prev = node;
+}
+
+void P_ClearDeferredActions()
+{
+    deferred_actions.next = deferred_actions.prev = &deferred_actions;
+}
+
+void P_RunDeferredActions()
+{
+    deferredaction_t *node = deferred_actions.next;
+    P_ClearDeferredActions();
+    while (node != &deferred_actions) {
+        deferredaction_t *next = node->next;
+        const state_t *st = &state_table[node->state];
+        // An object removed while the level was built has no business acting.
+        if (st->action && !P_IsRetired(&node->object->thinker))
+            P_CallAction(node->object, st);
+        Z_ReleaseBlock(node);
+        node = next;
+    }
+}
+
+// Stand-in until the object tic is built: states still age.
+void P_ObjectTic(thinker_t *thinker)
+{
+    P_AgeState(reinterpret_cast<mobj_t *>(thinker));
+}
+
+void P_SpawnMapThing(mapthing_t *mthing)
+{
+    int t = mthing->type;
+    if (t == 0)
+        return;
+    if ((t >= 1 && t <= 4) || (t >= 4001 && t <= 4028)) {
+        if (t > 4000)
+            t -= 3996;
+        mthing->type = int16_t(t);
+        player_starts[t - 1] = mthing;
+        return;
+    }
+    if (t == 11 || t == 87 || t == 89 || (t >= 1200 && t <= 1299))
+        return;
+    if (!P_TypeIn(t, {61, 46, 72, 82, 3006})) {
+        int bit = game_skill <= 1 ? 1 : game_skill == 2 ? 2 : 4;
+        if (!(mthing->options & bit))
+            return;
+    }
+    int type = -1;
+    for (int i = 0; i < NUMMOBJTYPES; i++)
+        if (mobjtype_table[i].doomednum == t) {
+            type = i;
+            break;
+        }
+    if (type < 0) {
+        CON_Output("P_SpawnMapThing: Unknown type %d at (%d, %d)\n", t, mthing->x, mthing->y);
+        return;
+    }
+    fixed_t x = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
+    fixed_t y = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
+    const sector_t *sec = R_LocateSubsector(x, y)->sector;
+    fixed_t z;
+    if (mobjtype_table[type].flags & int32_t(OF_SPAWNCEILING))
+        z = sec->ceilingheight - (fixed_t(uint16_t(mthing->options) >> 4) << 16) -
+            mobjtype_table[type].height;
+    else
+        z = sec->floorheight + (fixed_t(uint16_t(mthing->options) >> 4) << 16);
+    mthing->z = int16_t(z >> FRACBITS);
+    mobj_t *mo = P_NewObject(x, y, z, type);
+    mo->spawnpoint = mthing;
+    if (mo->tics > 0)
+        mo->tics = 1 + M_GameRandom() % mo->tics;
+    mo->angle = M_DegreesToAngle(fixed_t(mthing->angle) * FRACUNIT);
+    if (mthing->options & 8)
+        mo->flags |= OF_MAPOPTION;
+    mthing->mobj = mo;
+}
+
+// Stand-ins until the map-thing spawner's patterns and the weather are built.
 void P_SpawnPatternThing(mapthing_t *) {}
 void P_WeatherAndRespawnTic() {}
 void P_SpawnWeather() {}

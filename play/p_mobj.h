@@ -3,6 +3,7 @@
 
 #include "core/m_fixed.h"
 #include "core/tables.h"
+#include "play/p_info.h"
 #include "play/p_tick.h"
 
 #include <cstdint>
@@ -11,17 +12,70 @@ struct subsector_t;
 struct touchnode_t;
 struct player_t;
 struct mapthing_t;
-struct state_t;
 
-// Stand-in until the module is built.
+// Object flags (flags).
 enum : uint32_t {
-    OF_NOSECTORLINK = 0x8,  // not linked into its sector's object list
-    OF_NOBLOCKLINK = 0x10,  // not linked into the blockmap
+    OF_TOUCHABLE = 0x1,
+    OF_BLOCKING = 0x2,
+    OF_DAMAGEABLE = 0x4,
+    OF_NOSECTORLINK = 0x8, // not linked into its sector's object list
+    OF_NOBLOCKLINK = 0x10, // not linked into the blockmap
+    OF_MAPOPTION = 0x20,
+    OF_SHOVABLE = 0x40,
+    OF_BOSSTYPE = 0x80,
+    OF_SPAWNCEILING = 0x100,
+    OF_WEIGHTLESS = 0x200,
+    OF_AMBIENT = 0x400,
+    OF_SLIDES = 0x800,
+    OF_PASSTHROUGH = 0x1000,
+    OF_HOVERS = 0x4000,
+    OF_RISER = 0x8000,
+    OF_PROJECTILE = 0x10000,
+    OF_SPRINGY = 0x20000,
+    OF_BOUNCES = 0x40000,
+    OF_HIRES = 0x80000,
+    OF_ITEMBOX = 0x100000,
+    OF_NOTHINK = 0x200000,
+    OF_FIERY = 0x400000,
+    OF_FOE = 0x1000000,
+    OF_SCENERY = 0x2000000,
+    OF_COLORMASK = 0x3C000000, // colour translation 0..15
+    OF_DETONATED = 0x40000000,
+    OF_SPAWNACTION = 0x80000000,
+};
+constexpr int OF_COLORSHIFT = 26;
+
+// Status flags (low half of statusflags; the high half is a turret's missile type).
+enum : uint32_t {
+    OS_ONFLOOR = 0x1,
+    OS_JUSTLANDED = 0x2,
+    OS_TOUCHWATER = 0x4,
+    OS_UNDERWATER = 0x8,
+    OS_STEPPEDDOWN = 0x10,
 };
 
-struct mobjtype_t;
+// Second flag word (flags2).
+enum : uint32_t {
+    OF2_DROPPED = 0x4,
+    OF2_FLASHING = 0x10,
+    OF2_SILENTDEATH = 0x40,
+    OF2_HOMING = 0x100,
+    OF2_QUIET = 0x200,
+    OF2_FIRING = 0x400,
+    OF2_CHARGING = 0x1000,
+    OF2_CRUISE = 0x8000,
+    OF2_SEEKER = 0x40000,
+    OF2_HIDDEN = 0x100000,
+    OF2_STANDABLE = 0x800000,
+    OF2_RAPIDFIRE = 0x1000000,
+    OF2_FALLSTRAIGHT = 0x2000000,
+    OF2_UNCLAMPED = 0x4000000,
+};
 
-// Stand-in until the module is built.
+// Creation heights: on the floor, hanging from the ceiling.
+constexpr fixed_t ONFLOORZ = fixed_t(0x80000000u);
+constexpr fixed_t ONCEILINGZ = 0x7FFFFFFF;
+
 struct mobj_t {
     thinker_t thinker;
     fixed_t x, y, z;
@@ -40,7 +94,7 @@ struct mobj_t {
     uint32_t flags;
     void *skin;
     mobj_t *bnext, *bprev;
-    mobj_t *hnext, *hprev;
+    mobj_t *hnext, *hprev; // hoop chain
     int32_t type;
     mobjtype_t *info;
     uint32_t statusflags;
@@ -61,13 +115,49 @@ struct mobj_t {
     int32_t savenum;
 };
 
-// Stand-in until the module is built.
-// Height of each object type's record (the type table comes with the object tables).
-fixed_t P_TypeHeight(int type);
+// A spawn action waiting for the level to be complete.
+struct deferredaction_t {
+    deferredaction_t *next, *prev;
+    mobj_t *object;
+    int32_t state;
+};
+
+// Removed items waiting to come back: map thing and the leveltime of removal.
+constexpr int ITEMQUESIZE = 1024;
+struct itemrespawn_t {
+    mapthing_t *thing;
+    int32_t time;
+};
+extern itemrespawn_t item_respawn_queue[ITEMQUESIZE];
+extern int32_t item_respawn_write, item_respawn_read;
+
+extern int32_t action_var1, action_var2;
+extern deferredaction_t deferred_actions;
+
+constexpr fixed_t ORIG_FRICTION = 0xE800;
+
 mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type);
-void P_ObjectTic(thinker_t *thinker);
+void P_DeleteObject(mobj_t *object);
+void P_RemoveWithoutRespawn(mobj_t *object);
+// 1 when the object still exists afterwards, 0 when it was removed.
+int P_EnterState(mobj_t *object, int state);
+int P_JumpToState(mobj_t *object, int state);
+int P_AgeState(mobj_t *object);
+int P_EnterPlayerState(mobj_t *object, int state);
+void P_DeferStateAction(mobj_t *object, int state);
 void P_ClearDeferredActions();
 void P_RunDeferredActions();
+// A reference (target, tracer) names an object still in play: not null and
+// not retired. A retired record stays readable until the world tic frees it.
+inline bool P_ObjectPresent(const mobj_t *object)
+{
+    return object && !P_IsRetired(&object->thinker);
+}
+
+// Height of each object type's record.
+fixed_t P_TypeHeight(int type);
+// The object tic (its full behaviour comes with the object-tic module).
+void P_ObjectTic(thinker_t *thinker);
 void P_SpawnMapThing(mapthing_t *mthing);
 void P_SpawnPatternThing(mapthing_t *mthing);
 void P_WeatherAndRespawnTic();

@@ -9,10 +9,12 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "frontend/hu_stuff.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
+#include "platform/i_video.h"
 #include "play/b_bot.h"
 #include "play/p_addons.h"
 #include "play/p_header.h"
@@ -80,6 +82,7 @@ int32_t current_weather;
 int32_t levelskynum;
 int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
 bool seasonal_flag;
+bool level_precache = true;
 
 static linedef_t **line_buffer; // the shared line-pointer array of the sectors
 static bool no_colormaps;       // "-nocolormaps": sidedef colormap codes are plain names
@@ -692,22 +695,35 @@ static void P_GroupLines()
         }
     }
     line_buffer = P_LevelArray<linedef_t *>(size_t(total));
+    // Each sector's run gets its lines in line order, as a scan of all lines
+    // per sector would give, in one pass over the lines.
+    std::vector<int32_t> filled(size_t(num_sectors), 0);
+    std::vector<fixed_t> boxes(size_t(num_sectors) * 4);
     linedef_t **next = line_buffer;
     for (int32_t s = 0; s < num_sectors; s++) {
-        sector_t *sector = &map_sectors[s];
-        fixed_t box[4];
-        M_BoxReset(box);
-        sector->lines = next;
-        for (int32_t i = 0; i < num_linedefs; i++) {
-            linedef_t *ld = &map_linedefs[i];
-            if (ld->frontsector == sector || ld->backsector == sector) {
-                *next++ = ld;
-                M_BoxExtend(box, ld->v1->x, ld->v1->y);
-                M_BoxExtend(box, ld->v2->x, ld->v2->y);
-            }
+        map_sectors[s].lines = next;
+        next += map_sectors[s].linecount;
+        M_BoxReset(&boxes[size_t(s) * 4]);
+    }
+    for (int32_t i = 0; i < num_linedefs; i++) {
+        linedef_t *ld = &map_linedefs[i];
+        sector_t *back = ld->backsector != ld->frontsector ? ld->backsector : nullptr;
+        for (sector_t *sector : {ld->frontsector, back}) {
+            if (!sector)
+                continue;
+            size_t s = size_t(sector - map_sectors);
+            if (filled[s] >= sector->linecount)
+                P_MapCorruptError("P_GroupLines: miscounted");
+            sector->lines[filled[s]++] = ld;
+            M_BoxExtend(&boxes[s * 4], ld->v1->x, ld->v1->y);
+            M_BoxExtend(&boxes[s * 4], ld->v2->x, ld->v2->y);
         }
-        if (next - sector->lines != sector->linecount)
+    }
+    for (int32_t s = 0; s < num_sectors; s++) {
+        sector_t *sector = &map_sectors[s];
+        if (filled[size_t(s)] != sector->linecount)
             P_MapCorruptError("P_GroupLines: miscounted");
+        const fixed_t *box = &boxes[size_t(s) * 4];
         sector->soundorg.x = fixed_t((int64_t(box[BOXLEFT]) + box[BOXRIGHT]) / 2);
         sector->soundorg.y = fixed_t((int64_t(box[BOXTOP]) + box[BOXBOTTOM]) / 2);
     }
@@ -1003,6 +1019,12 @@ int P_BuildLevel(int map, int skill, const char *source)
 
     level_type = h->typeoflevel;
     level_loading = 1;
+    HU_FlushChat();
+    // The console is shown while the level loads.
+    if (graphics_started && !dedicated) {
+        CON_Render();
+        I_PresentFrame();
+    }
     P_ClearTouchNodeFreeLists();
     if (netgame || multiplayer)
         devmode = 0;
@@ -1071,6 +1093,8 @@ int P_BuildLevel(int map, int skill, const char *source)
         P_ResetCameraVars();
 
     I_PlayCD(map + 1, 0);
+    if (level_precache || dedicated)
+        R_PreloadLevelGraphics();
     if (!netgame && !multiplayer && (!modifiedgame || mod_keeps_data) && map >= 1 && map <= NUMMAPS)
         map_visited[map - 1] = 1;
 

@@ -182,7 +182,7 @@ struct thingkey_t {
 
 // The read order: DEATHSOUND is tried before XDEATHSTATE.
 constexpr thingkey_t thing_keys[] = {
-    {"MAPTHINGNUM", &mobjtype_t::mapthingnum, 0},
+    {"MAPTHINGNUM", &mobjtype_t::doomednum, 0},
     {"SPAWNSTATE", &mobjtype_t::spawnstate, 's'},
     {"SPAWNHEALTH", &mobjtype_t::spawnhealth, 0},
     {"SEESTATE", &mobjtype_t::seestate, 's'},
@@ -623,7 +623,7 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
             st.tics = num;
         } else if (std::strcmp(key, "NEXT") == 0) {
             if (InRange(num, 0, NUMSTATES - 1))
-                st.next = num;
+                st.nextstate = num;
             else
                 ZEF_Warning("Frame %d: %s %d out of range\n", state, key, num);
         } else if (std::strcmp(key, "VAR1") == 0) {
@@ -717,7 +717,7 @@ void ZEF_ReadLightBlock(zefbuffer_t *buffer, int light)
         float fvalue = eq ? std::strtof(eq + 1, nullptr) : 0.0f;
         if (!eq)
             ZEF_Warning("No value found\n");
-        lighttype_t &l = light_types[light];
+        light_t &l = light_types[light];
         if (std::strcmp(key, "TYPE") == 0) {
             l.kind = uint16_t(value);
         } else if (std::strcmp(key, "OFFSETX") == 0) {

@@ -12,3 +12,4 @@ int R_CreateColormap(const char *, const char *, const char *) { return 0; }
 void R_BuildLevelColormaps() {}
 void R_ClearColormaps() {}
 void *R_LoadFlatLump(int) { return nullptr; }
+void R_PreloadLevelGraphics() {}

@@ -16,3 +16,5 @@ void R_BuildLevelColormaps();
 void R_ClearColormaps();
 // Caches a flat lump with the purgeable tag.
 void *R_LoadFlatLump(int lump);
+// Precaches the level's flats, side textures, sky and sprites (software mode).
+void R_PreloadLevelGraphics();

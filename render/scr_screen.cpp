@@ -23,15 +23,23 @@ int pending_video_mode;
 static const cvchoice_t offon_choices[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 cvar_t cv_vid_ticrate = {"vid_ticrate", "Off", 0, offon_choices};
 
+// A size from the command line; anything that is no sensible number is 0.
+static int SizeArgument(const char *text)
+{
+    char *end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    return end != text && v > 0 && v <= 32767 ? int(v) : 0;
+}
+
 void SCR_ChooseDefaultMode()
 {
     if (dedicated)
         return;
     int w = 0, h = 0;
     if (M_FindArgument("-width") && M_HasNextArgument())
-        w = std::atoi(M_TakeNextArgument());
+        w = SizeArgument(M_TakeNextArgument());
     if (M_FindArgument("-height") && M_HasNextArgument())
-        h = std::atoi(M_TakeNextArgument());
+        h = SizeArgument(M_TakeNextArgument());
     if (w && h) {
         CON_Output("Using resolution: %d x %d\n", w, h);
     } else {

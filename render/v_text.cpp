@@ -4,9 +4,10 @@
 
 #include "core/con_console.h"
 #include "core/w_wad.h"
-#include "game/d_main.h"
 #include "core/z_zone.h"
+#include "game/d_main.h"
 #include "platform/i_video.h"
+#include "render/opengl/hwr_texture.h"
 
 #include <array>
 #include <cctype>
@@ -25,9 +26,9 @@ struct gammapoint_t {
     uint8_t out[4];
 };
 static constexpr gammapoint_t gamma_points[] = {
-    {0, {2, 4, 8, 16}},           {1, {4, 7, 12, 23}},          {16, {24, 33, 47, 66}},
-    {32, {42, 55, 71, 92}},       {64, {77, 91, 108, 128}},     {128, {140, 153, 166, 181}},
-    {192, {199, 206, 214, 221}},  {254, {254, 254, 254, 255}},  {255, {255, 255, 255, 255}},
+    {0, {2, 4, 8, 16}},          {1, {4, 7, 12, 23}},         {16, {24, 33, 47, 66}},
+    {32, {42, 55, 71, 92}},      {64, {77, 91, 108, 128}},    {128, {140, 153, 166, 181}},
+    {192, {199, 206, 214, 221}}, {254, {254, 254, 254, 255}}, {255, {255, 255, 255, 255}},
 };
 
 static constexpr std::array<std::array<uint8_t, 256>, 5> BuildGammaTable()
@@ -78,8 +79,7 @@ static patch_t *HudGlyph(int c)
 
 static patch_t *LtGlyph(patch_t *const *font, int c)
 {
-    return (c >= LT_FONTSTART && c < LT_FONTSTART + LT_FONTSIZE) ? font[c - LT_FONTSTART]
-                                                                 : nullptr;
+    return (c >= LT_FONTSTART && c < LT_FONTSTART + LT_FONTSIZE) ? font[c - LT_FONTSTART] : nullptr;
 }
 
 // A glyph by name. In software modes the drawers walk the raw lump, so one
@@ -157,6 +157,11 @@ int V_CreditTextWidth(const char *text)
     return w;
 }
 
+static bool FitsInt(int64_t v)
+{
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
 // Scale and right limit of the text routines: real pixels with VF_REALPOS,
 // else virtual ones that the picture drawer scales.
 static void TextScale(uint32_t flags, int &dupx, int &dupy, int &limit)
@@ -176,7 +181,8 @@ void V_DrawHudText(int x, int y, uint32_t flags, const char *text)
     int dupx, dupy, limit;
     TextScale(flags, dupx, dupy, limit);
     int linestep = ((flags & VF_SMALLLINES) ? 8 : 12) * dupy;
-    int cx = x, cy = y;
+    // 64 bits: positions from scripts and net text may be anything.
+    int64_t cx = x, cy = y;
     for (const char *p = text; *p; p++) {
         if (*p == '\n') {
             cx = x;
@@ -194,7 +200,7 @@ void V_DrawHudText(int x, int y, uint32_t flags, const char *text)
         // the limit instead of being cut into one glyph per line.
         bool wordstart = p == text || p[-1] == ' ' || p[-1] == '\n';
         if ((flags & VF_WORDWRAP) && wordstart && cx != x) {
-            int n = 0;
+            int64_t n = 0;
             for (const char *q = p; *q && *q != ' '; q++)
                 n++;
             if (cx + n * w > limit) {
@@ -202,32 +208,36 @@ void V_DrawHudText(int x, int y, uint32_t flags, const char *text)
                 cy += linestep;
             }
         }
-        if (cx + w > limit)
+        if (cx + w > limit || !FitsInt(cx) || !FitsInt(cy))
             return;
         if (flags & VF_REMAP)
-            V_DrawPatchThroughMap(cx, cy, flags, g, text_remaps[1]);
+            V_DrawPatchThroughMap(int(cx), int(cy), flags, g, text_remaps[1]);
         else if (flags & (VF_TRANS | VF_TRANS2 | VF_TRANS3))
-            V_DrawPatchBlended(cx, cy, flags & ~uint32_t(VF_TRANS), g);
+            V_DrawPatchBlended(int(cx), int(cy), flags & ~uint32_t(VF_TRANS), g);
         else
-            V_DrawPatchWithFlags(cx, cy, flags, g);
+            V_DrawPatchWithFlags(int(cx), int(cy), flags, g);
         cx += w;
     }
 }
 
 void V_DrawHudTextRight(int x, int y, uint32_t flags, const char *text)
 {
-    V_DrawHudText(x - V_HudTextWidth(text), y, flags, text);
+    int64_t at = int64_t(x) - V_HudTextWidth(text);
+    if (FitsInt(at))
+        V_DrawHudText(int(at), y, flags, text);
 }
 
 void V_DrawHudTextCentred(int x, int y, uint32_t flags, const char *text)
 {
-    V_DrawHudText(x - V_HudTextWidth(text) / 2, y, flags, text);
+    int64_t at = int64_t(x) - V_HudTextWidth(text) / 2;
+    if (FitsInt(at))
+        V_DrawHudText(int(at), y, flags, text);
 }
 
 void V_DrawHudChar(int x, int y, uint32_t character)
 {
     patch_t *g = HudGlyph(Fold(int(character & 0x7F)));
-    if (!g || vidstate.width < x + V_PatchWidth(g))
+    if (!g || vidstate.width < int64_t(x) + V_PatchWidth(g))
         return;
     int code = int((character >> 8) & 0xFF);
     uint32_t flags = character & 0xFFFF0000u;
@@ -242,7 +252,7 @@ static void DrawLtText(int x, int y, uint32_t flags, const char *text, patch_t *
 {
     int dupx, dupy, limit;
     TextScale(flags, dupx, dupy, limit);
-    int cx = x, cy = y;
+    int64_t cx = x, cy = y;
     for (const char *p = text; *p; p++) {
         if (*p == '\n') {
             cx = x;
@@ -259,9 +269,9 @@ static void DrawLtText(int x, int y, uint32_t flags, const char *text, patch_t *
             continue;
         }
         int w = V_PatchWidth(g) * dupx;
-        if (cx + w > limit)
+        if (cx + w > limit || !FitsInt(cx) || !FitsInt(cy))
             return;
-        V_DrawPatchWithFlags(cx, cy, flags, g);
+        V_DrawPatchWithFlags(int(cx), int(cy), flags, g);
         cx += w;
     }
 }
@@ -308,8 +318,8 @@ static void SendPalette(int p)
                                   (pal[4 * i + 2] >> 3));
     if (render_system == 1)
         I_SetSoftwarePalette(pal);
-    // Mode 5 shows nothing; the OpenGL renderer takes the palette through
-    // its own palette routine.
+    else if (render_system != 5)
+        HWR_SendPalette(pal); // mode 5 shows nothing
 }
 
 void V_SelectPalette(int palette)

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 // Glyph tables, filled at heads-up start-up; a slot without a picture is null.
-constexpr int HU_FONTSTART = 33;  // "!" is slot 0 of the heads-up font
-constexpr int HU_FONTSIZE = 94;   // 33 .. 126
-constexpr int LT_FONTSTART = 39;  // the apostrophe is slot 0 of the title and credits fonts
-constexpr int LT_FONTSIZE = 52;   // 39 .. 90
+constexpr int HU_FONTSTART = 33; // "!" is slot 0 of the heads-up font
+constexpr int HU_FONTSIZE = 94;  // 33 .. 126
+constexpr int LT_FONTSTART = 39; // the apostrophe is slot 0 of the title and credits fonts
+constexpr int LT_FONTSIZE = 52;  // 39 .. 90
 extern patch_t *hud_font[HU_FONTSIZE];
 extern patch_t *title_font[LT_FONTSIZE];
 extern patch_t *credit_font[LT_FONTSIZE];
@@ -21,7 +21,7 @@ void V_LoadFonts();
 // Every palette of the last palette lump, 4 bytes a colour (red, green,
 // blue, 255); palette p starts at colour 256 x p.
 extern uint8_t *game_palette;
-extern int game_palette_count;  // palettes in game_palette
+extern int game_palette_count; // palettes in game_palette
 // Gamma row g (0..4) brightens a colour channel.
 extern const std::array<std::array<uint8_t, 256>, 5> gamma_table;
 // The gamma row in use (the `gamma` console variable).

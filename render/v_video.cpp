@@ -9,6 +9,7 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
+#include "render/opengl/hwr_draw.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/v_text.h"
@@ -17,6 +18,12 @@
 
 uint8_t *screen_buffers[NUMSCREENS];
 uint16_t v_highcolor[256];
+
+// Outside the software modes the loader hands out hardware patch records.
+static const hwrpatch_t *Hardware(const patch_t *picture)
+{
+    return reinterpret_cast<const hwrpatch_t *>(picture);
+}
 
 static const uint8_t *PatchBytes(const patch_t *picture)
 {
@@ -40,10 +47,22 @@ static int PatchField(const patch_t *picture, int index)
     return v;
 }
 
-int V_PatchWidth(const patch_t *picture) { return PatchField(picture, 0); }
-int V_PatchHeight(const patch_t *picture) { return PatchField(picture, 1); }
-int V_PatchLeftOffset(const patch_t *picture) { return PatchField(picture, 2); }
-int V_PatchTopOffset(const patch_t *picture) { return PatchField(picture, 3); }
+int V_PatchWidth(const patch_t *picture)
+{
+    return PatchField(picture, 0);
+}
+int V_PatchHeight(const patch_t *picture)
+{
+    return PatchField(picture, 1);
+}
+int V_PatchLeftOffset(const patch_t *picture)
+{
+    return PatchField(picture, 2);
+}
+int V_PatchTopOffset(const patch_t *picture)
+{
+    return PatchField(picture, 3);
+}
 
 void V_SetPatchLeftOffset(patch_t *picture, int offset)
 {
@@ -117,14 +136,26 @@ static int32_t StepFor(int n)
 
 // Scale factors of the current screen, never below 1 so a screen smaller
 // than 320x200 still draws.
-static int DupX() { return vidstate.dupx > 0 ? vidstate.dupx : 1; }
-static int DupY() { return vidstate.dupy > 0 ? vidstate.dupy : 1; }
-static bool InexactX() { return vidstate.fdupx != float(vidstate.dupx); }
-static bool InexactY() { return vidstate.fdupy != float(vidstate.dupy); }
+static int DupX()
+{
+    return vidstate.dupx > 0 ? vidstate.dupx : 1;
+}
+static int DupY()
+{
+    return vidstate.dupy > 0 ? vidstate.dupy : 1;
+}
+static bool InexactX()
+{
+    return vidstate.fdupx != float(vidstate.dupx);
+}
+static bool InexactY()
+{
+    return vidstate.fdupy != float(vidstate.dupy);
+}
 
 // The centring of the virtual screen on a screen that is no exact multiple
 // of 320x200, by the snapping bits of a flags word.
-static void Centre(uint32_t flags, int &col, int &row)
+static void Centre(uint32_t flags, int64_t &col, int64_t &row)
 {
     if (InexactX()) {
         int spare = vidstate.width - DupX() * 320;
@@ -155,23 +186,25 @@ enum drawmode_t { DM_COPY, DM_REMAP, DM_BLEND };
 // destination columns, the 16.16 source steps, and how post tops and
 // lengths scale (value x num / den rows).
 struct drawjob_t {
-    int col0, row0;
+    int64_t col0, row0; // 64 bits: positions from scripts may be anything
     int destcols;
     int32_t colstep, rowstep;
     int postnum, postden;
     drawmode_t mode;
-    const uint8_t *map;  // remap (256 bytes) or translucency table (65536)
-    bool pow2rule;       // a post not a power of two long may end early
+    const uint8_t *map; // remap (256 bytes) or translucency table (65536)
+    bool pow2rule;      // a post not a power of two long may end early
 };
 
 static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob_t &job)
 {
     const uint8_t *bytes = PatchBytes(picture);
     int width = READ_LES16(bytes);
-    int32_t colfrac = 0;
+    if (job.col0 >= t.width || job.col0 + job.destcols <= 0 || job.row0 >= t.height)
+        return;
+    int64_t colfrac = 0;
     for (int dc = 0; dc < job.destcols; dc++, colfrac += job.colstep) {
-        int col = job.col0 + dc;
-        int srccol = colfrac >> 16;
+        int64_t col = job.col0 + dc;
+        int64_t srccol = colfrac >> 16;
         if (col < 0)
             continue;
         if (col >= t.width || srccol >= width)
@@ -180,11 +213,11 @@ static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob
         while (post[0] != 255) {
             int length = post[1];
             const uint8_t *source = post + 3;
-            int rowstart = job.row0 + post[0] * job.postnum / job.postden;
+            int64_t rowstart = job.row0 + post[0] * job.postnum / job.postden;
             int count = length * job.postnum / job.postden;
             bool pow2 = length && !(length & (length - 1));
             for (int k = 0; k < count; k++) {
-                int row = rowstart + k;
+                int64_t row = rowstart + k;
                 if (row >= t.height)
                     break;
                 int64_t index = (int64_t(k) * job.rowstep) >> 16;
@@ -193,7 +226,7 @@ static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob
                 if (row >= 0) {
                     uint8_t pixel = source[index];
                     if (job.mode == DM_REMAP && job.map) {
-                        PutPixel(t, col, row, job.map[pixel]);
+                        PutPixel(t, int(col), int(row), job.map[pixel]);
                     } else if (job.mode == DM_BLEND) {
                         size_t at = size_t(row) * size_t(t.width) + size_t(col);
                         if (t.bpp == 1) {
@@ -208,7 +241,7 @@ static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob
                             std::memcpy(t.base + 2 * at, &mix, 2);
                         }
                     } else {
-                        PutPixel(t, col, row, pixel);
+                        PutPixel(t, int(col), int(row), pixel);
                     }
                 }
                 if (job.pow2rule && !pow2 &&
@@ -225,8 +258,8 @@ static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob
 static void Place(int x, int y, uint32_t flags, const patch_t *picture, int dupx, int dupy,
                   drawjob_t &job)
 {
-    int x0 = x - V_PatchLeftOffset(picture);
-    int y0 = y - V_PatchTopOffset(picture);
+    int64_t x0 = int64_t(x) - V_PatchLeftOffset(picture);
+    int64_t y0 = int64_t(y) - V_PatchTopOffset(picture);
     if (flags & VF_REALPOS) {
         job.col0 = x0;
         job.row0 = y0;
@@ -254,8 +287,12 @@ static void FillScale(drawjob_t &job, const patch_t *picture, int dupx, int dupy
 
 void V_DrawPatchWithFlags(int x, int y, uint32_t flags, const patch_t *picture)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    if (!SoftwareMode()) {
+        HWR_DrawPatch2D(Hardware(picture), x, y, flags);
+        return;
+    }
     target_t t = Target(int(flags & VF_SCREENMASK));
     if (!t.base)
         return;
@@ -271,22 +308,32 @@ void V_DrawPatchWithFlags(int x, int y, uint32_t flags, const patch_t *picture)
 
 void V_DrawRawPatch(int x, int y, int screen, const patch_t *picture)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    if (!SoftwareMode()) {
+        HWR_DrawPatch2D(Hardware(picture), x, y, VF_REALPOS | VF_NOSCALE);
+        return;
+    }
     target_t t = Target(screen);
     if (!t.base)
         return;
     drawjob_t job{};
     FillScale(job, picture, 1, 1);
-    job.col0 = x - V_PatchLeftOffset(picture);
-    job.row0 = y - V_PatchTopOffset(picture);
+    job.col0 = int64_t(x) - V_PatchLeftOffset(picture);
+    job.row0 = int64_t(y) - V_PatchTopOffset(picture);
     job.mode = DM_COPY;
     DrawColumns(t, picture, job);
 }
 
 void V_DrawPatchBlended(int x, int y, uint32_t flags, const patch_t *picture)
 {
-    if (!SoftwareMode() || !picture || !transtables)
+    if (!picture)
+        return;
+    if (!SoftwareMode()) {
+        HWR_DrawPatchBlended(Hardware(picture), x, y, flags);
+        return;
+    }
+    if (!transtables)
         return;
     target_t t = Target(int(flags & VF_SCREENMASK));
     if (!t.base)
@@ -302,7 +349,7 @@ void V_DrawPatchBlended(int x, int y, uint32_t flags, const patch_t *picture)
         left *= dupx;
         top *= dupy;
     }
-    int x0 = x - left, y0 = y - top;
+    int64_t x0 = int64_t(x) - left, y0 = int64_t(y) - top;
     drawjob_t job{};
     FillScale(job, picture, dupx, dupy);
     if (flags & VF_REALPOS) {
@@ -326,8 +373,12 @@ void V_DrawPatchBlended(int x, int y, uint32_t flags, const patch_t *picture)
 void V_DrawPatchThroughMap(int x, int y, uint32_t flags, const patch_t *picture,
                            const uint8_t *remap)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    if (!SoftwareMode()) {
+        HWR_DrawPatchRemapped(Hardware(picture), x, y, flags, remap);
+        return;
+    }
     target_t t = Target(int(flags & VF_SCREENMASK));
     if (!t.base)
         return;
@@ -341,11 +392,19 @@ void V_DrawPatchThroughMap(int x, int y, uint32_t flags, const patch_t *picture,
     DrawColumns(t, picture, job);
 }
 
-static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture,
-                         const uint8_t *remap)
+static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture, const uint8_t *remap)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    if (!SoftwareMode()) {
+        if (!(flags & VF_REALPOS)) {
+            x = int(vidstate.fdupx * float(x));
+            y = int(vidstate.fdupy * float(y));
+            flags |= VF_REALPOS;
+        }
+        HWR_DrawPatchHalfSizeRemapped(Hardware(picture), x, y, flags, remap);
+        return;
+    }
     target_t t = Target(int(flags & VF_SCREENMASK));
     if (!t.base)
         return;
@@ -361,8 +420,8 @@ static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture,
     } else {
         FillScale(job, picture, dupx / 2, dupy / 2);
     }
-    job.col0 = (x - V_PatchLeftOffset(picture)) * dupx;
-    job.row0 = (y - V_PatchTopOffset(picture)) * dupy;
+    job.col0 = (int64_t(x) - V_PatchLeftOffset(picture)) * dupx;
+    job.row0 = (int64_t(y) - V_PatchTopOffset(picture)) * dupy;
     Centre(flags, job.col0, job.row0);
     job.mode = remap ? DM_REMAP : DM_COPY;
     job.map = remap;
@@ -371,7 +430,8 @@ static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture,
 
 void V_DrawPatchHalfSize(int x, int y, uint32_t flags, const patch_t *picture)
 {
-    DrawHalfSize(x, y, flags, picture, nullptr);
+    // The OpenGL form takes the base colormap as its (identity) remap.
+    DrawHalfSize(x, y, flags, picture, SoftwareMode() ? nullptr : colormaps);
 }
 
 void V_DrawPatchHalfSizeRemapped(int x, int y, uint32_t flags, const patch_t *picture,
@@ -382,10 +442,11 @@ void V_DrawPatchHalfSizeRemapped(int x, int y, uint32_t flags, const patch_t *pi
 
 void V_TileScreenWithPatch(const patch_t *picture)
 {
-    if (!SoftwareMode() || !picture)
+    if (!picture)
         return;
+    bool software = SoftwareMode();
     target_t t = Target(0);
-    if (!t.base)
+    if (software && !t.base)
         return;
     int stepx = V_PatchWidth(picture) * DupX();
     int stepy = V_PatchHeight(picture) * DupY();
@@ -395,8 +456,12 @@ void V_TileScreenWithPatch(const patch_t *picture)
     for (int x = 0; x < t.width; x += stepx) {
         for (int y = 0; y < t.height; y += stepy) {
             bool whole = x + stepx < t.width && y + stepy < t.height;
-            if (!whole && (x - left < 0 || y - top < 0 || x - left >= t.width ||
-                           y - top >= t.height))
+            if (!whole && !software) {
+                HWR_DrawTilePatch(Hardware(picture), x, y, VF_REALPOS);
+                continue;
+            }
+            if (!whole &&
+                (x - left < 0 || y - top < 0 || x - left >= t.width || y - top >= t.height))
                 continue;
             // Partial tiles rely on the drawer's clipping at the far edges.
             V_DrawPatchWithFlags(x, y, VF_REALPOS, picture);
@@ -404,38 +469,46 @@ void V_TileScreenWithPatch(const patch_t *picture)
     }
 }
 
-// Clips a rectangle of real pixels to the target; false when nothing is left.
-static bool ClipRect(const target_t &t, int &x, int &y, int &w, int &h)
+// Clips a rectangle of real pixels to the target; false when nothing is
+// left, else the rectangle as plain ints inside the screen.
+static bool ClipRect(const target_t &t, int64_t x, int64_t y, int64_t w, int64_t h, int &cx,
+                     int &cy, int &cw, int &ch)
 {
-    if (x < 0) {
-        w += x;
+    int64_t x2 = x + w, y2 = y + h;
+    if (x < 0)
         x = 0;
-    }
-    if (y < 0) {
-        h += y;
+    if (y < 0)
         y = 0;
-    }
-    if (x + w > t.width)
-        w = t.width - x;
-    if (y + h > t.height)
-        h = t.height - y;
-    return w > 0 && h > 0;
+    if (x2 > t.width)
+        x2 = t.width;
+    if (y2 > t.height)
+        y2 = t.height;
+    if (x2 <= x || y2 <= y)
+        return false;
+    cx = int(x);
+    cy = int(y);
+    cw = int(x2 - x);
+    ch = int(y2 - y);
+    return true;
 }
 
 void V_FillBox(int x, int y, int w, int h, uint32_t colour)
 {
-    if (!SoftwareMode())
+    if (!SoftwareMode()) {
+        HWR_FillBox(x, y, w, h, colour);
         return;
+    }
     target_t t = Target(0);
     if (!t.base || w <= 0 || h <= 0)
         return;
     int dupx = DupX(), dupy = DupY();
-    int col = x * dupx, row = y * dupy;
-    int cw = w * dupx, ch = h * dupy;
+    int64_t bx = int64_t(x) * dupx, by = int64_t(y) * dupy;
+    int64_t bw = int64_t(w) * dupx, bh = int64_t(h) * dupy;
     // Boxes touching the virtual top or left edge are not moved.
-    if (x && y && x + cw < t.width && y + ch < t.height)
-        Centre(colour, col, row);
-    if (!ClipRect(t, col, row, cw, ch))
+    if (x && y && x + bw < t.width && y + bh < t.height)
+        Centre(colour, bx, by);
+    int col, row, cw, ch;
+    if (!ClipRect(t, bx, by, bw, bh, col, row, cw, ch))
         return;
     uint8_t index = uint8_t(colour & 255);
     for (int r = row; r < row + ch; r++) {
@@ -449,21 +522,37 @@ void V_FillBox(int x, int y, int w, int h, uint32_t colour)
 
 void V_TileFlat(int x, int y, int w, int h, int flatlump)
 {
-    if (!SoftwareMode())
+    if (!SoftwareMode()) {
+        HWR_TileFlat(x, y, w, h, flatlump);
         return;
+    }
     target_t t = Target(0);
     if (!t.base || w <= 0 || h <= 0 || flatlump < 0)
         return;
     size_t size = W_LumpSize(flatlump);
     int side;
     switch (size) {
-    case 1024: side = 32; break;
-    case 16384: side = 128; break;
-    case 65536: side = 256; break;
-    case 262144: side = 512; break;
-    case 1048576: side = 1024; break;
-    case 4194304: side = 2048; break;
-    default: side = 64; break;
+    case 1024:
+        side = 32;
+        break;
+    case 16384:
+        side = 128;
+        break;
+    case 65536:
+        side = 256;
+        break;
+    case 262144:
+        side = 512;
+        break;
+    case 1048576:
+        side = 1024;
+        break;
+    case 4194304:
+        side = 2048;
+        break;
+    default:
+        side = 64;
+        break;
     }
     // Any other size is read as 64x64, so a shorter lump is refused.
     if (size < size_t(side) * size_t(side)) {
@@ -474,33 +563,32 @@ void V_TileFlat(int x, int y, int w, int h, int flatlump)
     if (!flat)
         return;
     int dupx = DupX(), dupy = DupY();
-    int col = x * dupx, row = y * dupy;
-    int cw = w * dupx, ch = h * dupy;
-    Centre(0, col, row);
+    int64_t bx = int64_t(x) * dupx, by = int64_t(y) * dupy;
+    Centre(0, bx, by);
+    int col, row, cw, ch;
+    if (!ClipRect(t, bx, by, int64_t(w) * dupx, int64_t(h) * dupy, col, row, cw, ch))
+        return;
+    // Texel steps count from the rectangle's own corner, on screen or not.
+    int64_t i0 = row - by, j0 = col - bx;
     int32_t colstep = StepFor(dupx), rowstep = StepFor(dupy);
     int mask = side - 1;
-    for (int i = 0; i < ch; i++) {
-        int r = row + i;
-        if (r < 0)
-            continue;
-        if (r >= t.height)
-            break;
-        const uint8_t *texrow = flat + ((((int64_t(i) * rowstep) >> 16) & mask) * side);
-        for (int j = 0; j < cw; j++) {
-            int c = col + j;
-            if (c < 0)
-                continue;
-            if (c >= t.width)
-                break;
-            PutPixel(t, c, r, texrow[((int64_t(j) * colstep) >> 16) & mask]);
-        }
+    for (int r = 0; r < ch; r++) {
+        int64_t i = i0 + r;
+        const uint8_t *texrow = flat + ((((i * rowstep) >> 16) & mask) * side);
+        for (int c = 0; c < cw; c++)
+            PutPixel(t, col + c, row + r, texrow[(((j0 + c) * colstep) >> 16) & mask]);
     }
 }
 
 void V_TintRect(int x1, int y1, int x2, int y2, int kind)
 {
-    if (!SoftwareMode())
+    if (!SoftwareMode()) {
+        // RGBA words by kind: White, Orange, Blue, Green (and any other), Gray, Red.
+        static const uint32_t fades[6] = {0xFFFFFF00, 0xFF800000, 0x0000FF00,
+                                          0x00800000, 0x80808000, 0xFF000000};
+        HWR_FadeArea(fades[kind >= 0 && kind <= 5 ? kind : 3], y2);
         return;
+    }
     target_t t = Target(0);
     if (!t.base)
         return;
@@ -567,12 +655,16 @@ void V_DarkenScreenTitle()
 {
     if (SoftwareMode())
         DarkenScreen();
+    else
+        HWR_FadeArea(0x22222220, 0);
 }
 
 void V_DarkenScreenMenu()
 {
     if (SoftwareMode())
         DarkenScreen();
+    else
+        HWR_FadeArea(0x01010160, 0);
 }
 
 void V_CopyScreenRect(int x, int y, int screen, int rowbytes, int rows, const uint8_t *source)
@@ -580,27 +672,20 @@ void V_CopyScreenRect(int x, int y, int screen, int rowbytes, int rows, const ui
     target_t t = Target(screen);
     if (!t.base || !source || rowbytes <= 0 || rows <= 0)
         return;
-    int pitch = t.width * t.bpp;
-    int skipbytes = 0, skiprows = 0;
-    if (x < 0) {
-        skipbytes = -x;
-        x = 0;
-    }
-    if (y < 0) {
-        skiprows = -y;
-        y = 0;
-    }
-    int n = rowbytes - skipbytes;
-    if (x + n > pitch)
-        n = pitch - x;
+    // x counts bytes of a screen row; the block is clipped to the screen.
+    int64_t pitch = int64_t(t.width) * t.bpp;
+    int64_t skipbytes = x < 0 ? -int64_t(x) : 0, skiprows = y < 0 ? -int64_t(y) : 0;
+    int64_t dx = x < 0 ? 0 : x, dy = y < 0 ? 0 : y;
+    int64_t n = rowbytes - skipbytes;
+    if (dx + n > pitch)
+        n = pitch - dx;
     if (n <= 0)
         return;
-    for (int r = skiprows; r < rows; r++) {
-        int row = y + r - skiprows;
+    for (int64_t r = skiprows; r < rows; r++) {
+        int64_t row = dy + r - skiprows;
         if (row >= t.height)
             break;
-        std::memcpy(t.base + size_t(row) * size_t(pitch) + size_t(x),
-                    source + size_t(r) * size_t(rowbytes) + size_t(skipbytes), size_t(n));
+        std::memcpy(t.base + row * pitch + dx, source + r * rowbytes + skipbytes, size_t(n));
     }
 }
 

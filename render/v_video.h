@@ -37,22 +37,22 @@ extern uint8_t *screen_buffers[NUMSCREENS];
 
 // The 2D flags word read by every picture and text drawer.
 enum : uint32_t {
-    VF_SCREENMASK = 0xFF,            // number of the target screen
-    VF_REALPOS = 0x10000,            // x, y are real pixels: no placement, no centring
-    VF_REPEATY = 0x20000,            // OpenGL only: texture repeats vertically
-    VF_NOSCALE = 0x80000,            // picture at its own size at a real pixel
-    VF_REMAP = 0x100000,             // heads-up text through text colour remap 2
-    VF_SNAPTOP = 0x200000,           // no vertical centring
-    VF_TRANS = 0x400000,             // heads-up text translucent
-    VF_SNAPBOTTOM = 0x800000,        // bottom-aligned
-    VF_REPEATX = 0x1000000,          // OpenGL only: texture repeats horizontally
-    VF_WORDWRAP = 0x2000000,         // heads-up text word wrap
-    VF_TRANS2 = 0x4000000,           // translucency through the second table
-    VF_TRANS3 = 0x8000000,           // translucency through the third table
-    VF_RAWOFFSETS = 0x10000000,      // blended drawer: offsets unscaled
-    VF_SMALLLINES = 0x20000000,      // heads-up text lines 8 apart, not 12
-    VF_SNAPLEFT = 0x40000000,        // no horizontal centring
-    VF_SNAPRIGHT = 0x80000000u,      // right-aligned
+    VF_SCREENMASK = 0xFF,       // number of the target screen
+    VF_REALPOS = 0x10000,       // x, y are real pixels: no placement, no centring
+    VF_REPEATY = 0x20000,       // OpenGL only: texture repeats vertically
+    VF_NOSCALE = 0x80000,       // picture at its own size at a real pixel
+    VF_REMAP = 0x100000,        // heads-up text through text colour remap 2
+    VF_SNAPTOP = 0x200000,      // no vertical centring
+    VF_TRANS = 0x400000,        // heads-up text translucent
+    VF_SNAPBOTTOM = 0x800000,   // bottom-aligned
+    VF_REPEATX = 0x1000000,     // OpenGL only: texture repeats horizontally
+    VF_WORDWRAP = 0x2000000,    // heads-up text word wrap
+    VF_TRANS2 = 0x4000000,      // translucency through the second table
+    VF_TRANS3 = 0x8000000,      // translucency through the third table
+    VF_RAWOFFSETS = 0x10000000, // blended drawer: offsets unscaled
+    VF_SMALLLINES = 0x20000000, // heads-up text lines 8 apart, not 12
+    VF_SNAPLEFT = 0x40000000,   // no horizontal centring
+    VF_SNAPRIGHT = 0x80000000u, // right-aligned
 };
 
 // Points the four screens into the platform's video buffer (software mode)

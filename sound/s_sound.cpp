@@ -18,4 +18,7 @@ void S_StopAllSounds() {}
 void S_PlayLevelMusic() {}
 
 // Stand-in until the module is built.
+void S_SilenceOrigin(mobj_t *) {}
+
+// Stand-in until the module is built.
 sfxrecord_t sfx_table[NUMSFX];

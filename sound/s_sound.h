@@ -21,6 +21,8 @@ struct mobj_t;
 void S_StopAllSounds();
 // Plays the current level header's music slot, looping.
 void S_PlayLevelMusic();
+// Stand-in until the module is built: stops every sound of the origin.
+void S_SilenceOrigin(mobj_t *origin);
 
 // Stand-in until the module is built: the sound-effect table's script fields.
 #include <cstdint>

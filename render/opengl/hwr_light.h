@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// Stand-in until the module is built: the light types sprites point at.
-struct lighttype_t {
+// Stand-in until the module is built: the light types that sprites point at
+// (the object tables know the record as light_t).
+struct light_t {
     uint16_t kind; // bit 1 corona, bit 2 dynamic light
     float xoffset, yoffset;
     uint32_t coronacolor; // RGBA, red in the low byte
@@ -14,4 +15,4 @@ struct lighttype_t {
     float dynamicradius_sq;
 };
 constexpr int NUMLIGHTTYPES = 61;
-extern lighttype_t light_types[NUMLIGHTTYPES];
+extern light_t light_types[NUMLIGHTTYPES];

@@ -6,3 +6,5 @@ size_t HWR_TextureMemoryUsed()
 {
     return 0;
 }
+// Stand-in until the module is built.
+void HWR_SendPalette(const uint8_t *) {}

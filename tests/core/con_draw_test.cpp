@@ -142,7 +142,7 @@ TEST(ConsoleDraw, ColourCodesReachTheRemapsAndHoldIntoLaterLines)
     text_remaps[1] = code2.data();
     CON_AddText("a\x82" "b\n");
     CON_AddText("\x80" "c\n");
-    // A word longer than a line wraps; its second piece keeps the colour.
+    // A word longer than a line wraps; its continuation keeps the colour.
     CON_AddText(("\x82" + std::string(45, 'b') + "\n").c_str());
     con_cur_height = con_target_lines = 100;
     CON_Render();

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 uint32_t LE32(const uint8_t *p)
 {
@@ -77,7 +78,8 @@ mask_t MaskOf(int width, int height, const std::vector<uint32_t> &rgb)
 {
     mask_t m{width, height, std::vector<uint8_t>(rgb.size())};
     for (size_t i = 0; i < rgb.size(); i++)
-        m.on[i] = ((rgb[i] >> 16) & 255) > 200 && ((rgb[i] >> 8) & 255) > 200 && (rgb[i] & 255) > 200;
+        m.on[i] =
+            ((rgb[i] >> 16) & 255) > 200 && ((rgb[i] >> 8) & 255) > 200 && (rgb[i] & 255) > 200;
     return m;
 }
 
@@ -126,7 +128,8 @@ bool ReadPng(const std::string &path, int &width, int &height, std::vector<uint3
     height = int(image.height);
     rgb.resize(size_t(width) * height);
     for (size_t i = 0; i < rgb.size(); i++)
-        rgb[i] = uint32_t(pixels[3 * i]) << 16 | uint32_t(pixels[3 * i + 1]) << 8 | pixels[3 * i + 2];
+        rgb[i] =
+            uint32_t(pixels[3 * i]) << 16 | uint32_t(pixels[3 * i + 1]) << 8 | pixels[3 * i + 2];
     return true;
 }
 
@@ -180,7 +183,8 @@ TEST(ConsoleWindow, TypedEchoShowsInTheWindowAndTheScreenshot)
     std::string id;
     for (int tries = 0; tries < 200 && id.empty(); tries++) {
         usleep(100000);
-        std::string out = X_Run(server, "xdotool search --name '^VELK OS4 Mod PLORNS  Plorns v1.46.4 OS4$'");
+        std::string out =
+            X_Run(server, "xdotool search --name '^VELK OS4 Mod PLORNS  Plorns v1.46.4 OS4$'");
         id = out.substr(0, out.find('\n'));
     }
     ASSERT_FALSE(id.empty()) << T_ReadFile(game.log);
@@ -225,7 +229,7 @@ TEST(ConsoleWindow, TypedEchoShowsInTheWindowAndTheScreenshot)
     // The typed line and the echo's own line.
     EXPECT_GE(CountText(wm, font, "ECHO HELLO"), 1);
     EXPECT_GE(CountText(wm, font, "HELLO"), 2);
-    EXPECT_EQ(CountText(wm, font, "GOODBYE"), 0);  // nothing matches what was never typed
+    EXPECT_EQ(CountText(wm, font, "GOODBYE"), 0); // nothing matches what was never typed
 
     int w = 0, h = 0;
     std::vector<uint32_t> rgb;
@@ -236,4 +240,4 @@ TEST(ConsoleWindow, TypedEchoShowsInTheWindowAndTheScreenshot)
     EXPECT_EQ(CountText(sm, font, "GOODBYE"), 0);
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,9 @@ int CountLines(const std::string &text, const std::string &line)
 TEST(Level, DedicatedServerWarpsToTheBaseMapsAndLoadsThem)
 {
     for (const char *map : {"1", "5"}) {
-        programrun_t run = T_RunVelk({"-dedicated", "-warp", map, "+quit"});
+        // A second of tics (the wait counts tic passes of the command buffer)
+        // runs the world on the loaded level before the quit.
+        programrun_t run = T_RunVelk({"-dedicated", "-warp", map, "+wait", "35", "+quit"});
         std::string all = run.out + run.err;
         if (all.find("W_Init") == std::string::npos)
             GTEST_SKIP() << "the start-up sequence is not built yet";

@@ -2,7 +2,9 @@
 
 #include "core/m_argv.h"
 #include "core/w_wad.h"
+#include "frontend/menu/m_menu.h"
 #include "game/g_game.h"
+#include "net/d_clisrv.h"
 #include "platform/i_video.h"
 #include "play/p_header.h"
 #include "render/v_video.h"
@@ -88,12 +90,17 @@ TEST(StartupSwitches, GametypeByNameOrNumber)
 
 // One software frame on a 320x200 8-bit screen memory of our own; the frame
 // selects the normal palette on a state change, so an archive holds one.
-static std::vector<uint8_t> FrameAfterEntering(int state, const char *interscreen)
+static std::vector<uint8_t> FrameAfterEntering(int state, const char *interscreen, int from = 1)
 {
     static bool palette_loaded;
     if (!palette_loaded) {
         wadwriter_t wad = WW_Begin("PWAD");
         WW_AddLump(wad, "PLAYPAL", std::vector<uint8_t>(768, 0x20));
+        // A 2x1 picture of colour 0x55: header, two column offsets, and per
+        // column one post {top 0, length 1, pad, pixel, pad} and the end byte.
+        std::vector<uint8_t> pause = {2, 0, 1, 0, 0, 0,    0, 0,   16, 0, 0, 0,    22, 0,
+                                      0, 0, 0, 1, 0, 0x55, 0, 255, 0,  1, 0, 0x55, 0,  255};
+        WW_AddLump(wad, "M_PAUSE", pause);
         std::string path = T_ScratchFolder() + "/frame_palette.wad";
         EXPECT_TRUE(WW_WriteFile(wad, path));
         EXPECT_GE(W_OpenArchive(path.c_str()), 0);
@@ -115,8 +122,8 @@ static std::vector<uint8_t> FrameAfterEntering(int state, const char *interscree
     current_map = 1;
     levelheader_t *header = P_MapHeader(1);
     std::snprintf(header->interscreen, sizeof header->interscreen, "%s", interscreen);
-    drawn_gamestate = 1;
-    last_frame_gamestate = 1;
+    drawn_gamestate = from;
+    last_frame_gamestate = from;
     gamestate = state;
     D_DrawFrame();
     std::vector<uint8_t> shown(screen_buffers[0], screen_buffers[0] + 320 * 200);
@@ -137,4 +144,32 @@ TEST(FrameDisplay, WipeStartsFromBlackUnlessTheIntermissionHasNoPicture)
     // An intermission without a picture melts from the level's last frame.
     EXPECT_TRUE(FrameAfterEntering(2, "#") == kept);
     EXPECT_EQ(drawn_gamestate, 2);
+}
+
+TEST(FrameDisplay, PausePictureUnderTheMenuOnlyInANetGame)
+{
+    struct {
+        bool menu;
+        bool net;
+        bool shown;
+    } cases[] = {
+        {false, false, true},
+        {true, false, false},
+        {true, true, true},
+        {false, true, true},
+    };
+    for (const auto &c : cases) {
+        paused = true;
+        menu_open = c.menu;
+        netgame = c.net;
+        std::vector<uint8_t> frame = FrameAfterEntering(10, "#", 10);
+        // Centred: x = (320 - 2) / 2 = 159, four rows below the view's top.
+        uint8_t want = c.shown ? 0x55 : 7;
+        EXPECT_EQ(frame[4 * 320 + 159], want) << c.menu << c.net;
+        EXPECT_EQ(frame[4 * 320 + 160], want) << c.menu << c.net;
+        EXPECT_EQ(frame[4 * 320 + 161], 7) << c.menu << c.net;
+    }
+    paused = false;
+    menu_open = 0;
+    netgame = false;
 }

@@ -422,3 +422,22 @@ TEST_F(FixtureMap, WalkTraceStopsCollectingAfter64CellsAndDeliversWhatItFound)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FixtureMap, NearlyVerticalTraceAcrossAColumnBorderKeepsWalking)
+{
+    // dx is two raw units across the border x 128 while dy is 240 units: the
+    // per-cell step of 240 units / 2 raw units leaves 32 bits and is held at
+    // the largest value instead of stopping the program.
+    delivered.clear();
+    deliver_limit = 1000;
+    EXPECT_EQ(P_WalkTrace(128 * U - 1, 10 * U, 128 * U + 1, 250 * U, PT_ADDLINES, Deliver), 1);
+    bool got_shared = false;
+    for (const delivered_t &d : delivered)
+        got_shared |= d.what == shared;
+    EXPECT_TRUE(got_shared);
+}
+
+} // namespace

@@ -391,7 +391,8 @@ TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
     }
     for (int i = 0; i < num_things; i++) {
         int t = map_things[i].type;
-        starts += (t >= 1 && t <= 4) || (t >= 4001 && t <= 4004);
+        // The spawner rewrites types 4001..4028 to 5..32 and keeps the original.
+        starts += (t >= 1 && t <= 4) || (map_things[i].savedtype >= 4001 && map_things[i].savedtype <= 4004);
         starposts += t == 113;
         EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
     }
@@ -402,6 +403,18 @@ TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
     EXPECT_GE(sky, num_sectors - 1) << "all but the control sector";
     EXPECT_GE(std::count(std::begin(heights), std::end(heights), true), 5);
     EXPECT_LT(num_sectors, 176);
+    // Every sector's lines in line order, each line in the runs of its sides' sectors.
+    for (int i = 0; i < num_sectors; i++)
+        for (int k = 1; k < map_sectors[i].linecount; k++)
+            EXPECT_LT(map_sectors[i].lines[k - 1], map_sectors[i].lines[k]);
+    for (int i = 0; i < num_linedefs; i++) {
+        for (sector_t *s : {map_linedefs[i].frontsector, map_linedefs[i].backsector}) {
+            if (!s)
+                continue;
+            linedef_t **end = s->lines + s->linecount;
+            EXPECT_NE(std::find(s->lines, end, &map_linedefs[i]), end) << "line " << i;
+        }
+    }
 }
 
 } // namespace
@@ -695,6 +708,32 @@ TEST(LevelLoad, CountdownIsSetOnlyWhenTheHeaderHasOne)
     EXPECT_EQ(countdown_time, 90 * 35);
     P_ResetAllMapHeaders();
     countdown_time = 0;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(LevelLoad, BuiltBlockmapWalksAxisLinesThroughOneColumnOrRow)
+{
+    T_LoadLumps(T_FixtureLumps(), false);
+    for (int i = 0; i < num_linedefs; i++) {
+        const linedef_t &ld = map_linedefs[i];
+        if (i == 0 || (ld.dx != 0 && ld.dy != 0))
+            continue; // line 0 heads every list
+        // From the origin (0, 0): x 128 is column 1, y 256 row 2.
+        int column = ld.v1->x >> 23, row = ld.v1->y >> 23;
+        for (int c = 0; c < bmapwidth * bmapheight; c++) {
+            bool listed = false;
+            for (const int32_t *p = map_blockmap + blockmap_offsets[c] + 1; *p != -1; p++)
+                listed |= *p == i;
+            bool in_line = ld.dx == 0 ? c % bmapwidth == column : c / bmapwidth == row;
+            if (listed) {
+                EXPECT_TRUE(in_line) << "line " << i << " in cell " << c;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "play/p_mobj.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "tests/play/map_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -200,8 +201,10 @@ TEST_F(Thinkers, SpecialStageTimerComesToRestThenEnds)
 
 TEST_F(Thinkers, SpecialStageRingTargetGivesTheLowestMissingEmerald)
 {
+    T_LoadLumps(T_FixtureLumps());  // the emeralds are placed in a level
     current_map = 52;
     mobj_t mo{};
+    mo.x = mo.y = 64 << 16;
     mo.health = 11; // ten rings
     mo.momx = 5;
     mo.watertop = mo.waterbottom = -1000 << 16;

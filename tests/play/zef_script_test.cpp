@@ -140,7 +140,7 @@ TEST(ZefScript, ThingKeysFillTheirFieldsAndNumbersOutsideTheTablesAreRefused)
                           "RAISESTATE = 7");
     EXPECT_EQ(out, W("Thing 250: SEESTATE 2482 out of range\n") +
                        W("Thing 250: PAINSOUND -1 out of range\n") + Total(2));
-    EXPECT_EQ(t.mapthingnum, 1500);
+    EXPECT_EQ(t.doomednum, 1500);
     EXPECT_EQ(t.spawnstate, 2481);
     EXPECT_EQ(t.deathsound, 1759);
     EXPECT_EQ(t.xdeathstate, 12);
@@ -169,7 +169,7 @@ TEST(ZefScript, FrameKeysActionsAndTheLastLineWithoutNewline)
                        W("Frame 1500: SPRITENUMBER 369 out of range\n") + Total(3));
     EXPECT_EQ(s.sprite, 12);
     EXPECT_EQ(s.frame, 32769);
-    EXPECT_EQ(s.next, 1501);
+    EXPECT_EQ(s.nextstate, 1501);
     EXPECT_EQ(s.var1, -4);
     EXPECT_EQ(s.action, Action("A_LOOK"));
     EXPECT_EQ(s.tics, 3); // the value loses its last character
@@ -204,7 +204,7 @@ TEST(ZefScript, SoundSpriteAndLightBlocks)
 {
     sfx_table[1700] = sfxrecord_t{};
     sprite_lights[5] = nullptr;
-    light_types[40] = lighttype_t{};
+    light_types[40] = light_t{};
     std::string out = RunScript("SOUND 1700\nSINGULAR = 1\nPRIORITY = 64\nFLAGS = 8\nLOUD = 1\n\n"
                           "SPRITE 5\nLIGHTTYPE = 61\nLIGHTTYPE = 40\n\n"
                           "LIGHT 40\nTYPE = 3\nOFFSETY = -1.5\nCORONACOLOR = 1627369727\n"

@@ -35,8 +35,8 @@ inline void T_LoadRenderArchive()
         const char *name;
         size_t size;
         int side;
-    } flats[] = {{"FLAT64", 4096, 64}, {"FLAT5000", 5000, 64}, {"FLAT4000", 4000, 64},
-                 {"FLAT32", 1024, 32}};
+    } flats[] = {
+        {"FLAT64", 4096, 64}, {"FLAT5000", 5000, 64}, {"FLAT4000", 4000, 64}, {"FLAT32", 1024, 32}};
     for (auto &f : flats) {
         std::vector<uint8_t> data(f.size, 0);
         for (size_t i = 0; i < f.size && i < size_t(f.side * f.side); i++)

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void SetSize(int width, int height, int bpp = 1)
 {
     T_LoadRenderArchive();
-    render_system = 4;  // no software buffer: the carve leaves the screens null
+    render_system = 4; // no software buffer: the carve leaves the screens null
     vidstate.width = width;
     vidstate.height = height;
     vidstate.bpp = bpp;
@@ -33,10 +34,8 @@ TEST(Screen, RecalcScaleDerivesFactorsFromTheSize)
         float fdupx, fdupy;
         int32_t fixedheight;
     } cases[] = {
-        {800, 600, 2, 3, 2.5f, 3.0f, 3 << 16},
-        {640, 400, 2, 2, 2.0f, 2.0f, 2 << 16},
-        {320, 200, 1, 1, 1.0f, 1.0f, 1 << 16},
-        {1280, 800, 4, 4, 4.0f, 4.0f, 4 << 16},
+        {800, 600, 2, 3, 2.5f, 3.0f, 3 << 16},  {640, 400, 2, 2, 2.0f, 2.0f, 2 << 16},
+        {320, 200, 1, 1, 1.0f, 1.0f, 1 << 16},  {1280, 800, 4, 4, 4.0f, 4.0f, 4 << 16},
         {400, 300, 1, 1, 1.25f, 1.5f, 3 << 15},
     };
     for (auto &c : cases) {
@@ -129,14 +128,18 @@ TEST(Screen, DefaultModeFromSwitchesOrConfiguration)
     // "-width" alone falls back to the configured size.
     out = ChooseWith({"velk", "-width", "800"});
     EXPECT_NE(out.find("Default resolution: 640 x 480 (8 bits)\n"), std::string::npos) << out;
+    // A number too large for any screen counts as not given.
+    out = ChooseWith({"velk", "-width", "99999999999999", "-height", "600"});
+    EXPECT_NE(out.find("Default resolution: 640 x 480 (8 bits)\n"), std::string::npos) << out;
     pending_video_mode = 0;
 }
 
-}  // namespace
+} // namespace
 
 #include "render/v_video.h"
 
-namespace {
+namespace
+{
 
 TEST(Screen, CarvingSplitsTheVideoBufferIntoFourScreens)
 {
@@ -161,4 +164,4 @@ TEST(Screen, CarvingSplitsTheVideoBufferIntoFourScreens)
     EXPECT_EQ(screen_buffers[0], nullptr);
 }
 
-}  // namespace
+} // namespace

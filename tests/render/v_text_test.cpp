@@ -10,7 +10,8 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A glyph of the given width and height whose only pixel, at its top-left
 // corner, is `mark`.
@@ -21,7 +22,7 @@ std::vector<uint8_t> Glyph(int width, int height, uint8_t mark)
     out[2] = uint8_t(height);
     for (int c = 0; c < width; c++) {
         uint32_t at = uint32_t(out.size());
-        std::memcpy(&out[8 + 4 * c], &at, 4);  // the test runs little-endian
+        std::memcpy(&out[8 + 4 * c], &at, 4); // the test runs little-endian
         if (c == 0) {
             const uint8_t post[] = {0, 1, 0, mark, 0};
             out.insert(out.end(), post, post + 5);
@@ -136,7 +137,7 @@ TEST(Text, HudTextNewlinesAndSmallLines)
     EXPECT_EQ(f.At(5, 10), 7);
     EXPECT_EQ(f.At(5, 22), 7);
     EXPECT_EQ(f.At(100, 10), 7);
-    EXPECT_EQ(f.At(104, 18), 7);  // the blank advances 4
+    EXPECT_EQ(f.At(104, 18), 7); // the blank advances 4
     EXPECT_EQ(f.Marked(), 4);
 }
 
@@ -184,10 +185,10 @@ TEST(Text, HudCharColourCodes)
         int x;
         uint8_t want;
     } cases[] = {
-        {'a', 0, 82},                 // folded, no code
-        {'A' | (1 << 8), 10, 252},    // code 1
-        {'A' | (6 << 8), 20, 82},     // code 6 is no colour
-        {'A' | 0x90000, 30, 82},      // real position, no scaling
+        {'a', 0, 82},              // folded, no code
+        {'A' | (1 << 8), 10, 252}, // code 1
+        {'A' | (6 << 8), 20, 82},  // code 6 is no colour
+        {'A' | 0x90000, 30, 82},   // real position, no scaling
     };
     for (auto &c : cases) {
         V_DrawHudChar(c.x, 0, c.word);
@@ -227,10 +228,14 @@ TEST(Gamma, RowsHoldTheTellingEntries)
         int in;
         int out[5];
     } cases[] = {
-        {0, {1, 2, 4, 8, 16}},          {1, {2, 4, 7, 12, 23}},
-        {16, {17, 24, 33, 47, 66}},     {32, {33, 42, 55, 71, 92}},
-        {64, {65, 77, 91, 108, 128}},   {128, {128, 140, 153, 166, 181}},
-        {192, {192, 199, 206, 214, 221}}, {254, {254, 254, 254, 254, 255}},
+        {0, {1, 2, 4, 8, 16}},
+        {1, {2, 4, 7, 12, 23}},
+        {16, {17, 24, 33, 47, 66}},
+        {32, {33, 42, 55, 71, 92}},
+        {64, {65, 77, 91, 108, 128}},
+        {128, {128, 140, 153, 166, 181}},
+        {192, {192, 199, 206, 214, 221}},
+        {254, {254, 254, 254, 254, 255}},
         {255, {255, 255, 255, 255, 255}},
     };
     for (auto &c : cases)
@@ -245,12 +250,13 @@ TEST(Gamma, RowsHoldTheTellingEntries)
             EXPECT_GE(gamma_table[row][i], gamma_table[row][i - 1]);
 }
 
-}  // namespace
+} // namespace
 
 #include "game/d_main.h"
 #include "tests/render/render_fixture.h"
 
-namespace {
+namespace
+{
 
 TEST(Palette, GammaRowAppliedAndPaletteNumbersOutsideTheLumpRefused)
 {
@@ -266,7 +272,7 @@ TEST(Palette, GammaRowAppliedAndPaletteNumbersOutsideTheLumpRefused)
     EXPECT_EQ(v_highcolor[255], 0x7FFF);
     EXPECT_EQ(v_highcolor[0], 0);
 
-    V_SelectPalette(1);  // the inverse ramp
+    V_SelectPalette(1); // the inverse ramp
     EXPECT_EQ(v_highcolor[0], 0x7FFF);
     testing::internal::CaptureStderr();
     V_SelectPalette(2);
@@ -274,7 +280,7 @@ TEST(Palette, GammaRowAppliedAndPaletteNumbersOutsideTheLumpRefused)
     std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("palette 2 is not in the palette lump"), std::string::npos) << out;
     EXPECT_NE(out.find("palette -1 is not in the palette lump"), std::string::npos) << out;
-    EXPECT_EQ(v_highcolor[0], 0x7FFF);  // unchanged
+    EXPECT_EQ(v_highcolor[0], 0x7FFF); // unchanged
 
     // Gamma 4 turns black into (16, 16, 16).
     cv_gamma.value = 4;
@@ -283,6 +289,31 @@ TEST(Palette, GammaRowAppliedAndPaletteNumbersOutsideTheLumpRefused)
     EXPECT_EQ(game_palette[1], 16);
     EXPECT_EQ(game_palette[2], 16);
     cv_gamma.value = 0;
+}
+
+} // namespace
+
+#include "render/opengl/hwr_texture.h"
+
+namespace {
+
+TEST(Text, OpenGlModeMeasuresTheHardwareRecord)
+{
+    // In OpenGL mode the loader hands out hardware records, whose size
+    // fields are native; the text routines read those.
+    hwrpatch_t record{};
+    record.width = 9;
+    record.height = 13;
+    std::memset(hud_font, 0, sizeof hud_font);
+    std::memset(title_font, 0, sizeof title_font);
+    hud_font['A' - 33] = reinterpret_cast<patch_t *>(&record);
+    title_font['A' - 39] = reinterpret_cast<patch_t *>(&record);
+    render_system = 4;
+    EXPECT_EQ(V_HudTextWidth("aA"), 18);
+    EXPECT_EQ(V_TitleTextHeight("A"), 13);
+    render_system = 1;
+    std::memset(hud_font, 0, sizeof hud_font);
+    std::memset(title_font, 0, sizeof title_font);
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr uint8_t BG = 0xEE;      // what the screen holds before a draw
-constexpr uint8_t CANARY = 0xC5;  // bytes around the screen that must stay
+constexpr uint8_t BG = 0xEE;     // what the screen holds before a draw
+constexpr uint8_t CANARY = 0xC5; // bytes around the screen that must stay
 constexpr size_t GUARD = 64;
 
 struct post_t {
@@ -158,9 +159,18 @@ TEST(Draw, ScaledPictureCoversDupBlocks)
     std::vector<uint8_t> pic = SmallPicture();
     Screen s(12, 8, 2, 2);
     V_DrawPatchWithFlags(1, 1, 0, AsPicture(pic));
-    s.Expect({{2, 2, 10}, {3, 2, 10}, {2, 3, 10}, {3, 3, 10},
-              {2, 4, 11}, {3, 4, 11}, {2, 5, 11}, {3, 5, 11},
-              {4, 4, 12}, {5, 4, 12}, {4, 5, 12}, {5, 5, 12}});
+    s.Expect({{2, 2, 10},
+              {3, 2, 10},
+              {2, 3, 10},
+              {3, 3, 10},
+              {2, 4, 11},
+              {3, 4, 11},
+              {2, 5, 11},
+              {3, 5, 11},
+              {4, 4, 12},
+              {5, 4, 12},
+              {4, 5, 12},
+              {5, 5, 12}});
 }
 
 TEST(Draw, NoScaleAndRealPositionsBypassTheVirtualScreen)
@@ -176,9 +186,18 @@ TEST(Draw, NoScaleAndRealPositionsBypassTheVirtualScreen)
         SCOPED_TRACE("VF_REALPOS: real pixel, still scaled");
         Screen s(12, 8, 2, 2);
         V_DrawPatchWithFlags(5, 1, VF_REALPOS, AsPicture(pic));
-        s.Expect({{5, 1, 10}, {6, 1, 10}, {5, 2, 10}, {6, 2, 10},
-                  {5, 3, 11}, {6, 3, 11}, {5, 4, 11}, {6, 4, 11},
-                  {7, 3, 12}, {8, 3, 12}, {7, 4, 12}, {8, 4, 12}});
+        s.Expect({{5, 1, 10},
+                  {6, 1, 10},
+                  {5, 2, 10},
+                  {6, 2, 10},
+                  {5, 3, 11},
+                  {6, 3, 11},
+                  {5, 4, 11},
+                  {6, 4, 11},
+                  {7, 3, 12},
+                  {8, 3, 12},
+                  {7, 4, 12},
+                  {8, 4, 12}});
     }
 }
 
@@ -286,14 +305,14 @@ TEST(Draw, RawPictureInAnotherScreen)
     Screen s(12, 8, 2, 2);
     std::vector<uint8_t> screen1(12 * 8, BG);
     screen_buffers[1] = screen1.data();
-    V_DrawRawPatch(12, 7, 1, AsPicture(pic));  // clipped: column 11 rows 7 only
-    V_DrawRawPatch(1, 0, 1, AsPicture(pic));   // 1:1 at (0, 0), not scaled
+    V_DrawRawPatch(12, 7, 1, AsPicture(pic)); // clipped: column 11 rows 7 only
+    V_DrawRawPatch(1, 0, 1, AsPicture(pic));  // 1:1 at (0, 0), not scaled
     EXPECT_EQ(screen1[0 * 12 + 0], 10);
     EXPECT_EQ(screen1[1 * 12 + 0], 11);
     EXPECT_EQ(screen1[1 * 12 + 1], 12);
     EXPECT_EQ(screen1[7 * 12 + 11], 10);
     EXPECT_EQ(screen1[2 * 12 + 0], BG);
-    s.Expect({});  // screen 0 untouched
+    s.Expect({}); // screen 0 untouched
     // A screen number past the four draws nothing.
     V_DrawRawPatch(0, 0, 9, AsPicture(pic));
     V_DrawPatchWithFlags(0, 0, 200, AsPicture(pic));
@@ -305,8 +324,9 @@ TEST(Draw, HalfSizeOnUnscaledScreenSkipsEveryOtherColumnAndRow)
     // Column c holds pixels 10c + r for rows 0..3.
     std::vector<column_t> columns;
     for (int c = 0; c < 4; c++)
-        columns.push_back({{0, {uint8_t(10 * c), uint8_t(10 * c + 1), uint8_t(10 * c + 2),
-                                uint8_t(10 * c + 3)}}});
+        columns.push_back(
+            {{0,
+              {uint8_t(10 * c), uint8_t(10 * c + 1), uint8_t(10 * c + 2), uint8_t(10 * c + 3)}}});
     std::vector<uint8_t> pic = MakePicture(4, columns);
     Screen s(320, 200, 1, 1);
     V_DrawPatchHalfSize(0, 0, 0, AsPicture(pic));
@@ -323,9 +343,15 @@ TEST(Draw, FillBoxClipsAndCentres)
     {
         Screen s(8, 6);
         V_FillBox(-2, -2, 4, 4, 7);
-        V_FillBox(6, 4, 10, 10, 0x100 | 8);  // only the low byte is the colour
-        s.Expect({{0, 0, 7}, {1, 0, 7}, {0, 1, 7}, {1, 1, 7},
-                  {6, 4, 8}, {7, 4, 8}, {6, 5, 8}, {7, 5, 8}});
+        V_FillBox(6, 4, 10, 10, 0x100 | 8); // only the low byte is the colour
+        s.Expect({{0, 0, 7},
+                  {1, 0, 7},
+                  {0, 1, 7},
+                  {1, 1, 7},
+                  {6, 4, 8},
+                  {7, 4, 8},
+                  {6, 5, 8},
+                  {7, 5, 8}});
     }
     {
         // 400x300: a box away from the virtual edges is centred (40, 50);
@@ -399,7 +425,7 @@ TEST(Draw, DarkenThroughColormapRow16)
 TEST(Draw, CopyScreenRectClipsToTheScreen)
 {
     Screen s(4, 3);
-    const uint8_t block[] = {1, 2, 3, 4, 5, 6};  // 3 bytes x 2 rows
+    const uint8_t block[] = {1, 2, 3, 4, 5, 6}; // 3 bytes x 2 rows
     V_CopyScreenRect(2, 2, 0, 3, 2, block);     // only (2,2), (3,2) fit
     V_CopyScreenRect(-1, -1, 0, 3, 2, block);   // only 5, 6 at (0,0), (1,0)
     s.Expect({{2, 2, 1}, {3, 2, 2}, {0, 0, 5}, {1, 0, 6}});
@@ -455,16 +481,17 @@ TEST(Picture, CheckRefusesMalformedLumps)
         std::vector<uint8_t> bad = good;
         size_t size = c.size ? c.size : bad.size();
         if (std::string(c.what) == "missing end of column")
-            size = bad.size() - 1;  // drop the last column's 255
+            size = bad.size() - 1; // drop the last column's 255
         else if (!c.size || std::string(c.what) == "zero width")
             bad[c.at] = c.value;
         EXPECT_FALSE(V_CheckPatch(bad.data(), size));
     }
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST(Draw, HighColourScreensGetTheFifteenBitColours)
 {
@@ -515,12 +542,13 @@ TEST(Draw, SnapBottomTakesTheWholeVerticalSpare)
     }
 }
 
-}  // namespace
+} // namespace
 
 #include "core/w_wad.h"
 #include "tests/render/render_fixture.h"
 
-namespace {
+namespace
+{
 
 TEST(Flat, TiledFromTheRectangleCorner)
 {
@@ -574,4 +602,81 @@ TEST(Flat, ShortFlatsAndBadLumpsAreRefused)
     s.Expect({});
 }
 
-}  // namespace
+} // namespace
+
+namespace
+{
+
+TEST(Draw, EveryDrawerStaysInsideItsScreenWhereverItIsAimed)
+{
+    T_LoadRenderArchive();
+    // A 12x12 picture of solid 7, and tables for the blended and remapped drawers.
+    std::vector<column_t> columns(12, column_t{{0, std::vector<uint8_t>(12, 7)}});
+    std::vector<uint8_t> big = MakePicture(12, columns, 3, 2);
+    std::vector<uint8_t> tables(5 * 65536, 9);
+    std::vector<uint8_t> remap(256, 8);
+    std::vector<uint8_t> tint(256, 6);
+    transtables = tables.data();
+    console_tints[0] = tint.data();
+    const int positions[] = {INT32_MIN, INT32_MIN / 3, -100000,       -1000,    -11, -5, 0, 3, 7, 9,
+                             1000,      100000,        INT32_MAX / 3, INT32_MAX};
+    for (int dup : {1, 2}) {
+        for (int x : positions)
+            for (int y : positions) {
+                SCOPED_TRACE(testing::Message() << "dup " << dup << " at " << x << "," << y);
+                Screen s(10, 8, dup, dup);
+                std::vector<uint8_t> screen1(10 * 8, BG);
+                const patch_t *p = AsPicture(big);
+                V_DrawPatchWithFlags(x, y, 0, p);
+                V_DrawPatchWithFlags(x, y, VF_REALPOS, p);
+                V_DrawPatchWithFlags(x, y, VF_NOSCALE, p);
+                V_DrawRawPatch(x, y, 0, p);
+                V_DrawPatchBlended(x, y, 0, p);
+                V_DrawPatchBlended(x, y, VF_REALPOS | VF_RAWOFFSETS, p);
+                V_DrawPatchThroughMap(x, y, 0, p, remap.data());
+                V_DrawPatchHalfSize(x, y, 0, p);
+                V_DrawPatchHalfSizeRemapped(x, y, 0, p, remap.data());
+                V_FillBox(x, y, 20, 20, 5);
+                V_TileFlat(x, y, 20, 20, W_GetNumForName("FLAT64"));
+                auto sat = [](int64_t v) {
+                    return int(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+                };
+                V_TintRect(x, y, sat(int64_t(x) + 20), sat(int64_t(y) + 20), 0);
+                V_TintRect(x, y, sat(-int64_t(x)), sat(-int64_t(y)), 0);
+                const uint8_t block[16 * 4] = {};
+                V_CopyScreenRect(x, y, 0, 16, 4, block);
+                hud_font['A' - HU_FONTSTART] = const_cast<patch_t *>(p);
+                title_font['A' - LT_FONTSTART] = const_cast<patch_t *>(p);
+                V_DrawHudText(x, y, VF_WORDWRAP, "AA A\nA");
+                V_DrawHudText(x, y, VF_REALPOS, "AA A\nA");
+                V_DrawHudTextRight(x, y, 0, "AAA");
+                V_DrawHudTextCentred(x, y, 0, "AAA");
+                V_DrawHudChar(x, y, 'A' | VF_REALPOS | VF_NOSCALE);
+                V_DrawTitleText(x, y, 0, "A\nA");
+                hud_font['A' - HU_FONTSTART] = nullptr;
+                title_font['A' - LT_FONTSTART] = nullptr;
+                EXPECT_TRUE(s.CanariesIntact());
+            }
+    }
+    transtables = nullptr;
+    console_tints[0] = nullptr;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(Draw, WidestPictureStepsWithoutOverflow)
+{
+    // 32767 columns, each empty but the last, drawn scaled by 2 far to the left.
+    std::vector<column_t> columns(32767);
+    columns.back() = {{0, {4}}};
+    std::vector<uint8_t> pic = MakePicture(1, columns);
+    Screen s(8, 6, 2, 2);
+    V_DrawPatchWithFlags(-32766, 0, 0, AsPicture(pic));
+    // Virtual column -32766 + 32766 = 0: real columns 0 and 1, rows 0 and 1.
+    s.Expect({{0, 0, 4}, {1, 0, 4}, {0, 1, 4}, {1, 1, 4}});
+}
+
+} // namespace

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 uint32_t LE32(const uint8_t *p)
 {
@@ -59,7 +60,8 @@ std::vector<uint8_t> PicturePixels(const std::vector<uint8_t> &lump)
         size_t pos = LE32(lump.data() + 8 + 4 * c);
         while (lump[pos] != 255) {
             int length = lump[pos + 1];
-            out.insert(out.end(), lump.begin() + long(pos) + 3, lump.begin() + long(pos) + 3 + length);
+            out.insert(out.end(), lump.begin() + long(pos) + 3,
+                       lump.begin() + long(pos) + 3 + length);
             pos += length + 4;
         }
     }
@@ -81,10 +83,10 @@ TEST(BaseDataPalettes, FixedIndices)
     const std::vector<uint8_t> &pal = Lump("PLAYPAL");
     ASSERT_GE(pal.size(), 768u);
     auto sum = [&](int i) { return pal[3 * i] + pal[3 * i + 1] + pal[3 * i + 2]; };
-    EXPECT_EQ(sum(0), 0);                // black
-    EXPECT_GT(sum(2), 500);              // bright menu text
-    EXPECT_LT(sum(4), 100);              // dark fill
-    EXPECT_GT(sum(82), sum(90));         // font light over shade
+    EXPECT_EQ(sum(0), 0);        // black
+    EXPECT_GT(sum(2), 500);      // bright menu text
+    EXPECT_LT(sum(4), 100);      // dark fill
+    EXPECT_GT(sum(82), sum(90)); // font light over shade
     // Each ramp runs from brightest to darkest.
     for (int ramp = 16; ramp < 240; ramp += 16)
         for (int k = 1; k < 16; k++)
@@ -118,7 +120,7 @@ TEST(BaseDataPalettes, TablesNeverYieldTheTransparentIndex)
     const std::vector<uint8_t> &cmap = Lump("COLORMAP");
     ASSERT_EQ(cmap.size(), 34u * 256);
     for (int i = 0; i < 256; i++)
-        EXPECT_EQ(cmap[i], i);  // row 0 is the identity
+        EXPECT_EQ(cmap[i], i); // row 0 is the identity
     for (size_t i = 256; i < cmap.size(); i++)
         EXPECT_NE(cmap[i], 247) << "row " << i / 256;
     // The darkest light row is nearly black.
@@ -176,11 +178,11 @@ TEST(BaseDataPictures, ConsoleBorderAndPausePictures)
 {
     struct {
         const char *name;
-        int width, height;  // 0: any
+        int width, height; // 0: any
     } cases[] = {
-        {"CONSBACK", 320, 200}, {"BRDR_MM", 8, 8}, {"M_PAUSE", 0, 0},
-        {"BRDR_T", 8, 8},       {"BRDR_B", 8, 8},  {"BRDR_L", 8, 8},  {"BRDR_R", 8, 8},
-        {"BRDR_TL", 8, 8},      {"BRDR_TR", 8, 8}, {"BRDR_BL", 8, 8}, {"BRDR_BR", 8, 8},
+        {"CONSBACK", 320, 200}, {"BRDR_MM", 8, 8}, {"M_PAUSE", 0, 0}, {"BRDR_T", 8, 8},
+        {"BRDR_B", 8, 8},       {"BRDR_L", 8, 8},  {"BRDR_R", 8, 8},  {"BRDR_TL", 8, 8},
+        {"BRDR_TR", 8, 8},      {"BRDR_BL", 8, 8}, {"BRDR_BR", 8, 8},
     };
     for (auto &c : cases) {
         const std::vector<uint8_t> &lump = Lump(c.name);
@@ -196,4 +198,4 @@ TEST(BaseDataPictures, ConsoleBorderAndPausePictures)
     EXPECT_EQ(PicturePixels(Lump("CONSBACK")).size(), 320u * 200);
 }
 
-}  // namespace
+} // namespace

@@ -74,7 +74,7 @@ mapvertex_t Point(double x, double y)
 // MAP01: the Plorns circuit. A closed loop 252 units wide around four corner
 // centres, run anticlockwise: the start straight along the bottom going east,
 // then up the right side, west along the top and down the left side. Each
-// corner is three 30-degree pieces; the infield and the outside are walls.
+// corner is three 30-degree sections; the infield and the outside are walls.
 void BuildMap01()
 {
     // The outside radius keeps diagonal wall ends off the blockmap's cell
@@ -107,13 +107,13 @@ void BuildMap01()
     arc(corners[3]);
     st.pop_back(); // the last corner ends where the start straight begins
 
-    // Per piece, in track order: floor, flat, special, tag.
-    struct piece_t {
+    // Per section, in track order: floor, flat, special, tag.
+    struct section_t {
         int floor;
         const char *flat;
         int special, tag;
     };
-    const piece_t pieces[] = {
+    const section_t sections[] = {
         {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},
         {0, "CHECKER", 994, 0}, // grid, approach, finish
         {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},
@@ -134,17 +134,17 @@ void BuildMap01()
         {0, "TRACK", 0, 0},     {0, "GRASS", 0, 0},
         {0, "TRACK", 0, 0}, // corner 4
     };
-    constexpr size_t npieces = sizeof pieces / sizeof pieces[0];
-    if (st.size() != npieces) {
-        std::fprintf(stderr, "velkgen: MAP01 has %zu stations for %zu pieces\n", st.size(),
-                     npieces);
+    constexpr size_t nsections = sizeof sections / sizeof sections[0];
+    if (st.size() != nsections) {
+        std::fprintf(stderr, "velkgen: MAP01 has %zu stations for %zu sections\n", st.size(),
+                     nsections);
         std::exit(1);
     }
 
     mapsource_t m;
-    for (size_t i = 0; i < npieces; i++) {
+    for (size_t i = 0; i < nsections; i++) {
         const station_t &a = st[i], &b = st[(i + 1) % st.size()];
-        const piece_t &p = pieces[i];
+        const section_t &p = sections[i];
         MW_AddSector(m, Clockwise({a.inner, a.outer, b.outer, b.inner}),
                      Sector(p.floor, 384, p.flat, "F_SKY1", 224, p.special, p.tag), "BARRIER");
     }

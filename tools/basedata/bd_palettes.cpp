@@ -11,7 +11,8 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct rgb_t {
     int r, g, b;
@@ -25,27 +26,26 @@ struct ramp_t {
     rgb_t top;
 };
 constexpr ramp_t ramps[] = {
-    {16, {255, 176, 200}},   // pink (colour Pink)
-    {32, {216, 48, 40}},     // dark red (Dark_Red)
-    {48, {255, 204, 160}},   // peach (Peach)
-    {64, {208, 144, 80}},    // brown
-    {80, {255, 255, 255}},   // white to grey: the font and the White tint
-    {96, {192, 192, 192}},   // grey (Grey, the Gray tint)
-    {112, {120, 255, 120}},  // green (Green)
-    {128, {240, 224, 176}},  // beige (Beige)
-    {144, {128, 232, 255}},  // cyan
-    {160, {255, 212, 64}},   // gold (Gold)
-    {176, {255, 72, 64}},    // red (Red)
-    {192, {120, 160, 255}},  // blue (Blue, the default skin ramp)
-    {208, {255, 160, 48}},   // orange (Orange)
-    {224, {255, 255, 112}},  // yellow (Yellow)
+    {16, {255, 176, 200}},  // pink (colour Pink)
+    {32, {216, 48, 40}},    // dark red (Dark_Red)
+    {48, {255, 204, 160}},  // peach (Peach)
+    {64, {208, 144, 80}},   // brown
+    {80, {255, 255, 255}},  // white to grey: the font and the White tint
+    {96, {192, 192, 192}},  // grey (Grey, the Gray tint)
+    {112, {120, 255, 120}}, // green (Green)
+    {128, {240, 224, 176}}, // beige (Beige)
+    {144, {128, 232, 255}}, // cyan
+    {160, {255, 212, 64}},  // gold (Gold)
+    {176, {255, 72, 64}},   // red (Red)
+    {192, {120, 160, 255}}, // blue (Blue, the default skin ramp)
+    {208, {255, 160, 48}},  // orange (Orange)
+    {224, {255, 255, 112}}, // yellow (Yellow)
 };
 
 constexpr rgb_t specials[16] = {
-    {0, 0, 0},       {40, 40, 40},    {255, 240, 64},  {255, 255, 255},
-    {20, 20, 24},    {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
-    {255, 255, 0},   {0, 255, 255},   {160, 0, 160},   {128, 128, 128},
-    {64, 64, 64},    {200, 200, 200}, {96, 64, 32},    {12, 12, 12},
+    {0, 0, 0},    {40, 40, 40},    {255, 240, 64}, {255, 255, 255}, {20, 20, 24},  {255, 0, 0},
+    {0, 255, 0},  {0, 0, 255},     {255, 255, 0},  {0, 255, 255},   {160, 0, 160}, {128, 128, 128},
+    {64, 64, 64}, {200, 200, 200}, {96, 64, 32},   {12, 12, 12},
 };
 
 // A ramp entry k of 16: from the top colour down to a quarter of it.
@@ -124,7 +124,7 @@ int Clamp255(int v)
     return v > 255 ? 255 : v;
 }
 
-}  // namespace
+} // namespace
 
 void BD_AddPalettes()
 {
@@ -167,8 +167,8 @@ void BD_AddPalettes()
     // Translucency: entry [a x 256 + b] is colour a drawn over colour b.
     struct trans_t {
         const char *name;
-        int source_percent;  // 0 for the additive and screen effects
-        int kind;            // 0 weighted mix, 1 additive, 2 screen
+        int source_percent; // 0 for the additive and screen effects
+        int kind;           // 0 weighted mix, 1 additive, 2 screen
     };
     constexpr trans_t tables[] = {
         {"TRANSMED", 50, 0}, {"TRANSMOR", 35, 0}, {"TRANSHI", 20, 0},

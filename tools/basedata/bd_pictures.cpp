@@ -14,7 +14,8 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One glyph per block: "char N" (the character code), then 7 rows of 5
 // columns, '#' a pixel and '.' empty.
@@ -546,8 +547,8 @@ constexpr int FONT_LIGHT = 82, FONT_SHADE = 90;
 
 struct image_t {
     int width, height;
-    int left, top;          // picture offsets
-    std::vector<int> px;    // width x height, row-major; -1 transparent
+    int left, top;       // picture offsets
+    std::vector<int> px; // width x height, row-major; -1 transparent
     int &At(int x, int y) { return px[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
@@ -690,42 +691,60 @@ image_t BigText(const std::map<int, glyph_t> &font, const char *text, int ramp, 
     return img;
 }
 
-// The eight view-border pieces, 8x8: a bevel, light toward the top left.
+// The eight view-border pictures, 8x8: a bevel, light toward the top left.
 void AddBorder(wadwriter_t &wad)
 {
     constexpr int light = 97, mid = 101, dark = 107, edge = 110;
-    struct piece_t {
+    struct border_t {
         const char *name;
-        int kind;  // 0 T, 1 B, 2 L, 3 R, 4 TL, 5 TR, 6 BL, 7 BR
+        int kind; // 0 T, 1 B, 2 L, 3 R, 4 TL, 5 TR, 6 BL, 7 BR
     };
-    constexpr piece_t pieces[] = {{"BRDR_T", 0},  {"BRDR_B", 1},  {"BRDR_L", 2},
-                                  {"BRDR_R", 3},  {"BRDR_TL", 4}, {"BRDR_TR", 5},
-                                  {"BRDR_BL", 6}, {"BRDR_BR", 7}};
-    for (const piece_t &p : pieces) {
+    constexpr border_t borders[] = {{"BRDR_T", 0},  {"BRDR_B", 1},  {"BRDR_L", 2},  {"BRDR_R", 3},
+                                  {"BRDR_TL", 4}, {"BRDR_TR", 5}, {"BRDR_BL", 6}, {"BRDR_BR", 7}};
+    for (const border_t &p : borders) {
         image_t img = Blank(8, 8);
         for (int y = 0; y < 8; y++)
             for (int x = 0; x < 8; x++) {
                 // Distance toward the view, 0 outermost .. 7 next to the view.
                 int d;
                 switch (p.kind) {
-                case 0: d = y; break;
-                case 1: d = 7 - y; break;
-                case 2: d = x; break;
-                case 3: d = 7 - x; break;
-                case 4: d = x < y ? x : y; break;
-                case 5: d = (7 - x) < y ? 7 - x : y; break;
-                case 6: d = x < 7 - y ? x : 7 - y; break;
-                default: d = (7 - x) < (7 - y) ? 7 - x : 7 - y; break;
+                case 0:
+                    d = y;
+                    break;
+                case 1:
+                    d = 7 - y;
+                    break;
+                case 2:
+                    d = x;
+                    break;
+                case 3:
+                    d = 7 - x;
+                    break;
+                case 4:
+                    d = x < y ? x : y;
+                    break;
+                case 5:
+                    d = (7 - x) < y ? 7 - x : y;
+                    break;
+                case 6:
+                    d = x < 7 - y ? x : 7 - y;
+                    break;
+                default:
+                    d = (7 - x) < (7 - y) ? 7 - x : 7 - y;
+                    break;
                 }
                 bool lit = p.kind == 0 || p.kind == 2 || p.kind == 4;
-                int c = d == 7 ? edge : d >= 5 ? (lit ? dark : light) : d <= 1 ? (lit ? light : dark) : mid;
+                int c = d == 7   ? edge
+                        : d >= 5 ? (lit ? dark : light)
+                        : d <= 1 ? (lit ? light : dark)
+                                 : mid;
                 img.At(x, y) = c;
             }
         AddPicture(wad, p.name, img);
     }
 }
 
-}  // namespace
+} // namespace
 
 void BD_AddPictures()
 {
