@@ -3,6 +3,7 @@
 #include "core/z_zone.h"
 #include "play/p_addons.h"
 #include "play/p_header.h"
+#include "play/p_info.h"
 #include "play/zef_script.h"
 #include "render/opengl/hwr_light.h"
 
@@ -18,6 +19,7 @@ TEST(BaseDataScripts, ReadWithoutWarningsAndFillTheirTables)
     if (!zone_heap)
         Z_CreateHeap(32);
     wad_file_count = 0;
+    P_PrepareFreeTableSlots();
     P_ResetAllMapHeaders();
     std::string path = std::string(VELK_DATA_DIR) + "/velk.wad";
     testing::internal::CaptureStderr();
@@ -60,6 +62,11 @@ TEST(BaseDataScripts, ReadWithoutWarningsAndFillTheirTables)
     ASSERT_NE(cutscenes[126].scene[0].text, nullptr);
     EXPECT_EQ(light_types[29].kind, 3);
     EXPECT_EQ(light_types[29].coronacolor, 0x60FFB0FFu);
+    for (const char *name : {"RING", "FLAM"}) {
+        int sprite = P_SpriteNumForName(name);
+        ASSERT_GE(sprite, 0) << name;
+        EXPECT_EQ(sprite_lights[sprite], &light_types[29]) << name;
+    }
 }
 
 } // namespace

@@ -47,10 +47,11 @@ constexpr emblemsource_t emblems[] = {
 };
 
 // Light 29: a warm corona and dynamic light for rings and fire under OpenGL.
-// RGBA words are written as decimal numbers below 2^31. The SPRITE blocks
-// that point the ring and fire sprites at it join this lump together with
-// the sprite table that numbers them.
+// RGBA words are written as decimal numbers below 2^31. The ring sprite
+// "RING" (8) and the fire sprite "FLAM" (2) of the object tables carry it.
 constexpr int LIGHT_FIRE = 29;
+constexpr int SPRITE_FLAM = 2;
+constexpr int SPRITE_RING = 8;
 
 std::string MainConfig()
 {
@@ -107,6 +108,11 @@ std::string ObjectConfig()
     t += "DYNAMICCOLOR = " + std::to_string(0x6040A0FF) + "\n";
     t += "DYNAMICRADIUS = 64\n";
     t += "\n";
+    for (int sprite : {SPRITE_FLAM, SPRITE_RING}) {
+        t += "SPRITE " + std::to_string(sprite) + "\n";
+        t += "LIGHTTYPE = " + std::to_string(LIGHT_FIRE) + "\n";
+        t += "\n";
+    }
     return t;
 }
 
