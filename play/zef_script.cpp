@@ -36,12 +36,14 @@ unlockable_t unlockables[NUMUNLOCKABLES];
 charslot_t character_slots[NUMCHARSLOTS];
 // The twelve shipped characters hold slots 0..11 until a script frees one.
 charslotstatus_t character_slot_status[NUMCHARSLOTS + 1] = {
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_FREE, nullptr}, {CHARSLOT_FREE, nullptr}, {CHARSLOT_FREE, nullptr},
-    {0, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_FREE, nullptr}, {CHARSLOT_FREE, nullptr},
+    {CHARSLOT_FREE, nullptr}, {0, nullptr},
 };
 huditem_t hud_item_table[NUMHUDITEMS];
 emblem_t emblem_table[MAXEMBLEMS];
@@ -241,6 +243,36 @@ bool DualChainIsSound(int state, int depth, bool *on_path)
     }
     on_path[state] = false;
     return ok;
+}
+
+// The actions whose parameters index a table: the states they enter, the
+// sound they play, the type they spawn.
+bool ActionVarsInRange(const state_t &st)
+{
+    struct varcheck_t {
+        actionf_t action;
+        char var1, var2; // 's' state, 'f' sound, 't' type in the low 16 bits, 0 any
+    };
+    const varcheck_t checks[] = {
+        {A_RANDOMSTATE, 's', 's'},       {A_RANDOMSTATERANGE, 's', 's'},  {A_PLAYSOUND, 'f', 0},
+        {A_SPAWNOBJECTABSOLUTE, 0, 't'}, {A_SPAWNOBJECTRELATIVE, 0, 't'},
+    };
+    auto fits = [](char kind, int32_t v) {
+        switch (kind) {
+        case 's':
+            return InRange(v, 0, NUMSTATES - 1);
+        case 'f':
+            return InRange(v, 0, NUMSFX - 1);
+        case 't':
+            return InRange(v & 0xFFFF, 0, NUMMOBJTYPES - 1);
+        default:
+            return true;
+        }
+    };
+    for (const varcheck_t &c : checks)
+        if (st.action == c.action)
+            return fits(c.var1, st.var1) && fits(c.var2, st.var2);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -647,8 +679,13 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
     // A double action runs two other states' actions at once: a chain that
     // leaves the table or comes back to itself is refused.
     static bool on_path[NUMSTATES];
-    if (!DualChainIsSound(state, 0, on_path)) {
-        ZEF_Warning("Frame %d: A_DUALACTION chain leaves the table or loops\n", state);
+    const char *refused = nullptr;
+    if (!DualChainIsSound(state, 0, on_path))
+        refused = "A_DUALACTION chain leaves the table or loops";
+    else if (!ActionVarsInRange(st))
+        refused = "action parameter out of range";
+    if (refused) {
+        ZEF_Warning("Frame %d: %s\n", state, refused);
         st.action = before.action;
         st.var1 = before.var1;
         st.var2 = before.var2;

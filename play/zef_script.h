@@ -113,8 +113,8 @@ extern huditem_t hud_item_table[NUMHUDITEMS];
 // Placed emblems.
 constexpr int MAXEMBLEMS = 512;
 struct emblem_t {
-    int16_t x, y, z;   // map units
-    uint8_t player;    // skin number, 255 any
+    int16_t x, y, z; // map units
+    uint8_t player;  // skin number, 255 any
     int16_t mapnum;
     int32_t collected;
 };

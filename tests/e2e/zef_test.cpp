@@ -34,7 +34,9 @@ TEST(Zef, ObjectScriptWarningsArePrintedAndCounted)
         programrun_t run = RunWithScript("bad.zef", c.script);
         std::string all = run.out + run.err;
         EXPECT_EQ(run.exit_code, 0) << all;
-        EXPECT_NE(all.find("Loading object config from " + T_ScratchFolder() + "/bad.zef\n"), std::string::npos) << all;
+        EXPECT_NE(all.find("Loading object config from " + T_ScratchFolder() + "/bad.zef\n"),
+                  std::string::npos)
+            << all;
         size_t at = 0;
         for (const std::string &line : c.printed) {
             size_t found = all.find(line, at);

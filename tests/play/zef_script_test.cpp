@@ -93,9 +93,9 @@ TEST(ZefScript, WarningsOfTheDispatchAndTheirCount)
         {"   \n", W("No word in this line:\n   \n\n") + Total(1)},
         {"VELK 1 nothing\n", W("No value found\n") + Total(1)},
         {"VELK 1 = 4\nVELK 2\n# a comment\n\n", ""},
-        {"THING 5\nFOO = 1\nBAR = 2\nBAZ = 3\n",
-         W("Thing 5: unknown word 'FOO'\n") + W("Thing 5: unknown word 'BAR'\n") +
-             W("Thing 5: unknown word 'BAZ'\n") + Total(3)},
+        {"THING 5\nFOO = 1\nBAR = 2\nBAZ = 3\n", W("Thing 5: unknown word 'FOO'\n") +
+                                                     W("Thing 5: unknown word 'BAR'\n") +
+                                                     W("Thing 5: unknown word 'BAZ'\n") + Total(3)},
     };
     for (auto &c : cases) {
         EXPECT_EQ(RunScript(c.script), c.printed) << c.script;
@@ -128,16 +128,16 @@ TEST(ZefScript, ThingKeysFillTheirFieldsAndNumbersOutsideTheTablesAreRefused)
     mobjtype_t &t = mobjtype_table[250];
     t = mobjtype_t{};
     std::string out = RunScript("THING 250\n"
-                          "MAPTHINGNUM = 1500\n"
-                          "SPAWNSTATE = 2481\n"
-                          "DEATHSOUND = 1759\n"
-                          "XDEATHSTATE = 12\n"
-                          "RADIUS = 1048576 # 16 units\n"
-                          "SEESTATE = 2482\n"
-                          "PAINSOUND = -1\n"
-                          "\n"
-                          "THING 250\n"
-                          "RAISESTATE = 7");
+                                "MAPTHINGNUM = 1500\n"
+                                "SPAWNSTATE = 2481\n"
+                                "DEATHSOUND = 1759\n"
+                                "XDEATHSTATE = 12\n"
+                                "RADIUS = 1048576 # 16 units\n"
+                                "SEESTATE = 2482\n"
+                                "PAINSOUND = -1\n"
+                                "\n"
+                                "THING 250\n"
+                                "RAISESTATE = 7");
     EXPECT_EQ(out, W("Thing 250: SEESTATE 2482 out of range\n") +
                        W("Thing 250: PAINSOUND -1 out of range\n") + Total(2));
     EXPECT_EQ(t.doomednum, 1500);
@@ -156,15 +156,15 @@ TEST(ZefScript, FrameKeysActionsAndTheLastLineWithoutNewline)
     s = state_t{};
     s.action = Action("A_PAIN");
     std::string out = RunScript("FRAME 1500\n"
-                          "SPRITENUMBER = 12\n"
-                          "SPRITESUBNUMBER = 32769\n"
-                          "NEXT = 1501\n"
-                          "VAR1 = -4\n"
-                          "ACTION = a_look\n"
-                          "ACTION = A_BOGUS\n"
-                          "NEXT = 2482\n"
-                          "SPRITENUMBER = 369\n"
-                          "DURATION = 35");
+                                "SPRITENUMBER = 12\n"
+                                "SPRITESUBNUMBER = 32769\n"
+                                "NEXT = 1501\n"
+                                "VAR1 = -4\n"
+                                "ACTION = a_look\n"
+                                "ACTION = A_BOGUS\n"
+                                "NEXT = 2482\n"
+                                "SPRITENUMBER = 369\n"
+                                "DURATION = 35");
     EXPECT_EQ(out, W("Unknown action A_BOGUS\n") + W("Frame 1500: NEXT 2482 out of range\n") +
                        W("Frame 1500: SPRITENUMBER 369 out of range\n") + Total(3));
     EXPECT_EQ(s.sprite, 12);
@@ -195,9 +195,40 @@ TEST(ZefScript, DoubleActionChainThatLoopsOrLeavesTheTableIsRefused)
     EXPECT_EQ(RunScript("FRAME 1602\nACTION = A_DUALACTION\nVAR1 = 1602\n"), self);
     EXPECT_EQ(state_table[1602].action, nullptr);
 
-    std::string outside = W("Frame 1603: A_DUALACTION chain leaves the table or loops\n") + Total(1);
+    std::string outside =
+        W("Frame 1603: A_DUALACTION chain leaves the table or loops\n") + Total(1);
     EXPECT_EQ(RunScript("FRAME 1603\nACTION = A_DUALACTION\nVAR2 = 5000\n"), outside);
     EXPECT_EQ(state_table[1603].var2, 0);
+}
+
+TEST(ZefScript, ActionParametersThatIndexATableAreChecked)
+{
+    struct {
+        const char *body;
+        bool refused;
+    } cases[] = {
+        {"ACTION = A_RANDOMSTATE\nVAR1 = 2481\nVAR2 = 0\n", false},
+        {"ACTION = A_RANDOMSTATE\nVAR1 = 2482\n", true},
+        {"ACTION = A_RANDOMSTATERANGE\nVAR2 = -1\n", true},
+        {"ACTION = A_PLAYSOUND\nVAR1 = 1759\nVAR2 = 99999\n", false},
+        {"ACTION = A_PLAYSOUND\nVAR1 = 1760\n", true},
+        {"ACTION = A_SPAWNOBJECTRELATIVE\nVAR1 = -1\nVAR2 = 65978\n", false}, // type 442
+        {"ACTION = A_SPAWNOBJECTABSOLUTE\nVAR2 = 443\n", true},
+        {"ACTION = A_SETTICS\nVAR1 = 99999\n", false},
+    };
+    for (auto &c : cases) {
+        state_table[1650] = state_t{};
+        std::string out = RunScript(std::string("FRAME 1650\n") + c.body);
+        if (c.refused) {
+            EXPECT_EQ(out, W("Frame 1650: action parameter out of range\n") + Total(1)) << c.body;
+            EXPECT_EQ(state_table[1650].action, nullptr) << c.body;
+            EXPECT_EQ(state_table[1650].var1, 0) << c.body;
+            EXPECT_EQ(state_table[1650].var2, 0) << c.body;
+        } else {
+            EXPECT_EQ(out, "") << c.body;
+            EXPECT_NE(state_table[1650].action, nullptr) << c.body;
+        }
+    }
 }
 
 TEST(ZefScript, SoundSpriteAndLightBlocks)
@@ -206,9 +237,9 @@ TEST(ZefScript, SoundSpriteAndLightBlocks)
     sprite_lights[5] = nullptr;
     light_types[40] = light_t{};
     std::string out = RunScript("SOUND 1700\nSINGULAR = 1\nPRIORITY = 64\nFLAGS = 8\nLOUD = 1\n\n"
-                          "SPRITE 5\nLIGHTTYPE = 61\nLIGHTTYPE = 40\n\n"
-                          "LIGHT 40\nTYPE = 3\nOFFSETY = -1.5\nCORONACOLOR = 1627369727\n"
-                          "DYNAMICRADIUS = 2.5\nGLOW = 1\n");
+                                "SPRITE 5\nLIGHTTYPE = 61\nLIGHTTYPE = 40\n\n"
+                                "LIGHT 40\nTYPE = 3\nOFFSETY = -1.5\nCORONACOLOR = 1627369727\n"
+                                "DYNAMICRADIUS = 2.5\nGLOW = 1\n");
     EXPECT_EQ(out, W("Sound 1700 : unknown word 'LOUD'\n") +
                        W("Sprite 5: LIGHTTYPE 61 out of range\n") +
                        W("Light 40: unknown word 'GLOW'\n") + Total(3));
@@ -228,19 +259,20 @@ TEST(ZefScript, LevelBlockFillsTheHeaderAndPassesOverLinesWithoutKeyOrValue)
     P_ResetMapHeader(7);
     levelheader_t *h = P_MapHeader(7);
     std::string out = RunScript("LEVEL 7\n"
-                          "LevelName = Long Loop\n"
-                          "ACT = 2\n"
-                          "ACT = 20\n"
-                          "TYPEOFLEVEL = 12290\n"
-                          "INTERSCREEN = INTERPIC9\n"
-                          "= 5\n"
-                          "SKYNUM =\n"
-                          "NOTHING HERE\n"
-                          "RUNZEF = extra # comment\n"
-                          "COLOUR = 3\n");
-    EXPECT_EQ(out, W("Level header 7: invalid act number 20\n") + W("No word in this line:\n= 5\n") +
-                       W("No value found\n") + W("No value found\n") +
-                       W("Level header 7: unknown word 'COLOUR'\n") + Total(5));
+                                "LevelName = Long Loop\n"
+                                "ACT = 2\n"
+                                "ACT = 20\n"
+                                "TYPEOFLEVEL = 12290\n"
+                                "INTERSCREEN = INTERPIC9\n"
+                                "= 5\n"
+                                "SKYNUM =\n"
+                                "NOTHING HERE\n"
+                                "RUNZEF = extra # comment\n"
+                                "COLOUR = 3\n");
+    EXPECT_EQ(out, W("Level header 7: invalid act number 20\n") +
+                       W("No word in this line:\n= 5\n") + W("No value found\n") +
+                       W("No value found\n") + W("Level header 7: unknown word 'COLOUR'\n") +
+                       Total(5));
     EXPECT_STREQ(h->levelname, "LONG LOOP");
     EXPECT_EQ(h->act, 2);
     EXPECT_EQ(h->typeoflevel, 0x3002);
@@ -252,21 +284,21 @@ TEST(ZefScript, LevelBlockFillsTheHeaderAndPassesOverLinesWithoutKeyOrValue)
 TEST(ZefScript, CutsceneScenesTextAndClampedCounts)
 {
     std::string out = RunScript("CUTSCENE 3\n"
-                          "NUMSCENES 200\n"
-                          "SCENE 2\n"
-                          "NUMBEROFPICS = 9\n"
-                          "PIC3NAME = INTRO1\n"
-                          "PIC3DURATION = 175\n"
-                          "TEXTXPOS = 16\n"
-                          "SCENETEXT = First line\n"
-                          "second\n"
-                          "third#\n"
-                          "SCENE 129\n"
-                          "NUMBEROFPICS = 1\n"
-                          "\n"
-                          "BANNER 1\n"
-                          "NUMSCENES\n"
-                          "\n");
+                                "NUMSCENES 200\n"
+                                "SCENE 2\n"
+                                "NUMBEROFPICS = 9\n"
+                                "PIC3NAME = INTRO1\n"
+                                "PIC3DURATION = 175\n"
+                                "TEXTXPOS = 16\n"
+                                "SCENETEXT = First line\n"
+                                "second\n"
+                                "third#\n"
+                                "SCENE 129\n"
+                                "NUMBEROFPICS = 1\n"
+                                "\n"
+                                "BANNER 1\n"
+                                "NUMSCENES\n"
+                                "\n");
     EXPECT_EQ(out, W("Scene number 129 out of range\n") +
                        W("Cutscene 2: unknown word 'BANNER', Scene <num> expected.\n") +
                        W("No value for token NUMSCENES") + Total(3));
@@ -284,11 +316,13 @@ TEST(ZefScript, CutsceneScenesTextAndClampedCounts)
 TEST(ZefScript, UnlockableHudItemAndEmblemBlocks)
 {
     unlockables[1].neededtime = 99;
-    std::string out = RunScript("UNLOCKABLE 2\nNAME = Bonus Track\nNEEDEDEMBLEMS = 4\nTYPE = 1\nVAR = 25\n"
-                          "COLOR = 1\n\n"
-                          "HUDITEM 32\nX = 250\nY = 30\nZ = 1\n\n"
-                          "EMBLEM 512\nX = -64\nMAPNUM = 5\nPLAYERNUM = 255\nCOLLECTED = 1\n");
-    EXPECT_EQ(out, W("Unlockable 2: unknown word 'COLOR'\n") + W("HUD item 32: unknown word 'Z'\n") +
+    std::string out =
+        RunScript("UNLOCKABLE 2\nNAME = Bonus Track\nNEEDEDEMBLEMS = 4\nTYPE = 1\nVAR = 25\n"
+                  "COLOR = 1\n\n"
+                  "HUDITEM 32\nX = 250\nY = 30\nZ = 1\n\n"
+                  "EMBLEM 512\nX = -64\nMAPNUM = 5\nPLAYERNUM = 255\nCOLLECTED = 1\n");
+    EXPECT_EQ(out, W("Unlockable 2: unknown word 'COLOR'\n") +
+                       W("HUD item 32: unknown word 'Z'\n") +
                        W("Emblem: unknown word 'COLLECTED'\n") + Total(3));
     EXPECT_STREQ(unlockables[1].name, "BONUS TRACK");
     EXPECT_EQ(unlockables[1].neededemblems, 4);
@@ -306,10 +340,11 @@ TEST(ZefScript, CharacterBlocksOfOneNumberFillTwoFreeSlots)
 {
     for (int i = 0; i < NUMCHARSLOTS; i++)
         character_slot_status[i] = {i < 12 ? CHARSLOT_USED : CHARSLOT_FREE, nullptr};
-    std::string out = RunScript("CHARACTER 12\nPICNAME = CHRA\nPLAYERNAME = Ann\nSTATUS = 32\n\n"
-                          "CHARACTER 12\nSKINNAME = bee\nPLAYERTEXT = One\nTwo#STATUS = 32\n\n"
-                          "CHARACTER 12\nPICNAME = CHRC\nSTATUS = 32\nWINGS = 2\n\n"
-                          "CHARACTER 12\nPICNAME = CHRD\nSKINNAME = NONE\n\n");
+    std::string out =
+        RunScript("CHARACTER 12\nPICNAME = CHRA\nPLAYERNAME = Ann\nSTATUS = 32\n\n"
+                  "CHARACTER 12\nSKINNAME = bee\nPLAYERTEXT = One\nTwo#STATUS = 32\n\n"
+                  "CHARACTER 12\nPICNAME = CHRC\nSTATUS = 32\nWINGS = 2\n\n"
+                  "CHARACTER 12\nPICNAME = CHRD\nSKINNAME = NONE\n\n");
     EXPECT_EQ(out, W("readPlayer 14: unknown word 'WINGS'\n") + Total(1));
     EXPECT_STREQ(character_slots[12].picname, "CHRA");
     EXPECT_STREQ(character_slots[12].playername, "ANN");
@@ -339,12 +374,12 @@ TEST(ZefScript, MainCfgSettingsAndGameDataName)
     SetUpCommands();
     mod_keeps_data = false;
     std::string out = RunScript("MAINCFG 1\n"
-                          "SSTAGE_START = 60\n"
-                          "INVULNTICS = 350\n"
-                          "DISABLESPEEDADJUST = 257\n"
-                          "NUMEMBLEMS = 508\n"
-                          "GAMEDATA = MyMod.dat\n"
-                          "TURBO = 1\n");
+                                "SSTAGE_START = 60\n"
+                                "INVULNTICS = 350\n"
+                                "DISABLESPEEDADJUST = 257\n"
+                                "NUMEMBLEMS = 508\n"
+                                "GAMEDATA = MyMod.dat\n"
+                                "TURBO = 1\n");
     EXPECT_EQ(out, W("Maincfg: unknown word 'TURBO'\n") + Total(1));
     EXPECT_EQ(sstage_start, 60);
     EXPECT_EQ(sstage_end, 66);

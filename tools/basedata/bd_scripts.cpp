@@ -139,7 +139,9 @@ constexpr mapheader_t map_headers[] = {
 
 std::string MapHeader(const mapheader_t &h)
 {
-    auto key = [](const char *k, const std::string &v) { return std::string(k) + " = " + v + "\n"; };
+    auto key = [](const char *k, const std::string &v) {
+        return std::string(k) + " = " + v + "\n";
+    };
     std::string t = "LEVEL " + std::to_string(h.map) + "\n";
     t += key("LEVELNAME", h.name);
     t += key("ACT", std::to_string(h.act));
