@@ -317,17 +317,20 @@ void ReadSceneBlock(zefbuffer_t *buffer, int index, scene_t *scene)
         char *key = FirstWord(work, &value);
         if (!key || !*key || *key == '\n')
             continue;
-        if (!scene)
-            continue;
         if (std::strcmp(key, "SCENETEXT") == 0) {
+            // Read even for a scene out of range, so its lines are not taken for keys.
             char text[4096];
             ReadMultiLineText(line, text, sizeof text, buffer);
+            if (!scene)
+                continue;
             FreeSceneText(scene);
             size_t n = std::strlen(text);
             scene->text = static_cast<char *>(Z_AllocBlock(n + 1, ZT_STATIC, nullptr, 0));
             std::memcpy(scene->text, text, n + 1);
             continue;
         }
+        if (!scene)
+            continue;
         if (!value) {
             ZEF_Warning("No value found\n");
             continue;
@@ -1064,7 +1067,7 @@ void ZEF_ReadMainCfgBlock(zefbuffer_t *buffer)
             *found->setting = num;
         } else if (std::strcmp(key, "SSTAGE_START") == 0) {
             sstage_start = num;
-            sstage_end = num + 6;
+            sstage_end = num > INT32_MAX - 6 ? INT32_MAX : num + 6;
         } else if (std::strcmp(key, "EXECCFG") == 0) {
             // The text comes from an archive: its commands run untrusted.
             char text[LINESIZE + 8];

@@ -294,8 +294,9 @@ TEST(ZefScript, CutsceneScenesTextAndClampedCounts)
                                 "second\n"
                                 "third#\n"
                                 "SCENE 129\n"
-                                "NUMBEROFPICS = 1\n"
+                                "SCENETEXT = lost\n"
                                 "\n"
+                                "text#\n"
                                 "BANNER 1\n"
                                 "NUMSCENES\n"
                                 "\n");
@@ -389,6 +390,9 @@ TEST(ZefScript, MainCfgSettingsAndGameDataName)
     EXPECT_STREQ(gamedata_name, "mymod.dat");
     EXPECT_STREQ(mod_folder_name, "mymod");
     EXPECT_TRUE(mod_keeps_data);
+
+    EXPECT_EQ(RunScript("MAINCFG 1\nSSTAGE_START = 2147483647\n"), "");
+    EXPECT_EQ(sstage_end, INT32_MAX);
 }
 
 TEST(ZefScript, ExecCfgIsQueuedAsDataText)
