@@ -35,15 +35,12 @@ cutscene_t cutscenes[NUMCUTSCENES];
 unlockable_t unlockables[NUMUNLOCKABLES];
 charslot_t character_slots[NUMCHARSLOTS];
 // The twelve shipped characters hold slots 0..11 until a script frees one.
-charslotstatus_t character_slot_status[NUMCHARSLOTS + 1] = {
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
-    {CHARSLOT_FREE, nullptr}, {CHARSLOT_FREE, nullptr},
-    {CHARSLOT_FREE, nullptr}, {0, nullptr},
+charslotstatus_t character_slot_status[NUMCHARSLOTS] = {
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
+    {CHARSLOT_FREE, nullptr}, {CHARSLOT_FREE, nullptr}, {CHARSLOT_FREE, nullptr},
 };
 huditem_t hud_item_table[NUMHUDITEMS];
 emblem_t emblem_table[MAXEMBLEMS];

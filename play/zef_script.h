@@ -45,7 +45,8 @@ void readPlayer(zefbuffer_t *buffer, int slot);
 void ZEF_ReadHudItemBlock(zefbuffer_t *buffer, int item);
 void ZEF_ReadEmblemBlock(zefbuffer_t *buffer, int emblem);
 void ZEF_ReadMainCfgBlock(zefbuffer_t *buffer);
-// The first slot at or after slot (below 16) whose status is free; 0 when none.
+// The first slot at or after slot whose status is free; 0 when none. (Only
+// slots 0..14 exist, so the search stops there.)
 int ZEF_NextFreeCharacterSlot(int slot);
 
 // `runscripts`, whether level scripts run.
@@ -100,8 +101,7 @@ struct charslotstatus_t {
     const char *name; // the slot's player name, or null
 };
 extern charslot_t character_slots[NUMCHARSLOTS];
-// One entry past the slots: the search runs up to slot 15.
-extern charslotstatus_t character_slot_status[NUMCHARSLOTS + 1];
+extern charslotstatus_t character_slot_status[NUMCHARSLOTS];
 
 // Overlay positions.
 constexpr int NUMHUDITEMS = 33;
