@@ -313,6 +313,27 @@ void Command_Exec()
     Z_ReleaseBlock(block);
 }
 
+}
+
+bool CMD_QueueUntrustedFile(const char *path)
+{
+    uint8_t *block = nullptr;
+    int size = M_ReadWholeFile(path, &block);
+    if (size < 0 || !block) {
+        CON_Output("couldn't execute file %s\n", path);
+        return false;
+    }
+    CON_Output("executing %s\n", path);
+    CMD_QueueUntrustedText(reinterpret_cast<const char *>(block));
+    // A last line without its end must not run on into what is queued next.
+    if (size > 0 && block[size - 1] != '\n')
+        CMD_QueueUntrustedText("\n");
+    Z_ReleaseBlock(block);
+    return true;
+}
+
+namespace {
+
 void Command_Wait()
 {
     cmd_wait = cmd_word_count > 1 ? DecimalValue(cmd_words[1]) : 1;

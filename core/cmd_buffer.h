@@ -59,6 +59,9 @@ void CMD_Register(const char *name, cmdhandler_t handler, uint32_t flags = 0);
 void CMD_QueueText(const char *text);
 // Appends text that came from data: its lines may not run CMDF_TRUSTED commands.
 void CMD_QueueUntrustedText(const char *text);
+// Queues a script file that data asked for (a level's script): its lines run
+// as untrusted text. False, with "couldn't execute file", when unreadable.
+bool CMD_QueueUntrustedFile(const char *path);
 // Executes the buffer.
 void CMD_RunQueue();
 // Executes a text at once.

@@ -17,3 +17,17 @@ void F_PaintTitle() {}
 void F_DrawMenuArt() {}
 void F_DrawOptionsArt() {}
 void F_PaintCredits() {}
+// Stand-in until the module is built.
+void F_TickActText() {}
+void F_TickEvaluation() {}
+void F_TickIntro() {}
+void F_TickCutscene() {}
+void F_TickEnding() {}
+void F_TickTitleScreens() {}
+void F_TickCredits() {}
+void F_BeginCutscene(int, int, int) { gamestate = 8; }
+void F_BeginEvaluation() { gamestate = 5; }
+bool F_ActTextKey(const event_t *) { return false; }
+bool F_IntroSkipKey(const event_t *) { return false; }
+bool F_CutsceneSkipKey(const event_t *) { return false; }
+bool F_CreditsSkipKey(const event_t *) { return false; }

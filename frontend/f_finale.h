@@ -15,3 +15,18 @@ void F_PaintTitle();
 void F_DrawMenuArt();
 void F_DrawOptionsArt();
 void F_PaintCredits();
+// Stand-in until the module is built: tickers, responders and the cutscene.
+struct event_t;
+void F_TickActText();
+void F_TickEvaluation();
+void F_TickIntro();
+void F_TickCutscene();
+void F_TickEnding();
+void F_TickTitleScreens();
+void F_TickCredits();
+void F_BeginCutscene(int number, int after, int resetplayers);
+void F_BeginEvaluation();
+bool F_ActTextKey(const event_t *event);
+bool F_IntroSkipKey(const event_t *event);
+bool F_CutsceneSkipKey(const event_t *event);
+bool F_CreditsSkipKey(const event_t *event);

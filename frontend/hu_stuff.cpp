@@ -17,6 +17,9 @@ void HU_Init()
 void HU_RestoreBorder() {}
 void HU_PaintOverlay() {}
 int rankings_forced;
+// Stand-in until the module is built.
+void HU_TickMessages() {}
+bool HU_HandleChatEvent(const event_t *) { return false; }
 
 // Stand-in until the module is built.
 void HU_FlushChat() {}

@@ -15,6 +15,10 @@ void HU_RestoreBorder();
 void HU_PaintOverlay();
 // The scores screen is held open.
 extern int rankings_forced;
+// Stand-in until the module is built.
+struct event_t;
+void HU_TickMessages();
+bool HU_HandleChatEvent(const event_t *event);
 
 // Stand-in until the module is built.
 // Empties the chat queue and closes the chat input.

@@ -3,3 +3,5 @@
 
 void ST_Init() {}
 void ST_Paint(int) {}
+// Stand-in until the module is built.
+void ST_TickStub() {}

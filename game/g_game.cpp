@@ -1,44 +1,833 @@
 #include "game/g_game.h"
 
-// stand-in until the module is built
-bool G_HandleGameEvent(const event_t *)
-{
-    return false;
-}
+#include "core/cmd_buffer.h"
+#include "core/con_console.h"
+#include "core/cvar_vars.h"
+#include "core/m_misc.h"
+#include "core/m_random.h"
+#include "core/w_wad.h"
+#include "frontend/f_finale.h"
+#include "frontend/hu_stuff.h"
+#include "frontend/in_inter.h"
+#include "frontend/menu/m_menu.h"
+#include "frontend/st_stuff.h"
+#include "game/d_event.h"
+#include "game/d_main.h"
+#include "game/g_demo.h"
+#include "game/g_input.h"
+#include "game/g_ticcmd.h"
+#include "net/d_clisrv.h"
+#include "net/d_netcmd.h"
+#include "platform/i_system.h"
+#include "platform/i_video.h"
+#include "play/b_bot.h"
+#include "play/p_addons.h"
+#include "play/p_camera.h"
+#include "play/p_header.h"
+#include "play/p_map.h"
+#include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_tick.h"
+#include "play/p_user.h"
+#include "render/am_map.h"
+#include "render/r_main.h"
+#include "sound/s_sound.h"
+
+#include <cstdio>
+#include <cstring>
 
 int gamestate;
-int current_gametype;
-bool time_attack_mode;
-int devmode;
-// stand-in until the module is built
 int gameaction;
+int current_gametype;
+int next_gametype = -1;
 int game_skill = 2;
 int16_t current_map = 1;
-bool paused;
-bool singledemo;
-bool demo_recording;
-bool demo_playback;
-bool modifiedgame;
-bool mod_keeps_data;
-uint32_t progress_flags;
+int32_t nextmap;
+int32_t tokens_held, tokens_collected;
+int32_t spstage_start = 1, racestage_start = 1;
+int32_t sstage_return_map;
+int32_t last_map;
+int32_t level_exit_flag;
+int32_t next_map_override;
+int32_t reload_requested;
 uint32_t level_start_tic;
 int shown_player;
 int secondarydisplayplayer;
+bool time_attack_mode;
+bool singledemo;
+bool paused;
+int devmode;
 
-void G_InitGameDefaults() {}
-void G_BuildCheatTable() {}
-// Stand-in until the module is built.
-int32_t spstage_start = 1, racestage_start = 1;
-char gamedata_name[64] = "velkplorns.dat";
-char mod_folder_name[64] = "plornsmod";
-void G_ReadGameDataFile() {}
-void G_WriteGameDataFile() {}
-void G_QueueLoadGame(unsigned) {}
-bool G_ExitGameRequested() { return false; }
-void G_ClearExitGameRequest() {}
-#include <cstdio>
+ticcmd_t tic_commands[BACKUPTICS][32];
 
-// Stand-in until the module is built.
+static bool exit_game_requested;
+static uint32_t load_time_start;
+
+static int VarValue(const char *name, int fallback)
+{
+    const cvar_t *var = CVAR_Lookup(name);
+    return var ? var->value : fallback;
+}
+
+static void ClearRespawnPoint(player_t *p)
+{
+    p->starpostx = p->starposty = p->starpostz = 0;
+    p->starpostnum = p->starpostbits = p->starposttime = p->starpostangle = 0;
+    p->respawn_at_checkpoint = 0;
+}
+
+// ---------------------------------------------------------------- tic runner
+
+// Kart racing drives with the buttons: jump accelerates, use brakes, and
+// the taunt button takes the jump button's place.
+static void G_RemapKartCommand(ticcmd_t *cmd)
+{
+    int forward = 0;
+    if (cmd->buttons & BT_JUMP) {
+        forward = MAXMOVE;
+        cmd->buttons &= uint8_t(~BT_JUMP);
+    }
+    if (cmd->buttons & BT_USE) {
+        cmd->buttons &= uint8_t(~BT_USE);
+        forward -= MAXMOVE;
+    }
+    if (cmd->buttons & BT_TAUNT)
+        cmd->buttons |= BT_JUMP;
+    cmd->forwardmove = int8_t(forward);
+}
+
+static void G_RunStateTicker()
+{
+    switch (gamestate) {
+    case GS_LEVEL:
+        P_WorldTic();
+        ST_TickStub();
+        AM_Tick();
+        HU_TickMessages();
+        break;
+    case GS_INTERMISSION:
+        IN_Tick();
+        HU_TickMessages();
+        break;
+    case GS_ACTTEXT:
+        F_TickActText();
+        break;
+    case GS_ATTRACT:
+        D_TitlePageTick();
+        break;
+    case GS_EVALUATION:
+        F_TickEvaluation();
+        break;
+    case GS_INTRO:
+    case GS_INTRO2:
+        F_TickIntro();
+        break;
+    case GS_CUTSCENE:
+        F_TickCutscene();
+        HU_TickMessages();
+        break;
+    case GS_ENDING:
+        F_TickEnding();
+        break;
+    case GS_TITLE:
+    case GS_MENUART:
+    case GS_OPTIONSART:
+    case GS_WAITING:
+        F_TickTitleScreens();
+        break;
+    case GS_CREDITS:
+        F_TickCredits();
+        HU_TickMessages();
+        break;
+    default:
+        if (gamestate > GS_WAITING)
+            CON_Output("The problem's in the gamemode \n");
+        break;
+    }
+}
+
+void G_RunTic()
+{
+    if (gamestate == GS_LEVEL)
+        for (int i = 0; i < MAXPLAYERS; i++)
+            if (player_in_game[i] && player_slots[i].playerstate == PST_REBORN)
+                G_RespawnPlayer(i);
+
+    while (gameaction != GA_NOTHING) {
+        switch (gameaction) {
+        case GA_COMPLETED:
+            G_FinishLevel();
+            break;
+        case GA_NEXTMAP:
+            if (is_server && !demo_playback) {
+                int type = next_gametype;
+                if (type == -1 || (netgame && multiplayer))
+                    type = current_gametype;
+                // Race to race keeps the players.
+                int reset = !(current_gametype == 2 && type == 2);
+                D_AskMapChange(nextmap + 1, type, game_skill, reset, 0, 0, 0);
+            }
+            gameaction = GA_NOTHING;
+            break;
+        default:
+            I_FatalError("gameaction = %d\n", gameaction);
+        }
+    }
+
+    const ticcmd_t *row = tic_commands[gametic % BACKUPTICS];
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        if (i != 0 && !player_in_game[i])
+            continue;
+        player_t *p = &player_slots[i];
+        p->cmd = row[i];
+        p->itemdirection = p->cmd.forwardmove > 0 ? 1 : p->cmd.forwardmove < 0 ? -1 : 0;
+        if (kart_mode)
+            G_RemapKartCommand(&p->cmd);
+        p->cmd.buttons &= uint8_t(~BT_TAUNT);
+    }
+
+    G_RunStateTicker();
+}
+
+// ---------------------------------------------------------------- responder
+
+static bool G_CycleShownPlayer(const event_t *ev)
+{
+    if (gamestate != GS_LEVEL || ev->kind != EV_KEYDOWN || ev->data1 != KEY_F12)
+        return false;
+    if (!devmode && !verbose && current_gametype != 0 && current_gametype != 2 &&
+        current_gametype != 4) {
+        shown_player = consoleplayer;
+        return false;
+    }
+    int own_team = player_slots[consoleplayer].ctfteam;
+    do {
+        shown_player = (shown_player + 1) % MAXPLAYERS;
+        if (shown_player == consoleplayer)
+            break;
+        if (!player_in_game[shown_player])
+            continue;
+        if (cv_splitscreen.value && shown_player == secondarydisplayplayer)
+            continue;
+        if (current_gametype == 4 && own_team != 0 &&
+            player_slots[shown_player].ctfteam != own_team)
+            continue;
+        break;
+    } while (true);
+    CON_Output("Viewpoint: %s\n", player_names[shown_player]);
+    return true;
+}
+
+bool G_HandleGameEvent(const event_t *ev)
+{
+    if (G_CycleShownPlayer(ev))
+        return true;
+
+    if (gameaction == GA_NOTHING && !singledemo &&
+        (demo_playback || gamestate == GS_ATTRACT || gamestate == GS_TITLE)) {
+        if (ev->kind == EV_KEYDOWN && ev->data1 != 301) {
+            if (time_attack_mode && demo_playback)
+                G_FinishDemo();
+            M_OpenMainPanel();
+            return true;
+        }
+        return false;
+    }
+
+    switch (gamestate) {
+    case GS_LEVEL:
+        if (!multiplayer && G_CheatResponder(ev))
+            return true;
+        if (HU_HandleChatEvent(ev) || AM_HandleEvent(ev))
+            return true;
+        break;
+    case GS_ACTTEXT:
+        if (F_ActTextKey(ev))
+            return true;
+        break;
+    case GS_INTRO:
+    case GS_INTRO2:
+        if (F_IntroSkipKey(ev)) {
+            D_OpenBannerTitle();
+            return true;
+        }
+        break;
+    case GS_CUTSCENE:
+        if (HU_HandleChatEvent(ev))
+            return true;
+        if (F_CutsceneSkipKey(ev)) {
+            D_OpenBannerTitle();
+            return true;
+        }
+        break;
+    case GS_CREDITS:
+        if (HU_HandleChatEvent(ev))
+            return true;
+        if (F_CreditsSkipKey(ev)) {
+            F_BeginEvaluation();
+            return true;
+        }
+        break;
+    case GS_INTERMISSION:
+        if (HU_HandleChatEvent(ev))
+            return true;
+        break;
+    case GS_EVALUATION:
+    case GS_ENDING:
+        return true;
+    default:
+        break;
+    }
+
+    G_EventToControls(ev);
+
+    if (ev->kind == EV_KEYDOWN && ev->data1 == 255) {
+        if (VarValue("pausepermission", 0) == 1 || is_server ||
+            (admin_player >= 0 && consoleplayer == admin_player)) {
+            if (gamestate == GS_LEVEL || gamestate == GS_INTERMISSION) {
+                uint8_t byte = paused ? 0 : 1;
+                D_QueueTextCmd(11, &byte, 1);
+            } else {
+                CON_Output("You can only pause while in a level or intermission.\n");
+            }
+        } else {
+            CON_Output("Only the server can pause the game.\n");
+        }
+    }
+
+    switch (ev->kind) {
+    case EV_KEYDOWN:
+    case EV_MOUSE:
+    case EV_JOYSTICK:
+    case EV_JOYSTICK2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- small entry points
+
+void G_RequestLevelComplete()
+{
+    if (gamestate == GS_LEVEL)
+        gameaction = GA_COMPLETED;
+}
+
+void G_RequestNextMap()
+{
+    gameaction = GA_NEXTMAP;
+}
+
+void G_MarkPlayerReborn(int n)
+{
+    if (n >= 0 && n < MAXPLAYERS)
+        player_slots[n].playerstate = PST_REBORN;
+}
+
+void G_RequestExitGame()
+{
+    exit_game_requested = true;
+}
+
+void G_ClearExitGameRequest()
+{
+    exit_game_requested = false;
+}
+
+bool G_ExitGameRequested()
+{
+    return exit_game_requested;
+}
+
+void G_InitGameDefaults()
+{
+    sstage_start = 50;
+    sstage_end = 56;
+    spstage_start = 1;
+    racestage_start = 1;
+}
+
+void G_ReportLevelLoadTime()
+{
+    uint32_t now = I_TicCount();
+    CON_Output("Loaded level in %f sec\n", double(now - load_time_start) / 35.0);
+    load_time_start = now;
+}
+
+void G_SetMovieMode(int on)
+{
+    CON_Output(on ? "Movie mode enabled.\n" : "Movie mode disabled.\n");
+    single_tics = on ? 1 : 0;
+    movie_mode = on ? 1 : 0;
+}
+
+static void G_AnalogChangedFor(cvar_t *analog, const char *distname)
+{
+    cvar_t *dist = CVAR_Lookup(distname);
+    if (!dist)
+        return;
+    if (leveltime > 1)
+        CVAR_Set(dist, "128");
+    if (!netgame) {
+        if (analog->value)
+            CVAR_Set(dist, "192");
+    } else {
+        CVAR_SetIntSilently(analog, 0);
+    }
+}
+
+void G_AnalogChanged()
+{
+    G_AnalogChangedFor(&cv_analog, "cam_dist");
+}
+
+void G_Analog2Changed()
+{
+    G_AnalogChangedFor(&cv_analog2, "cam2_dist");
+}
+
+void G_UserAnalogChanged()
+{
+    CVAR_SetInt(&cv_analog, cv_useranalog.value ? 1 : 0);
+}
+
+void G_UserAnalog2Changed()
+{
+    CVAR_SetInt(&cv_analog2, cv_useranalog2.value ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- new game and level start
+
+// The map number of a lump name "MAPxx", 0 when the name has no valid one.
+// Names can come from the network, so the number is checked before it
+// indexes the headers.
+static int G_MapNumberOfName(const char *name)
+{
+    if (!name || strnlen(name, 8) < 5)
+        return 0;
+    int map = M_ParseMapCode(name[3], name[4]);
+    return map >= 1 && map <= NUMMAPS ? map : 0;
+}
+
+void G_SetUpNewGame(int skill, const char *mapname, int resetplayers, int skipprecutscene)
+{
+    int map = G_MapNumberOfName(mapname);
+    if (map == 0) {
+        CON_Output("Invalid map name %s\n", mapname ? mapname : "");
+        return;
+    }
+
+    if (paused) {
+        paused = false;
+        S_ResumeAudio();
+    }
+    if (skill < 1)
+        skill = 1;
+    if (skill > 5)
+        skill = 5;
+    if (skill == 5 && !(progress_flags & 0x80))
+        skill = 4;
+
+    if (!netgame)
+        M_SetRandomIndex(demo_recording || demo_playback ? 0 : int(total_play_time & 0xff));
+
+    if (resetplayers) {
+        tokens_held = tokens_collected = 0;
+        sstage_return_map = 0;
+        sstage_timer = 0;
+        for (int i = 0; i < MAXPLAYERS; i++) {
+            player_t *p = &player_slots[i];
+            p->playerstate = PST_REBORN;
+            ClearRespawnPoint(p);
+            p->score = 0;
+            p->ringmilestone = 0;
+            if (skill == 1) {
+                p->lives = 5;
+                p->continues = 2;
+            } else {
+                p->lives = 1;
+                p->continues = 0;
+            }
+        }
+    }
+
+    if (W_FindLumpByName(mapname) == -1)
+        I_FatalError("Internal game map '%s' not found\n", mapname);
+    current_map = int16_t(map);
+    const levelheader_t *h = P_MapHeader(map);
+    level_type = h->typeoflevel;
+    current_weather = h->weather;
+    automap_active = 0;
+    game_skill = skill;
+
+    if (!skipprecutscene && h->precutscenenum)
+        F_BeginCutscene(h->precutscenenum - 1, 1, resetplayers);
+    else
+        G_EnterLevel(resetplayers);
+}
+
+void G_EnterLevel(int resetplayers)
+{
+    level_start_tic = gametic;
+    if (drawn_gamestate == GS_LEVEL)
+        drawn_gamestate = -1;
+    if (gamestate == GS_INTERMISSION)
+        IN_ReleaseGraphics();
+    gamestate = GS_LEVEL;
+
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (resetplayers || (player_in_game[i] && player_slots[i].playerstate == PST_DEAD))
+            player_slots[i].playerstate = PST_REBORN;
+
+    if (!P_BuildLevel(current_map, game_skill, nullptr)) {
+        D_ExitGame();
+        return;
+    }
+
+    shown_player = consoleplayer;
+    if (!cv_splitscreen.value)
+        secondarydisplayplayer = consoleplayer;
+    gameaction = GA_NOTHING;
+    if (VarValue("chasecam", 0))
+        P_SnapCameraToPlayer(&player_slots[consoleplayer], &chase_cameras[0]);
+    if (VarValue("chasecam2", 0) && cv_splitscreen.value)
+        P_SnapCameraToPlayer(&player_slots[secondarydisplayplayer], &chase_cameras[1]);
+
+    std::memset(key_down, 0, sizeof key_down);
+    std::memset(joy_axes, 0, sizeof joy_axes);
+    std::memset(joy2_axes, 0, sizeof joy2_axes);
+    G_ClearLocalInputState();
+    CON_ClearNotifyTimers();
+
+    BOT_ProcessRequests(consoleplayer);
+}
+
+// ---------------------------------------------------------------- level exit
+
+// The level-type bit a random next map must carry in the game type.
+static uint16_t G_RandomMapBit()
+{
+    if (!multiplayer)
+        return 0x1000;
+    switch (current_gametype) {
+    case 0:
+    case 2:
+        return 0x02;
+    case 1:
+        return 0x04;
+    case 3:
+        return 0x08;
+    case 4:
+        return 0x10;
+    default:
+        CON_Output("Error: Weird gametype! %d\n", current_gametype);
+        return 0x7fff;
+    }
+}
+
+static int32_t G_PickRandomMap()
+{
+    uint16_t bit = G_RandomMapBit();
+    int count = 0;
+    for (int m = 0; m < NUMMAPS; m++)
+        if ((level_headers[m].typeoflevel & bit) == bit)
+            count++;
+    if (count == 0)
+        return 0;
+    int r1 = M_CosmeticRandom();
+    int r2 = M_CosmeticRandom();
+    int pick = (r1 * 256 + r2) % count;
+    for (int m = 0; m < NUMMAPS; m++)
+        if ((level_headers[m].typeoflevel & bit) == bit && pick-- == 0)
+            return m;
+    return 0;
+}
+
+void G_FinishLevel()
+{
+    gameaction = GA_NOTHING;
+    tokens_collected = 0;
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        if (!player_in_game[i])
+            continue;
+        player_t *p = &player_slots[i];
+        std::memset(p->powers, 0, sizeof p->powers);
+        ClearRespawnPoint(p);
+        p->flashcount = 0;
+        if (p->mo)
+            p->mo->flags2 &= ~uint32_t(0x400000);
+    }
+    if (automap_active)
+        AM_Close();
+    S_StopAllSounds();
+
+    const levelheader_t *h = P_MapHeader(current_map);
+    int next = next_map_override ? next_map_override : (h ? h->nextlevel : 0);
+    nextmap = next - 1;
+    bool in_special_stage = current_map >= sstage_start && current_map <= sstage_end;
+    if (!in_special_stage)
+        sstage_return_map = nextmap;
+    last_map = current_map - 1;
+
+    if (nextmap < 0 || (next >= 1036 && next <= 1099) || nextmap > 1103)
+        I_FatalError("Followed map %d to invalid map %d\n", current_map, next);
+
+    if (current_gametype == 0 && nextmap >= 1099 && nextmap <= 1101)
+        nextmap = spstage_start - 1;
+
+    bool chosen = false;
+    if (current_gametype == 0 && tokens_held > 0) {
+        for (int k = 0; k < 7; k++)
+            if (!(emeralds & (1u << k))) {
+                nextmap = sstage_start + k - 1;
+                chosen = true;
+                break;
+            }
+        if (chosen)
+            tokens_held--;
+    }
+    if (in_special_stage && !chosen)
+        nextmap = sstage_return_map;
+
+    automap_active = 0;
+
+    if (current_gametype == 1 || current_gametype == 3 || current_gametype == 4) {
+        switch (VarValue("advancemap", 1)) {
+        case 0:
+            nextmap = current_map - 1;
+            break;
+        case 2:
+            nextmap = G_PickRandomMap();
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (!level_exit_flag) {
+        gamestate = GS_INTERMISSION;
+        IN_Begin();
+    } else {
+        G_ContinueAfterTally();
+    }
+}
+
+void G_ContinueAfterTally()
+{
+    const levelheader_t *h = P_MapHeader(current_map);
+    if (h && h->cutscenenum && !netgame && !multiplayer)
+        F_BeginCutscene(h->cutscenenum - 1, 0, 0);
+    else if (nextmap < 1099)
+        gameaction = GA_NEXTMAP;
+    else
+        IN_FinishSpecialRoute();
+}
+
+// ---------------------------------------------------------------- respawning
+
+// A player's old body stays behind as a vanishing object.
+static void G_AbandonBody(player_t *p)
+{
+    mobj_t *mo = p->mo;
+    if (!mo)
+        return;
+    mo->player = nullptr;
+    mo->flags2 &= ~uint32_t(OF2_HIDDEN);
+    P_EnterState(mo, 314);
+}
+
+void G_RespawnPlayer(int slot)
+{
+    player_t *p = &player_slots[slot];
+    bool single = (current_gametype == 0 && !multiplayer) || countdown_time_up;
+    if (countdown_time_up)
+        ClearRespawnPoint(p);
+    bool map1_rule = !modifiedgame && p->bklumpcount > 3 && current_map == 1;
+
+    if (single) {
+        if (map1_rule) {
+            current_map = 16;
+            ClearRespawnPoint(p);
+        }
+        const levelheader_t *h = P_MapHeader(current_map);
+        if (h && h->noreload && !reload_requested) {
+            P_ResetLevelObjects();
+            P_MarkPassedCheckpoints();
+            drawn_gamestate = -1;
+            G_SpawnAtTeamStart(slot, p->respawn_at_checkpoint ? 1 : 0);
+        } else {
+            G_EnterLevel(1);
+        }
+        reload_requested = 0;
+        return;
+    }
+
+    if (current_gametype == 0 && map1_rule) {
+        current_map = 16;
+        G_EnterLevel(1);
+        return;
+    }
+    if ((netgame || cv_splitscreen.value) && current_gametype == 0 && !modifiedgame &&
+        current_map == 16) {
+        for (int i = 0; i < MAXPLAYERS; i++)
+            if (player_in_game[i])
+                G_AbandonBody(&player_slots[i]);
+        G_EnterLevel(1);
+        return;
+    }
+    G_AbandonBody(p);
+    if (current_gametype == 1 || current_gametype == 3)
+        G_SpawnAtMatchStart(slot);
+    else
+        G_SpawnAtTeamStart(slot, p->respawn_at_checkpoint ? 1 : 0);
+}
+
+static bool G_SpotUsable(const mapthing_t *spot)
+{
+    return spot && spot->type >= 0;
+}
+
+bool G_StartSpotFree(int slot, const mapthing_t *spot)
+{
+    if (!G_SpotUsable(spot))
+        return false;
+    fixed_t x = fixed_t(uint32_t(spot->x) << FRACBITS), y = fixed_t(uint32_t(spot->y) << FRACBITS);
+    const player_t *p = &player_slots[slot];
+    if (p->mo)
+        return P_ProbePosition(p->mo, x, y);
+    for (int i = 0; i < slot; i++) {
+        const mobj_t *mo = player_slots[i].mo;
+        if (player_in_game[i] && mo && mo->x == x && mo->y == y)
+            return false;
+    }
+    return true;
+}
+
+// Up to `draws` random picks among the spots for a free one.
+static mapthing_t *G_DrawFreeSpot(int slot, mapthing_t *const *spots, int count, int draws)
+{
+    if (count <= 0)
+        return nullptr;
+    for (int i = 0; i < draws; i++) {
+        mapthing_t *spot = spots[M_GameRandom() % count];
+        if (G_StartSpotFree(slot, spot))
+            return spot;
+    }
+    return nullptr;
+}
+
+static int G_Count(int32_t count, int limit)
+{
+    return count < 0 ? 0 : count > limit ? limit : int(count);
+}
+
+void G_SpawnAtMatchStart(int slot)
+{
+    mapthing_t *spot =
+        G_DrawFreeSpot(slot, match_starts, G_Count(num_deathmatch_starts, MAX_MATCH_STARTS), 64);
+    if (spot) {
+        P_SpawnPlayerAtThing(spot, slot);
+        return;
+    }
+    CON_Output("No deathmatch start in this map - shifting to player starts to avoid crash...\n");
+    int starts = G_Count(numplayerstarts, MAXSTARTS);
+    if (starts == 0)
+        I_FatalError("There aren't enough starts in this map!\n");
+    P_SpawnPlayerAtThing(player_starts[slot % starts], slot);
+}
+
+void G_SpawnAtTeamStart(int slot, int at_checkpoint)
+{
+    player_t *p = &player_slots[slot];
+    if (current_gametype == 4) {
+        mapthing_t *const *spots = match_starts;
+        int count = G_Count(num_deathmatch_starts, MAX_MATCH_STARTS);
+        if (p->ctfteam == 1 || p->ctfteam == 2) {
+            bool red = p->ctfteam == 1;
+            int team_count =
+                G_Count(red ? num_redteam_starts : num_blueteam_starts, MAX_TEAM_STARTS);
+            if (team_count == 0) {
+                CON_Output(
+                    red ? "No Red Team start in this map, resorting to Deathmatch starts!\n"
+                        : "No Blue Team start in this map, resorting to Deathmatch starts!\n");
+            } else {
+                spots = red ? red_team_starts : blue_team_starts;
+                count = team_count;
+            }
+        }
+        if (mapthing_t *spot = G_DrawFreeSpot(slot, spots, count, 32)) {
+            P_SpawnPlayerAtThing(spot, slot);
+            return;
+        }
+    }
+    if (at_checkpoint) {
+        P_RespawnPlayerAtCheckpoint(slot);
+        return;
+    }
+    if (G_SpotUsable(player_starts[slot]))
+        P_SpawnPlayerAtThing(player_starts[slot], slot);
+    else if (G_SpotUsable(player_starts[0]))
+        P_SpawnPlayerAtThing(player_starts[0], slot);
+    else
+        I_FatalError("Not enough starts in this map!\n");
+}
+
+void G_PlayerReborn(int slot)
+{
+    player_t *p = &player_slots[slot];
+    player_t kept = *p;
+    *p = player_t{};
+    p->lives = kept.lives;
+    p->continues = kept.continues;
+    p->outoftime = kept.outoftime;
+    p->ringmilestone = kept.ringmilestone;
+    p->skincolor = kept.skincolor;
+    p->skin = kept.skin;
+    p->prefcolor = kept.prefcolor;
+    p->exitcountdown = kept.exitcountdown;
+    p->realtime = kept.realtime;
+    p->laps = kept.laps;
+    p->tagtimer = kept.tagtimer;
+    p->ctfteam = kept.ctfteam;
+    p->bklumpcount = kept.bklumpcount;
+    p->starpostx = kept.starpostx;
+    p->starposty = kept.starposty;
+    p->starpostz = kept.starpostz;
+    p->starpostnum = kept.starpostnum;
+    p->starpostbits = kept.starpostbits;
+    p->starposttime = kept.starposttime;
+    p->starpostangle = kept.starpostangle;
+    p->respawn_at_checkpoint = kept.respawn_at_checkpoint;
+    p->botrow = kept.botrow;
+
+    p->playerstate = PST_LIVE;
+    p->score = 23;
+    p->rings = 1;
+    p->attackdown = p->usedown = p->jumpdown = 1;
+    if (netgame || cv_splitscreen.value)
+        p->powers[2] = FLASHINGTICS - 1;
+    if (slot == consoleplayer || (cv_splitscreen.value && slot == secondarydisplayplayer))
+        S_PlayLevelMusic();
+    p->mare = 0;
+    if (devmode || verbose)
+        CON_Output("Current mare is %d\n", p->mare);
+}
+
+void G_NewGameFromMenu(int skill, const char *mapname, int character, int splitscreen, int value)
+{
+    (void)character;
+    paused = false;
+    if (demo_playback)
+        CMD_QueueText("stopdemo\n");
+    if (cv_splitscreen.value != splitscreen)
+        CVAR_SetInt(&cv_splitscreen, splitscreen);
+    int map = G_MapNumberOfName(mapname);
+    if (map)
+        D_AskMapChange(map, current_gametype, skill, 1, 1, 0, value);
+}
+
+// ---------------------------------------------------------------- map names
 
 static void G_FormatMapName(char *out, int map)
 {
@@ -65,11 +854,21 @@ const char *G_MapLumpName2(int map)
     return name;
 }
 
-// Stand-in until the module is built.
-
-// Stand-in until the module is built.
+// stand-in until the module is built
+bool demo_recording;
+bool demo_playback;
+bool modifiedgame;
+bool mod_keeps_data;
+uint32_t progress_flags;
 uint8_t map_visited[1035];
-
+void G_BuildCheatTable() {}
+bool G_CheatResponder(const event_t *)
+{
+    return false;
+}
 // Stand-in until the module is built.
-void G_RespawnPlayer(int) {}
-void G_SpawnAtTeamStart(int, int) {}
+char gamedata_name[64] = "velkplorns.dat";
+char mod_folder_name[64] = "plornsmod";
+void G_ReadGameDataFile() {}
+void G_WriteGameDataFile() {}
+void G_QueueLoadGame(unsigned) {}

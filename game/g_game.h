@@ -1,63 +1,124 @@
-// Game states, the tic runner and the game responder.
+// Game states and actions, the tic runner, the game responder, and level
+// start, exit and new game.
 #pragma once
 
-struct event_t;
+#include "game/d_ticcmd.h"
 
-// The game responder, last to see an event; true when it used it.
-bool G_HandleGameEvent(const event_t *event);
-
-extern int gamestate;          // the screen the game is in
-extern int current_gametype;   // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
-extern bool time_attack_mode;  // a time-attack run is recorded
-extern int devmode;            // developer mode (the devmode command)
 #include <cstdint>
 
-// stand-in until the module is built: what start-up, the main loop and the
-// shutdown need of the game flow.
-extern int gameaction;
-extern int game_skill;        // 1..5
-extern int16_t current_map;
-extern bool paused;
-extern bool singledemo;
-extern bool demo_recording;
-extern bool demo_playback;
-extern bool modifiedgame;
-extern bool mod_keeps_data;
-extern uint32_t progress_flags;
+struct event_t;
+struct mapthing_t;
+
+// What the main loop runs and draws (GS_ values).
+enum gamestate_t : int32_t {
+    GS_NONE,
+    GS_LEVEL,
+    GS_INTERMISSION,
+    GS_ACTTEXT,
+    GS_ATTRACT,
+    GS_EVALUATION,
+    GS_INTRO,
+    GS_INTRO2,
+    GS_CUTSCENE,
+    GS_ENDING,
+    GS_TITLE,
+    GS_MENUART,
+    GS_OPTIONSART,
+    GS_CREDITS,
+    GS_TIMEATTACK,
+    GS_IDLE,
+    GS_WAITING,
+};
+
+enum gameaction_t : int32_t {
+    GA_NOTHING,
+    GA_COMPLETED,
+    GA_NEXTMAP,
+};
+
+extern int gamestate;        // a gamestate_t value
+extern int gameaction;       // a gameaction_t value
+extern int current_gametype; // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
+extern int next_gametype;    // the type of the next map change, -1 keeps the current
+extern int game_skill;       // 1..5
+extern int16_t current_map;  // 1..1035
+extern int32_t nextmap;      // the next map's number minus one
+extern int32_t tokens_held, tokens_collected;
+extern int32_t spstage_start, racestage_start;
+extern int32_t sstage_return_map; // the map to go on to after a special stage (minus one)
+extern int32_t last_map;          // current_map minus one, kept for the intermission
+extern int32_t level_exit_flag;   // the level ended without a tally
+extern int32_t next_map_override; // replaces the header's next map; 0 none
+extern int32_t reload_requested;  // a respawn in single play reloads the level
 extern uint32_t level_start_tic;
 extern int shown_player;
 extern int secondarydisplayplayer;
+extern bool time_attack_mode; // a time-attack run is recorded
+extern bool singledemo;       // "-playdemo": quit when the demo ends
+extern bool paused;
+extern int devmode; // developer mode (the devmode command)
 
-void G_InitGameDefaults();
-void G_BuildCheatTable();
-// Stand-in until the module is built: first single-player and race maps.
-extern int32_t spstage_start, racestage_start;
-// Stand-in until the module is built: the game-data file's name (in the user
-// folder) and the mod folder name used for replays.
-extern char gamedata_name[64];
-extern char mod_folder_name[64];
-void G_ReadGameDataFile();
-void G_WriteGameDataFile();
-void G_QueueLoadGame(unsigned slot);
-bool G_ExitGameRequested();
+// Every player's tic commands of the last 32 tics; tic t uses row t % 32.
+constexpr int BACKUPTICS = 32;
+extern ticcmd_t tic_commands[BACKUPTICS][32];
+
+// One tic of the game: reborns, the pending game action, the players'
+// commands, then the current state's ticker.
+void G_RunTic();
+// The game responder, last to see an event; true when it used it.
+bool G_HandleGameEvent(const event_t *event);
+
+void G_RequestLevelComplete();
+void G_RequestNextMap();
+void G_MarkPlayerReborn(int n);
+void G_RequestExitGame();
 void G_ClearExitGameRequest();
-// Game flow: game state, the current map and level entry.
+bool G_ExitGameRequested();
+// The stage numbers' defaults; the first call of start-up.
+void G_InitGameDefaults();
+void G_ReportLevelLoadTime();
+void G_SetMovieMode(int on);
 
+// Change callbacks of `analog`, `analog2`, `useranalog` and `useranalog2`.
+void G_AnalogChanged();
+void G_Analog2Changed();
+void G_UserAnalogChanged();
+void G_UserAnalog2Changed();
 
-// Stand-in until the module is built.
+// Level start, exit and new game.
+void G_SetUpNewGame(int skill, const char *mapname, int resetplayers, int skipprecutscene);
+void G_EnterLevel(int resetplayers);
+void G_FinishLevel();
+void G_ContinueAfterTally();
+void G_RespawnPlayer(int slot);
+void G_PlayerReborn(int slot);
+void G_SpawnAtMatchStart(int slot);
+void G_SpawnAtTeamStart(int slot, int at_checkpoint);
+bool G_StartSpotFree(int slot, const mapthing_t *spot);
+void G_NewGameFromMenu(int skill, const char *mapname, int character, int splitscreen, int value);
 
 // The marker-lump name "MAPxx" of a map number, in one of two static buffers
 // (the second keeps a name while the first is reused).
 const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
 
-// Stand-in until the module is built: set on focus loss in a level.
+// stand-in until the module is built: demos, cheats, the game-data file and
+// the save and load driver.
+extern bool demo_recording;
+extern bool demo_playback;
+extern bool modifiedgame;
+extern bool mod_keeps_data;
+extern uint32_t progress_flags;
+void G_BuildCheatTable();
+bool G_CheatResponder(const event_t *event);
+// The game-data file's name (in the user folder) and the mod folder name
+// that replays are kept under.
+extern char gamedata_name[64];
+extern char mod_folder_name[64];
+void G_ReadGameDataFile();
+void G_WriteGameDataFile();
+void G_QueueLoadGame(unsigned slot);
+
 // Stand-in until the module is built: 1 for each map number (index - 1)
 // the player has visited.
 extern uint8_t map_visited[1035];
-
-// Stand-in until the module is built.
-// Places the player of the slot at a match start.
-void G_RespawnPlayer(int slot);
-// Places the player of the slot at a start of its team, or at its checkpoint.
-void G_SpawnAtTeamStart(int slot, int at_checkpoint);

@@ -15,6 +15,10 @@ char player_names[32][22];
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "game/d_event.h"
+#include "game/d_main.h"
+#include "game/g_game.h"
+#include "game/g_ticcmd.h"
+#include "net/d_netcmd.h"
 #include "platform/i_system.h"
 
 uint32_t gametic;
@@ -25,11 +29,19 @@ void D_RunGameTics(uint32_t realtics)
         realtics = is_server ? 1 : 5;
     if (realtics)
         CMD_RunQueue();
-    // Stand-in until the tic runner is built: the console moves once per tic.
+    // The console moves once per tic.
     for (uint32_t i = 0; i < realtics; i++)
         CON_Tick();
     D_UpdateSession();
-    gametic += realtics;
+    // Until the tic exchange is built, every tic is complete at once: the
+    // local player's command is built into its row and the tic runs.
+    for (uint32_t i = 0; i < realtics; i++) {
+        if (!dedicated)
+            G_SampleLocalCommand(&tic_commands[gametic % BACKUPTICS][consoleplayer], 1);
+        G_RunTic();
+        D_RunPendingMapChange();
+        gametic++;
+    }
 }
 
 void D_UpdateSession()

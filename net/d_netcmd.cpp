@@ -27,7 +27,12 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
 #include "platform/i_joystick.h"
 #include "core/m_misc.h"
 #include "game/d_main.h"
+#include "game/g_game.h"
 #include "game/g_input.h"
+#include "game/g_ticcmd.h"
+#include "net/d_clisrv.h"
+#include "play/p_header.h"
+#include "play/p_user.h"
 #include "platform/i_system.h"
 #include "render/v_text.h"
 #include "play/p_info.h"
@@ -108,8 +113,36 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_mousesens2);
     CVAR_Register(&cv_mlooksens2);
     CVAR_Register(&cv_controlperkey);
+    G_RegisterTiccmdVariables();
 }
 
-void D_AskMapChange(int, int, int, int, int, int, int) {}
+// Stand-in until the module is built: the request is kept and carried out
+// after the next tic, where the server's map command would run; the local
+// player takes his seat first, as the net layer's join would. A dedicated
+// server's own commands need the loop-back node, so it keeps the level that
+// its start-up loaded.
+static struct {
+    bool pending;
+    int map, gametype, skill, resetplayers, skip;
+} map_request;
+
+void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int skip, int)
+{
+    if (map < 1 || map > NUMMAPS || dedicated)
+        return;
+    map_request = {true, map, gametype, skill, resetplayers, skip};
+}
+
+void D_RunPendingMapChange()
+{
+    if (!map_request.pending)
+        return;
+    map_request.pending = false;
+    if (!dedicated)
+        player_in_game[consoleplayer] = true;
+    current_gametype = map_request.gametype;
+    G_SetUpNewGame(map_request.skill, G_MapLumpName(map_request.map), map_request.resetplayers,
+                   map_request.skip);
+}
 void D_ApplyGametypeDefaults(int) {}
 void D_ExitGame() {}

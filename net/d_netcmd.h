@@ -32,6 +32,9 @@ void D_AddClientConsoleItems();
 // Requests a map change through the net text commands.
 void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int delay,
                     int skipprecutscene, int value);
+// Stand-in until the module is built: carries out a requested map change,
+// once per tic after the tic runner.
+void D_RunPendingMapChange();
 // Applies the new game type's defaults after a change from `previous`.
 void D_ApplyGametypeDefaults(int previous);
 // Leaves the running net or local game and returns to the title.

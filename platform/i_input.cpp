@@ -115,7 +115,7 @@ int I_TranslateSdlKey(int sym)
     return code < 256 ? code : 0;
 }
 
-static void Post(int kind, int data1, int data2 = 0, int data3 = 0)
+void I_PostEvent(int kind, int data1, int data2, int data3)
 {
     event_t ev;
     std::memset(&ev, 0, sizeof ev);
@@ -182,16 +182,7 @@ static void ResizeEvent(const SDL_ResizeEvent &r)
         CVAR_SetInt(&cv_filter, 1);
     screen_surface = nullptr;
     I_SetSoftwareVideoMode(window_size[0], window_size[1], vidstate.bpp * 8, SDL_HWPALETTE | SDL_RESIZABLE);
-    if (screen_surface) {
-        SDL_Color colours[256];
-        for (int i = 0; i < 256; i++) {
-            colours[i].r = palette_copy[i][0];
-            colours[i].g = palette_copy[i][1];
-            colours[i].b = palette_copy[i][2];
-            colours[i].unused = 0;
-        }
-        SDL_SetColors(screen_surface, colours, 0, 256);
-    }
+    I_ApplyPaletteToSurface(screen_surface);
     CVAR_SetInt(&cv_filter, remembered);
     if (!screen_surface)
         I_FatalError("Could not reset vidmode: %s\n", SDL_GetError());
@@ -212,13 +203,13 @@ void I_PumpSdlEvents()
         case SDL_KEYUP: {
             int key = I_TranslateSdlKey(e.key.keysym.sym);
             if (key)
-                Post(e.type == SDL_KEYDOWN ? 0 : 1, key);
+                I_PostEvent(e.type == SDL_KEYDOWN ? 0 : 1, key);
             break;
         }
         case SDL_MOUSEMOTION:
             if (!MouseUsable() || (e.motion.x == cx && e.motion.y == cy))
                 break;
-            Post(3, 0, e.motion.xrel, -e.motion.yrel);
+            I_PostEvent(3, 0, e.motion.xrel, -e.motion.yrel);
             if (e.motion.x < cx - window_size[0] / 4 || e.motion.x > cx + window_size[0] / 4 ||
                 e.motion.y < cy - window_size[1] / 4 || e.motion.y > cy + window_size[1] / 4)
                 CentrePointer();
@@ -231,9 +222,9 @@ void I_PumpSdlEvents()
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (b == SDL_BUTTON_WHEELUP || b == SDL_BUTTON_WHEELDOWN) {
                 if (down)
-                    Post(0, b == SDL_BUTTON_WHEELUP ? 480 : 481);
+                    I_PostEvent(0, b == SDL_BUTTON_WHEELUP ? 480 : 481);
             } else if ((b >= 1 && b <= 3) || (b >= 6 && b <= 8)) {
-                Post(down ? 0 : 1, 256 + b - 1);
+                I_PostEvent(down ? 0 : 1, 256 + b - 1);
             }
             break;
         }

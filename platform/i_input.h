@@ -4,6 +4,8 @@
 
 // Per-tic input poll: second mouse, joysticks, mouse, then SDL's queue.
 void I_PollInput();
+// Queues one event of the kind with its data words.
+void I_PostEvent(int kind, int data1, int data2 = 0, int data3 = 0);
 void I_PumpSdlEvents();
 // Change callback of use_mouse.
 void I_UpdateMouseGrab();

@@ -1,5 +1,6 @@
 // Joysticks: both local players' devices, buttons, hats and axis pairs.
 #include "platform/i_joystick.h"
+#include "platform/i_input.h"
 
 #include <SDL.h>
 
@@ -33,17 +34,6 @@ static joyplayer_t players[2] = {
      "Couldn't open joystick2: %s\n", "I_Joystick2: SDL's Joystick system has been shutdown\n"},
 };
 
-static void Post(int kind, int data1, int data2 = 0, int data3 = 0)
-{
-    event_t ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.kind = kind;
-    ev.data1 = data1;
-    ev.data2 = data2;
-    ev.data3 = data3;
-    D_QueueEvent(&ev);
-}
-
 void I_ResetJoystickRecord(joydev_t *record)
 {
     if (record->handle)
@@ -57,11 +47,11 @@ static void Release(joyplayer_t &p)
 {
     p.lastbuttons = p.lasthats = 0;
     for (int i = 0; i < 32; i++)
-        Post(1, p.buttonkeys + i);
+        I_PostEvent(1, p.buttonkeys + i);
     for (int i = 0; i < 16; i++)
-        Post(1, p.hatkeys + i);
+        I_PostEvent(1, p.hatkeys + i);
     for (int pair = 0; pair < 4; pair++)
-        Post(p.axiskind, pair, 0, 0);
+        I_PostEvent(p.axiskind, pair, 0, 0);
     p.ready = false;
     I_ResetJoystickRecord(p.dev);
     if (!players[0].ready && !players[1].ready && SDL_WasInit(SDL_INIT_JOYSTICK)) {
@@ -189,19 +179,19 @@ static void Poll(joyplayer_t &p)
     for (int i = 0; i < 32; i++) {
         uint64_t bit = uint64_t(1) << i;
         if ((buttons ^ p.lastbuttons) & bit)
-            Post((buttons & bit) ? 0 : 1, p.buttonkeys + i);
+            I_PostEvent((buttons & bit) ? 0 : 1, p.buttonkeys + i);
     }
     for (int j = 0; j < 16; j++) {
         uint64_t bit = uint64_t(1) << j;
         if ((hats ^ p.lasthats) & bit)
-            Post((hats & bit) ? 0 : 1, p.hatkeys + j);
+            I_PostEvent((hats & bit) ? 0 : 1, p.hatkeys + j);
     }
     p.lastbuttons = buttons;
     p.lasthats = hats;
     for (int pair = 3; pair >= 0; pair--) {
         int x = d.axes > 2 * pair ? SDL_JoystickGetAxis(d.handle, 2 * pair) : 0;
         int y = d.axes > 2 * pair + 1 ? SDL_JoystickGetAxis(d.handle, 2 * pair + 1) : 0;
-        Post(p.axiskind, pair, I_JoystickAxisValue(x, *p.digital, d.quantum),
+        I_PostEvent(p.axiskind, pair, I_JoystickAxisValue(x, *p.digital, d.quantum),
              I_JoystickAxisValue(y, *p.digital, d.quantum));
     }
 }

@@ -89,7 +89,7 @@ void I_FlushPendingUpdate()
     pending_update = false;
 }
 
-static void ApplyPaletteToSurface(SDL_Surface *s)
+void I_ApplyPaletteToSurface(SDL_Surface *s)
 {
     if (!s)
         return;
@@ -110,8 +110,8 @@ void I_SetSoftwarePalette(const uint8_t *palette)
         palette_copy[i][1] = palette[i * 4 + 1];
         palette_copy[i][2] = palette[i * 4 + 2];
     }
-    ApplyPaletteToSurface(screen_surface);
-    ApplyPaletteToSurface(buffer_surface);
+    I_ApplyPaletteToSurface(screen_surface);
+    I_ApplyPaletteToSurface(buffer_surface);
 }
 
 void I_ReadScreen(uint8_t *destination)
@@ -195,7 +195,7 @@ void I_PresentFrame()
             buffer_surface = SDL_CreateRGBSurfaceFrom(screen, vidstate.width, vidstate.height, 15,
                                                       vidstate.rowbytes, 0x7C00, 0x03E0, 0x001F, 0);
         if (buffer_surface)
-            ApplyPaletteToSurface(buffer_surface);
+            I_ApplyPaletteToSurface(buffer_surface);
         else
             CON_Output("No system memory for SDL buffer surface\n");
     }

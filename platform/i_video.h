@@ -85,6 +85,8 @@ extern filterfunc_t active_filter;
 
 extern uint16_t window_size[2];
 extern uint8_t palette_copy[256][4];
+// Loads palette_copy into an 8-bit surface's colours (null: nothing).
+void I_ApplyPaletteToSurface(SDL_Surface *surface);
 extern bool window_only, no_mouse, hwblit_allowed, grab_allowed;
 extern uint8_t video_depth;  // bit depth asked of software modes
 

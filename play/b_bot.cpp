@@ -6,3 +6,5 @@ void BOT_Init() {}
 // Stand-in until the module is built.
 void BOT_DriveRacer(int) {}
 void BOT_ClearRacers() {}
+// Stand-in until the module is built.
+void BOT_ProcessRequests(int) {}

@@ -7,3 +7,5 @@ void BOT_Init();
 void BOT_DriveRacer(int slot);
 // Empties the computer-racer table at level load.
 void BOT_ClearRacers();
+// Stand-in until the module is built: seats the queued computer racers.
+void BOT_ProcessRequests(int owner);

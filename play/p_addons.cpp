@@ -27,3 +27,6 @@ bool P_AddWadFile(const char *, int *first_map)
 void P_LoadZefFileOrLump(const char *) {}
 void P_SetLevelSky(int) {}
 void P_SpawnLevelEmblems(int) {}
+// Stand-in until the module is built.
+void P_ResetLevelObjects() {}
+void P_MarkPassedCheckpoints() {}

@@ -13,3 +13,6 @@ void P_LoadZefFileOrLump(const char *name);
 void P_SetLevelSky(int skynum);
 // Spawns the placed emblems of the current map (0: emblem objects not spawned).
 void P_SpawnLevelEmblems(int spawn_emblems);
+// Stand-in until the module is built: a reload-free restart of the level.
+void P_ResetLevelObjects();
+void P_MarkPassedCheckpoints();

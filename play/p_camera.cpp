@@ -4,3 +4,5 @@
 camera_t chase_cameras[2];
 
 void P_UpdateChaseCamera(player_t *, camera_t *, int) {}
+// Stand-in until the module is built.
+void P_SnapCameraToPlayer(player_t *, camera_t *camera) { camera->chase = 1; }

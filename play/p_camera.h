@@ -13,3 +13,5 @@ extern camera_t chase_cameras[2];
 
 // One tic of chase; use_local_angle takes the angle built from input ahead of the tic.
 void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle);
+// Stand-in until the module is built: puts the camera back at the player.
+void P_SnapCameraToPlayer(player_t *player, camera_t *camera);

@@ -160,10 +160,11 @@ const typerow_t static_type_rows[] = {
     {.number = 31, .spawnstate = 242, .flags = OF_NOBLOCKLINK | OF_PASSTHROUGH | OF_WEIGHTLESS},
     {.number = 32, .spawnstate = 250, .flags = OF_NOBLOCKLINK | OF_PASSTHROUGH | OF_WEIGHTLESS},
     {.number = 55,
+     .doomednum = 55,
      .spawnstate = 353,
      .radius = 32 * U,
      .height = 64 * U,
-     .flags = OF_SCENERY}, // decoration
+     .flags = OF_SCENERY}, // boost ring: spawn state + (options & 15)
     {.number = 76,
      .spawnstate = 551,
      .radius = 32 * U,
@@ -188,6 +189,10 @@ const typerow_t static_type_rows[] = {
      .radius = 1 * U,
      .height = 8 * U,
      .flags = OF_NOBLOCKLINK | OF_PASSTHROUGH},                                // raindrop
+    {.number = 113,
+     .doomednum = 113,
+     .spawnstate = 1,
+     .flags = OF_TOUCHABLE}, // starpost: its number is (options & 31) + 1
     {.number = 136, .spawnstate = 1303, .flags = OF_NOBLOCKLINK | OF_SCENERY}, // extra-life icon
     {.number = 149, .spawnstate = 935, .seestate = 936, .speed = 8 * U, .flags = OF_TOUCHABLE},
     {.number = 177,

@@ -23,6 +23,7 @@ constexpr int32_t FLASHINGTICS_DEFAULT = 105;
 
 // Cycle detection: entry s holds (next state of s) + 1 for every state entered
 // by the outermost call; nested calls use a table of their own.
+constexpr int32_t MAXSTATENESTING = 64;
 static int32_t state_visits[NUMSTATES];
 static int32_t state_depth;
 static int32_t player_state_visits[NUMSTATES];
@@ -225,6 +226,12 @@ static void P_ClearVisits(int32_t *visits, int state)
 static int P_EnterStateWith(mobj_t *object, int state, int32_t *table, int32_t &depth,
                             const int32_t *tics_row)
 {
+    // Actions that enter states which run actions again nest without end when
+    // a script points a state back at itself; such a chain stops where it is.
+    if (depth >= MAXSTATENESTING) {
+        CON_Output("Warning: State Cycle Detected\n");
+        return P_IsRetired(&object->thinker) ? 0 : 1;
+    }
     depth++;
     int result;
     if (depth == 1) {
@@ -414,23 +421,119 @@ void P_SpawnMapThing(mapthing_t *mthing)
         CON_Output("P_SpawnMapThing: Unknown type %d at (%d, %d)\n", t, mthing->x, mthing->y);
         return;
     }
+    // The game-type skips, tokens and capsules come with the rest of the map-thing rules.
+    const mobjtype_t *info = &mobjtype_table[type];
+    const int opt = uint16_t(mthing->options);
+    const int offset = opt >> 4;
     fixed_t x = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
     fixed_t y = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
     const sector_t *sec = R_LocateSubsector(x, y)->sector;
+    const bool axis = P_TypeIn(t, {61, 46, 72});
     fixed_t z;
-    if (mobjtype_table[type].flags & int32_t(OF_SPAWNCEILING))
-        z = sec->ceilingheight - (fixed_t(uint16_t(mthing->options) >> 4) << 16) -
-            mobjtype_table[type].height;
-    else
-        z = sec->floorheight + (fixed_t(uint16_t(mthing->options) >> 4) << 16);
-    mthing->z = int16_t(z >> FRACBITS);
+    if (axis) {
+        z = ONFLOORZ;
+    } else if (!(info->flags & int32_t(OF_SPAWNCEILING))) {
+        int units = -1; // on the floor
+        if (type >= 114 && type <= 119)
+            units = (opt & 8 ? 32 : 0) + offset;
+        else if (offset)
+            units = offset;
+        else if (P_TypeIn(type, {104, 93, 89, 90, 3, 177}))
+            units = 33;
+        else if (type == 232 || type == 233)
+            units = 288;
+        z = units < 0 ? ONFLOORZ : sec->floorheight + units * FRACUNIT;
+        mthing->z = int16_t(units < 0 ? 0 : z >> FRACBITS);
+    } else if (offset) {
+        z = sec->ceilingheight - offset * FRACUNIT - info->height;
+        mthing->z = int16_t(z >> FRACBITS);
+    } else {
+        z = ONCEILINGZ;
+        mthing->z = 32767;
+    }
+
     mobj_t *mo = P_NewObject(x, y, z, type);
     mo->spawnpoint = mthing;
+
+    const int angle = mthing->angle;
+    switch (type) {
+    case 11:
+        mo->health = angle ? angle : ((sec->ceilingheight - sec->floorheight) >> FRACBITS) * 3 / 4;
+        break;
+    case 68:
+    case 146:
+        mo->threshold = angle ? angle : 44;
+        break;
+    case 243:
+        mo->threshold = angle ? angle : 69;
+        break;
+    case 55:
+        mo->threshold = opt & 15;
+        mobjtype_table[55].radius = (plorns_mode ? 64 : 32) * FRACUNIT;
+        mobjtype_table[55].height = (plorns_mode ? 128 : 64) * FRACUNIT;
+        if (!P_EnterState(mo, info->spawnstate + (opt & 15)))
+            return;
+        break;
+    case 207:
+        mo->health = angle & 1023;
+        mo->threshold = angle >> 10;
+        break;
+    case 20:
+    case 430:
+        mo->health = angle & 255;
+        mo->threshold = angle >> 8;
+        break;
+    case 166:
+        if (angle > 0)
+            mo->health = angle;
+        break;
+    case 177:
+        mo->watertop = info->speed;
+        break;
+    case 181:
+        return;
+    }
+    if (mo->flags & OF_BOSSTYPE) {
+        if (opt & 16)
+            mo->flags2 |= 0x4000;
+        mthing->z = int16_t((sec->floorheight >> FRACBITS) + (opt >> 5));
+    }
+    if (axis) {
+        if (opt >> 10)
+            mo->threshold = opt >> 10;
+        mo->flags2 |= 2;
+        mo->health = opt & 1023;
+        if (type == 19) {
+            if (angle & 0x4000)
+                mo->flags |= OF_MAPOPTION;
+            if (angle > 0)
+                mo->radius = (angle & 0x3FFF) * FRACUNIT;
+        }
+    }
+
     if (mo->tics > 0)
         mo->tics = 1 + M_GameRandom() % mo->tics;
-    mo->angle = M_DegreesToAngle(fixed_t(mthing->angle) * FRACUNIT);
-    if (mthing->options & 8)
-        mo->flags |= OF_MAPOPTION;
+
+    mo->angle = M_DegreesToAngle(fixed_t(angle) * FRACUNIT);
+    const bool pushable = mo->flags & OF_SHOVABLE;
+    if ((opt & 8) && (opt & 16) && pushable) {
+        mo->flags2 |= OF2_FALLSTRAIGHT;
+    } else {
+        if (opt & 8) {
+            if (P_TypeIn(type, {56, 57, 106, 107}))
+                mo->angle += ANG90 / 4;
+            if (pushable) {
+                mo->flags &= ~OF_SHOVABLE;
+                mo->flags2 |= OF2_STANDABLE;
+            }
+            if (!P_TypeIn(t, {61, 46, 72, 82, 3006}))
+                mo->flags |= OF_MAPOPTION;
+        }
+        if ((opt & 16) && pushable) {
+            mo->flags |= OF_BOUNCES;
+            mo->flags2 |= 0x200000;
+        }
+    }
     mthing->mobj = mo;
 }
 
@@ -438,3 +541,31 @@ void P_SpawnMapThing(mapthing_t *mthing)
 void P_SpawnPatternThing(mapthing_t *) {}
 void P_WeatherAndRespawnTic() {}
 void P_SpawnWeather() {}
+
+// Stand-in until the module is built: the match and team start lists, and a
+// player's body as a type-0 object on the floor at the spot, linked to him.
+mapthing_t *match_starts[MAX_MATCH_STARTS];
+mapthing_t *red_team_starts[MAX_TEAM_STARTS];
+mapthing_t *blue_team_starts[MAX_TEAM_STARTS];
+
+void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
+{
+    player_t *p = &player_slots[playernum];
+    if (p->playerstate == PST_REBORN)
+        G_PlayerReborn(playernum);
+    mobj_t *mo = P_NewObject(fixed_t(uint32_t(int32_t(thing->x)) << 16),
+                             fixed_t(uint32_t(int32_t(thing->y)) << 16), ONFLOORZ, 0);
+    mo->angle = M_DegreesToAngle(fixed_t(thing->angle) * FRACUNIT);
+    mo->spawnpoint = thing;
+    thing->mobj = mo;
+    mo->health = p->rings + 1;
+    mo->player = p;
+    p->mo = mo;
+    p->playerstate = PST_LIVE;
+}
+
+void P_RespawnPlayerAtCheckpoint(int playernum)
+{
+    if (player_starts[0])
+        P_SpawnPlayerAtThing(player_starts[0], playernum);
+}

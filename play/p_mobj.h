@@ -171,3 +171,15 @@ struct precip_t {
     touchnode_t *touching_sectorlist;
     subsector_t *subsector;
 };
+
+// Stand-in until the module is built: the start lists the map things fill
+// and the player spawners.
+constexpr int MAX_MATCH_STARTS = 64;
+constexpr int MAX_TEAM_STARTS = 32;
+extern mapthing_t *match_starts[MAX_MATCH_STARTS];
+extern mapthing_t *red_team_starts[MAX_TEAM_STARTS];
+extern mapthing_t *blue_team_starts[MAX_TEAM_STARTS];
+// Puts the player of the slot into the level at the map thing.
+void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum);
+// Puts the player of the slot into the level at his respawn point.
+void P_RespawnPlayerAtCheckpoint(int playernum);

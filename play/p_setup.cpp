@@ -873,9 +873,9 @@ static void P_QueueLevelScript(const char *name)
             CON_Output("ZEF Error: script name %s not valid.\n", name);
             return;
         }
-    char text[256];
-    std::snprintf(text, sizeof text, "exec \"%s\"\n", name);
-    CMD_QueueUntrustedText(text);
+    // The header names the file; what it holds came with the level's data,
+    // so its lines run as untrusted text.
+    CMD_QueueUntrustedFile(name);
     CMD_RunQueue();
 }
 

@@ -1,6 +1,8 @@
 // The player record and the per-tic player think.
 #pragma once
 
+#include "game/d_ticcmd.h"
+
 #include <cstdint>
 
 struct mobj_t;
@@ -25,9 +27,26 @@ struct player_t {
     int32_t flightmode;             // mare flight
     int32_t starpostnum;            // passed-checkpoint count
     int32_t respawn_at_checkpoint;  // the next spawn is at the last checkpoint
+    // Stand-in until the module is built: the fields game flow reads and sets.
+    ticcmd_t cmd;          // this tic's command
+    int32_t itemdirection; // 1 forward, -1 backward, 0 the item's default
+    int32_t score;
+    int32_t continues;
+    int32_t rings;
+    int32_t ringmilestone;
+    int32_t skincolor, skin, prefcolor;
+    int32_t outoftime, realtime, laps, tagtimer;
+    int32_t ctfteam;  // 0 none, 1 red, 2 blue
+    int32_t climbing;
+    int32_t flashcount;
+    int32_t attackdown, usedown, jumpdown;
+    int32_t starpostx, starposty, starpostz, starpostbits, starposttime, starpostangle;
+    uint8_t mare;
     int32_t charflags;  // stand-in until the module is built
     int32_t halfrun;    // stand-in until the module is built
 };
+
+constexpr int FLASHINGTICS = 105;
 
 extern player_t player_slots[MAXPLAYERS];
 extern bool player_in_game[MAXPLAYERS];

@@ -7,3 +7,6 @@ void AM_Draw() {}
 // Stand-in until the module is built.
 int am_rescale_needed;
 void AM_Close() { automap_active = 0; }
+// Stand-in until the module is built.
+void AM_Tick() {}
+bool AM_HandleEvent(const event_t *) { return false; }

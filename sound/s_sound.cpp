@@ -16,6 +16,8 @@ void S_RefreshChannels() {}
 void S_PlaySfx(mobj_t *, int) {}
 void S_StopAllSounds() {}
 void S_PlayLevelMusic() {}
+// Stand-in until the module is built.
+void S_ResumeAudio() {}
 
 // Stand-in until the module is built.
 void S_SilenceOrigin(mobj_t *) {}

@@ -21,6 +21,8 @@ struct mobj_t;
 void S_StopAllSounds();
 // Plays the current level header's music slot, looping.
 void S_PlayLevelMusic();
+// Stand-in until the module is built: music and CD audio go on after a pause.
+void S_ResumeAudio();
 // Stand-in until the module is built: stops every sound of the origin.
 void S_SilenceOrigin(mobj_t *origin);
 

@@ -23,3 +23,5 @@ void M_QuitNow(int key)
 #include "core/cvar_vars.h"
 int levellist_purpose;
 cvar_t cv_newgametype = {"newgametype", "0"};
+// Stand-in until the module is built.
+void M_OpenMainPanel() { menu_open = 1; }

@@ -21,3 +21,5 @@ struct cvar_t;
 extern int levellist_purpose;
 // The game type chosen in the menus.
 extern cvar_t cv_newgametype;
+// Stand-in until the module is built: opens the main menu.
+void M_OpenMainPanel();

@@ -363,3 +363,25 @@ TEST(CommandBuffer, HelpListsCommandsAndVariablesButNotHiddenOnes)
     EXPECT_NE(out.find("\2\nread help file for more or type help <command or variable>\n"),
               std::string::npos);
 }
+
+TEST(CommandBuffer, ScriptFileThatDataNamesRunsAsUntrustedText)
+{
+    T_SetupConsole();
+    M_RegisterConfigCommands();
+    config_loaded = true;
+    std::string script = T_ScratchFolder() + "/level.cfg";
+    std::string stolen = T_ScratchFolder() + "/level-stolen.cfg";
+    {
+        FILE *f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "echo from the level\nsaveconfig %s", stolen.c_str());
+        std::fclose(f);
+    }
+    T_OutputCapture capture;
+    EXPECT_TRUE(CMD_QueueUntrustedFile(script.c_str()));
+    CMD_RunQueue();
+    EXPECT_EQ(capture.Text(), "executing " + script +
+                                  "\nfrom the level \nsaveconfig is not allowed from data-supplied text\n");
+    EXPECT_EQ(T_ReadFile(stolen), "");
+    EXPECT_FALSE(CMD_QueueUntrustedFile((T_ScratchFolder() + "/missing.cfg").c_str()));
+}

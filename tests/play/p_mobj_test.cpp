@@ -377,3 +377,112 @@ TEST_F(MapObjects, LeavingPainTakesOneTicOffAFreshFlashingTimer)
 }
 
 } // namespace
+
+namespace
+{
+
+class MapThings : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        T_LoadLumps(T_FixtureLumps());
+        P_ClearThinkerList();
+        P_BackupObjectTables();
+        game_skill = 2;
+    }
+    void TearDown() override
+    {
+        P_RestoreObjectTables(7);
+        game_skill = 2;
+    }
+};
+
+TEST_F(MapThings, HeightComesFromTheOptionsAndIsWrittenBack)
+{
+    // Thing 700 places a test type; the right room's floor is at 16.
+    mobjtype_table[T_TYPE] = {};
+    mobjtype_table[T_TYPE].doomednum = 700;
+    mobjtype_table[T_TYPE].height = 40 << 16;
+    struct {
+        int options;
+        uint32_t flags;
+        int x;
+        int want_z, want_field;
+    } cases[] = {
+        {8 + (16 << 4), 0, 64, 16, 16},              // 16 units up; bit 8 alone lifts nothing here
+        {7, 0, 192, 16, 0},                          // on the floor: field 0
+        {7 + (4 << 4), 0, 192, 20, 20},              // floor 16 + 4
+        {7, OF_SPAWNCEILING, 64, 88, 32767},         // hanging: 128 - 40
+        {7 + (8 << 4), OF_SPAWNCEILING, 64, 80, 80}, // 128 - 8 - 40
+    };
+    for (auto &c : cases) {
+        mobjtype_table[T_TYPE].flags = int32_t(c.flags);
+        mapthing_t mt{};
+        mt.x = int16_t(c.x);
+        mt.y = 64;
+        mt.type = 700;
+        mt.options = int16_t(c.options | 7);
+        P_SpawnMapThing(&mt);
+        ASSERT_NE(mt.mobj, nullptr) << "options " << c.options;
+        EXPECT_EQ(mt.mobj->z, c.want_z << 16) << "options " << c.options;
+        EXPECT_EQ(mt.z, c.want_field) << "options " << c.options;
+        EXPECT_EQ(mt.mobj->spawnpoint, &mt);
+        EXPECT_EQ((mt.mobj->flags & OF_MAPOPTION) != 0, (c.options & 8) != 0);
+    }
+}
+
+TEST_F(MapThings, SkillBitsPlayerStartsAndUnknownTypes)
+{
+    mobjtype_table[T_TYPE] = {};
+    mobjtype_table[T_TYPE].doomednum = 700;
+    struct {
+        int skill, options;
+        bool placed;
+    } cases[] = {{1, 1, true}, {1, 6, false}, {2, 2, true}, {2, 5, false},
+                 {3, 4, true}, {4, 3, false}, {5, 4, true}};
+    for (auto &c : cases) {
+        game_skill = c.skill;
+        mapthing_t mt{64, 64, 0, 700, int16_t(c.options), 0, 0, nullptr};
+        P_SpawnMapThing(&mt);
+        EXPECT_EQ(mt.mobj != nullptr, c.placed) << "skill " << c.skill << " options " << c.options;
+    }
+
+    mapthing_t start{64, 64, 90, 4005, 7, 0, 0, nullptr};
+    P_SpawnMapThing(&start);
+    EXPECT_EQ(start.type, 9);
+    EXPECT_EQ(player_starts[8], &start);
+
+    mapthing_t unknown{10, 20, 0, 9999, 7, 0, 0, nullptr};
+    testing::internal::CaptureStderr();
+    P_SpawnMapThing(&unknown);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("P_SpawnMapThing: Unknown type 9999 at (10, 20)"), std::string::npos);
+    EXPECT_EQ(unknown.mobj, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// Enters the state it runs in again: a script's state that calls itself.
+void EnterOwnState(mobj_t *mo)
+{
+    action_log.push_back({mo, 0});
+    P_EnterState(mo, int(mo->state - state_table));
+}
+
+TEST_F(MapObjects, ActionEnteringItsOwnStateStopsNesting)
+{
+    SetState(T_STATE + 1, 0, T_STATE + 1, EnterOwnState);
+    mobj_t *mo = Spawn();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(P_EnterState(mo, T_STATE + 1), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GE(CountMessages(err, "Warning: State Cycle Detected"), 1);
+    EXPECT_EQ(action_log.size(), 64u) << "one action per nesting level";
+    EXPECT_EQ(mo->state, &state_table[T_STATE + 1]);
+}
+
+} // namespace

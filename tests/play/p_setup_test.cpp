@@ -530,16 +530,24 @@ TEST(BuildLevel, MissingScriptLumpOnlyPrints)
         << err;
 }
 
-TEST(BuildLevel, ScriptFileNameIsQueuedQuotedAsUntrustedText)
+TEST(BuildLevel, ScriptFileRunsAsUntrustedTextAndItsNameCannotAddCommands)
 {
     LoadArchive("level.wad", 10, {});
     Header1().scriptislump = 0;
+    {
+        FILE *f = std::fopen("LEVEL.CFG", "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("LVLTESTMARK\nexec LEVEL.CFG\n", f);
+        std::fclose(f);
+    }
     struct {
         const char *name;
         const char *printed;
+        int marks;
     } cases[] = {
-        {"LEVEL.CFG", "exec is not allowed from data-supplied text"},
-        {"A\" ; LVLTESTMARK ; \"", "ZEF Error: script name A\" ; LVLTESTMARK ; \" not valid."},
+        // The file runs once: its own exec line is data-supplied and refused.
+        {"LEVEL.CFG", "exec is not allowed from data-supplied text", 1},
+        {"A\" ; LVLTESTMARK ; \"", "ZEF Error: script name A\" ; LVLTESTMARK ; \" not valid.", 0},
     };
     for (auto &c : cases) {
         std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "%s", c.name);
@@ -548,7 +556,7 @@ TEST(BuildLevel, ScriptFileNameIsQueuedQuotedAsUntrustedText)
         EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.printed), std::string::npos) << err;
-        EXPECT_EQ(script_marks, 0);
+        EXPECT_EQ(script_marks, c.marks) << c.name;
     }
 }
 

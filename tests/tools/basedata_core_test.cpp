@@ -3,16 +3,31 @@
 #include "core/m_argv.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "play/p_info.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
+
+// Frames 0..n-1 that the player states show: every skin's run needs them.
+int PlayerFrameCount()
+{
+    P_PrepareFreeTableSlots();
+    P_AddModTableRows();
+    int count = 0;
+    for (const state_t &st : state_table)
+        if (st.sprite == SPR_PLRN)
+            count = std::max(count, (st.frame & FF_FRAMEMASK) + 1);
+    return count;
+}
 
 class GeneratedData : public testing::Test
 {
@@ -95,6 +110,7 @@ TEST_F(GeneratedData, MusicArchivesHoldOnlyMusicAndSounds)
 
 TEST_F(GeneratedData, CharacterArchivesCarryOneSkinAndItsRun)
 {
+    const int frames = PlayerFrameCount();
     const char *files[] = {"zyrelplorn.plrn",  "fenkoplorn.plrn",  "trnkplorn.plrn",
                            "iluplorn.plrn",    "pelliplorn.plrn",  "vunplorn.plrn",
                            "osnaplorn.plrn",   "grivelplorn.plrn", "miscaplorn.plrn",
@@ -136,7 +152,8 @@ TEST_F(GeneratedData, CharacterArchivesCarryOneSkinAndItsRun)
         for (uint32_t l = 0; l < wad_files[index]->lump_count; l++) {
             int lump = (index << 16) | int(l);
             bool in_run = Name(lump).substr(0, 4) == prefix;
-            EXPECT_EQ(in_run, l >= uint32_t(first) && l < uint32_t(first) + 80) << Name(lump);
+            EXPECT_EQ(in_run, l >= uint32_t(first) && l < uint32_t(first + 5 * frames))
+                << Name(lump);
             if (in_run) {
                 EXPECT_GT(W_LumpSize(lump), 8u);
             }
@@ -144,6 +161,48 @@ TEST_F(GeneratedData, CharacterArchivesCarryOneSkinAndItsRun)
         EXPECT_NE(W_FindLumpInFile((prefix + "A1").c_str(), index, 0), -1);
         EXPECT_NE(W_FindLumpInFile((prefix + "A2A8").c_str(), index, 0), -1);
     }
+}
+
+TEST_F(GeneratedData, SkinRunsCoverEveryPlayerFrame)
+{
+    int frames = PlayerFrameCount();
+    ASSERT_GT(frames, 0);
+    int index = Open("fenkoplorn.plrn");
+    ASSERT_GE(index, 0);
+    int skin = W_FindLumpInFile("S_SKIN", index, 0);
+    ASSERT_NE(skin, -1);
+    // Five lumps a frame: rotations 1 and 5 alone, 2..4 paired with 8..6.
+    for (int f = 0; f < frames; f++) {
+        std::string letter(1, char('A' + f));
+        int first = (skin & 0xFFFF) + 1 + 5 * f;
+        ASSERT_LE(uint32_t(first + 5), wad_files[index]->lump_count)
+            << "the run stops before frame " << f << " of " << frames;
+        const char *suffixes[5] = {"1", "2?8", "3?7", "4?6", "5"};
+        for (int r = 0; r < 5; r++) {
+            std::string want = "FENK" + letter + suffixes[r];
+            for (char &c : want)
+                if (c == '?')
+                    c = letter[0];
+            EXPECT_EQ(Name((index << 16) | (first + r)), want) << "frame " << f;
+        }
+    }
+}
+
+TEST_F(GeneratedData, ObjectScriptLightsTheRingAndFireSprites)
+{
+    ASSERT_EQ(Open("velk.wad"), 0);
+    std::string objects = Text(W_FindLumpInFile("OBJCTCFG", 0, 0));
+    std::vector<std::string> lit;
+    for (size_t at = objects.find("SPRITE "); at != std::string::npos;
+         at = objects.find("SPRITE ", at + 1)) {
+        int number = std::stoi(objects.substr(at + 7));
+        ASSERT_GE(number, 0);
+        ASSERT_LT(number, NUMSTATICSPRITES);
+        lit.push_back(static_sprite_names[number]);
+        size_t body = objects.find('\n', at) + 1;
+        EXPECT_EQ(objects.substr(body, 16), "LIGHTTYPE = 29\n\n");
+    }
+    EXPECT_EQ(lit, (std::vector<std::string>{"FLAM", "RING"}));
 }
 
 TEST_F(GeneratedData, ScriptsFillTheCharacterSlotsAndNothingRisky)

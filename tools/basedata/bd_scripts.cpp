@@ -47,11 +47,11 @@ constexpr emblemsource_t emblems[] = {
 };
 
 // Light 29: a warm corona and dynamic light for rings and fire under OpenGL.
-// RGBA words are written as decimal numbers below 2^31. The ring sprite
-// "RING" (8) and the fire sprite "FLAM" (2) of the object tables carry it.
+// RGBA words are written as decimal numbers below 2^31.
 constexpr int LIGHT_FIRE = 29;
-constexpr int SPRITE_FLAM = 2;
-constexpr int SPRITE_RING = 8;
+// The sprites that carry it, by their numbers in the sprite table: "FLAM"
+// and "RING" (a test holds these to the table).
+constexpr int lit_sprites[] = {2, 8};
 
 std::string MainConfig()
 {
@@ -108,7 +108,7 @@ std::string ObjectConfig()
     t += "DYNAMICCOLOR = " + std::to_string(0x6040A0FF) + "\n";
     t += "DYNAMICRADIUS = 64\n";
     t += "\n";
-    for (int sprite : {SPRITE_FLAM, SPRITE_RING}) {
+    for (int sprite : lit_sprites) {
         t += "SPRITE " + std::to_string(sprite) + "\n";
         t += "LIGHTTYPE = " + std::to_string(LIGHT_FIRE) + "\n";
         t += "\n";

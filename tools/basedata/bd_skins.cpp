@@ -47,9 +47,11 @@ constexpr skinsource_t skin_sources[] = {
 };
 static_assert(std::size(skin_sources) == BD_CHAR_LAST - BD_CHAR_FIRST, "one skin per archive");
 
-// Frames in every skin's run. They must cover every frame letter the player
-// states show; each frame is drawn in all eight rotations as mirrored pairs.
-constexpr const char *SKIN_FRAMES = "ABCDEFGHIJKLMNOP";
+// Frames in every skin's run: 0 .. SKIN_FRAME_COUNT - 1, the frames the
+// player states show (a test holds this to the state table). Frame f is the
+// character 'A' + f, so frames from 26 on use the characters after 'Z'; such
+// names are only scanned, never looked up by name.
+constexpr int SKIN_FRAME_COUNT = 62;
 
 bool HasFlag(const skinsource_t &s, const std::string &flag)
 {
@@ -196,8 +198,8 @@ std::vector<uint8_t> FramePicture(int skin, int frame, int rotation)
 
 void AddSpriteRun(wadwriter_t &wad, int skin, const char *prefix)
 {
-    for (int f = 0; SKIN_FRAMES[f]; f++) {
-        char letter = SKIN_FRAMES[f];
+    for (int f = 0; f < SKIN_FRAME_COUNT; f++) {
+        char letter = char('A' + f);
         // Rotations 2..4 also serve, mirrored, as 8..6.
         const int rotations[5] = {1, 2, 3, 4, 5};
         for (int rotation : rotations) {

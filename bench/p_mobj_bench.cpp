@@ -1,0 +1,64 @@
+// Map-object creation, removal and state entry on MAP01 of the generated
+// base data: the per-object cost the world tic and the spawners pay.
+#include "core/z_zone.h"
+#include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_tick.h"
+#include "tools/ww_mapwriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+static void LoadMap01()
+{
+    std::vector<wadlump_t> all, lumps;
+    MW_ReadArchive(std::string(VELK_DATA_DIR) + "/velk.wad", all);
+    for (size_t i = 0; i < all.size(); i++)
+        if (std::strncmp(all[i].name, "MAP01", 8) == 0)
+            lumps.assign(all.begin() + long(i),
+                         all.begin() + long(i + 11 <= all.size() ? i + 11 : all.size()));
+    if (!zone_heap)
+        Z_CreateHeap(48);
+    Z_ReleaseTagRange(ZT_LEVEL, ZT_PURGELEVEL - 1);
+    P_ClearThinkerList();
+    maplumps_t m{};
+    for (int d = 1; d < ML_COUNT && size_t(d) < lumps.size(); d++)
+        m.lump[d] = lumps[size_t(d)].data;
+    m.blockmap_usable = true;
+    P_LoadMapLumps(m);
+}
+
+// Creates and removes 1000 rings among 1000 others; the world tic frees them.
+static void BM_CreateAndRemove1000(benchmark::State &state)
+{
+    LoadMap01();
+    for (int i = 0; i < 1000; i++)
+        P_NewObject((256 + i % 512) << 16, 256 << 16, ONFLOORZ, 373);
+    std::vector<mobj_t *> made(1000);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; i++)
+            made[size_t(i)] = P_NewObject((256 + i % 512) << 16, 320 << 16, ONFLOORZ, 5);
+        for (mobj_t *mo : made)
+            P_RemoveWithoutRespawn(mo);
+        P_RunThinkers();
+    }
+}
+BENCHMARK(BM_CreateAndRemove1000)->Unit(benchmark::kMillisecond);
+
+// Enters the player's walking cycle: one state with its visit marks.
+static void BM_EnterState(benchmark::State &state)
+{
+    LoadMap01();
+    mobj_t *mo = P_NewObject(256 << 16, 256 << 16, ONFLOORZ, 373);
+    int s = 2121;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(P_EnterState(mo, s));
+        s = s == 2128 ? 2121 : s + 1;
+    }
+}
+BENCHMARK(BM_EnterState);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,67 @@
+#include "tests/support/tic_harness.h"
+
+#include "core/m_argv.h"
+#include "game/d_main.h"
+#include "game/g_game.h"
+#include "net/d_clisrv.h"
+#include "net/d_netcmd.h"
+#include "platform/i_system.h"
+#include "play/p_user.h"
+
+#include <cstdlib>
+#include <cstring>
+
+bool T_StartGame(const std::vector<std::string> &args)
+{
+    static bool started;
+    static std::vector<std::string> words;
+    static std::vector<char *> table;
+    if (started) {
+        // What "-warp n" asks of a running server.
+        for (size_t i = 0; i + 1 < args.size(); i++)
+            if (args[i] == "-warp")
+                D_AskMapChange(std::atoi(args[i + 1].c_str()), current_gametype, game_skill, 1, 0,
+                               0, 0);
+        return true;
+    }
+    started = true;
+    setenv("VELKWADDIR", VELK_DATA_DIR, 1);
+    words.assign(1, "velk");
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string &w : words)
+        table.push_back(w.data());
+    table.push_back(nullptr);
+    arg_count = int(words.size());
+    arg_values = table.data();
+    D_FindHomeFolder();
+    I_InitSdlCore();
+    D_StartUp();
+    return true;
+}
+
+void T_RunTic(const ticcmd_t &cmd, int slot)
+{
+    ticcmd_t *row = tic_commands[gametic % BACKUPTICS];
+    std::memset(row, 0, sizeof(ticcmd_t) * 32);
+    row[slot] = cmd;
+    G_RunTic();
+    D_RunPendingMapChange();
+    gametic++;
+}
+
+std::vector<ticcmd_t> T_RunTics(std::span<const ticcmd_t> cmds, int slot)
+{
+    std::vector<ticcmd_t> seen;
+    for (const ticcmd_t &cmd : cmds) {
+        T_RunTic(cmd, slot);
+        seen.push_back(player_slots[slot].cmd);
+    }
+    return seen;
+}
+
+bool T_RunUntilState(int state, int limit)
+{
+    for (int i = 0; i < limit && gamestate != state; i++)
+        T_RunTic(ticcmd_t{});
+    return gamestate == state;
+}
