@@ -1066,10 +1066,8 @@ void ZEF_ReadMainCfgBlock(zefbuffer_t *buffer)
             sstage_start = num;
             sstage_end = num > INT32_MAX - 6 ? INT32_MAX : num + 6;
         } else if (std::strcmp(key, "EXECCFG") == 0) {
-            // The text comes from an archive: its commands run untrusted.
-            char text[LINESIZE + 8];
-            std::snprintf(text, sizeof text, "exec %s\n", value);
-            CMD_QueueUntrustedText(text);
+            // An archive names the file, so its lines run as untrusted text.
+            CMD_QueueUntrustedFile(value);
         } else if (std::strcmp(key, "INTROTOPLAY") == 0) {
             intro_to_play = uint8_t(num);
         } else if (std::strcmp(key, "CREDITSCUTSCENE") == 0) {

@@ -395,10 +395,15 @@ TEST(ZefScript, MainCfgSettingsAndGameDataName)
     EXPECT_EQ(sstage_end, INT32_MAX);
 }
 
-TEST(ZefScript, ExecCfgIsQueuedAsDataText)
+TEST(ZefScript, ExecCfgFileRunsAsDataText)
 {
     SetUpCommands();
-    RunScript("MAINCFG 1\nEXECCFG = extra.cfg\n");
+    // Script values reach us upper-cased.
+    FILE *script = std::fopen("EXTRA.CFG", "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("echo extra ran\nexec extra.cfg\n", script);
+    std::fclose(script);
+    EXPECT_EQ(RunScript("MAINCFG 1\nEXECCFG = extra.cfg\n"), "executing EXTRA.CFG\n");
     FILE *capture = std::tmpfile();
     FILE *previous = debug_log;
     debug_log = capture;
@@ -410,7 +415,8 @@ TEST(ZefScript, ExecCfgIsQueuedAsDataText)
     char text[256] = {};
     size_t n = std::fread(text, 1, sizeof text - 1, capture);
     std::fclose(capture);
-    EXPECT_EQ(std::string(text, n), "exec is not allowed from data-supplied text\n");
+    // The file's own lines run, but not its file commands.
+    EXPECT_EQ(std::string(text, n), "extra ran \nexec is not allowed from data-supplied text\n");
 }
 
 TEST(ZefScript, ModByAppendsToTheCreditsPageWithinItsLines)
