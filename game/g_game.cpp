@@ -59,6 +59,9 @@ bool paused;
 int devmode;
 
 ticcmd_t tic_commands[BACKUPTICS][32];
+// Stand-in until the module is built.
+char gamedata_name[64] = "velkplorns.dat";
+char mod_folder_name[64] = "plornsmod";
 
 static bool exit_game_requested;
 static uint32_t load_time_start;

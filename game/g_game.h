@@ -72,6 +72,18 @@ void G_RequestLevelComplete();
 void G_RequestNextMap();
 void G_MarkPlayerReborn(int n);
 void G_RequestExitGame();
+void G_InitGameDefaults();
+void G_BuildCheatTable();
+// Stand-in until the module is built: first single-player and race maps.
+extern int32_t spstage_start, racestage_start;
+// Stand-in until the module is built: the game-data file's name (in the user
+// folder) and the mod folder name used for replays.
+extern char gamedata_name[64];
+extern char mod_folder_name[64];
+void G_ReadGameDataFile();
+void G_WriteGameDataFile();
+void G_QueueLoadGame(unsigned slot);
+bool G_ExitGameRequested();
 void G_ClearExitGameRequest();
 bool G_ExitGameRequested();
 // The stage numbers' defaults; the first call of start-up.

@@ -21,3 +21,6 @@ void S_ResumeAudio() {}
 
 // Stand-in until the module is built.
 void S_SilenceOrigin(mobj_t *) {}
+
+// Stand-in until the module is built.
+sfxrecord_t sfx_table[NUMSFX];

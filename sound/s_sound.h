@@ -25,3 +25,14 @@ void S_PlayLevelMusic();
 void S_ResumeAudio();
 // Stand-in until the module is built: stops every sound of the origin.
 void S_SilenceOrigin(mobj_t *origin);
+
+// Stand-in until the module is built: the sound-effect table's script fields.
+#include <cstdint>
+struct sfxrecord_t {
+    const char *name;
+    int32_t singular; // only one instance plays at a time
+    int32_t priority; // lower is more important
+    int32_t flags;
+};
+constexpr int NUMSFX = 1760;
+extern sfxrecord_t sfx_table[NUMSFX];

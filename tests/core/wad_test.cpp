@@ -113,9 +113,9 @@ TEST_F(Wad, LookupTableOverTwoArchives)
 TEST_F(Wad, BothScriptLumpsRunWhenTheArchiveOpens)
 {
     wadwriter_t wad = WW_Begin("PWAD");
-    WW_AddText(wad, "OBJCTCFG", "objects");
-    WW_AddText(wad, "MAINCFG", "one");
-    WW_AddText(wad, "MAINCFG", "two");
+    WW_AddText(wad, "OBJCTCFG", "# objects\n");
+    WW_AddText(wad, "MAINCFG", "# one\n");
+    WW_AddText(wad, "MAINCFG", "# two\n");
     std::string path = WriteArchive("scripts.wad", wad);
     std::string out = Printed([&] { EXPECT_EQ(W_OpenArchive(path.c_str()), 0); });
     std::string added = "Added file " + path + " (3 lumps)\n";

@@ -1,9 +1,11 @@
-// Base data: the MAINCFG and OBJCTCFG scripts of "velk.wad". MAINCFG holds
-// only game-wide keys that differ from the defaults, then the character
-// slots, the placed emblems and the April cutscene; it never sets the
-// game-data file, resets tables or executes console files.
+// Base data: the MAINCFG and OBJCTCFG scripts of "velk.wad" and the header
+// lumps "MAPxxD" of the shipped maps. MAINCFG holds only game-wide keys that
+// differ from the defaults, then the character slots, the placed emblems and
+// the April cutscene; it never sets the game-data file, resets tables or
+// executes console files.
 #include "tools/basedata/bd_local.h"
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -101,9 +103,9 @@ std::string ObjectConfig()
     std::string t;
     t += "LIGHT " + std::to_string(LIGHT_FIRE) + "\n";
     t += "TYPE = 3\n";
-    t += "CORONACOLOR = 1627406591\n"; // 0x60FFB0FF
+    t += "CORONACOLOR = " + std::to_string(0x60FFB0FF) + "\n";
     t += "CORONARADIUS = 20\n";
-    t += "DYNAMICCOLOR = 1614835967\n"; // 0x6040A0FF
+    t += "DYNAMICCOLOR = " + std::to_string(0x6040A0FF) + "\n";
     t += "DYNAMICRADIUS = 64\n";
     t += "\n";
     for (int sprite : lit_sprites) {
@@ -114,10 +116,58 @@ std::string ObjectConfig()
     return t;
 }
 
+// One map's header. Values are written in upper case, as the reader stores
+// them; LEVEL bodies need exactly one space on each side of the '='.
+struct mapheader_t {
+    int map;
+    const char *name;
+    int act;
+    int typeoflevel; // 0x1000 lists the level; 0x2 race; 0x2000 Plorns rules
+    int nextlevel;   // a shipped map or a route 1100..1103
+    int musicslot;   // the map's own song slot
+    int skynum;      // a shipped "SKYn"
+    int weather;
+    int timeattack;
+    int levelselect;
+    int nozone;
+};
+
+constexpr mapheader_t map_headers[] = {
+    {1, "PLORNS CIRCUIT", 1, 0x3002, 3, 1, 1, 0, 1, 1, 0},
+    {5, "TEST ROOM", 0, 0x1000, 5, 5, 1, 3, 0, 1, 1},
+};
+
+std::string MapHeader(const mapheader_t &h)
+{
+    auto key = [](const char *k, const std::string &v) {
+        return std::string(k) + " = " + v + "\n";
+    };
+    std::string t = "LEVEL " + std::to_string(h.map) + "\n";
+    t += key("LEVELNAME", h.name);
+    t += key("ACT", std::to_string(h.act));
+    t += key("TYPEOFLEVEL", std::to_string(h.typeoflevel));
+    t += key("NEXTLEVEL", std::to_string(h.nextlevel));
+    t += key("MUSICSLOT", std::to_string(h.musicslot));
+    t += key("SKYNUM", std::to_string(h.skynum));
+    t += key("WEATHER", std::to_string(h.weather));
+    t += key("TIMEATTACK", std::to_string(h.timeattack));
+    t += key("LEVELSELECT", std::to_string(h.levelselect));
+    t += key("NOZONE", std::to_string(h.nozone));
+    t += key("MAPCREDITS", "VELK");
+    t += "\n";
+    return t;
+}
+
 } // namespace
 
 void BD_AddScripts()
 {
     WW_AddText(bd_archives[BD_MAIN], "MAINCFG", MainConfig());
     WW_AddText(bd_archives[BD_MAIN], "OBJCTCFG", ObjectConfig());
+    // Before the maps, so no header sits between a marker and its lumps.
+    for (const mapheader_t &h : map_headers) {
+        char name[9];
+        std::snprintf(name, sizeof name, "MAP%02dD", h.map);
+        WW_AddText(bd_archives[BD_MAIN], name, MapHeader(h));
+    }
 }

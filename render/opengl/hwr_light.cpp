@@ -1,0 +1,4 @@
+// Stand-in until the module is built.
+#include "render/opengl/hwr_light.h"
+
+light_t light_types[NUMLIGHTTYPES];
