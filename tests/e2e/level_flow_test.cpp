@@ -2,6 +2,7 @@
 // the game, the tic harness drives it, and finishing a level moves on.
 #include "tests/support/run_program.h"
 #include "tests/support/tic_harness.h"
+#include "tools/ww_wadwriter.h"
 
 #include "game/g_game.h"
 #include "play/p_header.h"
@@ -19,7 +20,16 @@
 namespace
 {
 
-const std::vector<std::string> warp_one = {"-server", "-warp", "1"};
+// "-warp 1" on a server, with an added archive whose map-header lump gives
+// map 1 the next map `next` (5 is the base data's other map).
+std::vector<std::string> WarpOne(int next)
+{
+    std::string path = T_ScratchFolder() + "/next" + std::to_string(next) + ".wad";
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddText(wad, "MAP01D", "LEVEL 1\nNEXTLEVEL = " + std::to_string(next) + "\n\n");
+    EXPECT_TRUE(WW_WriteFile(wad, path));
+    return {"-server", "-warp", "1", "-file", path};
+}
 
 // The player's body stands on the map's start for his slot.
 void ExpectAtStart(int slot)
@@ -35,7 +45,7 @@ void ExpectAtStart(int slot)
 
 TEST(LevelFlow, WarpOneReachesTheLevelWithPlayerOneAtItsStart)
 {
-    ASSERT_TRUE(T_StartGame(warp_one));
+    ASSERT_TRUE(T_StartGame(WarpOne(5)));
     ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
     EXPECT_EQ(current_map, 1);
     EXPECT_TRUE(player_in_game[0]);
@@ -54,11 +64,10 @@ TEST(LevelFlow, WarpOneReachesTheLevelWithPlayerOneAtItsStart)
 
 TEST(LevelFlow, FinishedLevelGoesThroughTheIntermissionToTheHeadersNextMap)
 {
-    ASSERT_TRUE(T_StartGame(warp_one));
+    ASSERT_TRUE(T_StartGame(WarpOne(5)));
     ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
     ASSERT_EQ(current_map, 1);
-    // The base data's other map; level scripts that set NEXTLEVEL come later.
-    P_MapHeader(1)->nextlevel = 5;
+    ASSERT_EQ(P_MapHeader(1)->nextlevel, 5);
 
     G_RequestLevelComplete();
     T_RunTic(ticcmd_t{});
@@ -74,7 +83,7 @@ TEST(LevelFlow, FinishedLevelGoesThroughTheIntermissionToTheHeadersNextMap)
 
 TEST(LevelFlow, RebornPlayerInSinglePlayReloadsTheLevelAtItsStart)
 {
-    ASSERT_TRUE(T_StartGame(warp_one));
+    ASSERT_TRUE(T_StartGame(WarpOne(5)));
     ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
     std::vector<ticcmd_t> idle(20, ticcmd_t{});
     T_RunTics(idle);
@@ -89,7 +98,7 @@ TEST(LevelFlow, RebornPlayerInSinglePlayReloadsTheLevelAtItsStart)
 
 TEST(LevelFlow, TopSkillNeedsItsProgressBit)
 {
-    ASSERT_TRUE(T_StartGame(warp_one));
+    ASSERT_TRUE(T_StartGame(WarpOne(5)));
     ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
     const struct {
         int skill;
@@ -112,9 +121,8 @@ TEST(LevelFlow, NextLevelOutsideTheMapsStopsTheGame)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            T_StartGame(warp_one);
+            T_StartGame(WarpOne(1050));
             T_RunUntilState(GS_LEVEL, 3);
-            P_MapHeader(1)->nextlevel = 1050;
             G_RequestLevelComplete();
             T_RunTic(ticcmd_t{});
         },
