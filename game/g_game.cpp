@@ -417,7 +417,7 @@ void G_SetUpNewGame(int skill, const char *mapname, int resetplayers, int skippr
 {
     int map = G_MapNumberOfName(mapname);
     if (map == 0) {
-        CON_Output("Invalid map name %s\n", mapname ? mapname : "");
+        CON_Output("Invalid map name %.8s\n", mapname ? mapname : "");
         return;
     }
 
@@ -456,7 +456,7 @@ void G_SetUpNewGame(int skill, const char *mapname, int resetplayers, int skippr
     }
 
     if (W_FindLumpByName(mapname) == -1)
-        I_FatalError("Internal game map '%s' not found\n", mapname);
+        I_FatalError("Internal game map '%.8s' not found\n", mapname);
     current_map = int16_t(map);
     const levelheader_t *h = P_MapHeader(map);
     level_type = h->typeoflevel;
