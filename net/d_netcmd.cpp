@@ -128,8 +128,16 @@ static struct {
 
 void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int skip, int)
 {
-    if (map < 1 || map > NUMMAPS || dedicated)
+    if (map < 1 || map > NUMMAPS)
         return;
+    // A dedicated server loads its first level itself at the end of the
+    // start-up: the request only chooses which.
+    if (dedicated && gamestate != 1) {
+        current_map = int16_t(map);
+        current_gametype = gametype;
+        game_skill = skill;
+        return;
+    }
     map_request = {true, map, gametype, skill, resetplayers, skip};
 }
 
