@@ -13,6 +13,7 @@
 #include "platform/i_video.h"
 #include "play/zef_script.h"
 #include "render/opengl/hwr_texture.h"
+#include "render/v_video.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -462,10 +463,26 @@ void *W_LoadLumpByName(const char *name, int tag)
     return W_LoadLumpTagged(W_GetNumForName(name), tag);
 }
 
+// A picture lump whose columns or posts leave the lump would send the drawers
+// outside it: it is shown as BRDR_MM instead, like a missing one.
+static void *DamagedPicture(int lump, int tag)
+{
+    const lumprec_t &r = wad_files[lump >> 16]->lumps[lump & 0xFFFF];
+    int fallback = W_GetNumForName("BRDR_MM");
+    if (fallback == lump)
+        I_FatalError("W_LoadPatchTagged: BRDR_MM is not a valid picture\n");
+    CON_Output("W_LoadPatchTagged: %.8s is not a valid picture\n", r.name);
+    return W_LoadPatchTagged(fallback, tag);
+}
+
 void *W_LoadPatchTagged(int lump, int tag)
 {
-    if (render_system == 1 || render_system == 5)
-        return W_LoadLumpTagged(lump, tag);
+    if (render_system == 1 || render_system == 5) {
+        void *data = W_LoadLumpTagged(lump, tag);
+        if (!V_CheckPatch(static_cast<const uint8_t *>(data), W_LumpSize(lump)))
+            return DamagedPicture(lump, tag);
+        return data;
+    }
     RecordOrFatal(lump, "W_LoadPatchTagged");
     archive_t *archive = wad_files[lump >> 16];
     hwrpatch_t *patch = &archive->patch_cache[lump & 0xFFFF];
@@ -479,12 +496,14 @@ void *W_LoadPatchTagged(int lump, int tag)
     void *held = *slot;
     int held_tag = held ? Z_BlockTag(held) : 0;
     void *raw = W_LoadLumpTagged(lump, ZT_STATIC);
-    HWR_PatchToTexture(raw, patch, &patch->texture);
+    bool valid = V_CheckPatch(static_cast<const uint8_t *>(raw), W_LumpSize(lump));
+    if (valid)
+        HWR_PatchToTexture(raw, patch, &patch->texture);
     if (held)
         Z_RetagBlock(raw, held_tag);
     else
         Z_ReleaseBlock(raw);
-    return patch;
+    return valid ? patch : DamagedPicture(lump, tag);
 }
 
 void *W_LoadPatchByName(const char *name, int tag)

@@ -328,18 +328,36 @@ TEST_F(Wad, PurgeableReloadKeepsALockedLumpLocked)
     }
 }
 
-TEST_F(Wad, UnknownPictureFallsBackToBorderPicture)
+// A 1x1 picture of one pixel: header, one column offset, one post.
+std::vector<uint8_t> TinyPicture(uint8_t pixel)
+{
+    return {1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 1, 0, pixel, 0, 255};
+}
+constexpr size_t TINY_PIXEL = 15;
+
+uint8_t PixelOf(void *picture)
+{
+    return static_cast<const uint8_t *>(picture)[TINY_PIXEL];
+}
+
+TEST_F(Wad, UnknownOrDamagedPictureFallsBackToBorderPicture)
 {
     wadwriter_t wad = WW_Begin("PWAD");
-    WW_AddText(wad, "BRDR_MM", "fallback");
-    WW_AddText(wad, "M_PAUSE", "pause");
+    WW_AddLump(wad, "BRDR_MM", TinyPicture(1));
+    WW_AddLump(wad, "M_PAUSE", TinyPicture(2));
+    std::vector<uint8_t> outside = TinyPicture(3);
+    outside[8] = 200; // its column starts past the lump's end
+    WW_AddLump(wad, "OUTSIDE", outside);
+    WW_AddText(wad, "TEXT", "not a picture");
     std::string path = WriteArchive("pics.wad", wad);
     ASSERT_EQ(W_OpenArchive(path.c_str()), 0);
     render_system = 1;
-    EXPECT_EQ(std::string(static_cast<const char *>(W_LoadPatchByName("NOSUCH", ZT_CACHE)), 8),
-              "fallback");
-    EXPECT_EQ(std::string(static_cast<const char *>(W_LoadPatchByName("M_PAUSE", ZT_CACHE)), 5),
-              "pause");
+    EXPECT_EQ(PixelOf(W_LoadPatchByName("NOSUCH", ZT_CACHE)), 1);
+    EXPECT_EQ(PixelOf(W_LoadPatchByName("M_PAUSE", ZT_CACHE)), 2);
+    for (const char *damaged : {"OUTSIDE", "TEXT"}) {
+        std::string printed = Printed([&] { EXPECT_EQ(PixelOf(W_LoadPatchByName(damaged, ZT_CACHE)), 1); });
+        EXPECT_EQ(printed, std::string("W_LoadPatchTagged: ") + damaged + " is not a valid picture\n");
+    }
     // Under OpenGL the lump's hardware record comes back, numbered.
     render_system = 4;
     auto *record = static_cast<hwrpatch_t *>(W_LoadPatchByName("NOSUCH", ZT_CACHE));
@@ -349,7 +367,7 @@ TEST_F(Wad, UnknownPictureFallsBackToBorderPicture)
 TEST_F(Wad, ConvertedPictureIsRetaggedAsTextureCache)
 {
     wadwriter_t wad = WW_Begin("PWAD");
-    WW_AddText(wad, "PIC", "picture");
+    WW_AddLump(wad, "PIC", TinyPicture(3));
     std::string path = WriteArchive("gl.wad", wad);
     ASSERT_EQ(W_OpenArchive(path.c_str()), 0);
     render_system = 4;
