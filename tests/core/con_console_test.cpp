@@ -129,10 +129,10 @@ TEST(Console, LongMessagesWrapAtWordsAndLongWordsAreCut)
     CON_AddText("\n");
     // 30 + 1 + 10 visible characters: the second word does not fit in 38.
     CON_AddText((std::string(30, 'a') + " " + std::string(10, 'b') + "\n").c_str());
-    EXPECT_EQ(RingLine(2), "\x80" + std::string(30, 'a'));
+    EXPECT_EQ(RingLine(2), std::string("\x80").append(30, 'a'));
     EXPECT_EQ(RingLine(1), std::string(10, 'b'));
     CON_AddText((std::string(80, 'c') + "\n").c_str());
-    EXPECT_EQ(RingLine(3), "\x80" + std::string(38, 'c'));
+    EXPECT_EQ(RingLine(3), std::string("\x80").append(38, 'c'));
     EXPECT_EQ(RingLine(2), std::string(38, 'c'));
     EXPECT_EQ(RingLine(1), std::string(4, 'c'));
 }
