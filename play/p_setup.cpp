@@ -178,8 +178,9 @@ int P_PrecacheLevelFlats()
 
 float P_SegLengthFloat(const seg_t *seg)
 {
-    double dx = double(seg->v2->x - seg->v1->x) / 65536.0;
-    double dy = double(seg->v2->y - seg->v1->y) / 65536.0;
+    // In double precision: ends far apart differ by more than the fixed range.
+    double dx = (double(seg->v2->x) - double(seg->v1->x)) / 65536.0;
+    double dy = (double(seg->v2->y) - double(seg->v1->y)) / 65536.0;
     return float(std::sqrt(dx * dx + dy * dy) * 65536.0);
 }
 
@@ -282,8 +283,10 @@ static void P_ReadLineLump(std::span<const uint8_t> data)
         ld->tag = READ_LES16(p + 8);
         ld->v1 = &map_vertexes[v1];
         ld->v2 = &map_vertexes[v2];
-        ld->dx = ld->v2->x - ld->v1->x;
-        ld->dy = ld->v2->y - ld->v1->y;
+        // Vertices at opposite ends of the map lie more than the fixed range
+        // apart: the difference wraps as in the side tests.
+        ld->dx = fixed_t(uint32_t(ld->v2->x) - uint32_t(ld->v1->x));
+        ld->dy = fixed_t(uint32_t(ld->v2->y) - uint32_t(ld->v1->y));
         if (ld->dx == 0)
             ld->slopetype = ST_VERTICAL;
         else if (ld->dy == 0)
@@ -573,6 +576,11 @@ static void P_ReadNodeLump(std::span<const uint8_t> data)
     num_nodes = int32_t(data.size() / 28);
     if (num_nodes == 0)
         I_FatalError("Level has no nodes");
+    // A child names a node below 32768, and the root is the last node: a
+    // longer lump would have its root taken for a subsector number.
+    if (num_nodes > NF_SUBSECTOR)
+        P_MapCorruptError(M_FormatTemp("P_ReadNodeLump: %d nodes of at most %d", num_nodes,
+                                       int(NF_SUBSECTOR)));
     map_nodes = P_LevelArray<node_t>(size_t(num_nodes));
     for (int32_t i = 0; i < num_nodes; i++) {
         const uint8_t *p = data.data() + size_t(i) * 28;

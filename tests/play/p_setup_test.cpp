@@ -3,6 +3,7 @@
 #include "game/g_game.h"
 #include "render/r_main.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -118,6 +119,19 @@ const corruptcase_t corrupt_cases[] = {
      [](auto &l) {
          return Corrupt("P_ReadNodeLump: node 0 has child " +
                         std::to_string(0x8000 | Count(l, ML_SSECTORS, 4)));
+     }},
+    {"more nodes than a child can name",
+     [](auto &l) {
+         // Past 32768 nodes the root's number reads as a subsector beyond the last.
+         uint8_t leaf[28] = {};
+         leaf[25] = leaf[27] = 0x80; // both children subsector 0
+         l[ML_NODES].data.clear();
+         for (int i = 0; i < 0x8000 + Count(l, ML_SSECTORS, 4) + 1; i++)
+             l[ML_NODES].data.insert(l[ML_NODES].data.end(), leaf, leaf + 28);
+     },
+     [](auto &l) {
+         return Corrupt("P_ReadNodeLump: " + std::to_string(0x8000 + Count(l, ML_SSECTORS, 4) + 1) +
+                        " nodes of at most 32768");
      }},
     {"seg line out of range", [](auto &l) { WriteLE16(l[ML_SEGS].data, 6, 77); },
      [](auto &l) {
@@ -286,6 +300,27 @@ TEST(LevelLoad, UnusableBlockmapIsBuiltInstead)
         EXPECT_EQ(got.cells, built.cells) << c.what;
         EXPECT_EQ(got.width, built.width) << c.what;
     }
+}
+
+TEST(LevelLoad, LineAcrossTheWholeMapHasItsDifferenceWrapped)
+{
+    // From (-32768, -32768) to (32767, 32767): 65535 units each way, one past
+    // the fixed range, wraps to -1 unit; the seg's length is the true one.
+    std::vector<wadlump_t> lumps = Copy();
+    int v1 = ReadLE16(lumps[ML_LINEDEFS].data, 0), v2 = ReadLE16(lumps[ML_LINEDEFS].data, 2);
+    WriteLE16(lumps[ML_VERTEXES].data, size_t(v1) * 4, -32768);
+    WriteLE16(lumps[ML_VERTEXES].data, size_t(v1) * 4 + 2, -32768);
+    WriteLE16(lumps[ML_VERTEXES].data, size_t(v2) * 4, 32767);
+    WriteLE16(lumps[ML_VERTEXES].data, size_t(v2) * 4 + 2, 32767);
+    T_LoadLumps(lumps);
+    EXPECT_EQ(map_linedefs[0].dx, -FRACUNIT);
+    EXPECT_EQ(map_linedefs[0].dy, -FRACUNIT);
+    const seg_t *seg = nullptr;
+    for (int32_t i = 0; i < num_segs; i++)
+        if (map_segs[i].v1 == map_linedefs[0].v1 && map_segs[i].v2 == map_linedefs[0].v2)
+            seg = &map_segs[i];
+    ASSERT_NE(seg, nullptr);
+    EXPECT_FLOAT_EQ(P_SegLengthFloat(seg), float(65535.0 * std::sqrt(2.0) * 65536.0));
 }
 
 TEST(LevelLoad, ShortRejectIsPaddedWithZeros)
