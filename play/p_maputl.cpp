@@ -112,12 +112,20 @@ int P_BoxOnLineSide(const fixed_t *box, const linedef_t *line)
 
 fixed_t P_CrossingFraction(const traceline_t *a, const traceline_t *b)
 {
-    fixed_t den = FixedProduct(b->dy >> 8, a->dx) - FixedProduct(b->dx >> 8, a->dy);
+    // The products of long lines fill 32 bits, so their sums are taken in 64
+    // and halved together until they fit; only the ratio matters.
+    int64_t den = int64_t(FixedProduct(b->dy >> 8, a->dx)) - FixedProduct(b->dx >> 8, a->dy);
     if (den == 0)
         return 0;
-    fixed_t num =
-        FixedProduct(P_Sub(b->x, a->x) >> 8, b->dy) + FixedProduct(P_Sub(a->y, b->y) >> 8, b->dx);
-    return FixedDiv(num, den);
+    int64_t num = int64_t(FixedProduct(P_Sub(b->x, a->x) >> 8, b->dy)) +
+                  FixedProduct(P_Sub(a->y, b->y) >> 8, b->dx);
+    while (den != int32_t(den) || num != int32_t(num)) {
+        den /= 2;
+        num /= 2;
+    }
+    if (den == 0)
+        return 0;
+    return FixedDiv(fixed_t(num), fixed_t(den));
 }
 
 // Weighs one solid 3D floor against a body from z to z + height.

@@ -106,6 +106,11 @@ TEST(MapUtil, CrossingFraction)
     EXPECT_EQ(P_CrossingFraction(&trace_a, &parallel), 0);
     traceline_t behind{-50 * U, -10 * U, 0, 20 * U};
     EXPECT_EQ(P_CrossingFraction(&trace_a, &behind), -0x8000);
+    // Long lines whose products together pass 32 bits: a diagonal trace of
+    // 1536 units and a crossing diagonal of 4096 through its middle.
+    traceline_t diagonal{0, 0, 1536 * U, 1536 * U};
+    traceline_t across{768 * U, 768 * U, -4096 * U, 4096 * U};
+    EXPECT_EQ(P_CrossingFraction(&diagonal, &across), 0x8000);
 }
 
 class FixtureMap : public testing::Test
