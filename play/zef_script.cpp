@@ -221,24 +221,27 @@ actionf_t DualAction()
 }
 
 // Whether the state, run as a double action, reaches only states inside the
-// table and never comes back to a double action already on its path.
-bool DualChainIsSound(int state, int depth, bool *on_path)
+// table and never comes back to a double action already on its path. States
+// found sound are marked, so chains that share states are walked once each.
+bool DualChainIsSound(int state, int depth, bool *on_path, bool *sound)
 {
     actionf_t dual = DualAction();
     const state_t &st = state_table[state];
-    if (!dual || st.action != dual)
+    if (!dual || st.action != dual || sound[state])
         return true;
     if (on_path[state] || depth > NUMSTATES)
         return false;
     on_path[state] = true;
     bool ok = true;
     for (int32_t next : {st.var1, st.var2}) {
-        if (!InRange(next, 0, NUMSTATES - 1) || !DualChainIsSound(next, depth + 1, on_path)) {
+        if (!InRange(next, 0, NUMSTATES - 1) ||
+            !DualChainIsSound(next, depth + 1, on_path, sound)) {
             ok = false;
             break;
         }
     }
     on_path[state] = false;
+    sound[state] = ok;
     return ok;
 }
 
@@ -678,9 +681,10 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
     }
     // A double action runs two other states' actions at once: a chain that
     // leaves the table or comes back to itself is refused.
-    static bool on_path[NUMSTATES];
+    static bool on_path[NUMSTATES], sound[NUMSTATES];
+    std::memset(sound, 0, sizeof sound);
     const char *refused = nullptr;
-    if (!DualChainIsSound(state, 0, on_path))
+    if (!DualChainIsSound(state, 0, on_path, sound))
         refused = "A_DUALACTION chain leaves the table or loops";
     else if (!ActionVarsInRange(st))
         refused = "action parameter out of range";

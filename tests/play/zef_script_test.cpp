@@ -199,6 +199,15 @@ TEST(ZefScript, DoubleActionChainThatLoopsOrLeavesTheTableIsRefused)
         W("Frame 1603: A_DUALACTION chain leaves the table or loops\n") + Total(1);
     EXPECT_EQ(RunScript("FRAME 1603\nACTION = A_DUALACTION\nVAR2 = 5000\n"), outside);
     EXPECT_EQ(state_table[1603].var2, 0);
+
+    // Sixty double actions, each entering the next twice, written from the
+    // end: the last frame's check has 2^60 paths but sixty states.
+    std::string ladder;
+    for (int i = 1760; i >= 1700; i--)
+        ladder += "FRAME " + std::to_string(i) + "\nACTION = A_DUALACTION\nVAR1 = " +
+                  std::to_string(i + 1) + "\nVAR2 = " + std::to_string(i + 1) + "\n\n";
+    EXPECT_EQ(RunScript(ladder), "");
+    EXPECT_EQ(state_table[1700].action, Action("A_DUALACTION"));
 }
 
 TEST(ZefScript, ActionParametersThatIndexATableAreChecked)
