@@ -36,6 +36,13 @@ static fixed_t P_Sub(fixed_t a, fixed_t b)
 {
     return fixed_t(uint32_t(a) - uint32_t(b));
 }
+// The height of an opening; sector heights span twice the fixed range, so
+// the difference is held at its ends.
+static fixed_t P_Gap(fixed_t top, fixed_t bottom)
+{
+    int64_t d = int64_t(top) - bottom;
+    return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : fixed_t(d);
+}
 
 fixed_t P_RoughDistance(fixed_t dx, fixed_t dy)
 {
@@ -132,7 +139,7 @@ fixed_t P_CrossingFraction(const traceline_t *a, const traceline_t *b)
 static void P_WeighFof(const fof_t *fof, fixed_t z, fixed_t height, bool platform_lowers)
 {
     fixed_t top = *fof->top_height, bottom = *fof->bottom_height;
-    fixed_t mid = bottom + (top - bottom) / 2;
+    fixed_t mid = fixed_t(bottom + (int64_t(top) - bottom) / 2);
     fixed_t below_gap = P_Abs(z - mid), above_gap = P_Abs(z + height - mid);
     if (below_gap >= above_gap) {
         if ((platform_lowers || !(fof->flags & FOF_PLATFORM)) && bottom < opentop)
@@ -167,7 +174,7 @@ void P_ComputeLineGap(const linedef_t *line)
                 if (fof->flags & FOF_SOLID)
                     P_WeighFof(fof, probe_object->z, probe_object->height, false);
     }
-    openrange = opentop - openbottom;
+    openrange = P_Gap(opentop, openbottom);
 }
 
 // A sector's heights, or its height-control sector's when it has one.
@@ -193,7 +200,7 @@ void P_CameraLineGap(const linedef_t *line, fixed_t camera_z, fixed_t camera_hei
             if ((fof->flags & FOF_EXISTS) && (fof->flags & FOF_SOLID) &&
                 (fof->flags & (FOF_SIDES | FOF_PLANES)))
                 P_WeighFof(fof, camera_z, camera_height, true);
-    openrange = opentop - openbottom;
+    openrange = P_Gap(opentop, openbottom);
 }
 
 // The blockmap cell of a position, false when it lies outside.

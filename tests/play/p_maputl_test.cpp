@@ -135,6 +135,16 @@ TEST_F(FixtureMap, LineGapOfTwoRooms)
     EXPECT_EQ(openbottom, 16 * U);
     EXPECT_EQ(lowfloor, 0);
     EXPECT_EQ(openrange, 112 * U);
+    // Floors at the bottom of the height range and ceilings at its top: the
+    // opening of 65535 units is held at the largest fixed value.
+    for (sector_t *s : {shared->frontsector, shared->backsector}) {
+        s->floorheight = -32768 * U;
+        s->ceilingheight = 32767 * U;
+    }
+    P_ComputeLineGap(shared);
+    EXPECT_EQ(openrange, INT32_MAX);
+    P_CameraLineGap(shared, 0, 0);
+    EXPECT_EQ(openrange, INT32_MAX);
     openrange = 55;
     P_ComputeLineGap(&map_linedefs[0]); // a one-sided wall
     EXPECT_EQ(openrange, 0);
