@@ -45,16 +45,6 @@ bool cmd_line_trusted = true;
 // Nesting of CMD_RunNow (aliases, exec, bindings inside them).
 int cmd_depth;
 
-// Decimal value of a text as atoi reads it, held to the 32-bit range.
-int32_t DecimalValue(const char *text)
-{
-    long long v = std::strtoll(text, nullptr, 10);
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return int32_t(v);
-}
 
 void QueueWithTrust(const char *text, bool trusted)
 {
@@ -273,13 +263,13 @@ void Command_Cecho()
 void Command_CechoFlags()
 {
     if (cmd_word_count > 1)
-        cecho_flags = DecimalValue(cmd_words[1]);
+        cecho_flags = M_DecimalValue(cmd_words[1]);
 }
 
 void Command_CechoDuration()
 {
     if (cmd_word_count > 1) {
-        int64_t tics = int64_t(DecimalValue(cmd_words[1])) * 35;
+        int64_t tics = int64_t(M_DecimalValue(cmd_words[1])) * 35;
         cecho_duration = tics > INT32_MAX   ? INT32_MAX
                          : tics < INT32_MIN ? INT32_MIN
                                             : int32_t(tics);
@@ -336,7 +326,7 @@ namespace {
 
 void Command_Wait()
 {
-    cmd_wait = cmd_word_count > 1 ? DecimalValue(cmd_words[1]) : 1;
+    cmd_wait = cmd_word_count > 1 ? M_DecimalValue(cmd_words[1]) : 1;
     if (cmd_wait < 0)
         cmd_wait = 0;
 }
@@ -406,7 +396,7 @@ void Command_Toggle()
         return;
     }
     v->flags |= CVF_ANNOUNCEONCE;
-    CVAR_Step(v, cmd_word_count == 3 ? DecimalValue(cmd_words[2]) : 1);
+    CVAR_Step(v, cmd_word_count == 3 ? M_DecimalValue(cmd_words[2]) : 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // against their possible values, network variables changed through net text
 // command 4.
 #include "core/cvar_vars.h"
+#include "core/m_misc.h"
 
 #include <climits>
 #include <cmath>
@@ -38,10 +39,6 @@ int32_t Clamp32(int64_t v)
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
 
-int32_t DecimalValue(const char *text)
-{
-    return Clamp32(std::strtoll(text, nullptr, 10));
-}
 
 int32_t FixedValue(const char *text)
 {
@@ -87,7 +84,7 @@ void StoreFreeText(cvar_t *var, const char *text)
         Z_ReleaseBlock(var->owned_text);
     var->owned_text = copy;
     var->text = copy;
-    var->value = (var->flags & CVF_FLOAT) ? FixedValue(copy) : DecimalValue(copy);
+    var->value = (var->flags & CVF_FLOAT) ? FixedValue(copy) : M_DecimalValue(copy);
 }
 
 cvar_t *FindByNetId(uint16_t id)
@@ -246,7 +243,7 @@ void CVAR_ApplyValue(cvar_t *var, const char *text)
 {
     const cvchoice_t *choices = var->possible;
     if (choices) {
-        int32_t n = DecimalValue(text);
+        int32_t n = M_DecimalValue(text);
         if (IsRange(choices)) {
             const cvchoice_t *max = MaxEntry(choices);
             if (n < choices[0].value) {

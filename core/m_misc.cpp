@@ -333,3 +333,9 @@ void M_RegisterScreenshotCommand()
 {
     CMD_Register("screenshot", M_CmdScreenshot, CMDF_TRUSTED);
 }
+
+int32_t M_DecimalValue(const char *text)
+{
+    long long v = std::strtoll(text, nullptr, 10);
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}

@@ -72,3 +72,7 @@ void M_CmdChangeConfig();
 // items, always), and screenshot (the client's, not on a dedicated server).
 void M_RegisterConfigCommands();
 void M_RegisterScreenshotCommand();
+
+// The decimal number at the start of text, as atoi reads it, held to the
+// 32-bit range instead of overflowing.
+int32_t M_DecimalValue(const char *text);

@@ -6,7 +6,7 @@
 #include "play/p_map.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
-#include "play/p_spec.h"
+#include "play/p_mapfx.h"
 #include "render/r_main.h"
 
 #include <climits>

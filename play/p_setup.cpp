@@ -21,7 +21,7 @@
 #include "play/p_inter.h"
 #include "play/p_map.h"
 #include "play/p_mobj.h"
-#include "play/p_spec.h"
+#include "play/p_mapfx.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/r_data.h"

@@ -7,7 +7,7 @@
 #include "play/b_bot.h"
 #include "play/p_inter.h"
 #include "play/p_mobj.h"
-#include "play/p_spec.h"
+#include "play/p_mapfx.h"
 #include "play/p_user.h"
 #include "sound/s_sound.h"
 

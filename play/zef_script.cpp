@@ -61,16 +61,6 @@ namespace
 
 constexpr size_t LINESIZE = 1000; // a line holds at most 999 characters
 
-// A decimal number in the manner of the C conversions, held to 32 bits.
-int32_t ParseInt(const char *text)
-{
-    long long v = std::strtoll(text, nullptr, 10);
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return int32_t(v);
-}
 
 // Copies at most max characters of the text and terminates (out has max + 1).
 void CopyText(char *out, size_t max, const char *text)
@@ -333,7 +323,7 @@ void ReadSceneBlock(zefbuffer_t *buffer, int index, scene_t *scene)
             continue;
         }
         TrimValueWord(value);
-        int32_t num = ParseInt(value);
+        int32_t num = M_DecimalValue(value);
         int pic = -1;
         const char *field = key;
         if (std::strncmp(key, "PIC", 3) == 0 && key[3] >= '1' && key[3] <= '8') {
@@ -434,7 +424,7 @@ int32_t ZEF_ValueAfterEquals(const char *text)
         ZEF_Warning("No value found\n");
         return 0;
     }
-    return ParseInt(eq + 1);
+    return M_DecimalValue(eq + 1);
 }
 
 void ZEF_UpperCase(char *text)
@@ -559,7 +549,7 @@ void ZEF_RunScript(zefbuffer_t *buffer)
             continue;
         }
         ZEF_UpperCase(word2);
-        int32_t number = ParseInt(word2);
+        int32_t number = M_DecimalValue(word2);
 
         const zefblock_t *block = nullptr;
         for (const zefblock_t &b : zef_blocks)
@@ -643,7 +633,7 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
             continue;
         }
         TrimValueWord(value);
-        int32_t num = ParseInt(value);
+        int32_t num = M_DecimalValue(value);
         if (std::strcmp(key, "SPRITENUMBER") == 0) {
             if (InRange(num, 0, 368))
                 st.sprite = num;
@@ -787,7 +777,7 @@ void ZEF_ReadLevelBlock(zefbuffer_t *buffer, int map)
         char *key, *value;
         if (!SplitAtEquals(line, &key, &value))
             continue;
-        int32_t num = ParseInt(value);
+        int32_t num = M_DecimalValue(value);
         if (std::strcmp(key, "LEVELNAME") == 0) {
             CopyText(h->levelname, sizeof h->levelname - 1, value);
         } else if (std::strcmp(key, "ACT") == 0) {
@@ -859,7 +849,7 @@ void ZEF_ReadCutsceneBlock(zefbuffer_t *buffer, int index)
             ZEF_Warning("No value for token %s", key);
             continue;
         }
-        int32_t num = ParseInt(word2);
+        int32_t num = M_DecimalValue(word2);
         if (std::strcmp(key, "NUMSCENES") == 0) {
             // The cutscene player holds 128 scenes.
             cs.numscenes = num < 0 ? 0 : num > MAXSCENES ? MAXSCENES : num;
@@ -887,7 +877,7 @@ void ZEF_ReadUnlockableBlock(zefbuffer_t *buffer, int index)
         char *key, *value;
         if (!SplitAtEquals(line, &key, &value))
             continue;
-        int32_t num = ParseInt(value);
+        int32_t num = M_DecimalValue(value);
         if (std::strcmp(key, "NAME") == 0)
             CopyText(u.name, sizeof u.name - 1, value);
         else if (std::strcmp(key, "OBJECTIVE") == 0)
@@ -974,7 +964,7 @@ void readPlayer(zefbuffer_t *buffer, int slot)
         } else if (std::strcmp(key, "PICNAME") == 0) {
             CopyText(c.picname, sizeof c.picname - 1, value);
         } else if (std::strcmp(key, "STATUS") == 0) {
-            if (ParseInt(value) == CHARSLOT_USED) {
+            if (M_DecimalValue(value) == CHARSLOT_USED) {
                 if (!take_slot()) {
                     SkipBody(buffer);
                     return;
@@ -999,9 +989,9 @@ void ZEF_ReadHudItemBlock(zefbuffer_t *buffer, int item)
         if (!SplitAtEquals(line, &key, &value))
             continue;
         if (std::strcmp(key, "X") == 0)
-            hud_item_table[item].x = ParseInt(value);
+            hud_item_table[item].x = M_DecimalValue(value);
         else if (std::strcmp(key, "Y") == 0)
-            hud_item_table[item].y = ParseInt(value);
+            hud_item_table[item].y = M_DecimalValue(value);
         else
             ZEF_Warning("HUD item %d: unknown word '%s'\n", item, key);
     }
@@ -1055,7 +1045,7 @@ void ZEF_ReadMainCfgBlock(zefbuffer_t *buffer)
         char *key, *value;
         if (!SplitAtEquals(line, &key, &value))
             continue;
-        int32_t num = ParseInt(value);
+        int32_t num = M_DecimalValue(value);
         const tickey_t *found = nullptr;
         for (const tickey_t &t : plain)
             if (std::strcmp(key, t.key) == 0)

@@ -76,14 +76,7 @@ struct T_Screen {
     std::vector<std::vector<uint8_t>> glyphs;
     T_Screen()
     {
-        T_SetupConsole();
-        render_system = 1;
-        vidstate.width = 320;
-        vidstate.height = 200;
-        vidstate.bpp = 1;
-        vidstate.dupx = vidstate.dupy = 1;
-        vidstate.fdupx = vidstate.fdupy = 1.0f;
-        screen_buffers[0] = screen.data();
+        T_SetupConsoleOnScreen(screen.data());
         std::memset(hud_font, 0, sizeof hud_font);
         graphics_started = true;
         con_startup_refresh = false;

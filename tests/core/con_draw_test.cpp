@@ -29,15 +29,8 @@ uint8_t *saved_tint, *saved_remap;
 
 void SetUpScreen()
 {
-    T_SetupConsole();
-    render_system = 1;
-    vidstate.width = 320;
-    vidstate.height = 200;
-    vidstate.bpp = 1;
-    vidstate.dupx = vidstate.dupy = 1;
-    vidstate.fdupx = vidstate.fdupy = 1.0f;
     screen.assign(320 * 200, 0);
-    screen_buffers[0] = screen.data();
+    T_SetupConsoleOnScreen(screen.data());
     glyphs.clear();
     glyphs.reserve(HU_FONTSIZE);
     for (int c = 33; c <= 126; c++) {

@@ -7,6 +7,8 @@
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
+#include "platform/i_video.h"
+#include "render/v_video.h"
 
 // Sets the command buffer and the console up once per test process.
 inline void T_SetupConsole()
@@ -44,6 +46,19 @@ struct T_OutputCapture {
 };
 
 // Runs the text at once and returns what it printed.
+// The console set up over a 320x200 software screen drawn into buffer.
+inline void T_SetupConsoleOnScreen(uint8_t *buffer)
+{
+    T_SetupConsole();
+    render_system = 1;
+    vidstate.width = 320;
+    vidstate.height = 200;
+    vidstate.bpp = 1;
+    vidstate.dupx = vidstate.dupy = 1;
+    vidstate.fdupx = vidstate.fdupy = 1.0f;
+    screen_buffers[0] = buffer;
+}
+
 inline std::string T_Run(const std::string &text)
 {
     T_SetupConsole();

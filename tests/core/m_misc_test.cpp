@@ -397,3 +397,16 @@ TEST(ConfigProgram, DedicatedServerFileHasNoControls)
     EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << run.err;
     EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
 }
+
+TEST(TextHelpers, DecimalValueReadsLikeAtoiHeldTo32Bits)
+{
+    struct {
+        const char *text;
+        int32_t want;
+    } cases[] = {
+        {"12", 12},          {"  -5x", -5},        {"abc", 0}, {"", 0},
+        {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"-99999999999", INT32_MIN},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(M_DecimalValue(c.text), c.want) << '"' << c.text << '"';
+}

@@ -20,17 +20,6 @@ std::string Hex(const uint8_t digest[16])
     return text;
 }
 
-std::string Md5sum(const std::string &path)
-{
-    std::string command = "md5sum '" + path + "'";
-    FILE *p = popen(command.c_str(), "r");
-    char text[33] = {};
-    size_t n = p ? std::fread(text, 1, 32, p) : 0;
-    if (p)
-        pclose(p);
-    return std::string(text, n);
-}
-
 void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
 {
     FILE *f = std::fopen(path.c_str(), "wb");
@@ -64,7 +53,7 @@ TEST(Md5, FileDigestsEqualMd5sum)
         std::string path = FileOfSize(n);
         uint8_t digest[16];
         ASSERT_EQ(W_ComputeFileDigest(path.c_str(), digest), 0);
-        std::string want = Md5sum(path);
+        std::string want = T_Md5sum(path);
         ASSERT_EQ(want.size(), 32u);
         EXPECT_EQ(Hex(digest), want) << n << " bytes";
     }

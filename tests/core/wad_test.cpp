@@ -426,25 +426,13 @@ TEST_F(Wad, MusicOnlyArchivesAreRecognised)
     EXPECT_DEATH(W_FileLumpsMatchList(path.c_str(), nullptr, false), "No checklist for");
 }
 
-// md5sum's digest of the file, as 32 lower-case digits.
-std::string Md5sum(const std::string &path)
-{
-    std::string command = "md5sum '" + path + "'";
-    FILE *p = popen(command.c_str(), "r");
-    char text[33] = {};
-    size_t n = p ? std::fread(text, 1, 32, p) : 0;
-    if (p)
-        pclose(p);
-    return std::string(text, n);
-}
-
 TEST_F(Wad, ArchiveDigestIsVerified)
 {
     wadwriter_t wad = WW_Begin("IWAD");
     WW_AddText(wad, "SOME", "content to digest");
     std::string path = WriteArchive("digest.wad", wad);
     ASSERT_EQ(W_OpenArchive(path.c_str()), 0);
-    std::string digest = Md5sum(path);
+    std::string digest = T_Md5sum(path);
     ASSERT_EQ(digest.size(), 32u);
     W_VerifyFileDigest(0, digest.c_str());
     std::string upper = digest;

@@ -165,18 +165,6 @@ TEST(Startup, OverlongHomeIsReportedNotOverflowed)
     EXPECT_NE(run.err.find("is too long"), std::string::npos) << run.err;
 }
 
-static std::string Md5sumOf(const std::string &path)
-{
-    std::string cmd = "md5sum '" + path + "'";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return "";
-    char buf[64] = {};
-    size_t n = std::fread(buf, 1, 32, p);
-    pclose(p);
-    return std::string(buf, n);
-}
-
 TEST(Startup, ChangedArchiveStopsWithItsFoundDigest)
 {
     std::string data = T_MakeFolder("changeddata");
@@ -194,7 +182,7 @@ TEST(Startup, ChangedArchiveStopsWithItsFoundDigest)
         std::fputc('I', f);
         std::fclose(f);
     }
-    std::string digest = Md5sumOf(victim);
+    std::string digest = T_Md5sum(victim);
     ASSERT_EQ(digest.size(), 32u);
 
     programopts_t opts;

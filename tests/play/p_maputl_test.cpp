@@ -4,7 +4,7 @@
 #include "play/p_map.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
-#include "play/p_spec.h"
+#include "play/p_mapfx.h"
 
 #include <vector>
 

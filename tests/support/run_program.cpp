@@ -134,3 +134,15 @@ std::string T_MakeFolder(const std::string &name)
     std::filesystem::create_directories(path);
     return path;
 }
+
+std::string T_Md5sum(const std::string &path)
+{
+    std::string command = "md5sum '" + path + "'";
+    FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return "";
+    char text[33] = {};
+    size_t n = std::fread(text, 1, 32, p);
+    pclose(p);
+    return std::string(text, n);
+}

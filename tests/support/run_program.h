@@ -33,3 +33,6 @@ programrun_t T_RunVelk(const std::vector<std::string> &args);
 std::string T_ReadFile(const std::string &path);
 // A new empty folder under the scratch folder.
 std::string T_MakeFolder(const std::string &name);
+
+// md5sum's digest of the file, as 32 lower-case digits ("" when it fails).
+std::string T_Md5sum(const std::string &path);

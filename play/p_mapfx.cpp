@@ -1,4 +1,4 @@
-#include "play/p_spec.h"
+#include "play/p_mapfx.h"
 
 // Stand-in until the module is built.
 void P_StartMapSpecials() {}
