@@ -740,8 +740,10 @@ void CON_Setup()
     con_input_index = 0;
     con_browse_index = 0;
     con_cursor = 1;
+    // Through the picture loader: an add-on's damaged picture must not reach
+    // the drawers, and under OpenGL they want the hardware record.
     if (W_FindLumpByName("CONSBACK") >= 0)
-        con_backpic = W_LoadLumpByName("CONSBACK", ZT_STATIC);
+        con_backpic = W_LoadPatchByName("CONSBACK", ZT_STATIC);
     CMD_Register("cls", ConsoleCls);
     CMD_Register("english", ConsoleEnglish);
     con_cur_height = ScreenHeight();

@@ -17,6 +17,7 @@
 #include "render/v_video.h"
 #include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
+#include "tools/ww_wadwriter.h"
 
 namespace
 {
@@ -488,4 +489,22 @@ TEST(Console, DebugFileSwitchOpensTheNumberedLog)
     }
     arg_count = 0;
     arg_values = nullptr;
+}
+
+// An add-on's CONSBACK whose only column starts just past the lump: the
+// console must not hand it to the drawer while the start-up messages show.
+TEST(ConsoleStartup, DamagedBackgroundPictureIsRefused)
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    const uint8_t back[] = {1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0};
+    WW_AddLump(wad, "CONSBACK", back);
+    std::string path = T_ScratchFolder() + "/badback.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    std::string config = T_ScratchFolder() + "/badback.cfg";
+    ASSERT_TRUE(WW_WriteBytes(config, std::vector<uint8_t>{'c', 'o', 'n', '_', 'b', 'a', 'c', 'k', 'p',
+                                                           'i', 'c', ' ', '1', '\n'}));
+    programrun_t run = T_RunVelk({"-nosound", "-file", path, "-config", config, "+quit"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("W_LoadPatchTagged: CONSBACK is not a valid picture"), std::string::npos)
+        << run.err;
 }

@@ -191,7 +191,7 @@ TEST(ConsoleDraw, PictureBackgroundInsteadOfTheTint)
     ASSERT_TRUE(WW_WriteFile(wad, path));
     ASSERT_GE(W_OpenArchive(path.c_str()), 0);
     // The console loads its picture at set-up, before this archive was open.
-    con_backpic = W_LoadLumpByName("CONSBACK", ZT_STATIC);
+    con_backpic = W_LoadPatchByName("CONSBACK", ZT_STATIC);
 
     T_Run("con_backpic picture");
     con_cur_height = con_target_lines = 60;

@@ -34,6 +34,13 @@ TEST(WadWriter, EmptyArchiveIsHeaderOnly)
     EXPECT_EQ(WW_Serialize(wad), want);
 }
 
+TEST(WadWriter, EmptyFileIsWritten)
+{
+    std::string path = T_ScratchFolder() + "/empty.bin";
+    EXPECT_TRUE(WW_WriteBytes(path, std::vector<uint8_t>{}));
+    EXPECT_EQ(T_ReadFile(path), "");
+}
+
 TEST(BaseData, TwoGenerationsAreByteIdentical)
 {
     std::string a = T_MakeFolder("gen-a"), b = T_MakeFolder("gen-b");
