@@ -75,11 +75,17 @@ class Thinkers : public testing::Test
         current_map = 1;
         countdown_time = 0;
     }
+    // The level's blocks go with the test, while the owners they clear still exist.
+    void TearDown() override
+    {
+        P_ClearThinkerList();
+        Z_ReleaseTagRange(ZT_LEVEL, ZT_PURGELEVEL - 1);
+    }
+    void *a_block = nullptr, *b_block = nullptr;
 };
 
 TEST_F(Thinkers, RetiringItselfSurvivesThePassAndIsFreedAtTheNextVisit)
 {
-    void *a_block = nullptr, *b_block = nullptr;
     testthinker_t *a = NewThinker(1, RetireSelf, &a_block);
     testthinker_t *b = NewThinker(2, LogThink, &b_block);
     P_AppendThinker(&a->thinker);
@@ -113,7 +119,6 @@ TEST_F(Thinkers, AppendedDuringThePassRunsInThatPass)
 
 TEST_F(Thinkers, RetiredBeforeThePassReachesItIsFreedUnrun)
 {
-    void *b_block = nullptr;
     testthinker_t *a = NewThinker(1, RetireOther, nullptr);
     testthinker_t *b = NewThinker(2, LogThink, &b_block);
     testthinker_t *c = NewThinker(3, nullptr, nullptr); // inert: skipped, kept
