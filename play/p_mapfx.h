@@ -14,6 +14,9 @@ enum : uint32_t {
     FOF_SOLID = 0x2,
     FOF_SIDES = 0x4,
     FOF_PLANES = 0x8,
+    FOF_PLANESINSIDE = 0x200,
+    FOF_TRANSLUCENT = 0x800,
+    FOF_NOPLANESOUTSIDE = 0x2000,
     FOF_PLATFORM = 0x1000000,
 };
 
