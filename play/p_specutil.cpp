@@ -51,8 +51,7 @@ static int32_t P_LineChainStart(int16_t tag, int32_t start)
     if (num_linedefs <= 0 || start < -1 || start >= num_linedefs)
         return -1;
     if (start == -1)
-        return P_ChainNext(-1, map_linedefs[P_TagBucket(tag, num_linedefs)].firsttag,
-                           num_linedefs);
+        return P_ChainNext(-1, map_linedefs[P_TagBucket(tag, num_linedefs)].firsttag, num_linedefs);
     return P_ChainNext(start, map_linedefs[start].nexttag, num_linedefs);
 }
 

@@ -29,10 +29,10 @@ bool P_LineIsTwoSided(const sector_t *sector, int32_t n);
 // The sector across the line from the given one, null when there is none.
 sector_t *P_OtherSectorOfLine(const linedef_t *line, const sector_t *sector);
 
-fixed_t P_LowestNeighbourFloor(const sector_t *sector);  // never above its own floor
-fixed_t P_HighestNeighbourFloor(const sector_t *sector); // -500 units when none
+fixed_t P_LowestNeighbourFloor(const sector_t *sector);                // never above its own floor
+fixed_t P_HighestNeighbourFloor(const sector_t *sector);               // -500 units when none
 fixed_t P_NeighbourFloorBelow(const sector_t *sector, fixed_t height); // height when none
 fixed_t P_NeighbourFloorAbove(const sector_t *sector, fixed_t height); // height when none
-fixed_t P_LowestNeighbourCeiling(const sector_t *sector);  // 32000 units when none
-fixed_t P_HighestNeighbourCeiling(const sector_t *sector); // 0 when none
+fixed_t P_LowestNeighbourCeiling(const sector_t *sector);              // 32000 units when none
+fixed_t P_HighestNeighbourCeiling(const sector_t *sector);             // 0 when none
 int16_t P_LowestNeighbourLight(const sector_t *sector, int16_t level); // never above level

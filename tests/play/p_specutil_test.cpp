@@ -95,11 +95,9 @@ TEST(SpecUtil, SectorsAreFoundByTagInIndexOrder)
         int16_t tag;
         std::vector<int32_t> want;
     } cases[] = {
-        {5, {0, 2, 4}}, // skipping sector 3 of the same bucket
-        {-1, {3}},
-        {7, {1}},
-        {12, {}}, // bucket of tag 7, no sector
-        {3, {}},  // empty bucket
+        {5, {0, 2, 4}},                     // skipping sector 3 of the same bucket
+        {-1, {3}},      {7, {1}}, {12, {}}, // bucket of tag 7, no sector
+        {3, {}},                            // empty bucket
         {0, {}},
     };
     for (const auto &c : cases)
@@ -196,8 +194,7 @@ TEST(SpecUtil, RetagFromAnEmptyChainIsFatal)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     LoadTagMap();
     map_sectors[0].firsttag = -1;
-    EXPECT_EXIT(P_RetagSector(2, 7), testing::ExitedWithCode(255),
-                "Corrupt tag list for sector 2");
+    EXPECT_EXIT(P_RetagSector(2, 7), testing::ExitedWithCode(255), "Corrupt tag list for sector 2");
 }
 
 // Sector n's line that runs between two positions.
