@@ -1,6 +1,6 @@
 #include "play/p_mapfx.h"
 
-#include "play/p_specutil.h"
+#include "play/p_sectorutil.h"
 
 // Stand-in until the module is built.
 void P_StartMapSpecials()

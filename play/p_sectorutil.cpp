@@ -1,4 +1,4 @@
-#include "play/p_specutil.h"
+#include "play/p_sectorutil.h"
 
 #include "platform/i_system.h"
 #include "play/p_setup.h"

@@ -1,6 +1,6 @@
 #include "tests/play/map_fixture.h"
 
-#include "play/p_specutil.h"
+#include "play/p_sectorutil.h"
 
 #include <algorithm>
 #include <vector>
