@@ -1,0 +1,379 @@
+// The datagram driver over BSD sockets. Node 0 is this machine (never sent
+// to: the transport loops it back), nodes 1..31 are peers in the order
+// their first datagram or a resolve brought them, node 32 is broadcast.
+
+#include "net/i_udp.h"
+
+#include "core/cmd_buffer.h"
+#include "core/con_console.h"
+#include "core/m_argv.h"
+#include "game/d_main.h"
+#include "net/d_clisrv.h"
+#include "net/d_net.h"
+#include "platform/i_system.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+uint16_t sock_server_port = 5029;
+
+namespace {
+
+enum { MAXBANS = 20 };
+
+int sock_fd = -1;
+sockaddr_in node_addr[MAXNETNODES + 1];
+bool node_used[MAXNETNODES + 1];
+bool node_banned[MAXNETNODES];
+sockaddr_in ban_list[MAXBANS];
+int ban_count;
+bool shutdown_registered;
+
+void DebugLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void DebugLine(const char *format, ...)
+{
+    if (!debug_log)
+        return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(debug_log, format, args);
+    va_end(args);
+    fflush(debug_log);
+}
+
+// A node's address matches only when address and port both do: another
+// program on the same host is another peer.
+bool SameAddress(const sockaddr_in &a, const sockaddr_in &b)
+{
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+bool IsBanned(const sockaddr_in &a)
+{
+    for (int i = 0; i < ban_count; i++)
+        if (SameAddress(ban_list[i], a))
+            return true;
+    return false;
+}
+
+void AddressText(const sockaddr_in &a, char *out, size_t size)
+{
+    if (a.sin_family != AF_INET) {
+        snprintf(out, size, "Unknown type");
+        return;
+    }
+    const uint8_t *b = reinterpret_cast<const uint8_t *>(&a.sin_addr.s_addr);
+    snprintf(out, size, "%d.%d.%d.%d:%d", b[0], b[1], b[2], b[3], ntohs(a.sin_port));
+}
+
+sockaddr_in MakeAddress(uint32_t host_order_ip, uint16_t port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(host_order_ip);
+    a.sin_port = htons(port);
+    return a;
+}
+
+// The port after a switch, fatal with the usage text when none follows.
+uint16_t PortAfter(const char *name, const char *usage, uint16_t fallback)
+{
+    if (!M_FindArgument(name))
+        return fallback;
+    const char *value = M_HasNextArgument() ? M_TakeNextArgument() : nullptr;
+    if (!value)
+        I_FatalError("%s", usage);
+    return static_cast<uint16_t>(atoi(value));
+}
+
+bool ZeroTimeSelect(bool write)
+{
+    if (sock_fd < 0)
+        return false;
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(sock_fd, &set);
+    timeval tv{0, 0};
+    int n = write ? select(sock_fd + 1, nullptr, &set, nullptr, &tv)
+                  : select(sock_fd + 1, &set, nullptr, nullptr, &tv);
+    return n > 0;
+}
+
+void ClearNodes()
+{
+    memset(node_addr, 0, sizeof node_addr);
+    memset(node_used, 0, sizeof node_used);
+    memset(node_banned, 0, sizeof node_banned);
+    node_used[0] = true;
+    node_used[BROADCASTADDR] = true;
+}
+
+} // namespace
+
+bool SOCK_CommonSwitches()
+{
+    if (M_FindArgument("-udpport"))
+        sock_server_port = M_HasNextArgument() ? static_cast<uint16_t>(atoi(M_TakeNextArgument())) : 0;
+
+    if (M_FindArgument("-server") || dedicated) {
+        is_server = true;
+        D_AllocKaulcom();
+        kaulcom->numnodes = dedicated ? 0 : 1;
+        server_node = 0;
+        net_bandwidth = 16000;
+        hardware_max_packet = 512;
+        return true;
+    }
+    if (M_FindArgument("-connect")) {
+        if (M_HasNextArgument()) {
+            char line[300];
+            snprintf(line, sizeof line, "connect \"%s\"\n", M_TakeNextArgument());
+            CMD_QueueText(line);
+            hardware_max_packet = 512;
+        } else {
+            CMD_QueueText("connect any\n");
+            net_bandwidth = 800000;
+            hardware_max_packet = MAXPACKETLENGTH;
+        }
+    }
+    return false;
+}
+
+bool SOCK_InitNetwork()
+{
+    if (!shutdown_registered) {
+        I_RegisterAtExit(I_ShutdownTcpDriver);
+        shutdown_registered = true;
+    }
+    D_AllocKaulcom();
+    bool server = SOCK_CommonSwitches();
+    netdrv_open = UDP_Socket;
+    netdrv_ban = SOCK_AddBan;
+    netdrv_clear_bans = SOCK_EmptyBanList;
+    netdrv_banned = node_banned;
+    return server;
+}
+
+void SOCK_Get()
+{
+    kaulcom->remotenode = -1;
+    if (sock_fd < 0)
+        return;
+    sockaddr_in from{};
+    socklen_t fromlen = sizeof from;
+    // MSG_TRUNC reports the datagram's real length, so one longer than the
+    // buffer is recognised and refused instead of arriving cut short.
+    ssize_t n = recvfrom(sock_fd, kaulcom->data, sizeof kaulcom->data, MSG_TRUNC,
+                         reinterpret_cast<sockaddr *>(&from), &fromlen);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EMSGSIZE || errno == ECONNREFUSED)
+            return;
+        I_FatalError("SOCK_Get error #%d: %s\n", errno, strerror(errno));
+    }
+    if (static_cast<size_t>(n) > sizeof kaulcom->data || fromlen < sizeof from || from.sin_family != AF_INET)
+        return;
+
+    for (int i = 1; i < BROADCASTADDR; i++) {
+        if (node_used[i] && SameAddress(node_addr[i], from)) {
+            kaulcom->remotenode = static_cast<int16_t>(i);
+            kaulcom->datalength = static_cast<int16_t>(n);
+            return;
+        }
+    }
+    for (int i = 1; i < BROADCASTADDR; i++) {
+        if (node_used[i])
+            continue;
+        node_used[i] = true;
+        node_addr[i] = from;
+        char text[64];
+        AddressText(from, text, sizeof text);
+        DebugLine("New node detected: node:%d address:%s\n", i, text);
+        node_banned[i] = IsBanned(from);
+        if (node_banned[i])
+            DebugLine("This dude has been banned\n");
+        kaulcom->remotenode = static_cast<int16_t>(i);
+        kaulcom->datalength = static_cast<int16_t>(n);
+        return;
+    }
+    DebugLine("New node detected: No more free slots\n");
+}
+
+void SOCK_Send()
+{
+    int node = kaulcom->remotenode;
+    if (sock_fd < 0 || node < 1 || node > BROADCASTADDR || !node_used[node])
+        return;
+    int length = kaulcom->datalength;
+    if (length < 0 || length > MAXPACKETLENGTH)
+        return;
+    ssize_t n = sendto(sock_fd, kaulcom->data, static_cast<size_t>(length), 0,
+                       reinterpret_cast<const sockaddr *>(&node_addr[node]), sizeof node_addr[node]);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNREFUSED) {
+        char text[64];
+        AddressText(node_addr[node], text, sizeof text);
+        I_FatalError("SOCK_Send, error sending to node %d (%s) #%d: %s", node, text, errno, strerror(errno));
+    }
+}
+
+void SOCK_FreeNodenum(int node)
+{
+    if (node < 1 || node >= BROADCASTADDR)
+        return;
+    char text[64];
+    AddressText(node_addr[node], text, sizeof text);
+    DebugLine("Free node %d (%s)\n", node, text);
+    node_used[node] = false;
+    node_banned[node] = false;
+    memset(&node_addr[node], 0, sizeof node_addr[node]);
+}
+
+int SOCK_NetMakeNode(const char *host)
+{
+    char name[256];
+    snprintf(name, sizeof name, "%s", host);
+    uint16_t port = sock_server_port;
+    if (char *colon = strchr(name, ':')) {
+        *colon = '\0';
+        port = static_cast<uint16_t>(atoi(colon + 1));
+    }
+    in_addr ip{};
+    if (!inet_aton(name, &ip)) {
+        CON_Output("Resolving %s\n", name);
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_DGRAM;
+        addrinfo *found = nullptr;
+        if (getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) {
+            CON_Output("%s unknown\n", name);
+            return -1;
+        }
+        ip = reinterpret_cast<sockaddr_in *>(found->ai_addr)->sin_addr;
+        freeaddrinfo(found);
+        CON_Output("Resolved %s\n", inet_ntoa(ip));
+    }
+    for (int i = 1; i < BROADCASTADDR; i++) {
+        if (node_used[i])
+            continue;
+        node_used[i] = true;
+        node_banned[i] = false;
+        node_addr[i] = MakeAddress(ntohl(ip.s_addr), port);
+        return i;
+    }
+    return -1;
+}
+
+bool SOCK_CanSend() { return ZeroTimeSelect(true); }
+bool SOCK_CanGet() { return ZeroTimeSelect(false); }
+
+bool SOCK_AddBan(int node)
+{
+    if (ban_count >= MAXBANS || node < 1 || node >= BROADCASTADDR || !node_used[node])
+        return false;
+    ban_list[ban_count++] = node_addr[node];
+    return true;
+}
+
+void SOCK_EmptyBanList() { ban_count = 0; }
+
+void SOCK_ShutSocket()
+{
+    if (sock_fd >= 0)
+        close(sock_fd);
+    sock_fd = -1;
+}
+
+void I_ShutdownTcpDriver()
+{
+    CON_Output("I_ShutdownTcpDriver: ");
+    SOCK_ShutSocket();
+    CON_Output("shut down\n");
+}
+
+bool UDP_Socket()
+{
+    ClearNodes();
+    netdrv_send = SOCK_Send;
+    netdrv_receive = SOCK_Get;
+    netdrv_close = SOCK_ShutSocket;
+    netdrv_release_node = SOCK_FreeNodenum;
+    netdrv_resolve_node = SOCK_NetMakeNode;
+    netdrv_can_send = SOCK_CanSend;
+    netdrv_can_receive = SOCK_CanGet;
+    SOCK_ShutSocket();
+
+    sock_fd = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (sock_fd < 0)
+        I_FatalError("UDP_Socket error #%d: Can't create socket: %s", errno, strerror(errno));
+
+    sockaddr_in bind_to = MakeAddress(INADDR_ANY, 0);
+    if (M_FindArgument("-bindaddr")) {
+        const char *value = M_HasNextArgument() ? M_TakeNextArgument() : nullptr;
+        if (!value || !inet_aton(value, &bind_to.sin_addr))
+            I_FatalError("syntax: -bindaddr <ip-address>");
+    } else {
+        int yes = 1;
+        setsockopt(sock_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    }
+    bind_to.sin_port = htons(PortAfter("-clientport", "syntax: -clientport <portnum>", sock_server_port));
+    if (bind(sock_fd, reinterpret_cast<sockaddr *>(&bind_to), sizeof bind_to) < 0)
+        I_FatalError("UDP_Socket error #%d: %s", errno, strerror(errno));
+
+    int flags = fcntl(sock_fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(sock_fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        I_FatalError("UDP_Socket error. Could not set socket to non blocking mode");
+    int yes = 1;
+    if (setsockopt(sock_fd, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes) < 0)
+        I_FatalError("UDP_Socket error. Could not set socket to allow broadcast ");
+
+    int buffer = 0;
+    socklen_t len = sizeof buffer;
+    getsockopt(sock_fd, SOL_SOCKET, SO_RCVBUF, &buffer, &len);
+    CON_Output("Network system buffer: %dKb\n", buffer >> 10);
+    if (buffer < 64 * 1024) {
+        int want = 65536;
+        len = sizeof buffer;
+        if (setsockopt(sock_fd, SOL_SOCKET, SO_RCVBUF, &want, sizeof want) == 0 &&
+            getsockopt(sock_fd, SOL_SOCKET, SO_RCVBUF, &buffer, &len) == 0)
+            CON_Output("Network system buffer set to: %dKb\n", buffer >> 10);
+        else
+            CON_Output("Can't set buffer length to 64k, file transfer will be bad\n");
+    }
+
+    node_addr[0] = MakeAddress(INADDR_LOOPBACK, sock_server_port);
+    node_addr[BROADCASTADDR] = MakeAddress(INADDR_BROADCAST, sock_server_port);
+    D_AllocKaulcom();
+    kaulcom->extratics = 1;
+    packet_overhead = 28;
+    return true;
+}
+
+void SOCK_NodeAddressText(int node, char *out, size_t size)
+{
+    if (node < 0 || node > BROADCASTADDR) {
+        if (size)
+            out[0] = '\0';
+        return;
+    }
+    AddressText(node_addr[node], out, size);
+}
+
+uint16_t SOCK_BoundPort()
+{
+    if (sock_fd < 0)
+        return 0;
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (getsockname(sock_fd, reinterpret_cast<sockaddr *>(&a), &len) < 0)
+        return 0;
+    return ntohs(a.sin_port);
+}

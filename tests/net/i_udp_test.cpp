@@ -1,0 +1,252 @@
+// The BSD-sockets datagram driver on the loop-back interface.
+#include "net/i_udp.h"
+
+#include "core/m_argv.h"
+#include "net/d_net.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <deque>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A plain socket standing for another machine.
+struct Peer {
+    int fd = -1;
+    uint16_t port = 0;
+};
+
+Peer OpenPeer()
+{
+    Peer p;
+    p.fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(p.fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    timeval tv{2, 0};
+    setsockopt(p.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    socklen_t len = sizeof a;
+    getsockname(p.fd, reinterpret_cast<sockaddr *>(&a), &len);
+    p.port = ntohs(a.sin_port);
+    return p;
+}
+
+void SendTo(const Peer &p, uint16_t port, const std::vector<uint8_t> &bytes)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    ASSERT_EQ(sendto(p.fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a),
+              static_cast<ssize_t>(bytes.size()));
+}
+
+// Polls the driver until a datagram is there (loop-back delivery is
+// immediate, but the poll keeps the test independent of scheduling).
+void Receive()
+{
+    for (int i = 0; i < 200; i++) {
+        SOCK_Get();
+        if (kaulcom->remotenode != -1)
+            return;
+        usleep(1000);
+    }
+}
+
+class UdpDriver : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static char prog[] = "velk";
+        static char *argv[] = {prog, nullptr};
+        arg_count = 1;
+        arg_values = argv;
+        sock_server_port = 0; // an ephemeral port
+        SOCK_InitNetwork();
+        SOCK_EmptyBanList();
+        ASSERT_TRUE(netdrv_open());
+        port = SOCK_BoundPort();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override
+    {
+        netdrv_close();
+        for (Peer &p : peers)
+            close(p.fd);
+    }
+    Peer &NewPeer()
+    {
+        peers.push_back(OpenPeer());
+        return peers.back();
+    }
+    uint16_t port = 0;
+    std::deque<Peer> peers; // references stay valid as peers are added
+};
+
+std::string AddressOf(int node)
+{
+    char text[64];
+    SOCK_NodeAddressText(node, text, sizeof text);
+    return text;
+}
+
+TEST_F(UdpDriver, DatagramArrivesWithItsSenderAsANodeAndAReplyGoesBack)
+{
+    Peer &a = NewPeer();
+    SendTo(a, port, {1, 2, 3, 4, 5});
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    EXPECT_EQ(kaulcom->datalength, 5);
+    EXPECT_EQ(memcmp(kaulcom->data, "\1\2\3\4\5", 5), 0);
+    EXPECT_EQ(AddressOf(1), "127.0.0.1:" + std::to_string(a.port));
+    EXPECT_FALSE(netdrv_banned[1]);
+
+    // The same sender again keeps its node.
+    SendTo(a, port, {9});
+    Receive();
+    EXPECT_EQ(kaulcom->remotenode, 1);
+
+    memcpy(kaulcom->data, "reply", 5);
+    kaulcom->datalength = 5;
+    kaulcom->remotenode = 1;
+    SOCK_Send();
+    char got[16] = {};
+    EXPECT_EQ(recv(a.fd, got, sizeof got, 0), 5);
+    EXPECT_STREQ(got, "reply");
+}
+
+TEST_F(UdpDriver, NothingPendingGivesNoNode)
+{
+    SOCK_Get();
+    EXPECT_EQ(kaulcom->remotenode, -1);
+}
+
+TEST_F(UdpDriver, OversizedDatagramIsRefusedAndTheNextOneStillArrives)
+{
+    Peer &a = NewPeer();
+    SendTo(a, port, std::vector<uint8_t>(MAXPACKETLENGTH + 1, 0xAB));
+    SendTo(a, port, std::vector<uint8_t>(MAXPACKETLENGTH, 0x11));
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    EXPECT_EQ(kaulcom->datalength, MAXPACKETLENGTH);
+    EXPECT_EQ(kaulcom->data[MAXPACKETLENGTH - 1], 0x11);
+}
+
+TEST_F(UdpDriver, AnotherPortOnTheSameHostIsAnotherNode)
+{
+    Peer &a = NewPeer();
+    Peer &b = NewPeer();
+    SendTo(a, port, {1});
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    SendTo(b, port, {2});
+    Receive();
+    EXPECT_EQ(kaulcom->remotenode, 2);
+    EXPECT_EQ(kaulcom->data[0], 2);
+}
+
+TEST_F(UdpDriver, AResolvedNodeTakesOnlyDatagramsFromItsOwnAddress)
+{
+    Peer &a = NewPeer();
+    Peer &stranger = NewPeer();
+    int node = netdrv_resolve_node(("127.0.0.1:" + std::to_string(a.port)).c_str());
+    ASSERT_EQ(node, 1);
+    SendTo(stranger, port, {7});
+    Receive();
+    EXPECT_EQ(kaulcom->remotenode, 2);
+    SendTo(a, port, {8});
+    Receive();
+    EXPECT_EQ(kaulcom->remotenode, 1);
+}
+
+TEST_F(UdpDriver, ResolveUsesTheGivenPortOrTheServerPort)
+{
+    sock_server_port = 5029;
+    EXPECT_EQ(netdrv_resolve_node("10.0.0.5:6000"), 1);
+    EXPECT_EQ(AddressOf(1), "10.0.0.5:6000");
+    EXPECT_EQ(netdrv_resolve_node("10.0.0.5"), 2);
+    EXPECT_EQ(AddressOf(2), "10.0.0.5:5029");
+    EXPECT_EQ(AddressOf(32), "255.255.255.255:0"); // stored when the socket opened
+}
+
+TEST_F(UdpDriver, BannedSenderIsANodeFlaggedBannedAndTheTwentyFirstBanIsRefused)
+{
+    Peer &a = NewPeer();
+    SendTo(a, port, {1});
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    for (int i = 0; i < 20; i++)
+        EXPECT_TRUE(netdrv_ban(1));
+    EXPECT_FALSE(netdrv_ban(1));
+    netdrv_release_node(1);
+    SendTo(a, port, {2});
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    EXPECT_TRUE(netdrv_banned[1]);
+
+    netdrv_clear_bans();
+    netdrv_release_node(1);
+    SendTo(a, port, {3});
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    EXPECT_FALSE(netdrv_banned[1]);
+}
+
+TEST_F(UdpDriver, WithThirtyOnePeersAThirtySecondIsDropped)
+{
+    for (int i = 1; i <= 31; i++) {
+        Peer &p = NewPeer();
+        SendTo(p, port, {static_cast<uint8_t>(i)});
+        Receive();
+        ASSERT_EQ(kaulcom->remotenode, i);
+    }
+    Peer &last = NewPeer();
+    SendTo(last, port, {99});
+    usleep(20000);
+    SOCK_Get();
+    EXPECT_EQ(kaulcom->remotenode, -1);
+    // Releasing one makes room.
+    netdrv_release_node(5);
+    SendTo(last, port, {100});
+    Receive();
+    EXPECT_EQ(kaulcom->remotenode, 5);
+}
+
+TEST_F(UdpDriver, ClosingFreesThePort)
+{
+    netdrv_close();
+    EXPECT_EQ(SOCK_BoundPort(), 0);
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    close(fd);
+    // Nothing is sent or received without a socket.
+    SOCK_Get();
+    EXPECT_EQ(kaulcom->remotenode, -1);
+}
+
+TEST_F(UdpDriver, ASendToANodeNotInUseSendsNothing)
+{
+    Peer &a = NewPeer();
+    kaulcom->remotenode = 3;
+    kaulcom->datalength = 4;
+    SOCK_Send(); // no address: nothing to do, no fault
+    kaulcom->remotenode = 40;
+    SOCK_Send();
+    timeval tv{0, 50000};
+    setsockopt(a.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char got[8];
+    EXPECT_LT(recv(a.fd, got, sizeof got, 0), 0);
+}
+
+} // namespace
