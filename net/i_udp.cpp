@@ -377,3 +377,219 @@ uint16_t SOCK_BoundPort()
         return 0;
     return ntohs(a.sin_port);
 }
+
+// ---- The first-choice driver over SDL_net ----
+
+#include <SDL/SDL_net.h>
+
+namespace {
+
+bool sdl_started;
+UDPsocket sdl_sock;
+SDLNet_SocketSet sdl_set;
+UDPpacket sdl_packet;
+bool sdl_channel_bound[MAXNETNODES];
+
+// Frees channel ch and its node.
+void SdlUnbind(int ch)
+{
+    if (sdl_sock)
+        SDLNet_UDP_Unbind(sdl_sock, ch);
+    sdl_channel_bound[ch] = false;
+    if (ch + 1 < MAXNETNODES)
+        node_banned[ch + 1] = false;
+}
+
+bool SdlIsBanned(IPaddress a)
+{
+    sockaddr_in s = MakeAddress(ntohl(a.host), SDLNet_Read16(&a.port));
+    return IsBanned(s);
+}
+
+} // namespace
+
+bool I_SdlNetInit()
+{
+    if (SDLNet_Init() < 0) {
+        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        return false;
+    }
+    sdl_started = true;
+    D_AllocKaulcom();
+    sdl_packet.data = kaulcom->data;
+    static bool registered;
+    if (!registered) {
+        I_RegisterAtExit(I_SdlNetShutdown);
+        registered = true;
+    }
+    bool server = SOCK_CommonSwitches();
+    netdrv_open = I_SdlNetOpenSocket;
+    netdrv_ban = SOCK_AddBan;
+    netdrv_clear_bans = SOCK_EmptyBanList;
+    netdrv_banned = node_banned;
+    // Never more than the buffer it receives into.
+    sdl_packet.maxlen = hardware_max_packet < int{MAXPACKETLENGTH} ? int{hardware_max_packet} : int{MAXPACKETLENGTH};
+    return server;
+}
+
+bool I_SdlNetOpenSocket()
+{
+    ClearNodes();
+    memset(sdl_channel_bound, 0, sizeof sdl_channel_bound);
+    netdrv_send = I_SdlNetSend;
+    netdrv_receive = I_SdlNetGet;
+    netdrv_close = I_SdlNetCloseSocket;
+    netdrv_release_node = I_SdlNetFreeNodenum;
+    netdrv_resolve_node = I_SdlNetMakeNode;
+    netdrv_can_send = nullptr;
+    netdrv_can_receive = nullptr;
+    I_SdlNetCloseSocket();
+
+    uint16_t port = PortAfter("-clientport", "syntax: -clientport <portnum>", sock_server_port);
+    sdl_sock = SDLNet_UDP_Open(port);
+    if (!sdl_sock) {
+        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        return false;
+    }
+    IPaddress broadcast;
+    broadcast.host = INADDR_BROADCAST;
+    SDLNet_Write16(sock_server_port, &broadcast.port);
+    if (SDLNet_UDP_Bind(sdl_sock, BROADCASTADDR - 1, &broadcast) == -1) {
+        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        I_SdlNetCloseSocket();
+        return false;
+    }
+    sdl_channel_bound[BROADCASTADDR - 1] = true;
+    kaulcom->extratics = 1;
+    sdl_set = SDLNet_AllocSocketSet(1);
+    if (sdl_set)
+        SDLNet_UDP_AddSocket(sdl_set, sdl_sock);
+    return true;
+}
+
+void I_SdlNetGet()
+{
+    kaulcom->remotenode = -1;
+    if (!sdl_sock)
+        return;
+    sdl_packet.data = kaulcom->data;
+    if (sdl_packet.maxlen <= 0 || sdl_packet.maxlen > MAXPACKETLENGTH)
+        sdl_packet.maxlen = MAXPACKETLENGTH;
+    int got = SDLNet_UDP_Recv(sdl_sock, &sdl_packet);
+    if (got <= 0 || sdl_packet.len < 0 || sdl_packet.len > sdl_packet.maxlen)
+        return;
+    int ch = sdl_packet.channel;
+    if (ch >= 0 && ch < BROADCASTADDR - 1 && sdl_channel_bound[ch]) {
+        kaulcom->remotenode = static_cast<int16_t>(ch + 1);
+        kaulcom->datalength = static_cast<int16_t>(sdl_packet.len);
+        return;
+    }
+    for (ch = 0; ch < BROADCASTADDR - 1; ch++) {
+        if (sdl_channel_bound[ch])
+            continue;
+        if (SDLNet_UDP_Bind(sdl_sock, ch, &sdl_packet.address) == -1)
+            break;
+        sdl_channel_bound[ch] = true;
+        int node = ch + 1;
+        node_used[node] = true;
+        node_addr[node] = MakeAddress(ntohl(sdl_packet.address.host), SDLNet_Read16(&sdl_packet.address.port));
+        char text[64];
+        AddressText(node_addr[node], text, sizeof text);
+        DebugLine("New node detected: node:%d address:%s\n", node, text);
+        node_banned[node] = SdlIsBanned(sdl_packet.address);
+        if (node_banned[node])
+            DebugLine("This dude has been banned\n");
+        kaulcom->remotenode = static_cast<int16_t>(node);
+        kaulcom->datalength = static_cast<int16_t>(sdl_packet.len);
+        return;
+    }
+    DebugLine("New node detected: No more free slots\n");
+}
+
+void I_SdlNetSend()
+{
+    int node = kaulcom->remotenode;
+    int length = kaulcom->datalength;
+    if (!sdl_sock || node < 1 || node > BROADCASTADDR || !sdl_channel_bound[node - 1] || length < 0 ||
+        length > MAXPACKETLENGTH)
+        return;
+    UDPpacket out{};
+    out.channel = node - 1;
+    out.data = kaulcom->data;
+    out.len = length;
+    out.maxlen = MAXPACKETLENGTH;
+    if (SDLNet_UDP_Send(sdl_sock, out.channel, &out) == 0)
+        CON_Output("SDL_Net: %s", SDLNet_GetError());
+}
+
+void I_SdlNetFreeNodenum(int node)
+{
+    if (node < 1 || node >= BROADCASTADDR)
+        return;
+    char text[64];
+    AddressText(node_addr[node], text, sizeof text);
+    DebugLine("Free node %d (%s)\n", node, text);
+    SdlUnbind(node - 1);
+    node_used[node] = false;
+    memset(&node_addr[node], 0, sizeof node_addr[node]);
+}
+
+int I_SdlNetMakeNode(const char *host)
+{
+    if (!sdl_sock)
+        return -1;
+    char name[256];
+    snprintf(name, sizeof name, "%s", host);
+    uint16_t port = sock_server_port;
+    if (char *colon = strchr(name, ':')) {
+        *colon = '\0';
+        port = static_cast<uint16_t>(atoi(colon + 1));
+    }
+    IPaddress a;
+    if (SDLNet_ResolveHost(&a, name, port) == -1) {
+        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        return -1;
+    }
+    for (int ch = 0; ch < BROADCASTADDR - 1; ch++) {
+        if (sdl_channel_bound[ch])
+            continue;
+        int bound = SDLNet_UDP_Bind(sdl_sock, ch, &a);
+        if (bound == -1) {
+            CON_Output("SDL_Net: %s", SDLNet_GetError());
+            return -1;
+        }
+        sdl_channel_bound[ch] = true;
+        node_used[ch + 1] = true;
+        node_banned[ch + 1] = false;
+        node_addr[ch + 1] = MakeAddress(ntohl(a.host), port);
+        return bound + 1;
+    }
+    return -1;
+}
+
+void I_SdlNetCloseSocket()
+{
+    if (sdl_set) {
+        SDLNet_FreeSocketSet(sdl_set);
+        sdl_set = nullptr;
+    }
+    if (sdl_sock)
+        SDLNet_UDP_Close(sdl_sock);
+    sdl_sock = nullptr;
+}
+
+void I_SdlNetShutdown()
+{
+    I_SdlNetCloseSocket();
+    if (sdl_started)
+        SDLNet_Quit();
+    sdl_started = false;
+}
+
+uint16_t I_SdlNetBoundPort()
+{
+    if (!sdl_sock)
+        return 0;
+    IPaddress *a = SDLNet_UDP_GetPeerAddress(sdl_sock, -1);
+    return a ? SDLNet_Read16(&a->port) : 0;
+}

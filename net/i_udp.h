@@ -32,3 +32,16 @@ void I_ShutdownTcpDriver();
 void SOCK_NodeAddressText(int node, char *out, size_t size);
 // Port the open socket is bound to, 0 when none is open.
 uint16_t SOCK_BoundPort();
+
+// The first-choice driver over SDL_net: node n is UDP channel n - 1, node 32
+// (channel 31) the broadcast address. False when SDL_net cannot start.
+bool I_SdlNetInit();
+bool I_SdlNetOpenSocket();
+void I_SdlNetGet();
+void I_SdlNetSend();
+void I_SdlNetCloseSocket();
+void I_SdlNetFreeNodenum(int node);
+int I_SdlNetMakeNode(const char *host);
+void I_SdlNetShutdown();
+// Port the SDL_net socket is bound to, 0 when none is open.
+uint16_t I_SdlNetBoundPort();

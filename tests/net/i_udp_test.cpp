@@ -1,6 +1,7 @@
 // The BSD-sockets datagram driver on the loop-back interface.
 #include "net/i_udp.h"
 
+#include "core/cmd_buffer.h"
 #include "core/m_argv.h"
 #include "net/d_net.h"
 
@@ -53,7 +54,7 @@ void SendTo(const Peer &p, uint16_t port, const std::vector<uint8_t> &bytes)
 void Receive()
 {
     for (int i = 0; i < 200; i++) {
-        SOCK_Get();
+        netdrv_receive();
         if (kaulcom->remotenode != -1)
             return;
         usleep(1000);
@@ -247,6 +248,145 @@ TEST_F(UdpDriver, ASendToANodeNotInUseSendsNothing)
     setsockopt(a.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     char got[8];
     EXPECT_LT(recv(a.fd, got, sizeof got, 0), 0);
+}
+
+// The first-choice driver over SDL_net, through the same routine table.
+class SdlNetDriver : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static char prog[] = "velk";
+        static char *argv[] = {prog, nullptr};
+        arg_count = 1;
+        arg_values = argv;
+        sock_server_port = 0;
+        SOCK_EmptyBanList();
+        ASSERT_FALSE(I_SdlNetInit()); // no "-server": a client
+        ASSERT_TRUE(netdrv_open());
+        port = I_SdlNetBoundPort();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override
+    {
+        I_SdlNetShutdown();
+        for (Peer &p : peers)
+            close(p.fd);
+    }
+    Peer &NewPeer()
+    {
+        peers.push_back(OpenPeer());
+        return peers.back();
+    }
+    uint16_t port = 0;
+    std::deque<Peer> peers;
+};
+
+TEST_F(SdlNetDriver, SendersGetTheirOwnNodesAndRepliesReachThem)
+{
+    Peer &a = NewPeer();
+    Peer &b = NewPeer();
+    SendTo(a, port, {1, 2, 3});
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    EXPECT_EQ(kaulcom->datalength, 3);
+    SendTo(b, port, {4});
+    Receive();
+    EXPECT_EQ(kaulcom->remotenode, 2);
+    SendTo(a, port, {5});
+    Receive();
+    EXPECT_EQ(kaulcom->remotenode, 1);
+    EXPECT_EQ(kaulcom->data[0], 5);
+
+    memcpy(kaulcom->data, "hi", 2);
+    kaulcom->datalength = 2;
+    kaulcom->remotenode = 2;
+    netdrv_send();
+    char got[8] = {};
+    EXPECT_EQ(recv(b.fd, got, sizeof got, 0), 2);
+    EXPECT_STREQ(got, "hi");
+}
+
+TEST_F(SdlNetDriver, OversizedDatagramNeverWritesPastTheBuffer)
+{
+    Peer &a = NewPeer();
+    SendTo(a, port, std::vector<uint8_t>(MAXPACKETLENGTH + 200, 0x5A));
+    Receive();
+    // SDL_net cannot tell a cut datagram: it arrives cut to the buffer.
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    EXPECT_EQ(kaulcom->datalength, MAXPACKETLENGTH);
+    EXPECT_EQ(kaulcom->data[MAXPACKETLENGTH - 1], 0x5A);
+}
+
+TEST_F(SdlNetDriver, ResolvedNodeIsItsChannelPlusOne)
+{
+    EXPECT_EQ(netdrv_resolve_node("10.0.0.5:6000"), 1);
+    EXPECT_EQ(AddressOf(1), "10.0.0.5:6000");
+    netdrv_release_node(1);
+    EXPECT_EQ(netdrv_resolve_node("10.0.0.5"), 1);
+    EXPECT_EQ(AddressOf(1), "10.0.0.5:0"); // the server port, 0 in this test
+}
+
+TEST_F(SdlNetDriver, ClosingFreesThePort)
+{
+    netdrv_close();
+    EXPECT_EQ(I_SdlNetBoundPort(), 0);
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    close(fd);
+}
+
+TEST_F(SdlNetDriver, ABannedAddressBecomesANodeFlaggedBanned)
+{
+    Peer &a = NewPeer();
+    SendTo(a, port, {1});
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    ASSERT_TRUE(netdrv_ban(1));
+    netdrv_release_node(1);
+    SendTo(a, port, {2});
+    Receive();
+    ASSERT_EQ(kaulcom->remotenode, 1);
+    EXPECT_TRUE(netdrv_banned[1]);
+}
+
+struct SwitchCase {
+    std::vector<const char *> args;
+    bool server;
+    int largest_packet;
+    uint32_t bandwidth;
+    int port;
+};
+
+TEST(NetSwitches, ServerAndConnectSetTheLimits)
+{
+    CMD_Setup();
+    const SwitchCase cases[] = {
+        {{"-server"}, true, 512, 16000, 5029},
+        {{"-server", "-udpport", "6000"}, true, 512, 16000, 6000},
+        {{"-udpport"}, false, 1450, 3000, 0},
+        {{"-connect", "10.0.0.5"}, false, 512, 3000, 5029},
+        {{"-connect"}, false, 1450, 800000, 5029},
+    };
+    for (const SwitchCase &c : cases) {
+        std::vector<char *> argv = {const_cast<char *>("velk")};
+        for (const char *a : c.args)
+            argv.push_back(const_cast<char *>(a));
+        argv.push_back(nullptr);
+        arg_count = static_cast<int>(argv.size()) - 1;
+        arg_values = argv.data();
+        sock_server_port = 5029;
+        hardware_max_packet = 1450;
+        net_bandwidth = 3000;
+        EXPECT_EQ(SOCK_CommonSwitches(), c.server) << c.args[0];
+        EXPECT_EQ(hardware_max_packet, c.largest_packet) << c.args[0];
+        EXPECT_EQ(net_bandwidth, c.bandwidth) << c.args[0];
+        EXPECT_EQ(sock_server_port, c.port) << c.args[0];
+    }
+    arg_count = 0;
+    arg_values = nullptr;
 }
 
 } // namespace
