@@ -136,8 +136,11 @@ bool SOCK_CommonSwitches()
     }
     if (M_FindArgument("-connect")) {
         if (M_HasNextArgument()) {
-            char line[300];
-            snprintf(line, sizeof line, "connect \"%s\"\n", M_TakeNextArgument());
+            // Quoted as one word, so a quote in the text cannot end it and
+            // start another command.
+            char word[260], line[300];
+            CMD_QuoteWord(M_TakeNextArgument(), word, sizeof word);
+            snprintf(line, sizeof line, "connect %s\n", word);
             CMD_QueueText(line);
             hardware_max_packet = 512;
         } else {

@@ -352,6 +352,14 @@ TEST_F(SdlNetDriver, ABannedAddressBecomesANodeFlaggedBanned)
     EXPECT_TRUE(netdrv_banned[1]);
 }
 
+void SetUpCommandsOnce()
+{
+    static bool done;
+    if (!done)
+        CMD_Setup();
+    done = true;
+}
+
 struct SwitchCase {
     std::vector<const char *> args;
     bool server;
@@ -362,7 +370,7 @@ struct SwitchCase {
 
 TEST(NetSwitches, ServerAndConnectSetTheLimits)
 {
-    CMD_Setup();
+    SetUpCommandsOnce();
     const SwitchCase cases[] = {
         {{"-server"}, true, 512, 16000, 5029},
         {{"-server", "-udpport", "6000"}, true, 512, 16000, 6000},
@@ -384,6 +392,46 @@ TEST(NetSwitches, ServerAndConnectSetTheLimits)
         EXPECT_EQ(hardware_max_packet, c.largest_packet) << c.args[0];
         EXPECT_EQ(net_bandwidth, c.bandwidth) << c.args[0];
         EXPECT_EQ(sock_server_port, c.port) << c.args[0];
+    }
+    arg_count = 0;
+    arg_values = nullptr;
+}
+
+std::vector<std::string> connect_lines;
+void RecordConnect()
+{
+    std::string words;
+    for (int i = 1; i < CMD_ArgCount(); i++)
+        words += std::string(i > 1 ? "|" : "") + CMD_Arg(i);
+    connect_lines.push_back(words);
+}
+
+TEST(NetSwitches, ConnectQueuesOneConnectCommandWithTheAddressAsOneWord)
+{
+    SetUpCommandsOnce();
+    if (!CMD_IsCommand("connect"))
+        CMD_Register("connect", RecordConnect);
+    struct {
+        const char *address; // null: "-connect" alone
+        const char *words;
+    } cases[] = {
+        {"10.0.0.5:6000", "10.0.0.5:6000"},
+        {nullptr, "any"},
+        {"a\";quit;\"b", "a;quit;b"}, // the quotes are dropped: still one word
+    };
+    for (const auto &c : cases) {
+        std::vector<char *> argv = {const_cast<char *>("velk"), const_cast<char *>("-connect")};
+        if (c.address)
+            argv.push_back(const_cast<char *>(c.address));
+        argv.push_back(nullptr);
+        arg_count = static_cast<int>(argv.size()) - 1;
+        arg_values = argv.data();
+        CMD_RunQueue(); // lines other tests left queued
+        connect_lines.clear();
+        EXPECT_FALSE(SOCK_CommonSwitches());
+        CMD_RunQueue();
+        ASSERT_EQ(connect_lines.size(), 1u) << c.words;
+        EXPECT_EQ(connect_lines[0], c.words);
     }
     arg_count = 0;
     arg_values = nullptr;
