@@ -394,7 +394,8 @@ int P_AttemptMove(mobj_t *object, fixed_t x, fixed_t y, int allow_dropoff)
         return 0;
     if (!(object->flags & OF_PASSTHROUGH)) {
         int64_t step = STEP_LIMIT;
-        if (object->player && object->momz > FRACUNIT)
+        if (object->player &&
+            (object->momz > FRACUNIT || object->state == &state_table[2138]))
             step = 0;
         if (object->type == 66)
             step = 0;
@@ -531,4 +532,25 @@ int P_SectorMoved(sector_t *sector, int crush)
     }
     P_RefitSector(sector);
     return crush_nofit;
+}
+
+// Low-friction ground grips harder the faster the object goes.
+fixed_t P_MoveFactorBySpeed(mobj_t *object)
+{
+    fixed_t factor = object->movefactor;
+    if ((object->flags & (0x200 | 0x1000)) || object->friction == ORIG_FRICTION) {
+        factor = 2048;
+    } else if (object->friction < ORIG_FRICTION + 1) {
+        fixed_t speed = P_RoughDistance(object->momx, object->momy);
+        int64_t f = factor;
+        if (speed >= 60001)
+            f *= 8;
+        else if (speed > 30000)
+            f *= 4;
+        else if (speed > 15000)
+            f *= 2;
+        factor = P_Clamp(f);
+    }
+    object->movefactor = 2048;
+    return factor;
 }

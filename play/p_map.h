@@ -46,6 +46,8 @@ int P_SectorMoved(sector_t *sector, int crush);
 int P_RefitObjectHeight(mobj_t *object);
 fixed_t P_FloorHeightAt(fixed_t x, fixed_t y, fixed_t z, fixed_t height);
 void P_RecordSpecialLine(linedef_t *line);
+// The move factor for the object's speed on its ground; resets its own to 2048.
+fixed_t P_MoveFactorBySpeed(mobj_t *object);
 
 // Rebuilds the object's list of touched sectors for a box around (x, y),
 // reusing the list the last detach left in sector_node_list.
