@@ -189,6 +189,37 @@ TEST_F(MoveMap, RisingFloorLiftsAStandingObject)
     EXPECT_EQ(mo->floorspeed, 8 * U);
 }
 
+TEST_F(MoveMap, LoweredCeilingLeavesADamageableObjectNoRoom)
+{
+    mobj_t *hurt = Put(40, 64, 56, OF_DAMAGEABLE);
+    map_sectors[0].ceilingheight = 40 * U;
+    EXPECT_EQ(P_SectorMoved(&map_sectors[0], 1), 1);
+    EXPECT_EQ(hurt->ceilingz, 40 * U);
+    EXPECT_EQ(hurt->z, 0) << "stays on its floor";
+    P_DetachFromMap(hurt);
+    hurt->subsector = nullptr;
+
+    // Scenery that cannot be hurt only takes the new heights.
+    mobj_t *prop = Put(40, 64, 56);
+    EXPECT_EQ(P_SectorMoved(&map_sectors[0], 1), 0);
+    EXPECT_EQ(prop->ceilingz, 40 * U);
+}
+
+TEST_F(MoveMap, RelocateSkipsTheRulesAndTakesTheNewHeights)
+{
+    mobj_t *mo = Put(64, 64, 56);
+    P_RelocateObject(mo, 448 * U, 64 * U, 49 * U); // into D, where it would not fit
+    EXPECT_EQ(mo->x, 448 * U);
+    EXPECT_EQ(mo->z, 49 * U);
+    EXPECT_EQ(mo->subsector->sector, &map_sectors[3]);
+    EXPECT_EQ(mo->floorz, 49 * U);
+    EXPECT_EQ(mo->ceilingz, 89 * U);
+    EXPECT_EQ(map_sectors[0].thinglist, nullptr);
+    EXPECT_EQ(map_sectors[0].touching_thinglist, nullptr);
+    ASSERT_NE(mo->touching_sectorlist, nullptr);
+    EXPECT_EQ(mo->touching_sectorlist->sector, &map_sectors[3]);
+}
+
 } // namespace
 
 namespace
