@@ -1,30 +1,64 @@
-// Collision and movement: the probe, touch nodes and moves.
+// Collision and movement: the position probe, moves with their step and
+// drop-off rules, re-fitting objects after a plane moved, and the lists of
+// sectors each object touches.
 #pragma once
+
+#include "core/m_fixed.h"
 
 #include <cstdint>
 
 struct mobj_t;
-struct touchnode_t;
 struct precip_t;
 struct sector_t;
+struct linedef_t;
 
-// Stand-in until the module is built: one node per pair of object and
-// sector the object's box overlaps, on the object's and the sector's lists.
+// One pair of object and sector whose box the object overlaps; it sits on
+// the object's list (tprev/tnext) and on the sector's list (sprev/snext).
 struct touchnode_t {
     sector_t *sector;
-    mobj_t *object;
-    touchnode_t *object_prev, *object_next;
-    touchnode_t *sector_prev, *sector_next;
+    mobj_t *object; // a precip_t for precipitation nodes
+    touchnode_t *tprev, *tnext;
+    touchnode_t *sprev, *snext;
     int32_t visited;
 };
 
-// Stand-in until the module is built.
-extern mobj_t *probe_object;  // the object under test
-// Rebuilds the object's list of touched sectors from its position.
-void P_BuildTouchList(mobj_t *object);
+// Probe results, valid after P_ProbePosition.
+extern mobj_t *probe_object;
+extern uint32_t probe_flags;
+extern fixed_t probe_x, probe_y;
+extern fixed_t probe_box[4]; // top, bottom, left, right
+extern fixed_t probe_floorz, probe_ceilingz, probe_dropoffz;
+extern fixed_t probe_sectorfloorz, probe_sectorceilingz;
+extern linedef_t *probe_ceilingline;
+extern linedef_t *probe_blockingline;
+extern mobj_t *probe_floor_object;
+extern int probe_floatok;
+// Crossed special lines of the last probe.
+extern linedef_t **probe_special_lines;
+extern int32_t probe_special_count;
+
+int P_ProbePosition(mobj_t *object, fixed_t x, fixed_t y);
+int P_ProbeLineCallback(linedef_t *line);
+int P_AttemptMove(mobj_t *object, fixed_t x, fixed_t y, int allow_dropoff);
+int P_SceneryAttemptMove(mobj_t *object, fixed_t x, fixed_t y);
+void P_RelocateObject(mobj_t *object, fixed_t x, fixed_t y, fixed_t z);
+int P_SectorMoved(sector_t *sector, int crush);
+int P_RefitObjectHeight(mobj_t *object);
+fixed_t P_FloorHeightAt(fixed_t x, fixed_t y, fixed_t z, fixed_t height);
+void P_RecordSpecialLine(linedef_t *line);
+// The move factor for the object's speed on its ground; resets its own to 2048.
+fixed_t P_MoveFactorBySpeed(mobj_t *object);
+
+// Rebuilds the object's list of touched sectors for a box around (x, y),
+// reusing the list the last detach left in sector_node_list.
+void P_BuildTouchList(mobj_t *object, fixed_t x, fixed_t y);
+void P_BuildTouchList(mobj_t *object); // at the object's own spot
+void P_BuildPrecipTouchList(precip_t *object, fixed_t x, fixed_t y);
 void P_BuildPrecipTouchList(precip_t *object);
-// Empties the touch-node free lists at level load.
+void P_FreeTouchNodeList(touchnode_t *list);
+void P_FreePrecipTouchNodeList(touchnode_t *list);
+touchnode_t *P_FreeTouchNode(touchnode_t *node);
+touchnode_t *P_FreePrecipTouchNode(touchnode_t *node);
+// Empties the touch-node free lists at level load (the nodes died with the level).
+void P_ResetTouchNodePools();
 void P_ClearTouchNodeFreeLists();
-// Stand-in until the module is built: whether the object could stand at (x, y).
-#include "core/m_fixed.h"
-bool P_ProbePosition(mobj_t *object, fixed_t x, fixed_t y);

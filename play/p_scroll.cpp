@@ -69,7 +69,7 @@ bool IsFofLineSpecial(int special)
 void CarryOnFloor(sector_t *sec, fixed_t x, fixed_t y)
 {
     const sector_t *hs = SectorAt(sec->heightsec);
-    for (touchnode_t *n = sec->touching_thinglist; n; n = n->sector_next) {
+    for (touchnode_t *n = sec->touching_thinglist; n; n = n->snext) {
         mobj_t *mo = n->object;
         if (!mo || (mo->flags & OF_PASSTHROUGH))
             continue;
@@ -93,7 +93,7 @@ void CarryOnFofTops(sector_t *control, fixed_t x, fixed_t y)
             sector_t *target = SectorAt(s);
             if (!target)
                 break;
-            for (touchnode_t *n = target->touching_thinglist; n; n = n->sector_next) {
+            for (touchnode_t *n = target->touching_thinglist; n; n = n->snext) {
                 mobj_t *mo = n->object;
                 if (!mo || (mo->flags & (OF_PASSTHROUGH | OF_WEIGHTLESS)))
                     continue;
@@ -291,7 +291,7 @@ void P_FrictionTic(thinker_t *thinker)
     sector_t *sec = SectorAt(fr->affected);
     if (!sec)
         return;
-    for (touchnode_t *n = sec->touching_thinglist; n; n = n->sector_next) {
+    for (touchnode_t *n = sec->touching_thinglist; n; n = n->snext) {
         mobj_t *mo = n->object;
         if (!mo || (mo->flags & (OF_WEIGHTLESS | OF_PASSTHROUGH)) || mo->z != mo->floorz)
             continue;
@@ -343,7 +343,7 @@ void P_PusherTic(thinker_t *thinker)
     }
 
     const sector_t *control = p->referrer ? SectorAt(p->control) : nullptr;
-    for (touchnode_t *n = sec->touching_thinglist; n; n = n->sector_next) {
+    for (touchnode_t *n = sec->touching_thinglist; n; n = n->snext) {
         mobj_t *mo = n->object;
         if (!mo)
             continue;

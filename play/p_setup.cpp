@@ -1033,7 +1033,7 @@ int P_BuildLevel(int map, int skill, const char *source)
         CON_Render();
         I_PresentFrame();
     }
-    P_ClearTouchNodeFreeLists();
+    P_ResetTouchNodePools();
     if (netgame || multiplayer)
         devmode = 0;
     mapmusic = h->musicslot;

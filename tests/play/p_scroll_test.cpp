@@ -5,6 +5,7 @@
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_scroll.h"
+#include "play/p_sectorutil.h"
 #include "play/p_user.h"
 
 #include <cstring>
@@ -43,7 +44,7 @@ class SurfaceFx : public ::testing::Test
         touchnode_t *n = nodes.back().get();
         n->object = mo;
         n->sector = &map_sectors[sector];
-        n->sector_next = map_sectors[sector].touching_thinglist;
+        n->snext = map_sectors[sector].touching_thinglist;
         map_sectors[sector].touching_thinglist = n;
         return mo;
     }
@@ -124,6 +125,59 @@ TEST_F(SurfaceFx, CarrierMovesObjectsOnTheFloorOnly)
     // 4 x 0xE800 / 0x10000 units, and -2 x that over 2.
     EXPECT_EQ(player_slots[0].cmomx, 4 * 0xE800);
     EXPECT_EQ(player_slots[0].cmomy, -2 * 0xE800);
+}
+
+TEST_F(SurfaceFx, CarrierOfA3DFloorMovesObjectsOnItsTop)
+{
+    // Sector 0's first line makes a block in sector 1 (tag 7); the block's
+    // top is sector 0's ceiling, 128.
+    linedef_t *line = map_sectors[0].lines[0];
+    line->special = 25;
+    line->tag = 7;
+    map_sectors[1].tag = 7;
+    P_InitTagLists();
+    mobj_t *ontop = Object(1, 128 * U);
+    mobj_t *below = Object(1, 16 * U);
+    P_AddScroller(SC_CARRYFOF, 3 * U, U, -1, 0, 0);
+    P_ScrollerTic(Last());
+    EXPECT_EQ(ontop->momx, 3 * U);
+    EXPECT_EQ(ontop->momy, U);
+    EXPECT_EQ(below->momx, 0);
+}
+
+// A wind block from control sector 0 in sector 1, 32 to 64 units high.
+struct windcase_t {
+    fixed_t z;        // bottom of a 32-unit object
+    int16_t special;  // of the control sector
+    fixed_t momx;     // after one tic of magnitude 4
+};
+constexpr windcase_t wind_cases[] = {
+    {40 * U, 0x200, 4 * 512}, // middle 56 inside: submerged
+    {60 * U, 0x200, 2 * 512}, // middle 76 above the top, bottom inside: at the surface
+    {10 * U, 0x200, 0},       // middle 26 below the block
+    {70 * U, 0x200, 0},       // bottom above the top
+    {40 * U, 0, 0},           // the control sector does not push
+};
+
+TEST_F(SurfaceFx, PusherThroughA3DFloorTestsTheBlock)
+{
+    for (const windcase_t &c : wind_cases) {
+        SetUp();
+        fixed_t top = 64 * U, bottom = 32 * U;
+        linedef_t master{};
+        master.frontsector = &map_sectors[0];
+        fof_t block{};
+        block.top_height = &top;
+        block.bottom_height = &bottom;
+        block.master_line = &master;
+        map_sectors[1].ffloors = &block;
+        map_sectors[0].special = c.special;
+        mobj_t *mo = Object(1, c.z, OF_SHOVABLE);
+        P_AddPusher(PU_WIND, 4 * U, 0, nullptr, 1, 0);
+        P_PusherTic(Last());
+        map_sectors[1].ffloors = nullptr;
+        EXPECT_EQ(mo->momx, c.momx) << c.z / U;
+    }
 }
 
 TEST_F(SurfaceFx, FrictionTakesTheLowerValueAndOnlyOnTheFloor)
@@ -225,11 +279,12 @@ TEST_F(SurfaceFx, PointPusherPullsOrPushes)
         source.y = 64 * U;
         source.type = c.type;
         source.health = c.options;
-        source.flags = OF_NOBLOCKLINK;
+        source.flags = OF_NOBLOCKLINK | OF_NOSECTORLINK;
         thing.x = 96 * U;
         thing.y = 64 * U;
         thing.height = 32 * U;
         thing.player = &player_slots[0];
+        thing.flags = OF_NOSECTORLINK; // only the blockmap matters here
         player_slots[0].cmomx = 0;
         P_AttachToMap(&source);
         P_AttachToMap(&thing);
@@ -250,12 +305,13 @@ TEST_F(SurfaceFx, PointPusherByAngleAndOutOfReach)
     source.x = source.y = 64 * U;
     source.type = 23;
     source.health = 2;
-    source.flags = OF_NOBLOCKLINK;
+    source.flags = OF_NOBLOCKLINK | OF_NOSECTORLINK;
     near.x = 96 * U;
     near.y = 64 * U;
     far.x = 64 * U;
     far.y = 200 * U; // 136 units: beyond the reach
     near.player = far.player = &player_slots[0];
+    near.flags = far.flags = OF_NOSECTORLINK; // only the blockmap matters here
     P_AttachToMap(&source);
     P_AttachToMap(&near);
     P_AttachToMap(&far);
