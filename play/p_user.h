@@ -1,6 +1,7 @@
 // The player record and the per-tic player think.
 #pragma once
 
+#include "core/m_fixed.h"
 #include "game/d_ticcmd.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ struct player_t {
     uint8_t mare;
     int32_t charflags;  // stand-in until the module is built
     int32_t halfrun;    // stand-in until the module is built
+    fixed_t cmomx, cmomy; // stand-in until the module is built: conveyor momentum
 };
 
 constexpr int FLASHINGTICS = 105;

@@ -85,3 +85,27 @@ subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y)
             return nullptr;
     return ss;
 }
+
+// Stand-in until the module is built: by octant through the tangent table.
+angle_t R_AngleBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2)
+{
+    int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+    if (dx == 0 && dy == 0)
+        return 0;
+    auto t = [](int64_t num, int64_t den) {
+        return tantoangle[M_SlopeToTangentIndex(unsigned(num), unsigned(den))];
+    };
+    // The tangent index only needs the ratio, so halve both until they fit.
+    while (dx > 0x7FFFFFFF || dx < -0x7FFFFFFF || dy > 0x7FFFFFFF || dy < -0x7FFFFFFF) {
+        dx /= 2;
+        dy /= 2;
+    }
+    if (dx >= 0) {
+        if (dy >= 0)
+            return dx > dy ? t(dy, dx) : ANG90 - 1 - t(dx, dy);
+        return dx > -dy ? angle_t(0) - t(-dy, dx) : ANG270 + t(dx, -dy);
+    }
+    if (dy >= 0)
+        return -dx > dy ? ANG180 - 1 - t(dy, -dx) : ANG90 + t(-dx, dy);
+    return -dx > -dy ? ANG180 + t(-dy, -dx) : ANG270 - 1 - t(-dx, -dy);
+}

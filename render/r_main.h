@@ -49,3 +49,8 @@ int R_SideOfSeg(fixed_t x, fixed_t y, const seg_t *seg);
 subsector_t *R_LocateSubsector(fixed_t x, fixed_t y);
 // The same, or null when the point lies behind any seg of that subsector.
 subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y);
+
+// Stand-in until the module is built: the binary angle of the direction from
+// (x1, y1) toward (x2, y2), 0 for the same point.
+#include "core/tables.h"
+angle_t R_AngleBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2);
