@@ -13,3 +13,7 @@ void R_BuildLevelColormaps() {}
 void R_ClearColormaps() {}
 void *R_LoadFlatLump(int) { return nullptr; }
 void R_PreloadLevelGraphics() {}
+// Stand-in until the module is built.
+int R_CheckTextureNumForName(const char *) { return -1; }
+int32_t numtextures;
+int32_t *texturetranslation;

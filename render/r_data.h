@@ -18,3 +18,8 @@ void R_ClearColormaps();
 void *R_LoadFlatLump(int lump);
 // Precaches the level's flats, side textures, sky and sprites (software mode).
 void R_PreloadLevelGraphics();
+// Stand-in until the module is built.
+// Texture number of a name, -1 when no texture has it.
+int R_CheckTextureNumForName(const char *name);
+extern int32_t numtextures;
+extern int32_t *texturetranslation; // numtextures entries: shown texture per texture
