@@ -4,10 +4,15 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "render/r_data.h"
+#include "core/w_wad.h"
+#include "core/z_zone.h"
+#include "tests/support/run_program.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +84,90 @@ TEST(SurfaceAnim, MalformedDefinitionsReadSafely)
     const uint8_t endonly[] = {255};
     P_ReadAnimDefs(endonly, sizeof endonly);
     EXPECT_EQ(surfaceanims[0].kind, -1);
+}
+
+// Makes an archive of the named empty-ish lumps (plus an optional ANIMATED
+// lump) the only loaded archive.
+void LoadLumps(const std::string &file, const std::vector<std::string> &names,
+               const std::vector<uint8_t> *animated)
+{
+    if (!zone_heap)
+        Z_CreateHeap(32);
+    wadwriter_t wad = WW_Begin("PWAD");
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    for (const std::string &n : names)
+        WW_AddLump(wad, n, pixel);
+    if (animated)
+        WW_AddLump(wad, "ANIMATED", *animated);
+    std::string path = T_ScratchFolder() + "/" + file;
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    std::vector<char *> paths = {path.data(), nullptr};
+    ASSERT_TRUE(W_InitMultipleFiles(paths.data()));
+}
+
+void PutRecord(std::vector<uint8_t> &out, uint8_t kind, const char *last, const char *first,
+               uint32_t speed)
+{
+    uint8_t r[23] = {};
+    r[0] = kind;
+    std::strncpy(reinterpret_cast<char *>(r + 1), last, 9);
+    std::strncpy(reinterpret_cast<char *>(r + 10), first, 9);
+    for (int i = 0; i < 4; i++)
+        r[19 + i] = uint8_t(speed >> (8 * i));
+    out.insert(out.end(), r, r + 23);
+}
+
+// An ANIMATED lump with a flat run SLUDGE1..SLUDGE3 (lumps 1..3) at 5 tics and
+// a run whose first flat is missing; a level flat on SLUDGE2 is bound at phase 1.
+TEST(SurfaceAnim, AnimatedLumpBindsFlatRuns)
+{
+    std::vector<uint8_t> anim;
+    PutRecord(anim, 0, "SLUDGE3", "SLUDGE1", 0x105); // 261 tics: high bytes count
+    PutRecord(anim, 0, "NOPE9", "NOPE1", 4);
+    anim.push_back(255);
+    LoadLumps("anim.wad", {"OTHER", "SLUDGE1", "SLUDGE2", "SLUDGE3"}, &anim);
+    P_InitPicAnims();
+    ASSERT_NE(surfaceanims, nullptr);
+    EXPECT_EQ(surfaceanims[0].kind, 0);
+    EXPECT_EQ(surfaceanims[0].first, 1);
+    EXPECT_EQ(surfaceanims[0].last, 3);
+    EXPECT_EQ(surfaceanims[0].numpics, 3);
+    EXPECT_EQ(surfaceanims[0].speed, 261);
+    EXPECT_EQ(surfaceanims[1].kind, -1);
+
+    levelflat_t flats[2] = {};
+    std::memcpy(flats[0].name, "SLUDGE2", 7);
+    flats[0].lumpnum = 2;
+    std::memcpy(flats[1].name, "OTHER", 5);
+    flats[1].lumpnum = 0;
+    level_flats = flats;
+    num_level_flats = 2;
+    P_SetupFlatAnimations();
+    EXPECT_EQ(flats[0].baselumpnum, 1);
+    EXPECT_EQ(flats[0].animseq, 1);
+    EXPECT_EQ(flats[0].numpics, 3);
+    EXPECT_EQ(flats[0].speed, 261);
+    EXPECT_EQ(flats[1].speed, 0);
+    leveltime = 261 * 2; // two steps on from phase 1: back to the first flat
+    P_AnimateSurfaces();
+    EXPECT_EQ(flats[0].lumpnum, 1);
+    EXPECT_EQ(flats[1].lumpnum, 0);
+    level_flats = nullptr;
+    num_level_flats = 0;
+}
+
+// Without an ANIMATED lump the built-in runs whose flats exist are used.
+TEST(SurfaceAnim, BuiltInRunsWithoutAnimatedLump)
+{
+    LoadLumps("builtin.wad", {"LAVA1", "LAVA2", "LAVA3", "LAVA4", "NUKAGE1"}, nullptr);
+    P_InitPicAnims();
+    ASSERT_NE(surfaceanims, nullptr);
+    // NUKAGE1 exists but NUKAGE3 does not: that run is skipped.
+    EXPECT_EQ(surfaceanims[0].kind, 0);
+    EXPECT_EQ(surfaceanims[0].first, 0);
+    EXPECT_EQ(surfaceanims[0].last, 3);
+    EXPECT_EQ(surfaceanims[0].speed, 8);
+    EXPECT_EQ(surfaceanims[1].kind, -1);
 }
 
 TEST(Weather, ChangesAsAsked)
