@@ -1,0 +1,120 @@
+#include "core/con_console.h"
+#include "core/z_zone.h"
+#include "play/p_addons.h"
+#include "play/p_header.h"
+#include "tools/ww_wadwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+// Runs the call and returns what it printed to the console log.
+std::string Capture(const std::function<void()> &call)
+{
+    if (!zone_heap)
+        Z_CreateHeap(32);
+    FILE *capture = std::tmpfile();
+    FILE *previous = debug_log;
+    debug_log = capture;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    call();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    debug_log = previous;
+    std::string out;
+    std::rewind(capture);
+    char chunk[256];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, capture)) > 0)
+        out.append(chunk, n);
+    std::fclose(capture);
+    return out;
+}
+
+bool Contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST(Addons, ArchiveWithMapAndHeaderReadsTheHeaderAndGivesTheLowestMap)
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddMarker(wad, "MAP03");
+    WW_AddText(wad, "MAP03D", "LEVEL 3\nLevelName = Cliff Run\n");
+    WW_AddMarker(wad, "MAP02");
+    WW_AddMarker(wad, "MAP01X"); // a sixth character other than D: no map lump
+    ASSERT_TRUE(WW_WriteFile(wad, "maps.wad"));
+    P_ResetMapHeader(3);
+    int first = -1;
+    bool ok = false;
+    std::string out = Capture([&] { ok = P_AddWadFile("maps.wad", &first); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(first, 2);
+    EXPECT_TRUE(Contains(out, "MAP03\n"));
+    EXPECT_TRUE(Contains(out, "MAP03D\n"));
+    EXPECT_TRUE(Contains(out, "MAP02\n"));
+    EXPECT_FALSE(Contains(out, "MAP01X"));
+    EXPECT_FALSE(Contains(out, "no maps added"));
+    EXPECT_STREQ(P_MapHeader(3)->levelname, "CLIFF RUN");
+}
+
+TEST(Addons, ArchiveWithoutMapsSaysSoAndGivesNoMap)
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddText(wad, "D_RUNMUS", "x");
+    ASSERT_TRUE(WW_WriteFile(wad, "nomaps.wad"));
+    int first = -1;
+    bool ok = false;
+    std::string out = Capture([&] { ok = P_AddWadFile("nomaps.wad", &first); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(Contains(out, "no maps added\n"));
+    EXPECT_TRUE(Contains(out, "1 musics replaced\n"));
+}
+
+TEST(Addons, MissingOrBadFileGivesTheMessage)
+{
+    std::string cases[] = {"absent.wad", "junk.wad"};
+    ASSERT_TRUE(WW_WriteBytes("junk.wad", std::vector<uint8_t>{'J', 'U', 'N', 'K', 1, 2}));
+    for (const std::string &name : cases) {
+        int first = -1;
+        bool ok = true;
+        std::string out = Capture([&] { ok = P_AddWadFile(name.c_str(), &first); });
+        EXPECT_FALSE(ok) << name;
+        EXPECT_EQ(first, 0) << name;
+        EXPECT_TRUE(Contains(out, "couldn't load wad file " + name + "\n")) << out;
+    }
+}
+
+TEST(Addons, ZefFileIsAddedAsArchiveAndOtherNamesAreLumps)
+{
+    std::string zef = "LEVEL 9\nLevelName = Zed Way\n";
+    ASSERT_TRUE(WW_WriteBytes("extra.zef", std::vector<uint8_t>(zef.begin(), zef.end())));
+    P_ResetMapHeader(9);
+    int r = -1;
+    Capture([&] { r = P_LoadZefFileOrLump("extra.zef"); });
+    EXPECT_EQ(r, 1);
+    EXPECT_STREQ(P_MapHeader(9)->levelname, "ZED WAY");
+
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddText(wad, "RUNME", "LEVEL 11\nLevelName = Lump Road\n");
+    ASSERT_TRUE(WW_WriteFile(wad, "runme.wad"));
+    Capture([] { P_AddWadFile("runme.wad", nullptr); });
+    P_ResetMapHeader(11);
+    std::string out = Capture([&] { r = P_LoadZefFileOrLump("RUNME"); });
+    EXPECT_EQ(r, 1);
+    EXPECT_TRUE(Contains(out, "Loading ZEF lump: RUNME\n"));
+    EXPECT_STREQ(P_MapHeader(11)->levelname, "LUMP ROAD");
+
+    out = Capture([&] { r = P_LoadZefFileOrLump("NOSUCH"); });
+    EXPECT_EQ(r, 0);
+    EXPECT_FALSE(Contains(out, "Loading ZEF lump"));
+}
