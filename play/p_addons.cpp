@@ -3,13 +3,17 @@
 #include "core/w_wad.h"
 #include "game/g_game.h"
 #include "play/p_header.h"
+#include "play/p_level.h"
+#include "play/p_setup.h"
 #include "play/zef_script.h"
 
 #include "core/con_console.h"
 #include "core/m_misc.h"
 #include "sound/s_sound.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 void P_RunMapHeaderLumps()
@@ -118,3 +122,26 @@ void P_SpawnLevelEmblems(int) {}
 // Stand-in until the module is built.
 void P_ResetLevelObjects() {}
 void P_MarkPassedCheckpoints() {}
+
+// The lump argument names the map's THINGS lump; the file is written from the
+// things in memory, so the lump itself is never read.
+void P_WriteThingsLump(int)
+{
+    size_t count = num_things > 0 && map_things ? size_t(num_things) : 0;
+    uint8_t *buffer = static_cast<uint8_t *>(std::malloc(count * 20 + 1));
+    if (!buffer) {
+        CON_Output("No more free memory for thingwriting!\n");
+        return;
+    }
+    uint8_t *p = buffer;
+    for (size_t i = 0; i < count; i++) {
+        const mapthing_t &t = map_things[i];
+        int16_t fields[5] = {t.x, t.y, t.angle, t.savedtype ? t.savedtype : t.type, t.options};
+        for (int16_t f : fields) {
+            *p++ = uint8_t(uint16_t(f) & 0xFF);
+            *p++ = uint8_t(uint16_t(f) >> 8);
+        }
+    }
+    M_WriteWholeFile("newthings.lmp", buffer, size_t(p - buffer));
+    std::free(buffer);
+}

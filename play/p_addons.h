@@ -17,3 +17,5 @@ void P_SpawnLevelEmblems(int spawn_emblems);
 // Stand-in until the module is built: a reload-free restart of the level.
 void P_ResetLevelObjects();
 void P_MarkPassedCheckpoints();
+// Writes the current map things to "newthings.lmp" in the THINGS layout.
+void P_WriteThingsLump(int lump);

@@ -2,11 +2,14 @@
 #include "core/z_zone.h"
 #include "play/p_addons.h"
 #include "play/p_header.h"
+#include "play/p_level.h"
+#include "play/p_setup.h"
 #include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -117,4 +120,27 @@ TEST(Addons, ZefFileIsAddedAsArchiveAndOtherNamesAreLumps)
     out = Capture([&] { r = P_LoadZefFileOrLump("NOSUCH"); });
     EXPECT_EQ(r, 0);
     EXPECT_FALSE(Contains(out, "Loading ZEF lump"));
+}
+
+TEST(Addons, WriteThingsGivesTheSavedTypeBackInTheThingsLayout)
+{
+    mapthing_t things[2] = {};
+    things[0] = {-2, 300, 90, 1, 7, 0, 0, nullptr};
+    things[1] = {5, -1, 0, 300, 4, 0, 4005, nullptr}; // spawned as another type
+    mapthing_t *saved = map_things;
+    int32_t saved_count = num_things;
+    map_things = things;
+    num_things = 2;
+    P_WriteThingsLump(-1);
+    map_things = saved;
+    num_things = saved_count;
+    FILE *f = std::fopen("newthings.lmp", "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t bytes[32];
+    size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    const uint8_t expect[20] = {0xFE, 0xFF, 0x2C, 0x01, 0x5A, 0x00, 0x01, 0x00, 0x07, 0x00,
+                                0x05, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xA5, 0x0F, 0x04, 0x00};
+    ASSERT_EQ(n, 20u);
+    EXPECT_EQ(std::memcmp(bytes, expect, 20), 0);
 }
