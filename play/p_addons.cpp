@@ -3,9 +3,18 @@
 #include "core/w_wad.h"
 #include "game/g_game.h"
 #include "play/p_header.h"
+#include "play/p_level.h"
+#include "play/p_setup.h"
 #include "play/zef_script.h"
 
+#include "core/con_console.h"
+#include "core/m_misc.h"
+#include "sound/s_sound.h"
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 void P_RunMapHeaderLumps()
 {
@@ -18,15 +27,121 @@ void P_RunMapHeaderLumps()
     }
 }
 
-// Stand-in until the module is built.
-bool P_AddWadFile(const char *, int *first_map)
+// The new archive's lumps named "DS..." replace the sounds of the same name.
+static void P_CountReplacedSounds(const archive_t *a)
 {
-    *first_map = 0;
-    return false;
+    int count = 0;
+    for (uint32_t i = 0; i < a->lump_count; i++) {
+        const char *n = a->lumps[i].name;
+        if (std::strncmp(n, "DS", 2) != 0)
+            continue;
+        for (int s = 0; s < NUMSFX; s++) {
+            if (!sfx_table[s].name || std::strncmp(n + 2, sfx_table[s].name, 6) != 0)
+                continue;
+            count++;
+            if (devmode)
+                CON_Output("Sound %.8s replaced\n", n);
+        }
+    }
+    if (!devmode && count > 0)
+        CON_Output("%d sounds replaced\n", count);
 }
-void P_LoadZefFileOrLump(const char *) {}
+
+static void P_CountReplacedMusic(const archive_t *a)
+{
+    int count = 0;
+    for (uint32_t i = 0; i < a->lump_count; i++) {
+        const char *n = a->lumps[i].name;
+        if (std::strncmp(n, "D_", 2) != 0)
+            continue;
+        count++;
+        if (devmode)
+            CON_Output("Music %.8s replaced\n", n);
+    }
+    if (!devmode && count > 0)
+        CON_Output("%d musics replaced\n", count);
+}
+
+bool P_AddWadFile(const char *name, int *first_map)
+{
+    if (first_map)
+        *first_map = 0;
+    int index = name ? W_OpenArchive(name) : -1;
+    if (index < 0 || index >= wad_file_count || !wad_files[index]) {
+        CON_Output("couldn't load wad file %s\n", name ? name : "");
+        return false;
+    }
+    const archive_t *a = wad_files[index];
+    P_CountReplacedSounds(a);
+    P_CountReplacedMusic(a);
+
+    int lowest = 0;
+    for (uint32_t i = 0; i < a->lump_count; i++) {
+        // Directory names are not NUL-terminated at eight characters.
+        char n[9];
+        std::memcpy(n, a->lumps[i].name, 8);
+        n[8] = 0;
+        if (std::strncmp(n, "MAP", 3) != 0 || !n[3] || !n[4])
+            continue;
+        int map = M_ParseMapCode(n[3], n[4]);
+        if (n[5] == 'D') {
+            int lump = W_FindLumpByName(n);
+            if (map > 0 && lump != -1 && W_LumpSize(lump) > 0) {
+                P_ResetMapHeader(map);
+                ZEF_ReadLump(lump);
+            }
+        } else if (n[5]) {
+            continue;
+        }
+        CON_Output("%s\n", n);
+        if (map > 0 && (lowest == 0 || map < lowest))
+            lowest = map;
+    }
+    if (lowest == 0)
+        CON_Output("no maps added\n");
+    if (first_map)
+        *first_map = lowest;
+    return true;
+}
+
+int P_LoadZefFileOrLump(const char *name)
+{
+    if (!name)
+        return 0;
+    if (std::strstr(name, ".zef"))
+        return P_AddWadFile(name, nullptr) ? 1 : 0;
+    int lump = W_FindLumpByName(name);
+    if (lump == -1)
+        return 0;
+    CON_Output("Loading ZEF lump: %s\n", name);
+    ZEF_ReadLump(lump);
+    return 1;
+}
 void P_SetLevelSky(int) {}
 void P_SpawnLevelEmblems(int) {}
 // Stand-in until the module is built.
 void P_ResetLevelObjects() {}
 void P_MarkPassedCheckpoints() {}
+
+// The lump argument names the map's THINGS lump; the file is written from the
+// things in memory, so the lump itself is never read.
+void P_WriteThingsLump(int)
+{
+    size_t count = num_things > 0 && map_things ? size_t(num_things) : 0;
+    uint8_t *buffer = static_cast<uint8_t *>(std::malloc(count * 20 + 1));
+    if (!buffer) {
+        CON_Output("No more free memory for thingwriting!\n");
+        return;
+    }
+    uint8_t *p = buffer;
+    for (size_t i = 0; i < count; i++) {
+        const mapthing_t &t = map_things[i];
+        int16_t fields[5] = {t.x, t.y, t.angle, t.savedtype ? t.savedtype : t.type, t.options};
+        for (int16_t f : fields) {
+            *p++ = uint8_t(uint16_t(f) & 0xFF);
+            *p++ = uint8_t(uint16_t(f) >> 8);
+        }
+    }
+    M_WriteWholeFile("newthings.lmp", buffer, size_t(p - buffer));
+    std::free(buffer);
+}

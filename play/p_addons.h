@@ -4,11 +4,12 @@
 // Runs the map-header lumps of the loaded archives.
 void P_RunMapHeaderLumps();
 
-// Stand-in until the module is built.
-// Adds an archive at run time; its lowest-numbered map goes to first_map (0 none).
+// Adds an archive at run time; its lowest-numbered map goes to first_map (0
+// none; may be null). False, with a message, when it cannot be opened.
 bool P_AddWadFile(const char *name, int *first_map);
-// Loads a ".zef" file, or else the lump of that name, through the script reader.
-void P_LoadZefFileOrLump(const char *name);
+// Loads a ".zef" file, or else the lump of that name, through the script
+// reader; 1 when something was run, 0 when nothing was found.
+int P_LoadZefFileOrLump(const char *name);
 // Sets the level's sky from a sky number.
 void P_SetLevelSky(int skynum);
 // Spawns the placed emblems of the current map (0: emblem objects not spawned).
@@ -16,3 +17,5 @@ void P_SpawnLevelEmblems(int spawn_emblems);
 // Stand-in until the module is built: a reload-free restart of the level.
 void P_ResetLevelObjects();
 void P_MarkPassedCheckpoints();
+// Writes the current map things to "newthings.lmp" in the THINGS layout.
+void P_WriteThingsLump(int lump);
