@@ -589,17 +589,27 @@ void ZEF_RunScript(zefbuffer_t *buffer)
 // ---------------------------------------------------------------------------
 // Object blocks
 
-void ZEF_ReadThingBlock(zefbuffer_t *buffer, int type)
+// The next line of an object block that has a key: line keeps its text
+// (comment and newline cut) for the value, work holds the key words. False
+// at the end of the block.
+static bool ReadKeyedLine(zefbuffer_t *buffer, char *line, char *work, char **key)
 {
-    char line[LINESIZE];
     while (ReadBodyLine(line, buffer)) {
         CutComment(line);
         StripNewline(line);
-        char work[LINESIZE];
         std::memcpy(work, line, LINESIZE);
-        char *key = FirstWord(work, nullptr);
-        if (!key)
-            continue;
+        *key = FirstWord(work, nullptr);
+        if (*key)
+            return true;
+    }
+    return false;
+}
+
+void ZEF_ReadThingBlock(zefbuffer_t *buffer, int type)
+{
+    char line[LINESIZE], work[LINESIZE];
+    char *key;
+    while (ReadKeyedLine(buffer, line, work, &key)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         const thingkey_t *found = nullptr;
         for (const thingkey_t &k : thing_keys)
@@ -688,15 +698,9 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
 
 void ZEF_ReadSoundBlock(zefbuffer_t *buffer, int sound)
 {
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        CutComment(line);
-        StripNewline(line);
-        char work[LINESIZE];
-        std::memcpy(work, line, LINESIZE);
-        char *key = FirstWord(work, nullptr);
-        if (!key)
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key;
+    while (ReadKeyedLine(buffer, line, work, &key)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         sfxrecord_t &s = sfx_table[sound];
         if (std::strcmp(key, "SINGULAR") == 0)
@@ -712,15 +716,9 @@ void ZEF_ReadSoundBlock(zefbuffer_t *buffer, int sound)
 
 void ZEF_ReadSpriteBlock(zefbuffer_t *buffer, int sprite)
 {
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        CutComment(line);
-        StripNewline(line);
-        char work[LINESIZE];
-        std::memcpy(work, line, LINESIZE);
-        char *key = FirstWord(work, nullptr);
-        if (!key)
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key;
+    while (ReadKeyedLine(buffer, line, work, &key)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         if (std::strcmp(key, "LIGHTTYPE") != 0) {
             ZEF_Warning("Sprite %d: unknown word '%s'\n", sprite, key);
@@ -734,15 +732,9 @@ void ZEF_ReadSpriteBlock(zefbuffer_t *buffer, int sprite)
 
 void ZEF_ReadLightBlock(zefbuffer_t *buffer, int light)
 {
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        CutComment(line);
-        StripNewline(line);
-        char work[LINESIZE];
-        std::memcpy(work, line, LINESIZE);
-        char *key = FirstWord(work, nullptr);
-        if (!key)
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key;
+    while (ReadKeyedLine(buffer, line, work, &key)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         const char *eq = std::strchr(line, '=');
         float fvalue = eq ? std::strtof(eq + 1, nullptr) : 0.0f;
@@ -1004,15 +996,9 @@ void ZEF_ReadHudItemBlock(zefbuffer_t *buffer, int item)
 void ZEF_ReadEmblemBlock(zefbuffer_t *buffer, int emblem)
 {
     emblem_t &e = emblem_table[emblem - 1];
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        CutComment(line);
-        StripNewline(line);
-        char work[LINESIZE];
-        std::memcpy(work, line, LINESIZE);
-        char *key = FirstWord(work, nullptr);
-        if (!key)
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key;
+    while (ReadKeyedLine(buffer, line, work, &key)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         if (std::strcmp(key, "X") == 0)
             e.x = int16_t(value);
