@@ -406,6 +406,31 @@ static fixed_t P_CellStep(fixed_t num, fixed_t den)
     return fixed_t(q);
 }
 
+// One axis of the cell walk: the cell step along a (from cell t1 to t2) and,
+// for the other axis b, its step per cell of a and where it meets a's first
+// cell boundary (in the walk's 9-bit fraction).
+static int P_CellWalkAxis(fixed_t a1, fixed_t a2, int t1, int t2, fixed_t b1, fixed_t b2,
+                          fixed_t *bstep, fixed_t *bintercept)
+{
+    int mapstep;
+    fixed_t partial;
+    if (t2 > t1) {
+        mapstep = 1;
+        partial = FRACUNIT - ((a1 >> 7) & (FRACUNIT - 1));
+        *bstep = P_CellStep(P_Sub(b2, b1), P_Abs(P_Sub(a2, a1)));
+    } else if (t2 < t1) {
+        mapstep = -1;
+        partial = (a1 >> 7) & (FRACUNIT - 1);
+        *bstep = P_CellStep(P_Sub(b2, b1), P_Abs(P_Sub(a2, a1)));
+    } else {
+        mapstep = 0;
+        partial = FRACUNIT;
+        *bstep = 256 * FRACUNIT;
+    }
+    *bintercept = fixed_t(uint32_t(b1 >> 7) + uint32_t(FixedProduct(partial, *bstep)));
+    return mapstep;
+}
+
 int P_WalkTrace(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags, crossingfunc_t callback)
 {
     validcount++;
@@ -427,37 +452,9 @@ int P_WalkTrace(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags, cross
     int xt1 = ox1 >> MAPBLOCKSHIFT, yt1 = oy1 >> MAPBLOCKSHIFT;
     int xt2 = ox2 >> MAPBLOCKSHIFT, yt2 = oy2 >> MAPBLOCKSHIFT;
 
-    int mapxstep, mapystep;
-    fixed_t partial, xstep, ystep;
-    if (xt2 > xt1) {
-        mapxstep = 1;
-        partial = FRACUNIT - ((ox1 >> 7) & (FRACUNIT - 1));
-        ystep = P_CellStep(P_Sub(oy2, oy1), P_Abs(P_Sub(ox2, ox1)));
-    } else if (xt2 < xt1) {
-        mapxstep = -1;
-        partial = (ox1 >> 7) & (FRACUNIT - 1);
-        ystep = P_CellStep(P_Sub(oy2, oy1), P_Abs(P_Sub(ox2, ox1)));
-    } else {
-        mapxstep = 0;
-        partial = FRACUNIT;
-        ystep = 256 * FRACUNIT;
-    }
-    fixed_t yintercept = fixed_t(uint32_t(oy1 >> 7) + uint32_t(FixedProduct(partial, ystep)));
-
-    if (yt2 > yt1) {
-        mapystep = 1;
-        partial = FRACUNIT - ((oy1 >> 7) & (FRACUNIT - 1));
-        xstep = P_CellStep(P_Sub(ox2, ox1), P_Abs(P_Sub(oy2, oy1)));
-    } else if (yt2 < yt1) {
-        mapystep = -1;
-        partial = (oy1 >> 7) & (FRACUNIT - 1);
-        xstep = P_CellStep(P_Sub(ox2, ox1), P_Abs(P_Sub(oy2, oy1)));
-    } else {
-        mapystep = 0;
-        partial = FRACUNIT;
-        xstep = 256 * FRACUNIT;
-    }
-    fixed_t xintercept = fixed_t(uint32_t(ox1 >> 7) + uint32_t(FixedProduct(partial, xstep)));
+    fixed_t xstep, ystep, xintercept, yintercept;
+    int mapxstep = P_CellWalkAxis(ox1, ox2, xt1, xt2, oy1, oy2, &ystep, &yintercept);
+    int mapystep = P_CellWalkAxis(oy1, oy2, yt1, yt2, ox1, ox2, &xstep, &xintercept);
 
     int mapx = xt1, mapy = yt1;
     for (int count = 0; count < 64; count++) {
