@@ -3,6 +3,7 @@
 // 320x200 screen scaled by 4. The glyphs are the base data's own heads-up
 // font, read straight from the generated "velk.wad".
 #include "platform/i_video.h"
+#include "core/m_flags.h"
 #include "render/v_text.h"
 #include "render/v_video.h"
 

@@ -2,6 +2,7 @@
 // '+' arguments, cut into lines and words and run as commands, aliases or
 // console variables.
 #include "core/cmd_buffer.h"
+#include "core/m_flags.h"
 
 #include <climits>
 #include <cstdio>

@@ -2,6 +2,7 @@
 // log, the text ring and standard error; the input line runs typed text
 // through the command buffer; key bindings run while the console is closed.
 #include "core/con_console.h"
+#include "core/m_flags.h"
 
 #include <cstdarg>
 #include <cstdlib>

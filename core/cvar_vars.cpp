@@ -2,6 +2,7 @@
 // against their possible values, network variables changed through net text
 // command 4.
 #include "core/cvar_vars.h"
+#include "core/m_flags.h"
 #include "core/m_misc.h"
 
 #include <climits>

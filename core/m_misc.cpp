@@ -1,4 +1,5 @@
 #include "core/m_misc.h"
+#include "core/m_flags.h"
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"

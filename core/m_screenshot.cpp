@@ -1,4 +1,5 @@
 #include "core/m_screenshot.h"
+#include "core/m_flags.h"
 
 #include "core/con_console.h"
 #include "core/cvar_vars.h"

@@ -1,6 +1,7 @@
 // WAD archives: directories read once, a name index for lookups, lumps read
 // on demand into zone blocks that stay cached per lump.
 #include "core/w_wad.h"
+#include "core/m_flags.h"
 
 #include "core/con_console.h"
 #include "core/m_bytes.h"

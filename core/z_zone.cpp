@@ -1,5 +1,6 @@
 // Zone memory: a next-fit allocator over one block taken at start-up.
 #include "core/z_zone.h"
+#include "core/m_flags.h"
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"

@@ -1,5 +1,6 @@
 // Stand-in until the heads-up display is built.
 #include "frontend/hu_stuff.h"
+#include "core/m_flags.h"
 
 #include "game/d_main.h"
 #include "render/v_text.h"

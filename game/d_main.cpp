@@ -1,4 +1,5 @@
 #include "game/d_main.h"
+#include "core/m_flags.h"
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
@@ -50,8 +51,6 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-int dedicated;
-int verbose;
 
 char *startup_files[48];
 char data_folder[256];

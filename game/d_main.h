@@ -7,8 +7,6 @@
 
 struct cvchoice_t;
 
-extern int dedicated; // "-dedicated": a server without screen or local player
-extern int verbose;   // "-debug": developer messages on (index of the switch)
 
 extern char *startup_files[48];   // null-terminated list of archives to open
 extern char data_folder[256];     // folder of the main data file

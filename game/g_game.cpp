@@ -1,4 +1,5 @@
 #include "game/g_game.h"
+#include "core/m_flags.h"
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
@@ -56,7 +57,6 @@ int secondarydisplayplayer;
 bool time_attack_mode;
 bool singledemo;
 bool paused;
-int devmode;
 
 ticcmd_t tic_commands[BACKUPTICS][32];
 // Stand-in until the module is built.

@@ -56,7 +56,6 @@ extern int secondarydisplayplayer;
 extern bool time_attack_mode; // a time-attack run is recorded
 extern bool singledemo;       // "-playdemo": quit when the demo ends
 extern bool paused;
-extern int devmode; // developer mode (the devmode command)
 
 // Every player's tic commands of the last 32 tics; tic t uses row t % 32.
 constexpr int BACKUPTICS = 32;

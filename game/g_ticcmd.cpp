@@ -1,4 +1,5 @@
 #include "game/g_ticcmd.h"
+#include "core/m_flags.h"
 
 #include "core/cvar_vars.h"
 #include "game/d_main.h"

@@ -1,5 +1,6 @@
 // Stand-in until the client/server layer is built.
 #include "net/d_clisrv.h"
+#include "core/m_flags.h"
 
 bool is_server = true;
 bool netgame;

@@ -1,5 +1,6 @@
 // Stand-in until the net text commands are built.
 #include "net/d_netcmd.h"
+#include "core/m_flags.h"
 #include "net/d_clisrv.h"
 
 // Until the net layer sends them, text commands of the local player take

@@ -3,6 +3,7 @@
 // their first datagram or a resolve brought them, node 32 is broadcast.
 
 #include "net/i_udp.h"
+#include "core/m_flags.h"
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"

@@ -1,5 +1,6 @@
 // The SDL event pump, key translation and the mouse.
 #include "platform/i_input.h"
+#include "core/m_flags.h"
 
 #include <SDL.h>
 

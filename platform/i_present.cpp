@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/con_console.h"
+#include "core/m_flags.h"
 #include "game/d_main.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"

@@ -1,6 +1,7 @@
 // Video start-up, the selectable modes, software and OpenGL surfaces, the
 // filter surfaces, the renderer driver table and the video console items.
 #include "platform/i_video.h"
+#include "core/m_flags.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -27,7 +28,6 @@
 
 // Until the first mode, the software state of the start-up size.
 vidstate_t vidstate = {0, nullptr, 320, 320, 200, 0, 0, 0, 1, 1, 1.0f, 1.0f, 1, 65536, 0};
-int render_system = RENDER_OPENGL;
 renderdriver_t render_driver;
 bool graphics_started;
 

@@ -30,8 +30,6 @@ struct vidstate_t {
 };
 extern vidstate_t vidstate;
 
-enum { RENDER_SOFTWARE = 1, RENDER_OPENGL = 4, RENDER_NONE = 5 };
-extern int render_system;
 // True once the full-screen mode list has been prepared.
 extern bool fullscreen_list_ready;
 

@@ -1,4 +1,5 @@
 #include "play/p_addons.h"
+#include "core/m_flags.h"
 
 #include "core/w_wad.h"
 #include "game/g_game.h"

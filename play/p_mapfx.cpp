@@ -1,4 +1,5 @@
 #include "play/p_mapfx.h"
+#include "core/m_flags.h"
 
 #include "play/p_sectorutil.h"
 

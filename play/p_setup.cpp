@@ -1,4 +1,5 @@
 #include "play/p_setup.h"
+#include "core/m_flags.h"
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"

@@ -2,6 +2,7 @@
 // headers and the console, so every number that indexes a table is checked
 // here and every text is copied with its field's size.
 #include "play/zef_script.h"
+#include "core/m_flags.h"
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"

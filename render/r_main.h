@@ -28,6 +28,7 @@ void R_PaintBackScreen();
 void R_RestoreViewBorder();
 
 #include "core/cvar_vars.h"
+#include "core/m_flags.h"
 extern cvar_t cv_splitscreen;
 // The 64x64 flat that fills the screen behind a reduced view; null until loaded.
 extern uint8_t *background_flat;

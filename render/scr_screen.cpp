@@ -2,6 +2,7 @@
 // of a frame, derives the scale factors of the virtual 320x200 screen, carves
 // the software screens and installs the drawers for the screen depth.
 #include "render/scr_screen.h"
+#include "core/m_flags.h"
 
 #include "core/con_console.h"
 #include "core/cvar_vars.h"

@@ -1,6 +1,7 @@
 // Text in the heads-up, title and credits fonts; palette lumps through the
 // gamma rows into the RGBA palette of the display.
 #include "render/v_text.h"
+#include "core/m_flags.h"
 
 #include "core/con_console.h"
 #include "core/w_wad.h"

@@ -3,6 +3,7 @@
 // object coordinates, and none may write outside a screen. In 16-bit screens
 // the drawers write the 15-bit colour of each palette index.
 #include "render/v_video.h"
+#include "core/m_flags.h"
 
 #include "core/con_console.h"
 #include "core/m_bytes.h"

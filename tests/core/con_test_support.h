@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/cmd_buffer.h"
+#include "core/m_flags.h"
 #include "core/con_console.h"
 #include "platform/i_video.h"
 #include "render/v_video.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/cmd_buffer.h"
+#include "core/m_flags.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "frontend/menu/m_menu.h"

@@ -1,4 +1,5 @@
 #include "core/m_argv.h"
+#include "core/m_flags.h"
 #include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
 

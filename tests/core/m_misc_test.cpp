@@ -1,4 +1,5 @@
 #include "core/m_misc.h"
+#include "core/m_flags.h"
 #include "core/z_zone.h"
 #include "game/d_main.h"
 #include "game/g_input.h"

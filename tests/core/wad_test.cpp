@@ -1,4 +1,5 @@
 #include "core/m_argv.h"
+#include "core/m_flags.h"
 #include "core/m_bytes.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"

@@ -1,4 +1,5 @@
 #include "core/cmd_buffer.h"
+#include "core/m_flags.h"
 #include "core/m_argv.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"

@@ -1,4 +1,5 @@
 #include "tests/support/run_program.h"
+#include "core/m_flags.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "game/d_main.h"
+#include "core/m_flags.h"
 
 #include "core/m_argv.h"
 #include "core/w_wad.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/cvar_vars.h"
+#include "core/m_flags.h"
 #include "game/d_event.h"
 #include "game/d_main.h"
 #include "game/g_game.h"

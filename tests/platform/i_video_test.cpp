@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/cmd_buffer.h"
+#include "core/m_flags.h"
 #include "core/cvar_vars.h"
 #include "core/m_argv.h"
 #include "game/d_event.h"

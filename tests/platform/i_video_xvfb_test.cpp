@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/m_argv.h"
+#include "core/m_flags.h"
 #include "game/d_event.h"
 #include "game/d_main.h"
 #include "platform/i_input.h"

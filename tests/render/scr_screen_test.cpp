@@ -1,5 +1,6 @@
 // Screen set-up: scale factors, mode requests and the drawers per depth.
 #include "core/cvar_vars.h"
+#include "core/m_flags.h"
 #include "core/m_argv.h"
 #include "game/d_main.h"
 #include "platform/i_video.h"

@@ -1,5 +1,6 @@
 // Text measuring and drawing in the three fonts, and the gamma rows.
 #include "core/con_console.h"
+#include "core/m_flags.h"
 #include "platform/i_video.h"
 #include "render/v_text.h"
 #include "render/v_video.h"

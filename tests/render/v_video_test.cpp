@@ -1,5 +1,6 @@
 // The 2D drawers on small screens, with the pixels worked out by hand.
 #include "core/con_console.h"
+#include "core/m_flags.h"
 #include "platform/i_video.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
