@@ -37,12 +37,6 @@
 #include <cstdio>
 #include <cstring>
 
-int gamestate;
-int gameaction;
-int current_gametype;
-int next_gametype = -1;
-int game_skill = 2;
-int16_t current_map = 1;
 int32_t nextmap;
 int32_t tokens_held, tokens_collected;
 int32_t spstage_start = 1, racestage_start = 1;
@@ -56,7 +50,6 @@ int shown_player;
 int secondarydisplayplayer;
 bool time_attack_mode;
 bool singledemo;
-bool paused;
 
 ticcmd_t tic_commands[BACKUPTICS][32];
 // Stand-in until the module is built.
@@ -858,9 +851,6 @@ const char *G_MapLumpName2(int map)
 }
 
 // stand-in until the module is built
-bool demo_recording;
-bool demo_playback;
-bool modifiedgame;
 bool mod_keeps_data;
 uint32_t progress_flags;
 uint8_t map_visited[1035];

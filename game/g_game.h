@@ -3,45 +3,13 @@
 #pragma once
 
 #include "game/d_ticcmd.h"
+#include "play/p_game.h"
 
 #include <cstdint>
 
 struct event_t;
 struct mapthing_t;
 
-// What the main loop runs and draws (GS_ values).
-enum gamestate_t : int32_t {
-    GS_NONE,
-    GS_LEVEL,
-    GS_INTERMISSION,
-    GS_ACTTEXT,
-    GS_ATTRACT,
-    GS_EVALUATION,
-    GS_INTRO,
-    GS_INTRO2,
-    GS_CUTSCENE,
-    GS_ENDING,
-    GS_TITLE,
-    GS_MENUART,
-    GS_OPTIONSART,
-    GS_CREDITS,
-    GS_TIMEATTACK,
-    GS_IDLE,
-    GS_WAITING,
-};
-
-enum gameaction_t : int32_t {
-    GA_NOTHING,
-    GA_COMPLETED,
-    GA_NEXTMAP,
-};
-
-extern int gamestate;        // a gamestate_t value
-extern int gameaction;       // a gameaction_t value
-extern int current_gametype; // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
-extern int next_gametype;    // the type of the next map change, -1 keeps the current
-extern int game_skill;       // 1..5
-extern int16_t current_map;  // 1..1035
 extern int32_t nextmap;      // the next map's number minus one
 extern int32_t tokens_held, tokens_collected;
 extern int32_t spstage_start, racestage_start;
@@ -55,7 +23,6 @@ extern int shown_player;
 extern int secondarydisplayplayer;
 extern bool time_attack_mode; // a time-attack run is recorded
 extern bool singledemo;       // "-playdemo": quit when the demo ends
-extern bool paused;
 
 // Every player's tic commands of the last 32 tics; tic t uses row t % 32.
 constexpr int BACKUPTICS = 32;
@@ -115,9 +82,6 @@ const char *G_MapLumpName2(int map);
 
 // stand-in until the module is built: demos, cheats, the game-data file and
 // the save and load driver.
-extern bool demo_recording;
-extern bool demo_playback;
-extern bool modifiedgame;
 extern bool mod_keeps_data;
 extern uint32_t progress_flags;
 void G_BuildCheatTable();
