@@ -714,24 +714,27 @@ static void D_DrawNetStatistics()
     }
 }
 
-void D_DrawFrame()
+// Mode changes, the scale and the view size before anything is drawn; 1 when
+// the whole screen must be drawn again.
+static int D_PrepareScreen()
 {
-    if (dedicated || no_draw)
-        return;
-
     if (pending_video_mode && !frame_wipe)
         SCR_ApplyModeRequest();
     if (vidstate.recalc)
         SCR_RecalcScale();
+    if (!view_resize_pending)
+        return 0;
+    R_RecomputeView();
+    last_frame_gamestate = -1;
+    border_draw_count = 3;
+    return 1;
+}
 
-    int redraw_all = 0;
-    if (view_resize_pending) {
-        R_RecomputeView();
-        last_frame_gamestate = -1;
-        border_draw_count = 3;
-        redraw_all = 1;
-    }
-
+// On a change of game state the last frame melts away first (software) or the
+// screen waits (OpenGL); the software renderer then captures the screen that
+// this frame's wipe starts from.
+static void D_WipeOutLastFrame()
+{
     frame_wipe = gamestate != drawn_gamestate;
     if (frame_wipe && Software())
         WIPE_CaptureStart();
@@ -753,7 +756,12 @@ void D_DrawFrame()
     } else if (render_system != 5 && frame_wipe) {
         D_WaitLoop(31);
     }
+}
 
+// The picture of the screens outside the level, and the level's automap and
+// border; sets *redraw_all when the level's whole screen must be drawn again.
+static void D_DrawStatePicture(int *redraw_all)
+{
     switch (gamestate) {
     case 1:
         if (gametic) {
@@ -762,7 +770,7 @@ void D_DrawFrame()
                 AM_Draw();
             if (frame_wipe || menu_was_open || (render_system != 1 && render_system != 5) ||
                 vidstate.recalc)
-                redraw_all = 1;
+                *redraw_all = 1;
         }
         break;
     case 2:
@@ -808,43 +816,57 @@ void D_DrawFrame()
     default:
         break;
     }
+}
 
+// The level: the back screen, the view border, the players' views (the
+// second one in the lower half on the software renderer), the status bar and
+// the heads-up overlay.
+static void D_DrawLevel(int redraw_all)
+{
+    if (last_frame_gamestate != 1)
+        R_PaintBackScreen();
+    if (!automap_active && view_width != vidstate.width) {
+        border_draw_count = 3;
+        R_RestoreViewBorder();
+        border_draw_count--;
+    }
+    if (!automap_active && !dedicated && cv_renderview.value) {
+        player_t *first = &player_slots[shown_player];
+        if (first->mo) {
+            if (Software())
+                R_DrawPlayerView(first);
+            else
+                HWR_DrawPlayerView(0, first);
+        }
+        player_t *second = &player_slots[secondarydisplayplayer];
+        if (secondarydisplayplayer != consoleplayer && second->mo) {
+            if (Software()) {
+                view_window_y = vidstate.height / 2;
+                view_rows = view_rows_second;
+                R_DrawPlayerView(second);
+                view_window_y = 0;
+                view_rows = view_rows_first;
+            } else {
+                HWR_DrawPlayerView(1, second);
+            }
+        }
+    }
+    ST_Paint(redraw_all);
+    HU_PaintOverlay();
+}
+
+// Draws the current game state and notes it as drawn.
+static void D_DrawGameState(int redraw_all)
+{
+    D_DrawStatePicture(&redraw_all);
+
+    // Between the two intro states the screen melts as at a change of state.
     if ((gamestate == 6 && last_frame_gamestate == 7) ||
         (gamestate == 7 && last_frame_gamestate == 6))
         frame_wipe = 1;
 
-    if (gamestate == 1) {
-        if (last_frame_gamestate != 1)
-            R_PaintBackScreen();
-        if (!automap_active && view_width != vidstate.width) {
-            border_draw_count = 3;
-            R_RestoreViewBorder();
-            border_draw_count--;
-        }
-        if (!automap_active && !dedicated && cv_renderview.value) {
-            player_t *first = &player_slots[shown_player];
-            if (first->mo) {
-                if (Software())
-                    R_DrawPlayerView(first);
-                else
-                    HWR_DrawPlayerView(0, first);
-            }
-            player_t *second = &player_slots[secondarydisplayplayer];
-            if (secondarydisplayplayer != consoleplayer && second->mo) {
-                if (Software()) {
-                    view_window_y = vidstate.height / 2;
-                    view_rows = view_rows_second;
-                    R_DrawPlayerView(second);
-                    view_window_y = 0;
-                    view_rows = view_rows_first;
-                } else {
-                    HWR_DrawPlayerView(1, second);
-                }
-            }
-        }
-        ST_Paint(redraw_all);
-        HU_PaintOverlay();
-    }
+    if (gamestate == 1)
+        D_DrawLevel(redraw_all);
 
     if (gamestate != last_frame_gamestate && gamestate != 1)
         V_SelectPalette(0);
@@ -852,7 +874,12 @@ void D_DrawFrame()
     last_frame_gamestate = gamestate;
     menu_was_open = menu_open;
     drawn_gamestate = gamestate;
+    vidstate.recalc = 0;
+}
 
+// The pause sign, the console and the menu over the game state.
+static void D_DrawOverlays()
+{
     if (paused && (!menu_open || netgame)) {
         const patch_t *pause = static_cast<const patch_t *>(W_LoadPatchByName("M_PAUSE", ZT_CACHE));
         if (pause) {
@@ -861,17 +888,15 @@ void D_DrawFrame()
         }
     }
 
-    vidstate.recalc = 0;
-
     if (gamestate != 14)
         CON_Render();
     M_DrawActivePage();
-    D_UpdateSession();
-    if (G_ExitGameRequested()) {
-        D_ExitGame();
-        G_ClearExitGameRequest();
-    }
+}
 
+// Shows the frame with the net statistics over it; on a change of game state
+// the frame melts in (software) or the screen waits (OpenGL) instead.
+static void D_ShowFrame()
+{
     if (!frame_wipe) {
         if (cv_netstat.value)
             D_DrawNetStatistics();
@@ -882,6 +907,22 @@ void D_DrawFrame()
     } else if (render_system != 5) {
         D_WaitLoop(31);
     }
+}
+
+void D_DrawFrame()
+{
+    if (dedicated || no_draw)
+        return;
+    int redraw_all = D_PrepareScreen();
+    D_WipeOutLastFrame();
+    D_DrawGameState(redraw_all);
+    D_DrawOverlays();
+    D_UpdateSession();
+    if (G_ExitGameRequested()) {
+        D_ExitGame();
+        G_ClearExitGameRequest();
+    }
+    D_ShowFrame();
 }
 
 // ---------------------------------------------------------------- main loop
