@@ -272,8 +272,7 @@ static void StartUpDataFolder()
         std::strcpy(data_folder, ".");
 }
 
-// The main data file goes first: the one "-iwad" names, else either of its
-// two names in the data folder.
+// The main data file goes first: the one "-iwad" names, else velk.wad, else velk.vlk.
 static void StartUpMainDataFile()
 {
     size_t len = std::strlen(data_folder) + 10;
@@ -532,8 +531,7 @@ static void StartUpNetGame(startup_t *s)
         s->autostart = 1;
 }
 
-// Demo recording and the tic counter; the '+' lines now unless a game starts
-// at once, which queues them itself.
+// The '+' lines are queued here unless a game starts at once, which queues them itself.
 static void StartUpRecordingAndPlusLines(startup_t *s)
 {
     if (M_FindArgument("-record") && M_HasNextArgument()) {
@@ -623,7 +621,7 @@ void D_StartUp()
     StartUpMusicArchives();
     StartUpRunFlags();
     D_PrintBanner();
-    // The custom cutscenes' scene texts are cleared by their own module once it exists.
+    // STAND-IN(frontend/f_finale): the custom cutscenes' scene texts are not cleared yet.
     P_ResetAllMapHeaders();
     StartUpUserFolder();
     StartUpAdminPassword();
