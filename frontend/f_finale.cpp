@@ -1,5 +1,5 @@
-// Stand-in until the screens outside levels are built: the begin routines
-// only set the game state, the painters draw nothing.
+// STAND-IN(frontend/f_finale): until the screens outside levels are built, the begin
+// routines only set the game state and the painters draw nothing.
 #include "frontend/f_finale.h"
 
 #include "game/g_game.h"
@@ -17,7 +17,7 @@ void F_PaintTitle() {}
 void F_DrawMenuArt() {}
 void F_DrawOptionsArt() {}
 void F_PaintCredits() {}
-// Stand-in until the module is built.
+// STAND-IN(frontend/f_finale)
 void F_TickActText() {}
 void F_TickEvaluation() {}
 void F_TickIntro() {}

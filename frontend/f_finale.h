@@ -15,7 +15,7 @@ void F_PaintTitle();
 void F_DrawMenuArt();
 void F_DrawOptionsArt();
 void F_PaintCredits();
-// Stand-in until the module is built: tickers, responders and the cutscene.
+// STAND-IN(frontend/f_finale): tickers, responders and the cutscene.
 struct event_t;
 void F_TickActText();
 void F_TickEvaluation();

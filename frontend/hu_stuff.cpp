@@ -1,4 +1,4 @@
-// Stand-in until the heads-up display is built.
+// STAND-IN(frontend/hu_stuff): nothing is shown until the heads-up display is built.
 #include "frontend/hu_stuff.h"
 #include "core/m_flags.h"
 
@@ -8,7 +8,7 @@
 bool hu_chat_open;
 int hu_overlay_bottom;
 bool hu_border_repaint;
-// Stand-in until the module is built: of the heads-up start-up only the
+// STAND-IN(frontend/hu_stuff): of the heads-up start-up only the
 // glyph tables are loaded, so the console and the menus have their font.
 void HU_Init()
 {
@@ -18,9 +18,9 @@ void HU_Init()
 void HU_RestoreBorder() {}
 void HU_PaintOverlay() {}
 int rankings_forced;
-// Stand-in until the module is built.
+// STAND-IN(frontend/hu_stuff)
 void HU_TickMessages() {}
 bool HU_HandleChatEvent(const event_t *) { return false; }
 
-// Stand-in until the module is built.
+// STAND-IN(frontend/hu_stuff)
 void HU_FlushChat() {}

@@ -15,11 +15,11 @@ void HU_RestoreBorder();
 void HU_PaintOverlay();
 // The scores screen is held open.
 extern int rankings_forced;
-// Stand-in until the module is built.
+// STAND-IN(frontend/hu_stuff)
 struct event_t;
 void HU_TickMessages();
 bool HU_HandleChatEvent(const event_t *event);
 
-// Stand-in until the module is built.
+// STAND-IN(frontend/hu_stuff)
 // Empties the chat queue and closes the chat input.
 void HU_FlushChat();

@@ -2,7 +2,7 @@
 #pragma once
 
 void IN_Paint();
-// Stand-in until the module is built: the tally is empty, so the first
+// STAND-IN(frontend/in_inter): the tally is empty, so the first
 // intermission tic goes on to the next map.
 void IN_Begin();
 void IN_Tick();

@@ -1,7 +1,7 @@
-// Stand-in until the status overlay is built.
+// STAND-IN(frontend/st_stuff): nothing is shown until the status overlay is built.
 #include "frontend/st_stuff.h"
 
 void ST_Init() {}
 void ST_Paint(int) {}
-// Stand-in until the module is built.
+// STAND-IN(frontend/st_stuff)
 void ST_TickStub() {}

@@ -4,5 +4,5 @@
 void ST_Init();
 // Draws the status bar and overlay; non-zero repaints everything.
 void ST_Paint(int redraw_all);
-// Stand-in until the module is built.
+// STAND-IN(frontend/st_stuff)
 void ST_TickStub();

@@ -228,19 +228,24 @@ void D_ApplyGametypeSwitch()
     D_ApplyGametypeDefaults(previous);
 }
 
-void D_StartUp()
-{
-    int autostart = 0;
-    int warp_map = 1;
+// What the argument steps decide for the last steps of start-up.
+struct startup_t {
+    int autostart; // a switch asked for a game at once rather than the intro
+    int warp_map;
+};
 
-    // 1. Standard error is fully buffered; the response file and defaults.
+// Standard error is fully buffered; the response file and defaults.
+static void StartUpDefaults()
+{
     static char stderr_buffer[1000];
     if (std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer) != 0)
         CON_Output("setvbuf didnt work\n");
     M_ExpandResponseFile();
     G_InitGameDefaults();
+}
 
-    // 2. The April rule.
+static void StartUpAprilRule()
+{
     std::time_t now = std::time(nullptr);
     if (const std::tm *local = std::localtime(&now)) {
         if (local->tm_mon == 3) {
@@ -249,20 +254,27 @@ void D_StartUp()
                 intro_to_play = 127;
         }
     }
+}
 
-    // 3. Optional archives.
+static void StartUpOptionalArchives()
+{
     if (M_FindArgument("-wizard") && M_FindArgument("-opengl") && !M_FindArgument("-connect"))
         wizard_archive_on = 1;
     if (M_FindArgument("-zyrelr"))
         zyrelr_music_on = 1;
+}
 
-    // 4. The data folder.
+static void StartUpDataFolder()
+{
     if (const char *found = I_FindDataFolder())
         std::snprintf(data_folder, sizeof data_folder, "%s", found);
     else if (!getcwd(data_folder, sizeof data_folder))
         std::strcpy(data_folder, ".");
+}
 
-    // 5. The two names of the main data file.
+// The main data file goes first: the one "-iwad" names, else velk.wad, else velk.vlk.
+static void StartUpMainDataFile()
+{
     size_t len = std::strlen(data_folder) + 10;
     char *vlk_path = static_cast<char *>(std::malloc(len));
     char *wad_path = static_cast<char *>(std::malloc(len));
@@ -273,7 +285,6 @@ void D_StartUp()
     if (wad_path)
         std::snprintf(wad_path, len, "%s/%s", data_folder, "velk.wad");
 
-    // 6. The main data file goes first.
     if (M_FindArgument("-iwad") && M_HasNextArgument()) {
         const char *value = M_TakeNextArgument();
         char iwad[144];
@@ -297,32 +308,37 @@ void D_StartUp()
     }
     std::free(vlk_path);
     std::free(wad_path);
+}
 
-    // 7. The fixed archives, not tested for existence here.
+// Not tested for existence here.
+static void StartUpFixedArchives()
+{
     for (const char *name : fixed_archives)
         D_AddStartupFile(M_FormatTemp("%s/%s", data_folder, name));
+}
 
-    // 8. The music archives must hold music only.
+// The music archives must hold music only.
+static void StartUpMusicArchives()
+{
     D_AddMusicArchive("music.dta");
     D_AddMusicArchive("plornsmusic.plrn");
     if (wizard_archive_on)
         D_AddStartupFile(M_FormatTemp("%s/%s", data_folder, "wizardplorn.plrn"));
     if (zyrelr_music_on)
         D_AddStartupFile(M_FormatTemp("%s/%s", data_folder, "zyrelrmusic.plrn"));
+}
 
-    // 9.
+// Standard output unbuffered; the debug and dedicated switches.
+static void StartUpRunFlags()
+{
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     verbose = M_FindArgument("-debug");
     dedicated = M_FindArgument("-dedicated") != 0;
+}
 
-    // 10.
-    D_PrintBanner();
-
-    // 11. The custom cutscenes' scene texts are cleared by their own module
-    // once it exists.
-    P_ResetAllMapHeaders();
-
-    // 12. The user folder and the file names in it.
+// The user folder and the file names in it.
+static void StartUpUserFolder()
+{
     std::snprintf(savegame_name, sizeof savegame_name, "velkrsav%%u.vsg");
     if (const char *home = D_FindHomeFolder()) {
         D_FormatFolder(user_folder, sizeof user_folder, "%s/velk", home);
@@ -335,52 +351,69 @@ void D_StartUp()
         std::snprintf(config_file_name, sizeof config_file_name, "%s",
                       dedicated ? "dplorns.cfg" : "plorns.cfg");
     }
+}
 
-    // 13. The administrator password, never shown.
+// Never shown.
+static void StartUpAdminPassword()
+{
     D_SetAdminPassword(M_FindArgument("-password") && M_HasNextArgument() ? M_TakeNextArgument()
                                                                           : nullptr);
+}
 
-    // 14. Added archives and object scripts.
-    if (!M_FindArgument("-connect")) {
-        if (M_FindArgument("-file"))
-            while (M_HasNextArgument()) {
-                const char *name = M_TakeNextArgument();
-                if (!W_IsMusicOnlyFile(name))
-                    modifiedgame = true;
-                D_AddStartupFile(name);
-            }
-        if (M_FindArgument("-objcfg")) {
-            modifiedgame = true;
-            while (M_HasNextArgument())
-                D_AddStartupFile(M_TakeNextArgument());
+static void StartUpAddedArchives()
+{
+    if (M_FindArgument("-connect"))
+        return;
+    if (M_FindArgument("-file"))
+        while (M_HasNextArgument()) {
+            const char *name = M_TakeNextArgument();
+            if (!W_IsMusicOnlyFile(name))
+                modifiedgame = true;
+            D_AddStartupFile(name);
         }
+    if (M_FindArgument("-objcfg")) {
+        modifiedgame = true;
+        while (M_HasNextArgument())
+            D_AddStartupFile(M_TakeNextArgument());
     }
+}
 
-    // 15.-17. Server, skill and warp.
+static void StartUpServerSkillAndWarp(startup_t *s)
+{
     if (M_FindArgument("-server") || dedicated)
         netgame = is_server = true;
     if (M_FindArgument("-skill") && M_HasNextArgument() && (modifiedgame || netgame)) {
         game_skill = M_TakeNextArgument()[0] - '0';
-        autostart = 1;
+        s->autostart = 1;
     }
     if (M_FindArgument("-warp") && M_HasNextArgument() &&
         ((modifiedgame && !mod_keeps_data) || netgame)) {
-        warp_map = std::atoi(M_TakeNextArgument());
-        autostart = 1;
+        s->warp_map = std::atoi(M_TakeNextArgument());
+        s->autostart = 1;
         mod_keeps_data = false;
     }
+}
 
-    // 18.
+// The zone, then the object tables' rows and the computer racers.
+static void StartUpZone()
+{
     CON_Output("Z_Init: Init zone memory allocation daemon. \n");
     Z_Init();
     P_PrepareFreeTableSlots();
     P_AddModTableRows();
     BOT_Init();
+}
 
-    // 19.
-    CON_Output("W_Init: Init WADfiles.\n");
+static void StartUpTimer()
+{
     CON_Output("I_StartupTimer...\n");
     I_StartupTimer();
+}
+
+static void StartUpArchives()
+{
+    CON_Output("W_Init: Init WADfiles.\n");
+    StartUpTimer();
     P_BackupObjectTables();
     if (!W_InitMultipleFiles(startup_files))
         CON_WaitEnter("A WAD file was not found or not valid\n");
@@ -388,8 +421,10 @@ void D_StartUp()
         std::free(name);
         name = nullptr;
     }
+}
 
-    // 20. The digests of the release's archives.
+static void StartUpArchiveDigests()
+{
     for (int i = 0; i < 20; i++)
         W_VerifyFileDigest(i, release_digests[i]);
     int optional_index = 22;
@@ -397,17 +432,24 @@ void D_StartUp()
         W_VerifyFileDigest(optional_index++, wizard_digest);
     if (zyrelr_music_on)
         W_VerifyFileDigest(optional_index, zyrelr_music_digest);
+}
 
-    // 21.
-    D_PrintClosingBanner();
-    G_BuildCheatTable();
-
-    // 22. Graphics, then the command system, console items and configuration.
+static void StartUpGraphics()
+{
     CON_Output("I_StartupGraphics...\n");
     I_StartupGraphics();
     SCR_Startup();
+}
+
+static void StartUpHud()
+{
     CON_Output("HU_Init: Setting up heads up display.\n");
     HU_Init();
+}
+
+// The command system, the console items and the configuration file.
+static void StartUpConsole()
+{
     CMD_Setup();
     CON_Setup();
     D_AddServerConsoleItems();
@@ -415,16 +457,21 @@ void D_StartUp()
     R_RegisterVariables();
     S_RegisterAudioCvars();
     M_LoadStartupConfig();
+}
 
-    // 23. Game data.
+static void StartUpGameData()
+{
     if (M_FindArgument("-md2") && M_FindArgument("-opengl"))
         CVAR_SetInt(&cv_gr_md2, 1);
     if (!M_FindArgument("-resetdata"))
         G_ReadGameDataFile();
     if (unsigned(game_skill) > 4 && !(progress_flags & 0x80))
         game_skill = 4;
+}
 
-    // 24. Screen mode, map headers, CD and a few switches.
+// Screen mode, map headers, CD and a few switches.
+static void StartUpScreenAndSwitches()
+{
     I_PrepareFullscreenModes();
     SCR_ChooseDefaultMode();
     drawn_gamestate = gamestate;
@@ -435,12 +482,23 @@ void D_StartUp()
         CVAR_SetInt(&cv_splitscreen, 1);
     if (M_FindArgument("-nodownloading"))
         CMD_QueueText("nodownloading 1\n");
+}
 
-    // 25. Menus, renderer, sound, status bar.
+static void StartUpMenus()
+{
     CON_Output("M_Init: Init miscellaneous info.\n");
     M_Init();
+}
+
+static void StartUpRenderer()
+{
     CON_Output("R_Init: Init VELK refresh daemon - ");
     R_Init();
+}
+
+// The sound driver, music and sound effects, after their switches.
+static void StartUpSound()
+{
     CON_Output("S_Init: Setting up sound.\n");
     if (M_FindArgument("-nosound"))
         nosound = true;
@@ -456,72 +514,139 @@ void D_StartUp()
     I_StartupSound();
     I_InitMusic();
     S_Init(cv_soundvolume.value, cv_digmusicvolume.value, cv_midimusicvolume.value);
+}
+
+static void StartUpStatusBar()
+{
     CON_Output("ST_Init: Init status bar.\n");
     ST_Init();
+}
+
+static void StartUpNetGame(startup_t *s)
+{
     if (M_FindArgument("-internetserver"))
         CVAR_SetInt(&cv_internetserver, 1);
-
-    // 26. Network, recording, '+' lines.
     CON_Output("D_CheckNetGame: Checking network game status.\n");
     if (D_CheckNetGame())
-        autostart = 1;
+        s->autostart = 1;
+}
+
+// The '+' lines are queued here unless a game starts at once, which queues them itself.
+static void StartUpRecordingAndPlusLines(startup_t *s)
+{
     if (M_FindArgument("-record") && M_HasNextArgument()) {
-        autostart = 1;
+        s->autostart = 1;
         G_PrepareDemoRecording(M_TakeNextArgument());
     }
     if (M_FindArgument("-timetic"))
         CVAR_Set(&cv_timetic, "On");
-    if (!autostart)
+    if (!s->autostart)
         M_QueuePlusArguments();
+}
 
-    // 27. The first action.
+// The first action, if it is a demo: true when one was queued or started.
+static bool StartUpDemo()
+{
     bool playdemo = M_FindArgument("-playdemo") && M_HasNextArgument();
     bool timedemo = !playdemo && M_FindArgument("-timedemo") && M_HasNextArgument();
-    if (playdemo || timedemo) {
-        char name[128];
-        std::snprintf(name, sizeof name, "%s", M_TakeNextArgument());
-        while (M_HasNextArgument()) {
-            size_t used = std::strlen(name);
-            std::snprintf(name + used, sizeof name - used, " %s", M_TakeNextArgument());
-        }
-        M_AddMissingExtension(name, sizeof name, ".lmp");
-        CON_Output("Playing demo %s.\n", name);
-        if (playdemo) {
-            singledemo = true;
-            G_QueuePlayDemo(name);
-        } else {
-            G_StartTimingDemo(name);
-        }
-        gamestate = 0;
-        drawn_gamestate = 0;
-        return;
+    if (!playdemo && !timedemo)
+        return false;
+    char name[128];
+    std::snprintf(name, sizeof name, "%s", M_TakeNextArgument());
+    while (M_HasNextArgument()) {
+        size_t used = std::strlen(name);
+        std::snprintf(name + used, sizeof name - used, " %s", M_TakeNextArgument());
     }
-    if (M_FindArgument("-loadgame") && M_HasNextArgument()) {
-        G_QueueLoadGame(unsigned(std::strtoul(M_TakeNextArgument(), nullptr, 10)));
-        return;
+    M_AddMissingExtension(name, sizeof name, ".lmp");
+    CON_Output("Playing demo %s.\n", name);
+    if (playdemo) {
+        singledemo = true;
+        G_QueuePlayDemo(name);
+    } else {
+        G_StartTimingDemo(name);
     }
-    if (autostart || netgame || M_FindArgument("+connect") || M_FindArgument("-connect")) {
+    gamestate = 0;
+    drawn_gamestate = 0;
+    return true;
+}
+
+// The first action, if it is a saved game: true when one was queued.
+static bool StartUpSavedGame()
+{
+    if (!M_FindArgument("-loadgame") || !M_HasNextArgument())
+        return false;
+    G_QueueLoadGame(unsigned(std::strtoul(M_TakeNextArgument(), nullptr, 10)));
+    return true;
+}
+
+// Otherwise the first action is a game at once, or the intro.
+static void StartUpGameOrIntro(const startup_t *s)
+{
+    if (s->autostart || netgame || M_FindArgument("+connect") || M_FindArgument("-connect")) {
         gameaction = 0;
         CVAR_ClearStepMarks();
-        // Without autostart the '+' lines were queued above already; queueing
-        // them twice would run every line twice.
-        if (autostart)
+        // Without autostart the '+' lines were queued already; queueing them
+        // twice would run every line twice.
+        if (s->autostart)
             M_QueuePlusArguments();
         D_ApplyGametypeSwitch();
         if (is_server && !M_FindArgument("+map") && !M_FindArgument("+connect") &&
             !M_FindArgument("-connect"))
-            D_AskMapChange(warp_map, current_gametype, game_skill, 1, 0, 0, 0);
+            D_AskMapChange(s->warp_map, current_gametype, game_skill, 1, 0, 0, 0);
     } else {
         F_BeginIntro();
     }
+}
 
-    // 28. A dedicated server starts its level at once.
-    if (dedicated && is_server) {
-        level_start_tic = gametic;
-        gamestate = 1;
-        if (!P_BuildLevel(current_map, game_skill, nullptr))
-            I_ExitGame();
-    }
+// A dedicated server starts its level at once.
+static void StartUpDedicatedLevel()
+{
+    if (!dedicated || !is_server)
+        return;
+    level_start_tic = gametic;
+    gamestate = 1;
+    if (!P_BuildLevel(current_map, game_skill, nullptr))
+        I_ExitGame();
+}
+
+void D_StartUp()
+{
+    startup_t s = {0, 1};
+    StartUpDefaults();
+    StartUpAprilRule();
+    StartUpOptionalArchives();
+    StartUpDataFolder();
+    StartUpMainDataFile();
+    StartUpFixedArchives();
+    StartUpMusicArchives();
+    StartUpRunFlags();
+    D_PrintBanner();
+    // STAND-IN(frontend/f_finale): the custom cutscenes' scene texts are not cleared yet.
+    P_ResetAllMapHeaders();
+    StartUpUserFolder();
+    StartUpAdminPassword();
+    StartUpAddedArchives();
+    StartUpServerSkillAndWarp(&s);
+    StartUpZone();
+    StartUpArchives();
+    StartUpArchiveDigests();
+    D_PrintClosingBanner();
+    G_BuildCheatTable();
+    StartUpGraphics();
+    StartUpHud();
+    StartUpConsole();
+    StartUpGameData();
+    StartUpScreenAndSwitches();
+    StartUpMenus();
+    StartUpRenderer();
+    StartUpSound();
+    StartUpStatusBar();
+    StartUpNetGame(&s);
+    StartUpRecordingAndPlusLines(&s);
+    if (StartUpDemo() || StartUpSavedGame())
+        return;
+    StartUpGameOrIntro(&s);
+    StartUpDedicatedLevel();
 }
 
 // ---------------------------------------------------------------- frame display
@@ -587,24 +712,27 @@ static void D_DrawNetStatistics()
     }
 }
 
-void D_DrawFrame()
+// Mode changes, the scale and the view size before anything is drawn; 1 when
+// the whole screen must be drawn again.
+static int D_PrepareScreen()
 {
-    if (dedicated || no_draw)
-        return;
-
     if (pending_video_mode && !frame_wipe)
         SCR_ApplyModeRequest();
     if (vidstate.recalc)
         SCR_RecalcScale();
+    if (!view_resize_pending)
+        return 0;
+    R_RecomputeView();
+    last_frame_gamestate = -1;
+    border_draw_count = 3;
+    return 1;
+}
 
-    int redraw_all = 0;
-    if (view_resize_pending) {
-        R_RecomputeView();
-        last_frame_gamestate = -1;
-        border_draw_count = 3;
-        redraw_all = 1;
-    }
-
+// On a change of game state the last frame melts away first (software) or the
+// screen waits (OpenGL); the software renderer then captures the screen that
+// this frame's wipe starts from.
+static void D_WipeOutLastFrame()
+{
     frame_wipe = gamestate != drawn_gamestate;
     if (frame_wipe && Software())
         WIPE_CaptureStart();
@@ -626,7 +754,12 @@ void D_DrawFrame()
     } else if (render_system != 5 && frame_wipe) {
         D_WaitLoop(31);
     }
+}
 
+// The picture of the screens outside the level, and the level's automap and
+// border; sets *redraw_all when the level's whole screen must be drawn again.
+static void D_DrawStatePicture(int *redraw_all)
+{
     switch (gamestate) {
     case 1:
         if (gametic) {
@@ -635,7 +768,7 @@ void D_DrawFrame()
                 AM_Draw();
             if (frame_wipe || menu_was_open || (render_system != 1 && render_system != 5) ||
                 vidstate.recalc)
-                redraw_all = 1;
+                *redraw_all = 1;
         }
         break;
     case 2:
@@ -681,43 +814,57 @@ void D_DrawFrame()
     default:
         break;
     }
+}
 
+// The level: the back screen, the view border, the players' views (the
+// second one in the lower half on the software renderer), the status bar and
+// the heads-up overlay.
+static void D_DrawLevel(int redraw_all)
+{
+    if (last_frame_gamestate != 1)
+        R_PaintBackScreen();
+    if (!automap_active && view_width != vidstate.width) {
+        border_draw_count = 3;
+        R_RestoreViewBorder();
+        border_draw_count--;
+    }
+    if (!automap_active && !dedicated && cv_renderview.value) {
+        player_t *first = &player_slots[shown_player];
+        if (first->mo) {
+            if (Software())
+                R_DrawPlayerView(first);
+            else
+                HWR_DrawPlayerView(0, first);
+        }
+        player_t *second = &player_slots[secondarydisplayplayer];
+        if (secondarydisplayplayer != consoleplayer && second->mo) {
+            if (Software()) {
+                view_window_y = vidstate.height / 2;
+                view_rows = view_rows_second;
+                R_DrawPlayerView(second);
+                view_window_y = 0;
+                view_rows = view_rows_first;
+            } else {
+                HWR_DrawPlayerView(1, second);
+            }
+        }
+    }
+    ST_Paint(redraw_all);
+    HU_PaintOverlay();
+}
+
+// Draws the current game state and notes it as drawn.
+static void D_DrawGameState(int redraw_all)
+{
+    D_DrawStatePicture(&redraw_all);
+
+    // Between the two intro states the screen melts as at a change of state.
     if ((gamestate == 6 && last_frame_gamestate == 7) ||
         (gamestate == 7 && last_frame_gamestate == 6))
         frame_wipe = 1;
 
-    if (gamestate == 1) {
-        if (last_frame_gamestate != 1)
-            R_PaintBackScreen();
-        if (!automap_active && view_width != vidstate.width) {
-            border_draw_count = 3;
-            R_RestoreViewBorder();
-            border_draw_count--;
-        }
-        if (!automap_active && !dedicated && cv_renderview.value) {
-            player_t *first = &player_slots[shown_player];
-            if (first->mo) {
-                if (Software())
-                    R_DrawPlayerView(first);
-                else
-                    HWR_DrawPlayerView(0, first);
-            }
-            player_t *second = &player_slots[secondarydisplayplayer];
-            if (secondarydisplayplayer != consoleplayer && second->mo) {
-                if (Software()) {
-                    view_window_y = vidstate.height / 2;
-                    view_rows = view_rows_second;
-                    R_DrawPlayerView(second);
-                    view_window_y = 0;
-                    view_rows = view_rows_first;
-                } else {
-                    HWR_DrawPlayerView(1, second);
-                }
-            }
-        }
-        ST_Paint(redraw_all);
-        HU_PaintOverlay();
-    }
+    if (gamestate == 1)
+        D_DrawLevel(redraw_all);
 
     if (gamestate != last_frame_gamestate && gamestate != 1)
         V_SelectPalette(0);
@@ -725,7 +872,12 @@ void D_DrawFrame()
     last_frame_gamestate = gamestate;
     menu_was_open = menu_open;
     drawn_gamestate = gamestate;
+    vidstate.recalc = 0;
+}
 
+// The pause sign, the console and the menu over the game state.
+static void D_DrawOverlays()
+{
     if (paused && (!menu_open || netgame)) {
         const patch_t *pause = static_cast<const patch_t *>(W_LoadPatchByName("M_PAUSE", ZT_CACHE));
         if (pause) {
@@ -734,17 +886,15 @@ void D_DrawFrame()
         }
     }
 
-    vidstate.recalc = 0;
-
     if (gamestate != 14)
         CON_Render();
     M_DrawActivePage();
-    D_UpdateSession();
-    if (G_ExitGameRequested()) {
-        D_ExitGame();
-        G_ClearExitGameRequest();
-    }
+}
 
+// Shows the frame with the net statistics over it; on a change of game state
+// the frame melts in (software) or the screen waits (OpenGL) instead.
+static void D_ShowFrame()
+{
     if (!frame_wipe) {
         if (cv_netstat.value)
             D_DrawNetStatistics();
@@ -755,6 +905,22 @@ void D_DrawFrame()
     } else if (render_system != 5) {
         D_WaitLoop(31);
     }
+}
+
+void D_DrawFrame()
+{
+    if (dedicated || no_draw)
+        return;
+    int redraw_all = D_PrepareScreen();
+    D_WipeOutLastFrame();
+    D_DrawGameState(redraw_all);
+    D_DrawOverlays();
+    D_UpdateSession();
+    if (G_ExitGameRequested()) {
+        D_ExitGame();
+        G_ClearExitGameRequest();
+    }
+    D_ShowFrame();
 }
 
 // ---------------------------------------------------------------- main loop

@@ -1,4 +1,4 @@
-// Stand-in until demos are built.
+// STAND-IN(game/g_demo): no demo plays or records until demos are built.
 #include "game/g_demo.h"
 
 bool G_FinishDemo() { return false; }

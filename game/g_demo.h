@@ -1,7 +1,7 @@
 // Demos and time-attack replays.
 #pragma once
 
-// stand-in until the module is built.
+// STAND-IN(game/g_demo)
 // Ends a demo being played or recorded; true when one was active.
 bool G_FinishDemo();
 // Begins recording to the name with ".lmp" in the user folder.

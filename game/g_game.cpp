@@ -52,7 +52,7 @@ bool time_attack_mode;
 bool singledemo;
 
 ticcmd_t tic_commands[BACKUPTICS][32];
-// Stand-in until the module is built.
+// STAND-IN(game/g_game)
 char gamedata_name[64] = "velkplorns.dat";
 char mod_folder_name[64] = "plornsmod";
 
@@ -850,7 +850,7 @@ const char *G_MapLumpName2(int map)
     return name;
 }
 
-// stand-in until the module is built
+// STAND-IN(game/g_game)
 bool mod_keeps_data;
 uint32_t progress_flags;
 uint8_t map_visited[1035];

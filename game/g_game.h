@@ -40,9 +40,9 @@ void G_MarkPlayerReborn(int n);
 void G_RequestExitGame();
 void G_InitGameDefaults();
 void G_BuildCheatTable();
-// Stand-in until the module is built: first single-player and race maps.
+// STAND-IN(game/g_game): first single-player and race maps.
 extern int32_t spstage_start, racestage_start;
-// Stand-in until the module is built: the game-data file's name (in the user
+// STAND-IN(game/g_game): the game-data file's name (in the user
 // folder) and the mod folder name used for replays.
 extern char gamedata_name[64];
 extern char mod_folder_name[64];
@@ -80,8 +80,8 @@ void G_NewGameFromMenu(int skill, const char *mapname, int character, int splits
 const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
 
-// stand-in until the module is built: demos, cheats, the game-data file and
-// the save and load driver.
+// STAND-IN(game/g_game): cheats, the game-data file and the save and
+// load driver.
 extern bool mod_keeps_data;
 extern uint32_t progress_flags;
 void G_BuildCheatTable();
@@ -90,6 +90,6 @@ void G_ReadGameDataFile();
 void G_WriteGameDataFile();
 void G_QueueLoadGame(unsigned slot);
 
-// Stand-in until the module is built: 1 for each map number (index - 1)
+// STAND-IN(game/g_game): 1 for each map number (index - 1)
 // the player has visited.
 extern uint8_t map_visited[1035];

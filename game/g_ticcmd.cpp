@@ -155,24 +155,56 @@ static int32_t Saturate(int64_t v)
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-static void SampleCommand(localplayer_t &lp, ticcmd_t *cmd, const ticcmd_t *base, int realtics)
+// One build's modes and joystick axes, and the changes summed so far; the sums
+// are cut to the command's range only when they are stored.
+struct sample_t {
+    bool strafe;    // the turn keys strafe
+    bool mouselook; // the mouse's look motion aims
+    bool joystick;
+    bool digital;   // the joystick's axes read as keys
+    bool analogjoy; // the joystick's axes read as amounts
+    bool analog;
+    int turn_axis, side_axis, move_axis, look_axis; // 0 without the joystick
+    int64_t turn;                                   // the angle field's change, in its own units
+    int64_t side, forward;
+};
+
+static bool Held(const localplayer_t &lp, int control)
 {
-    *cmd = *base;
-    auto held = [&lp](int control) {
-        return key_down[lp.controls[control][0]] || key_down[lp.controls[control][1]];
-    };
+    return key_down[lp.controls[control][0]] || key_down[lp.controls[control][1]];
+}
 
-    bool strafe = held(GC_STRAFE);
-    bool turnright = held(GC_TURNRIGHT);
-    bool turnleft = held(GC_TURNLEFT);
-    bool mouselook = held(GC_MOUSEAIMING) != (lp.alwaysmlook->value != 0);
-    bool joystick = lp.use_joystick->value != 0;
-    bool digital = *lp.digital;
-    bool analogjoy = joystick && !digital;
-    bool analog = lp.analog->value != 0;
+static sample_t SampleModes(const localplayer_t &lp)
+{
+    sample_t s = {};
+    s.strafe = Held(lp, GC_STRAFE);
+    s.mouselook = Held(lp, GC_MOUSEAIMING) != (lp.alwaysmlook->value != 0);
+    s.joystick = lp.use_joystick->value != 0;
+    s.digital = *lp.digital;
+    s.analogjoy = s.joystick && !s.digital;
+    s.analog = lp.analog->value != 0;
+    return s;
+}
 
-    int t = joystick ? lp.axis_value(1) : 0;
-    if (joystick && digital) {
+static void SampleJoystickAxes(const localplayer_t &lp, sample_t &s)
+{
+    if (!s.joystick)
+        return;
+    s.turn_axis = lp.axis_value(1);
+    s.move_axis = lp.axis_value(2);
+    s.look_axis = lp.axis_value(3);
+    s.side_axis = lp.axis_value(4);
+}
+
+// The turn keys (and a digital turn axis) turn, by the larger step once held
+// more than five tics; while strafing, on a flat level or in a special motion
+// they strafe instead, and in analog mode they do both.
+static void SampleTurning(localplayer_t &lp, sample_t &s, int realtics)
+{
+    bool turnright = Held(lp, GC_TURNRIGHT);
+    bool turnleft = Held(lp, GC_TURNLEFT);
+    int t = s.turn_axis;
+    if (s.joystick && s.digital) {
         turnright = turnright || t > 0;
         turnleft = turnleft || t < 0;
     }
@@ -183,58 +215,65 @@ static void SampleCommand(localplayer_t &lp, ticcmd_t *cmd, const ticcmd_t *base
         lp.turnheld = 0;
     int32_t step = lp.turnheld > 5 ? turn_steps[1] : turn_steps[2];
 
-    int64_t turn = 0; // the angle field's change, in its own units
-    int64_t side = 0, forward = 0;
-    if (analog) {
+    if (s.analog) {
         if (turnright)
-            turn -= step;
+            s.turn -= step;
         if (turnleft)
-            turn += step;
+            s.turn += step;
     }
 
     const player_t *p = &player_slots[*lp.player];
     bool special_motion = (p->mo && (p->mo->flags2 & 0x80)) || p->climbing || p->flightmode;
-    if (!strafe && !analog && !flat_level_mode && !special_motion) {
+    if (!s.strafe && !s.analog && !flat_level_mode && !special_motion) {
         if (turnright)
-            turn -= step;
+            s.turn -= step;
         if (turnleft)
-            turn += step;
-        if (analogjoy)
-            turn -= (int64_t(t) * 0x500) >> 10;
+            s.turn += step;
+        if (s.analogjoy)
+            s.turn -= (int64_t(t) * 0x500) >> 10;
     } else {
         if (turnright)
-            side += MAXMOVE;
+            s.side += MAXMOVE;
         if (turnleft)
-            side -= MAXMOVE;
-        if (analogjoy)
-            side += int64_t(t) * MAXMOVE / 1024;
+            s.side -= MAXMOVE;
+        if (s.analogjoy)
+            s.side += int64_t(t) * MAXMOVE / 1024;
+    }
+}
+
+// The strafe axis, the move keys and axis, and the strafe keys (not in kart
+// mode).
+static void SampleMoves(const localplayer_t &lp, sample_t &s)
+{
+    int a = s.side_axis;
+    if (s.joystick && s.digital) {
+        if (a < 0)
+            s.side += MAXMOVE;
+        if (a > 0)
+            s.side -= MAXMOVE;
+    } else if (s.analogjoy) {
+        s.side += int64_t(a) * MAXMOVE / 1024;
     }
 
-    int s = joystick ? lp.axis_value(4) : 0;
-    if (joystick && digital) {
-        if (s < 0)
-            side += MAXMOVE;
-        if (s > 0)
-            side -= MAXMOVE;
-    } else if (analogjoy) {
-        side += int64_t(s) * MAXMOVE / 1024;
-    }
-
-    int m = joystick ? lp.axis_value(2) : 0;
-    if (held(GC_FORWARD) || (joystick && digital && m < 0))
-        forward += MAXMOVE;
-    if (held(GC_BACKWARD) || (joystick && digital && m > 0))
-        forward -= MAXMOVE;
-    if (analogjoy)
-        forward -= int64_t(m) * MAXMOVE / 1024;
+    int m = s.move_axis;
+    if (Held(lp, GC_FORWARD) || (s.joystick && s.digital && m < 0))
+        s.forward += MAXMOVE;
+    if (Held(lp, GC_BACKWARD) || (s.joystick && s.digital && m > 0))
+        s.forward -= MAXMOVE;
+    if (s.analogjoy)
+        s.forward -= int64_t(m) * MAXMOVE / 1024;
 
     if (!kart_mode) {
-        if (held(GC_STRAFERIGHT))
-            side += MAXMOVE;
-        if (held(GC_STRAFELEFT))
-            side -= MAXMOVE;
+        if (Held(lp, GC_STRAFERIGHT))
+            s.side += MAXMOVE;
+        if (Held(lp, GC_STRAFELEFT))
+            s.side -= MAXMOVE;
     }
+}
 
+// The button bits, and the camera reset, which acts at once.
+static void SampleButtons(const localplayer_t &lp, ticcmd_t *cmd)
+{
     static const struct {
         int control;
         uint8_t bit;
@@ -243,53 +282,79 @@ static void SampleCommand(localplayer_t &lp, ticcmd_t *cmd, const ticcmd_t *base
                    {GC_TAUNT, BT_TAUNT},         {GC_CAMLEFT, BT_CAMLEFT},
                    {GC_CAMRIGHT, BT_CAMRIGHT},   {GC_JUMP, BT_JUMP}};
     for (const auto &b : buttons)
-        if (held(b.control))
+        if (Held(lp, b.control))
             cmd->buttons |= b.bit;
-    if (held(GC_CAMRESET) && VarValue(lp.chasecam, 0)) {
+    if (Held(lp, GC_CAMRESET) && VarValue(lp.chasecam, 0)) {
         int who = lp.camera == &chase_cameras[0] ? shown_player : secondarydisplayplayer;
         P_SnapCameraToPlayer(&player_slots[who], lp.camera);
     }
+}
 
+// The aiming angle from mouse look, the look axis and the look keys; it falls
+// back to level when nothing looks.
+static void SampleAiming(localplayer_t &lp, const sample_t &s, ticcmd_t *cmd)
+{
     int64_t aiming = *lp.aiming;
-    if (mouselook) {
+    if (s.mouselook) {
         lp.keyboard_look = false;
         int64_t look = int64_t(lp.mouse->look) * 0x80000;
         aiming += lp.invertmouse->value ? -look : look;
     }
-    int l = joystick ? lp.axis_value(3) : 0;
-    if (analogjoy && lp.joyaxis_look->value)
+    int l = s.look_axis;
+    if (s.analogjoy && lp.joyaxis_look->value)
         aiming += int64_t(l) * 0x10000;
-    if (!lp.keyboard_look && !lp.joyaxis_look->value && !mouselook)
+    if (!lp.keyboard_look && !lp.joyaxis_look->value && !s.mouselook)
         aiming = 0;
-    bool digital_look = joystick && digital;
-    if (held(GC_LOOKUP) || (digital_look && l < 0)) {
+    bool digital_look = s.joystick && s.digital;
+    if (Held(lp, GC_LOOKUP) || (digital_look && l < 0)) {
         aiming += 0x2000000;
         lp.keyboard_look = true;
-    } else if (held(GC_LOOKDOWN) || (digital_look && l > 0)) {
+    } else if (Held(lp, GC_LOOKDOWN) || (digital_look && l > 0)) {
         aiming -= 0x2000000;
         lp.keyboard_look = true;
-    } else if (held(GC_CENTERVIEW)) {
+    } else if (Held(lp, GC_CENTERVIEW)) {
         aiming = 0;
     }
     if (!VarValue("allowmlook", 1))
         aiming = 0;
     *lp.aiming = Saturate(aiming);
     cmd->aiming = G_ClampAiming(lp.aiming);
+}
 
-    if (!mouselook && lp.mousemove->value)
-        forward += lp.mouse->y;
-    if (!strafe && !analog)
-        turn -= int64_t(lp.mouse->x) * 8;
+// The mouse's motion moves (unless it looks) and turns, or strafes where the
+// turn keys strafe; the pending motion is used up.
+static void SampleMouseMotion(localplayer_t &lp, sample_t &s)
+{
+    if (!s.mouselook && lp.mousemove->value)
+        s.forward += lp.mouse->y;
+    if (!s.strafe && !s.analog)
+        s.turn -= int64_t(lp.mouse->x) * 8;
     else
-        side += int64_t(lp.mouse->x) * 2;
+        s.side += int64_t(lp.mouse->x) * 2;
     *lp.mouse = mousemotion_t{};
+}
 
-    cmd->forwardmove = int8_t(cmd->forwardmove + std::clamp<int64_t>(forward, -MAXMOVE, MAXMOVE));
-    cmd->sidemove = int8_t(cmd->sidemove + std::clamp<int64_t>(side, -MAXMOVE, MAXMOVE));
+static void StoreMoves(localplayer_t &lp, const sample_t &s, ticcmd_t *cmd)
+{
+    cmd->forwardmove = int8_t(cmd->forwardmove + std::clamp<int64_t>(s.forward, -MAXMOVE, MAXMOVE));
+    cmd->sidemove = int8_t(cmd->sidemove + std::clamp<int64_t>(s.side, -MAXMOVE, MAXMOVE));
 
     // The angle wraps as binary angles do.
-    *lp.angle += uint32_t(uint64_t(turn) << 16);
+    *lp.angle += uint32_t(uint64_t(s.turn) << 16);
     cmd->angle = int16_t(uint16_t(*lp.angle >> 16));
+}
+
+static void SampleCommand(localplayer_t &lp, ticcmd_t *cmd, const ticcmd_t *base, int realtics)
+{
+    *cmd = *base;
+    sample_t s = SampleModes(lp);
+    SampleJoystickAxes(lp, s);
+    SampleTurning(lp, s, realtics);
+    SampleMoves(lp, s);
+    SampleButtons(lp, cmd);
+    SampleAiming(lp, s, cmd);
+    SampleMouseMotion(lp, s);
+    StoreMoves(lp, s, cmd);
 }
 
 void G_SampleLocalCommand(ticcmd_t *cmd, int realtics)

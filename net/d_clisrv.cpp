@@ -1,4 +1,4 @@
-// Stand-in until the client/server layer is built.
+// The client/server layer: the net-game globals and the tic runner.
 #include "net/d_clisrv.h"
 #include "core/m_flags.h"
 
@@ -9,9 +9,9 @@ int consoleplayer;
 int serverplayer;
 int admin_player = -1;
 char player_names[32][22];
-// Stand-in until the client/server layer is built: the command buffer runs
-// and the clock's tics count as run, so frames are drawn and '+' lines act;
-// events reach the responders and the console moves once per tic.
+// STAND-IN(net/d_clisrv): the command buffer runs and the clock's tics
+// count as run, so frames are drawn and '+' lines act; events reach the
+// responders and the console moves once per tic.
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
@@ -51,5 +51,3 @@ void D_UpdateSession()
     D_DispatchEvents();
 }
 void D_LeaveNetGame() {}
-
-// Stand-in until the module is built.

@@ -12,7 +12,7 @@ extern char player_names[32][22];
 
 #include <cstdint>
 
-// stand-in until the module is built.
+// STAND-IN(net/d_clisrv)
 extern uint32_t gametic;
 
 // Runs the tics that are due; realtics is the clock's advance since the last pass.
@@ -22,5 +22,3 @@ void D_UpdateSession();
 // Tells the other machines that this one leaves and closes the connection.
 void D_LeaveNetGame();
 // The client/server layer: net-game state and packet dispatch.
-
-// Stand-in until the module is built.

@@ -1,4 +1,4 @@
-// Stand-in until the transport is built: no driver starts.
+// STAND-IN(net/d_net): no driver starts until the transport is built.
 #include "net/d_net.h"
 
 #include "core/con_console.h"
@@ -15,7 +15,7 @@ int netstat_send_bps;
 float netstat_gamemiss;
 float netstat_sysmiss;
 
-// stand-in until the module is built.
+// STAND-IN(net/d_net)
 kaulcom_t *kaulcom;
 uint16_t packet_limit = MAXPACKETLENGTH;
 uint16_t hardware_max_packet = MAXPACKETLENGTH;

@@ -12,7 +12,7 @@ extern int netstat_send_bps;
 extern float netstat_gamemiss;
 extern float netstat_sysmiss;
 
-// stand-in until the module is built: the least of the transport the
+// STAND-IN(net/d_net): the least of the transport the
 // datagram drivers fill and read.
 #include <cstdint>
 enum { MAXPACKETLENGTH = 1450, MAXNETNODES = 32, BROADCASTADDR = 32 };

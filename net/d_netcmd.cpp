@@ -1,10 +1,11 @@
-// Stand-in until the net text commands are built.
+// Net text commands, the net game's console items and map changes.
 #include "net/d_netcmd.h"
 #include "core/m_flags.h"
 #include "net/d_clisrv.h"
 
-// Until the net layer sends them, text commands of the local player take
-// effect at once, as they would when the server echoes them back.
+// STAND-IN(net/d_netcmd): until the net layer sends them, text commands of
+// the local player take effect at once, as they would when the server
+// echoes them back.
 static textcmdhandler_t textcmd_handlers[256];
 
 void D_QueueTextCmd(int id, const uint8_t *parameters, int count)
@@ -20,7 +21,7 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
     if (id >= 0 && id <= 255)
         textcmd_handlers[id] = handler;
 }
-// Stand-in until the net game's console items are built: the variables the
+// STAND-IN(net/d_netcmd): the net game's console items: the variables the
 // start-up and the main loop read, and the `quit` command.
 
 #include "core/cmd_buffer.h"
@@ -117,7 +118,7 @@ void D_AddClientConsoleItems()
     G_RegisterTiccmdVariables();
 }
 
-// Stand-in until the module is built: the request is kept and carried out
+// STAND-IN(net/d_netcmd): the request is kept and carried out
 // after the next tic, where the server's map command would run; the local
 // player takes his seat first, as the net layer's join would. A dedicated
 // server's own commands need the loop-back node, so it keeps the level that

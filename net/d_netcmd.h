@@ -14,7 +14,7 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler);
 
 #include "core/cvar_vars.h"
 
-// stand-in until the module is built: the variables start-up and the main loop read.
+// STAND-IN(net/d_netcmd): the variables start-up and the main loop read.
 extern cvar_t cv_cpusleep;
 extern cvar_t cv_soundvolume;
 extern cvar_t cv_digmusicvolume;
@@ -32,7 +32,7 @@ void D_AddClientConsoleItems();
 // Requests a map change through the net text commands.
 void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int delay,
                     int skipprecutscene, int value);
-// Stand-in until the module is built: carries out a requested map change,
+// STAND-IN(net/d_netcmd): carries out a requested map change,
 // once per tic after the tic runner.
 void D_RunPendingMapChange();
 // Applies the new game type's defaults after a change from `previous`.

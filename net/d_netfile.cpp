@@ -1,4 +1,4 @@
-// Stand-in until the module is built.
+// File transfer and needed files.
 #include "net/d_netfile.h"
 
 #include "core/w_wad.h"
@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+// STAND-IN(net/d_netfile): no needed file is ever found.
 int D_FindNeededFile(char *, const uint8_t *, bool)
 {
     return 0;

@@ -1,10 +1,10 @@
-// Stand-in until the computer racers are built.
+// STAND-IN(play/b_bot): no racer drives until the computer racers are built.
 #include "play/b_bot.h"
 
 void BOT_Init() {}
 
-// Stand-in until the module is built.
+// STAND-IN(play/b_bot)
 void BOT_DriveRacer(int) {}
 void BOT_ClearRacers() {}
-// Stand-in until the module is built.
+// STAND-IN(play/b_bot)
 void BOT_ProcessRequests(int) {}

@@ -106,7 +106,7 @@ actionf_t P_ActionForIndex(int index)
     return nullptr;
 }
 
-// Stand-ins until the action modules are built.
+// STAND-IN(play/p_enemy): the state actions that do nothing yet.
 void A_EXPLODE(mobj_t *) {}
 void A_PAIN(mobj_t *) {}
 void A_FALL(mobj_t *) {}

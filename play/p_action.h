@@ -116,7 +116,7 @@ extern const actionentry_t action_table[NUMNAMEDACTIONS + 1];
 // The routine for an ACT_ index; null for ACT_NONE or an unknown index.
 actionf_t P_ActionForIndex(int index);
 
-// Stand-ins until the action modules are built: each does nothing yet.
+// STAND-IN(play/p_enemy): each action does nothing yet.
 void A_EXPLODE(mobj_t *object);
 void A_PAIN(mobj_t *object);
 void A_FALL(mobj_t *object);

@@ -120,7 +120,7 @@ int P_LoadZefFileOrLump(const char *name)
 }
 void P_SetLevelSky(int) {}
 void P_SpawnLevelEmblems(int) {}
-// Stand-in until the module is built.
+// STAND-IN(play/p_setup)
 void P_ResetLevelObjects() {}
 void P_MarkPassedCheckpoints() {}
 

@@ -14,7 +14,7 @@ int P_LoadZefFileOrLump(const char *name);
 void P_SetLevelSky(int skynum);
 // Spawns the placed emblems of the current map (0: emblem objects not spawned).
 void P_SpawnLevelEmblems(int spawn_emblems);
-// Stand-in until the module is built: a reload-free restart of the level.
+// STAND-IN(play/p_setup): a reload-free restart of the level.
 void P_ResetLevelObjects();
 void P_MarkPassedCheckpoints();
 // Writes the current map things to "newthings.lmp" in the THINGS layout.

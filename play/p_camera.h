@@ -3,7 +3,7 @@
 
 struct player_t;
 
-// stand-in until the module is built: the field the main loop reads.
+// STAND-IN(play/p_camera): the field the main loop reads.
 struct camera_t {
     int chase; // 1 once the camera has been placed at its player
 };
@@ -13,5 +13,5 @@ extern camera_t chase_cameras[2];
 
 // One tic of chase; use_local_angle takes the angle built from input ahead of the tic.
 void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle);
-// Stand-in until the module is built: puts the camera back at the player.
+// STAND-IN(play/p_camera): puts the camera back at the player.
 void P_SnapCameraToPlayer(player_t *player, camera_t *camera);

@@ -270,8 +270,8 @@ void P_RecordSpecialLine(linedef_t *line)
     probe_special_lines[probe_special_count++] = line;
 }
 
-// Stand-in until the contact rules are built: a blocking object whose box
-// and height span meet the probed object's refuses it.
+// STAND-IN(play/p_map): until the contact rules are built, a blocking object
+// whose box and height span meet the probed object's refuses it.
 int P_ProbeThingCallback(mobj_t *thing)
 {
     mobj_t *me = probe_object;

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// Stand-in until the module is built.
+// STAND-IN(play/p_mapfx)
 void P_StartMapSpecials()
 {
     // The specials started here and every executor find their sectors by tag.

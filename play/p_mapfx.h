@@ -9,7 +9,7 @@
 struct linedef_t;
 struct sector_t;
 
-// Stand-in until the module is built.
+// STAND-IN(play/p_mapfx)
 enum : uint32_t {
     FOF_EXISTS = 0x1,
     FOF_SOLID = 0x2,
@@ -21,7 +21,7 @@ enum : uint32_t {
     FOF_PLATFORM = 0x1000000,
 };
 
-// Stand-in until the module is built.
+// STAND-IN(play/p_mapfx)
 struct fof_t {
     fixed_t *top_height;
     int32_t *top_flat;
@@ -40,7 +40,7 @@ struct fof_t {
     int32_t alpha;
 };
 
-// Stand-in until the module is built.
+// STAND-IN(play/p_mapfx)
 void P_StartMapSpecials();
 
 // One run of animated pictures; kind 1 texture, 0 flat, -1 ends the table.

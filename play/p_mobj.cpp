@@ -386,7 +386,7 @@ void P_RunDeferredActions()
     }
 }
 
-// Stand-in until the object tic is built: states still age.
+// STAND-IN(play/p_mobj): until the object tic is built, states still age.
 void P_ObjectTic(thinker_t *thinker)
 {
     P_AgeState(reinterpret_cast<mobj_t *>(thinker));
@@ -537,12 +537,12 @@ void P_SpawnMapThing(mapthing_t *mthing)
     mthing->mobj = mo;
 }
 
-// Stand-ins until the map-thing spawner's patterns and the weather are built.
+// STAND-IN(play/p_mobj): the map-thing spawner's patterns and the weather.
 void P_SpawnPatternThing(mapthing_t *) {}
 void P_WeatherAndRespawnTic() {}
 void P_SpawnWeather() {}
 
-// Stand-in until the module is built: the match and team start lists, and a
+// STAND-IN(play/p_mobj): the match and team start lists, and a
 // player's body as a type-0 object on the floor at the spot, linked to him.
 mapthing_t *match_starts[MAX_MATCH_STARTS];
 mapthing_t *red_team_starts[MAX_TEAM_STARTS];

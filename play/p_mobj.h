@@ -163,7 +163,7 @@ void P_SpawnPatternThing(mapthing_t *mthing);
 void P_WeatherAndRespawnTic();
 void P_SpawnWeather();
 
-// Stand-in until the module is built: a precipitation object's links.
+// STAND-IN(play/p_mobj): a precipitation object's links.
 struct precip_t {
     thinker_t thinker;
     fixed_t x, y, z;
@@ -172,7 +172,7 @@ struct precip_t {
     subsector_t *subsector;
 };
 
-// Stand-in until the module is built: the start lists the map things fill
+// STAND-IN(play/p_mobj): the start lists the map things fill
 // and the player spawners.
 constexpr int MAX_MATCH_STARTS = 64;
 constexpr int MAX_TEAM_STARTS = 32;

@@ -1,6 +1,6 @@
 #include "play/p_user.h"
 
-// Stand-in until the module is built.
+// STAND-IN(play/p_user)
 player_t player_slots[MAXPLAYERS];
 bool player_in_game[MAXPLAYERS];
 int32_t player_state_tics[MAXPLAYERS][2238];

@@ -10,10 +10,10 @@ struct mobj_t;
 
 constexpr int MAXPLAYERS = 32;
 
-// Stand-in until the module is built: the fields the world tic reads so far.
+// STAND-IN(play/p_user): the fields the world tic reads so far.
 enum { PST_LIVE, PST_DEAD, PST_REBORN };
 constexpr int NUMPOWERS = 20;
-// Stand-in until the module is built: the power slots the object code reads.
+// STAND-IN(play/p_user): the power slots the object code reads.
 enum { PW_FLASHING = 2, PW_SUPER = 12 };
 
 struct player_t {
@@ -28,7 +28,7 @@ struct player_t {
     int32_t flightmode;             // mare flight
     int32_t starpostnum;            // passed-checkpoint count
     int32_t respawn_at_checkpoint;  // the next spawn is at the last checkpoint
-    // Stand-in until the module is built: the fields game flow reads and sets.
+    // STAND-IN(play/p_user): the fields game flow reads and sets.
     ticcmd_t cmd;          // this tic's command
     int32_t itemdirection; // 1 forward, -1 backward, 0 the item's default
     int32_t score;
@@ -43,16 +43,16 @@ struct player_t {
     int32_t attackdown, usedown, jumpdown;
     int32_t starpostx, starposty, starpostz, starpostbits, starposttime, starpostangle;
     uint8_t mare;
-    int32_t charflags;  // stand-in until the module is built
-    int32_t halfrun;    // stand-in until the module is built
-    fixed_t cmomx, cmomy; // stand-in until the module is built: conveyor momentum
+    int32_t charflags;  // STAND-IN(play/p_user)
+    int32_t halfrun;    // STAND-IN(play/p_user)
+    fixed_t cmomx, cmomy; // STAND-IN(play/p_user): conveyor momentum
 };
 
 constexpr int FLASHINGTICS = 105;
 
 extern player_t player_slots[MAXPLAYERS];
 extern bool player_in_game[MAXPLAYERS];
-// Stand-in until the module is built: per player the durations of states
+// STAND-IN(play/p_user): per player the durations of states
 // 0..2237, copied from the state table by the player reset.
 extern int32_t player_state_tics[MAXPLAYERS][2238];
 

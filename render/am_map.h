@@ -4,10 +4,10 @@
 extern int automap_active;  // the automap replaces the level view
 
 void AM_Draw();
-// Stand-in until the module is built.
+// STAND-IN(render/am_map)
 extern int am_rescale_needed;  // the next opening re-initialises for a new screen size
 void AM_Close();
-// Stand-in until the module is built.
+// STAND-IN(render/am_map)
 struct event_t;
 void AM_Tick();
 bool AM_HandleEvent(const event_t *event);

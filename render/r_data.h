@@ -5,7 +5,7 @@
 
 // The COLORMAP lump: row r (256 bytes) maps a palette index at darkness r.
 extern uint8_t *colormaps;
-// Stand-in until the module is built.
+// STAND-IN(render/r_data)
 int R_GetFlatNumForName(const char *name);
 int R_TextureNumForName(const char *name);
 // Texture number of a name; -1 only when neither it nor REDWALL exists.
@@ -18,7 +18,7 @@ void R_ClearColormaps();
 void *R_LoadFlatLump(int lump);
 // Precaches the level's flats, side textures, sky and sprites (software mode).
 void R_PreloadLevelGraphics();
-// Stand-in until the module is built.
+// STAND-IN(render/r_data)
 // Texture number of a name, -1 when no texture has it.
 int R_CheckTextureNumForName(const char *name);
 extern int32_t numtextures;

@@ -1,4 +1,4 @@
-// Stand-in until the module is built: empty drawers and empty slots.
+// STAND-IN(render/r_draw): empty drawers and empty slots.
 #include "render/r_draw.h"
 
 drawfunc_t colfunc, basecolfunc, wallcolfunc, basewallcolfunc, spanfunc, basespanfunc,

@@ -1,11 +1,12 @@
-// Stand-in until the module is built.
+// Renderer set-up, view geometry, the point-to-subsector lookup and the angle between points.
 #include "render/r_main.h"
 
 #include "render/opengl/hwr_main.h"
 
+// STAND-IN(render/r_main)
 void R_OnViewSizeChange() {}
 
-// stand-in until the module is built.
+// STAND-IN(render/r_main): the view keeps its start-up size and nothing is drawn.
 int view_resize_pending;
 int view_width = 320;
 int view_height = 200;
@@ -34,8 +35,6 @@ cvar_t cv_splitscreen = {"splitscreen", "0",     0, cv_onoff, nullptr, 0,
 uint8_t *background_flat;
 
 #include "play/p_setup.h"
-
-// Stand-in until the module is built.
 
 // The side test shared by nodes and segs: origin (ox, oy), direction (dx, dy).
 static int R_SideOfLine(fixed_t x, fixed_t y, fixed_t ox, fixed_t oy, fixed_t ldx, fixed_t ldy)
@@ -86,7 +85,7 @@ subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y)
     return ss;
 }
 
-// Stand-in until the module is built: by octant through the tangent table.
+// STAND-IN(render/r_main): by octant through the tangent table.
 angle_t R_AngleBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2)
 {
     int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;

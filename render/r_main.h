@@ -4,7 +4,7 @@
 // Marks the view size for a recompute before the next frame.
 void R_OnViewSizeChange();
 
-// stand-in until the module is built.
+// STAND-IN(render/r_main)
 #include <cstdint>
 
 struct player_t;
@@ -51,7 +51,7 @@ subsector_t *R_LocateSubsector(fixed_t x, fixed_t y);
 // The same, or null when the point lies behind any seg of that subsector.
 subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y);
 
-// Stand-in until the module is built: the binary angle of the direction from
+// STAND-IN(render/r_main): the binary angle of the direction from
 // (x1, y1) toward (x2, y2), 0 for the same point.
 #include "core/tables.h"
 angle_t R_AngleBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2);

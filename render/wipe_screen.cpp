@@ -1,4 +1,4 @@
-// Stand-in until the wipe is built: every wipe is done at once.
+// STAND-IN(render/wipe_screen): every wipe is done at once.
 #include "render/wipe_screen.h"
 
 int wipe_running;

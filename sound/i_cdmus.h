@@ -6,6 +6,6 @@ void I_InitCD();
 void I_CDPoll();
 void I_ShutdownCD();
 
-// Stand-in until the module is built.
+// STAND-IN(sound/i_cdmus)
 // Plays a CD track through the remap table.
 void I_PlayCD(int track, int looping);

@@ -5,6 +5,6 @@ void I_InitMusic();
 void I_ShutdownMusic();
 // Music driver on SDL_mixer.
 
-// Stand-in until the module is built.
+// STAND-IN(sound/i_music)
 void I_HoldSong();
 void I_ContinueSong();

@@ -1,4 +1,4 @@
-// Stand-in until the sound driver is built: silence.
+// STAND-IN(sound/i_sound): silence until the sound driver is built.
 #include "sound/i_sound.h"
 
 void I_StartupSound() {}

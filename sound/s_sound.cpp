@@ -1,8 +1,8 @@
-// Stand-in until the sound effects are built.
+// STAND-IN(sound/s_sound): nothing plays until the sound effects are built.
 #include "sound/s_sound.h"
 
 void S_PlaySfx(void *, int) {}
-// Stand-in until game-side sound is built: nothing plays.
+// STAND-IN(sound/s_sound): game-side sound.
 
 bool nosound;
 bool nomidimusic;
@@ -12,15 +12,15 @@ void S_Init(int, int, int) {}
 void S_RegisterAudioCvars() {}
 void S_RefreshChannels() {}
 
-// Stand-in until the module is built.
+// STAND-IN(sound/s_sound)
 void S_PlaySfx(mobj_t *, int) {}
 void S_StopAllSounds() {}
 void S_PlayLevelMusic() {}
-// Stand-in until the module is built.
+// STAND-IN(sound/s_sound)
 void S_ResumeAudio() {}
 
-// Stand-in until the module is built.
+// STAND-IN(sound/s_sound)
 void S_SilenceOrigin(mobj_t *) {}
 
-// Stand-in until the module is built.
+// STAND-IN(sound/s_sound)
 sfxrecord_t sfx_table[NUMSFX];

@@ -17,16 +17,16 @@ void S_RefreshChannels();
 
 struct mobj_t;
 
-// Stand-in until the module is built.
+// STAND-IN(sound/s_sound)
 void S_StopAllSounds();
 // Plays the current level header's music slot, looping.
 void S_PlayLevelMusic();
-// Stand-in until the module is built: music and CD audio go on after a pause.
+// STAND-IN(sound/s_sound): music and CD audio go on after a pause.
 void S_ResumeAudio();
-// Stand-in until the module is built: stops every sound of the origin.
+// STAND-IN(sound/s_sound): stops every sound of the origin.
 void S_SilenceOrigin(mobj_t *origin);
 
-// Stand-in until the module is built: the sound-effect table's script fields.
+// STAND-IN(sound/s_sound): the sound-effect table's script fields.
 #include <cstdint>
 struct sfxrecord_t {
     const char *name;

@@ -1,16 +1,16 @@
 #include "frontend/menu/m_menu.h"
 
-// stand-in until the module is built
+// STAND-IN(frontend/menu/m_menu)
 bool M_HandleMenuEvent(const event_t *)
 {
     return false;
 }
 
-// stand-in until the module is built.
+// STAND-IN(frontend/menu/m_menu)
 int menu_open;
 void M_Init() {}
 void M_DrawActivePage() {}
-// Stand-in until the module is built.
+// STAND-IN(frontend/menu/m_menu)
 #include "platform/i_system.h"
 
 void M_QuitNow(int key)
@@ -19,9 +19,9 @@ void M_QuitNow(int key)
         I_ExitGame();
 }
 
-// Stand-in until the module is built.
+// STAND-IN(frontend/menu/m_menu)
 #include "core/cvar_vars.h"
 int levellist_purpose;
 cvar_t cv_newgametype = {"newgametype", "0"};
-// Stand-in until the module is built.
+// STAND-IN(frontend/menu/m_menu)
 void M_OpenMainPanel() { menu_open = 1; }

@@ -1,8 +1,9 @@
-// Stand-in until the module is built.
+// The OpenGL driver: its entries and the set-up steps of a new OpenGL surface.
 #include "render/opengl/gld_driver.h"
 
 #include <cstring>
 
+// STAND-IN(render/opengl/gld_driver): the entries do nothing and report success.
 int Init(void (*)(const char *, ...)) { return 1; }
 void Draw2DLine(const float *, const float *, const uint32_t *) {}
 void DrawPolygon(polysurface_t *, polyvertex_t *, int, uint32_t) {}
@@ -38,5 +39,6 @@ int GLD_HasExtension(const char *name, const char *extensions)
             return 1;
     return 0;
 }
+// STAND-IN(render/opengl/gld_driver)
 void GLD_SetupModelView(int, int) {}
 void GLD_SetInitialState() {}

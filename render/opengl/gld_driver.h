@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Stand-in until the module is built.
+// STAND-IN(render/opengl/gld_driver)
 struct polyvertex_t;
 struct polysurface_t;
 struct mipmap_t;

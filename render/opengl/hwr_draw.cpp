@@ -1,9 +1,9 @@
-// Stand-in until the module is built.
+// STAND-IN(render/opengl/hwr_draw): nothing is drawn yet.
 #include "render/opengl/hwr_draw.h"
 
 void HWR_DrawLine2D(int, int, int, int, int) {}
 
-// Stand-in until the module is built: nothing is drawn.
+// STAND-IN(render/opengl/hwr_draw): nothing is drawn.
 void HWR_DrawPatch2D(const hwrpatch_t *, int, int, uint32_t) {}
 void HWR_DrawTilePatch(const hwrpatch_t *, int, int, uint32_t) {}
 void HWR_DrawPatchRemapped(const hwrpatch_t *, int, int, uint32_t, const uint8_t *) {}

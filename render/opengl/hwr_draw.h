@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-// Stand-in until the module is built.
+// STAND-IN(render/opengl/hwr_draw)
 void HWR_DrawLine2D(int x1, int y1, int x2, int y2, int colour);
 
-// Stand-in until the module is built: the OpenGL 2D routines the software
+// STAND-IN(render/opengl/hwr_draw): the OpenGL 2D routines the software
 // 2D interface forwards to outside the software modes.
 struct hwrpatch_t;
 void HWR_DrawPatch2D(const hwrpatch_t *picture, int x, int y, uint32_t flags);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Stand-in until the module is built: the light types that sprites point at
+// STAND-IN(render/opengl/hwr_light): the light types that sprites point at
 // (the object tables know the record as light_t).
 struct light_t {
     uint16_t kind; // bit 1 corona, bit 2 dynamic light

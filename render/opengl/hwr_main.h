@@ -1,4 +1,4 @@
-// The OpenGL renderer. Stand-in until the module is built.
+// STAND-IN(render/opengl/hwr_main): the OpenGL renderer, not built yet.
 #pragma once
 
 // Writes the OpenGL frame as a PNG file; non-zero on success.
@@ -8,9 +8,9 @@ int HWR_WriteScreenshot(const char *path);
 
 struct player_t;
 
-// stand-in until the module is built.
+// STAND-IN(render/opengl/hwr_main)
 extern cvar_t cv_gr_md2;
 // view 0 the first, 1 the split-screen second view.
 void HWR_DrawPlayerView(int view, player_t *player);
-// Starts the hardware renderer on a new OpenGL surface (stand-in until the module is built).
+// Starts the hardware renderer on a new OpenGL surface; STAND-IN(render/opengl/hwr_main).
 void HWR_Startup();

@@ -29,5 +29,5 @@ struct hwrpatch_t {
 void HWR_PatchToTexture(const void *lump, hwrpatch_t *patch, mipmap_t *texture);
 // Bytes of texture memory in use.
 size_t HWR_TextureMemoryUsed();
-// Stand-in until the module is built: the palette to the driver's SetPalette.
+// STAND-IN(render/opengl/hwr_texture): the palette to the driver's SetPalette.
 void HWR_SendPalette(const uint8_t *palette);

@@ -253,6 +253,40 @@ TEST(TicCommand, HugeMouseMotionDoesNotOverflowAiming)
     EXPECT_EQ(mouse_move.look, 0) << "the pending motion is used up";
 }
 
+TEST(TicCommand, MouseMotionMovesTurnsOrStrafes)
+{
+    const struct {
+        const char *what;
+        bool mousemove, mouselook, strafe, analog;
+        int x, y;
+        int forward, side, angle;
+    } cases[] = {
+        {"y moves forward", true, false, false, false, 0, 20, 20, 0, 0},
+        {"y moves nothing without mousemove", false, false, false, false, 0, 20, 0, 0, 0},
+        {"y moves nothing while the mouse looks", true, true, false, false, 0, 20, 0, 0, 0},
+        {"y is cut to the move range", true, false, false, false, 0, -90, -50, 0, 0},
+        {"x turns right by 8 a count", false, false, false, false, 10, 0, 0, 0, -80},
+        {"x strafes by 2 a count while strafing", false, false, true, false, 10, 0, 0, 20, 0},
+        {"x strafes in analog mode", false, false, false, true, -10, 0, 0, -20, 0},
+    };
+    for (const auto &c : cases) {
+        ResetInput();
+        cv_mousemove.value = c.mousemove;
+        cv_alwaysmlook.value = c.mouselook;
+        cv_analog.value = c.analog;
+        key_down[KEY_ALT] = c.strafe;
+        mouse_move = {c.x, c.y, 0};
+        ticcmd_t cmd{};
+        G_SampleLocalCommand(&cmd, 1);
+        EXPECT_EQ(cmd.forwardmove, c.forward) << c.what;
+        EXPECT_EQ(cmd.sidemove, c.side) << c.what;
+        EXPECT_EQ(cmd.angle, c.angle) << c.what;
+        EXPECT_EQ(mouse_move.x, 0) << c.what << ": the pending motion is used up";
+        EXPECT_EQ(mouse_move.y, 0) << c.what;
+    }
+    cv_analog.value = 0;
+}
+
 TEST(TicCommand, SecondPlayerHasItsOwnControlsAndAngle)
 {
     ResetInput();
