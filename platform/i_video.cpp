@@ -17,12 +17,10 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/m_argv.h"
-#include "game/d_main.h"
 #include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "render/opengl/gld_driver.h"
 #include "render/opengl/hwr_main.h"
-#include "render/scr_screen.h"
 
 #include "platform/i_icon.inc"
 
@@ -75,6 +73,28 @@ cvar_t cv_filter = {"filter", "None", CVF_ACTION | CVF_QUIETREGISTER, filter_cho
                     I_FilterChanged, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_vid_wait = {"vid_wait", "On", CVF_AUTOSAVE, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_stretch = {"stretch", "On", CVF_AUTOSAVE | CVF_NOHELP, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+
+int pending_video_mode;
+
+// A change of fullscreen asks for the current size in the new kind of mode.
+static void FullscreenChanged()
+{
+    if (dedicated || !fullscreen_list_ready || !graphics_started)
+        return;
+    I_PrepareFullscreenModes();
+    pending_video_mode = I_FindVideoMode(vidstate.width, vidstate.height) + 1;
+}
+
+static const cvchoice_t depth_choices[] = {
+    {8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
+cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno, FullscreenChanged};
+cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, depth_choices};
+
+void I_RegisterVideoVariables()
+{
+    CVAR_Register(&cv_fullscreen);
+    CVAR_Register(&cv_scr_depth);
+}
 
 // The filter entry the variable names, or null. The value comes from the
 // console and is checked against the table before it is used as an index.

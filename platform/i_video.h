@@ -89,6 +89,17 @@ extern bool window_only, no_mouse, hwblit_allowed, grab_allowed;
 extern uint8_t video_depth;  // bit depth asked of software modes
 
 extern cvar_t cv_filter, cv_vid_wait, cv_stretch;
+// "fullscreen": a full-screen mode when one is listed; "scr_depth": the bits
+// per pixel asked of software modes (8, 16, 24, 32).
+extern cvar_t cv_fullscreen, cv_scr_depth;
+// "vid_ticrate": the frame presentation draws the tic-rate graph while on.
+extern cvar_t cv_vid_ticrate;
+// Mode number + 1 requested for the next frame, 0 for none; the screen
+// set-up applies it at the start of a frame and clears it.
+extern int pending_video_mode;
+
+// Registers fullscreen and scr_depth (with the client console items).
+void I_RegisterVideoVariables();
 
 void I_StartupGraphics();
 void I_ShutdownGraphics();
