@@ -90,6 +90,12 @@ static const cvchoice_t depth_choices[] = {
 cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno, FullscreenChanged};
 cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, depth_choices};
 
+void I_ScreenSize(int *width, int *height)
+{
+    *width = dedicated ? 0 : vidstate.width;
+    *height = dedicated ? 0 : vidstate.height;
+}
+
 void I_RegisterVideoVariables()
 {
     CVAR_Register(&cv_fullscreen);

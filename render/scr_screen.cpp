@@ -10,6 +10,7 @@
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "render/am_map.h"
+#include "render/con_draw.h"
 #include "render/r_draw.h"
 #include "render/r_main.h"
 #include "render/v_text.h"
@@ -65,6 +66,7 @@ void SCR_Startup()
         vidstate.dupy = int(vidstate.fdupy);
     }
     V_CarveScreens();
+    CON_SetupDrawing();
     if (!dedicated)
         CVAR_Register(&cv_vid_ticrate);
     V_SelectPalette(0);
