@@ -1,6 +1,5 @@
 // The window and the screen: SDL video start-up, the selectable video modes,
-// software and OpenGL surfaces, the filter surfaces, the renderer driver
-// table bound by entry name, and frame presentation.
+// software and OpenGL surfaces, the filter surfaces and frame presentation.
 #pragma once
 
 #include <cstdint>
@@ -32,28 +31,6 @@ extern vidstate_t vidstate;
 
 // True once the full-screen mode list has been prepared.
 extern bool fullscreen_list_ready;
-
-struct renderdriver_t {
-    int (*Init)(void (*fatal)(const char *, ...));
-    void (*SetPalette)(const uint8_t *palette, const uint8_t *gamma);
-    void (*FinishUpdate)(int waitvbl);
-    void (*Draw2DLine)(const float *start, const float *end, const uint32_t *colour);
-    void (*DrawPolygon)(polysurface_t *surface, polyvertex_t *vertices, int count, uint32_t flags);
-    void (*SetBlend)(uint32_t flags);
-    void (*ClearBuffer)(int colour, int depth, const float *clearcolour);
-    void (*SetTexture)(mipmap_t *mipmap);
-    void (*ReadRect)(int x, int y, int width, int height, int pitch, uint16_t *destination);
-    void (*GClipRect)(int minx, int miny, int maxx, int maxy, float nearclip);
-    void (*ClearMipMapCache)();
-    void (*SetSpecialState)(int id, int value);
-    void (*DrawMD2)(int *commands, void *frame, void *position, float scale);
-    void (*SetTransform)(viewtransform_t *transform);
-    int (*GetTextureUsed)();
-    int (*GetRenderVersion)();
-};
-extern renderdriver_t render_driver;
-// Version the renderer driver must report.
-constexpr int RENDER_VERSION = 146;
 
 // Mode lists.
 constexpr int NUM_WINDOWED_MODES = 15;
@@ -117,20 +94,6 @@ void I_FilterChanged();
 // The height drawn with `stretch` off: the 320x200 shape of the width, never
 // taller than the buffer's own height.
 int I_UnstretchedHeight(int width, int height);
-
-// Driver objects. A name that carries no folder, or begins with "./", is
-// looked for beside the program only; any other path is taken as the user
-// gave it. The current folder and the data folder are never searched.
-void *hwOpen(const char *path);
-void *I_LookupDriverSymbol(const char *name, void *object);
-void I_UnloadDriverObject(void *object);
-// The full path hwOpen would load for a name (empty when the program's own
-// folder cannot be found and the name needs it); into a buffer of size bytes.
-bool I_DriverObjectPath(const char *name, char *path, int size);
-
-// The OpenGL driver's palette entry: gamma-corrects the palette into the
-// driver's palette and discards every uploaded texture.
-void SetPalette(const uint8_t *palette, const uint8_t *gamma);
 
 // Frame presentation (i_present.cpp).
 void I_PresentFrame();

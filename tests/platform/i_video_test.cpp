@@ -15,6 +15,7 @@
 #include "core/m_argv.h"
 #include "game/d_event.h"
 #include "game/d_main.h"
+#include "platform/i_driver.h"
 #include "platform/i_input.h"
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
