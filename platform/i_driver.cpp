@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "core/con_console.h"
-#include "platform/i_video.h"
+#include "platform/i_video_local.h"
 #include "render/opengl/gld_driver.h"
 
 renderdriver_t render_driver;

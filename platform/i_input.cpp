@@ -16,6 +16,7 @@
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "platform/i_video_local.h"
 #include "sound/i_music.h"
 
 static const cvchoice_t mouse_choices[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};

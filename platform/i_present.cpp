@@ -10,11 +10,10 @@
 #include "core/m_flags.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "platform/i_video_local.h"
 #include "render/opengl/hwr_draw.h"
 #include "render/v_video.h"
 
-typedef int (*swapintervalfunc_t)(int);
-extern swapintervalfunc_t gl_swap_interval;
 
 // Its own table: the yes/no spellings of cv_onoff are not taken here.
 static const cvchoice_t offon_choices[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};

@@ -18,6 +18,7 @@
 #include "core/con_console.h"
 #include "core/m_argv.h"
 #include "platform/i_input.h"
+#include "platform/i_video_local.h"
 #include "platform/i_system.h"
 #include "platform/i_driver.h"
 #include "render/opengl/gld_driver.h"
@@ -56,8 +57,6 @@ uint8_t palette_copy[256][4];
 bool window_only, no_mouse, hwblit_allowed, grab_allowed;
 uint8_t video_depth = 8;
 
-// Set by the OpenGL surface when the driver offers a swap-interval call.
-typedef int (*swapintervalfunc_t)(int);
 swapintervalfunc_t gl_swap_interval;
 
 // The screen scaling filters come with their own module; until then every
@@ -567,7 +566,6 @@ static void Cmd_VidInfo()
 #ifdef VELK_TEST_COMMANDS
 // Test build only: every presented software frame is filled with one palette
 // index first, so a screenshot taken outside the program shows a known colour.
-extern int present_test_fill;
 static void Cmd_VidTestFill()
 {
     present_test_fill = CMD_ArgCount() == 2 ? std::atoi(CMD_Arg(1)) : -1;

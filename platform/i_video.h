@@ -6,7 +6,6 @@
 
 #include "core/cvar_vars.h"
 
-struct SDL_Surface;
 struct polyvertex_t;
 struct polysurface_t;
 struct mipmap_t;
@@ -39,13 +38,6 @@ struct videosize_t {
 };
 extern const videosize_t windowed_modes[NUM_WINDOWED_MODES];
 
-// Surfaces.
-extern SDL_Surface *screen_surface;
-extern SDL_Surface *buffer_surface;
-extern SDL_Surface *prefilter_surface;
-extern SDL_Surface *postfilter_surface;
-extern SDL_Surface *icon_surface;  // the window icon, null when it could not be made
-
 // The calling contract of a screen scaling filter: the source picture (its
 // first row), its pitch, the destination and its pitch, the source size.
 typedef void (*filterfunc_t)(uint8_t *source, uint32_t sourcepitch, uint8_t *destination,
@@ -60,8 +52,6 @@ extern filterfunc_t active_filter;
 
 extern uint16_t window_size[2];
 extern uint8_t palette_copy[256][4];
-// Loads palette_copy into an 8-bit surface's colours (null: nothing).
-void I_ApplyPaletteToSurface(SDL_Surface *surface);
 extern bool window_only, no_mouse, hwblit_allowed, grab_allowed;
 extern uint8_t video_depth;  // bit depth asked of software modes
 

@@ -20,6 +20,7 @@
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "platform/i_video_local.h"
 #include "render/opengl/gld_driver.h"
 #include "render/scr_screen.h"
 #include "tests/support/run_program.h"
