@@ -14,7 +14,6 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "game/d_event.h"
-#include "game/d_main.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
