@@ -14,7 +14,6 @@
 #include "core/cvar_vars.h"
 #include "core/m_misc.h"
 #include "core/z_zone.h"
-#include "game/d_main.h"
 #include "net/d_netcmd.h"
 #include "platform/i_system.h"
 

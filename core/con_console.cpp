@@ -13,18 +13,12 @@
 #include "core/m_argv.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
-#include "frontend/hu_stuff.h"
 #include "game/d_event.h"
-#include "game/d_main.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
 #include "net/d_clisrv.h"
 #include "platform/i_system.h"
-#include "platform/i_video.h"
-#include "render/r_main.h"
-#include "render/v_text.h"
-#include "render/v_video.h"
 #include "sound/s_sound.h"
 
 FILE *debug_log;
@@ -44,6 +38,11 @@ int con_target_lines;
 bool con_toggle_request;
 bool con_is_open;
 int view_clip_top = -1;
+int view_window_y;
+bool hu_chat_open;
+int hu_overlay_bottom;
+bool hu_border_repaint;
+void (*con_draw_now)();
 
 char con_input_history[CON_HISTORY][CON_INPUTSIZE];
 int con_input_index;
@@ -91,78 +90,15 @@ int complete_variables; // v
 // Screen size in pixels; a dedicated server has no screen.
 int ScreenWidth()
 {
-    return dedicated ? 0 : vidstate.width;
+    int width, height;
+    I_ScreenSize(&width, &height);
+    return width;
 }
 int ScreenHeight()
 {
-    return dedicated ? 0 : vidstate.height;
-}
-
-constexpr uint32_t CON_DRAWFLAGS = 0x90000;
-uint8_t *LineAt(int64_t index);
-
-// Draws one ring line (or the input line) from x 8 on, following its colour
-// codes; the colour holds on into the next line drawn.
-void DrawTextRow(const uint8_t *text, int length, int x, int y, int *colour)
-{
-    for (int i = 0; i < length && text[i]; i++) {
-        uint8_t c = text[i];
-        if (c >= 0x80) {
-            *colour = c & 0x7F;
-            continue;
-        }
-        if (c >= 32)
-            V_DrawHudChar(x, y, uint32_t(c) | (uint32_t(*colour) << 8) | CON_DRAWFLAGS);
-        x += 8;
-    }
-}
-
-void DrawOverlay(int *colour)
-{
-    int y = hu_chat_open ? 8 : 0;
-    for (int64_t line = con_cur_line - CON_OVERLAYLINES; line < con_cur_line; line++) {
-        if (line < 0 || con_overlay_timers[line % CON_OVERLAYLINES] <= 0)
-            continue;
-        DrawTextRow(LineAt(line), con_width, 0, y, colour);
-        y += 8;
-    }
-    hu_overlay_bottom = y;
-}
-
-void DrawDropped(int *colour)
-{
-    if (cv_con_backpic.value == 1 || console_pic_forced) {
-        if (con_backpic)
-            V_DrawPatchWithFlags(0, 0, 0, static_cast<const patch_t *>(con_backpic));
-    } else if (render_system != 5) {
-        int kind =
-            cv_con_backcolor.value >= 0 && cv_con_backcolor.value <= 5 ? cv_con_backcolor.value : 3;
-        V_TintRect(0, 0, ScreenWidth(), con_cur_height, kind);
-    }
-    if (con_cur_height > 19 && render_system != 5) {
-        int rows = (con_cur_height - 20) / 8;
-        int64_t newest = con_cur_line - con_scroll;
-        if (con_scroll == 0 && con_column == 0)
-            newest--;
-        // Top row first, so colours run on downwards.
-        for (int row = rows - 1; row >= 0; row--) {
-            int64_t line = newest - row;
-            if (line < 0 || line <= con_cur_line - con_line_count)
-                continue;
-            DrawTextRow(LineAt(line), con_width, 8, con_cur_height - 20 - 8 * (row + 1), colour);
-        }
-    }
-    if (con_cur_height == con_target_lines && con_cur_height >= 20 && !con_startup_refresh) {
-        const char *input = con_input_history[con_input_index];
-        int length = int(std::strlen(input));
-        int shown = con_width - 11;
-        int from = length > shown ? length - shown : 0;
-        int y = con_cur_height - 12;
-        DrawTextRow(reinterpret_cast<const uint8_t *>(input + from), length - from, 8, y, colour);
-        if (con_blink <= 3)
-            V_DrawHudChar(8 + 8 * (length - from), y,
-                          uint32_t('_') | (uint32_t(*colour) << 8) | CON_DRAWFLAGS);
-    }
+    int width, height;
+    I_ScreenSize(&width, &height);
+    return height;
 }
 
 int WidthForScreen()
@@ -427,6 +363,17 @@ bool TypeCharacter(int key)
 
 } // namespace
 
+uint8_t *CON_RingLine(int64_t index)
+{
+    return LineAt(index);
+}
+
+void CON_DrawNow()
+{
+    if (con_draw_now)
+        con_draw_now();
+}
+
 static void ConSpeedChanged()
 {
     if (cv_con_speed.value < 1)
@@ -525,10 +472,8 @@ void CON_Output(const char *format, ...)
     CON_EchoStderr(text);
     con_scroll = 0;
     // During start-up every message shows at once.
-    if (con_startup_refresh && graphics_started) {
-        CON_Render();
-        I_PresentFrame();
-    }
+    if (con_startup_refresh && graphics_started)
+        CON_DrawNow();
 }
 
 void CON_Reformat()
@@ -698,29 +643,6 @@ bool CON_HandleEvent(const event_t *ev)
     if (key >= KEY_KEYPAD7 && key <= KEY_KPADDOT)
         return TypeCharacter("789-456+1230."[key - KEY_KEYPAD7]);
     return TypeCharacter(key);
-}
-
-void CON_Render()
-{
-    if (!con_ready || !graphics_started)
-        return;
-    if (con_relayout_needed) {
-        con_relayout_needed = false;
-        CON_Reformat();
-    }
-    // The letter I stands 2 pixels further right in the console.
-    patch_t *letter_i = hud_font['I' - HU_FONTSTART];
-    if (letter_i)
-        V_SetPatchLeftOffset(letter_i, -2);
-    int colour = 0;
-    if (con_cur_height == 0) {
-        if (gamestate == 1 || gamestate == 2 || gamestate == 8 || gamestate == 13)
-            DrawOverlay(&colour);
-    } else {
-        DrawDropped(&colour);
-    }
-    if (letter_i)
-        V_SetPatchLeftOffset(letter_i, 0);
 }
 
 void CON_Setup()

@@ -30,7 +30,19 @@ extern int con_cur_height;                       // pixels the console is droppe
 extern int con_target_lines; // pixels it moves to; non-zero while open or opening
 extern bool con_toggle_request;
 extern bool con_is_open;
+// Rows of the view hidden under the dropped console's picture, -1 none; set
+// each tic from the view window's top row, which the view set-up keeps.
 extern int view_clip_top;
+extern int view_window_y;
+// Shared with the heads-up display: the chat input line is open (the console
+// leaves events to it), the bottom of the overlay lines in pixels, and the
+// view border under the overlay needing a repaint after a new line.
+extern bool hu_chat_open;
+extern int hu_overlay_bottom;
+extern bool hu_border_repaint;
+// Draws the console and presents the frame at once; the screen set-up
+// installs it, null before (nothing is drawn).
+extern void (*con_draw_now)();
 
 extern char con_input_history[CON_HISTORY][CON_INPUTSIZE];
 extern int con_input_index;  // history line being edited
@@ -63,8 +75,10 @@ void CON_EchoStderr(const char *text);
 bool CON_HandleEvent(const event_t *event);
 // Once per tic: slides the console, counts the overlay timers down.
 void CON_Tick();
-// Draws the console or its overlay lines.
-void CON_Render();
+// Calls con_draw_now when it is set: start-up messages and level loading.
+void CON_DrawNow();
+// Ring line of an index (taken modulo the line count), con_width bytes.
+uint8_t *CON_RingLine(int64_t index);
 // Console start-up: text ring, input line, console commands and variables.
 void CON_Setup();
 // Re-wraps the ring to the current screen width.

@@ -14,19 +14,18 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/z_zone.h"
-#include "frontend/menu/m_menu.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
 #include "platform/i_system.h"
-#include "play/p_header.h"
 
 const cvchoice_t cv_onoff[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 const cvchoice_t cv_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
 
 cvar_t *cvar_list;
 bool reading_netvars;
+bool (*cvar_list_step)(cvar_t *var, int32_t amount);
 
 namespace
 {
@@ -102,89 +101,6 @@ void WriteQuotable(FILE *file, const char *text)
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++)
         if (*p != '"' && *p != '\n' && *p != '\r')
             std::fputc(*p, file);
-}
-
-// Takes a table entry as the value without the change rules.
-void TakeEntryDirectly(cvar_t *var, const cvchoice_t *entry)
-{
-    var->value = entry->value;
-    var->text = entry->name;
-    if (var->callback)
-        var->callback();
-}
-
-// The TYPEOFLEVEL bit of a menu game type.
-int GametypeLevelBit(int gametype)
-{
-    switch (gametype) {
-    case 0:
-        return 0x1; // single play and cooperation
-    case 1:
-    case 42:
-        return TOL_MATCH;
-    case 2:
-    case 43:
-        return TOL_RACE;
-    case 3:
-        return TOL_TAG;
-    case 4:
-        return TOL_CTF;
-    default:
-        return 0;
-    }
-}
-
-// The nextmap table has one slot per map number (index = number - 1); the
-// menus leave the slots of maps not on the list without a name.
-void StepNextMap(cvar_t *var, int32_t amount)
-{
-    int dir = amount > 0 ? 1 : -1;
-    int start = var->value >= 1 && var->value <= NUMMAPS ? var->value : 1;
-    int bit = GametypeLevelBit(cv_newgametype.value);
-    bool circled = false;
-    int map = start;
-    for (int steps = 0; steps < 2 * NUMMAPS; steps++) {
-        map += dir;
-        if (map > NUMMAPS)
-            map = 1;
-        if (map < 1)
-            map = NUMMAPS;
-        const cvchoice_t *entry = &var->possible[map - 1];
-        const levelheader_t &h = level_headers[map - 1];
-        bool ok = false;
-        if (entry->name) {
-            if (levellist_purpose == 1)
-                ok = h.levelselect != 0;
-            else if (levellist_purpose == 2)
-                ok = h.timeattack != 0 && map_visited[map - 1];
-            else
-                ok = circled || (h.typeoflevel & bit);
-        }
-        if (ok) {
-            TakeEntryDirectly(var, entry);
-            return;
-        }
-        if (map == start)
-            circled = true;
-    }
-}
-
-// The chooseskin table has 32 slots, one per skin; unused ones have no name.
-void StepChooseSkin(cvar_t *var, int32_t amount)
-{
-    constexpr int SLOTS = 32;
-    int dir = amount > 0 ? 1 : -1;
-    int at = 0;
-    for (int i = 0; i < SLOTS; i++)
-        if (var->possible[i].name && var->possible[i].value == var->value)
-            at = i;
-    for (int steps = 0; steps < SLOTS; steps++) {
-        at = (at + dir + SLOTS) % SLOTS;
-        if (var->possible[at].name) {
-            TakeEntryDirectly(var, &var->possible[at]);
-            return;
-        }
-    }
 }
 
 } // namespace
@@ -357,14 +273,8 @@ void CVAR_Step(cvar_t *var, int32_t amount)
     if (!std::strcmp(var->name, "pointlimit") && current_gametype == 1)
         step *= 50;
     const cvchoice_t *choices = var->possible;
-    if (choices && amount && !std::strcmp(var->name, "nextmap")) {
-        StepNextMap(var, amount);
+    if (choices && amount && cvar_list_step && cvar_list_step(var, amount))
         return;
-    }
-    if (choices && amount && !std::strcmp(var->name, "chooseskin")) {
-        StepChooseSkin(var, amount);
-        return;
-    }
     if (!choices) {
         CVAR_SetInt(var, Clamp32(int64_t(var->value) + step));
     } else if (IsRange(choices)) {
@@ -388,6 +298,14 @@ void CVAR_Step(cvar_t *var, int32_t amount)
         }
     }
     var->user_set = 1;
+}
+
+void CVAR_TakeEntry(cvar_t *var, const cvchoice_t *entry)
+{
+    var->value = entry->value;
+    var->text = entry->name;
+    if (var->callback)
+        var->callback();
 }
 
 void CVAR_ClearStepMarks()

@@ -45,6 +45,10 @@ extern const cvchoice_t cv_yesno[]; // 0 No, 1 Yes
 
 extern cvar_t *cvar_list; // linked variables, newest first
 extern bool reading_netvars;
+// Steps a variable whose values are a list the menus build (the level list,
+// the skins); true when it took the step. The menus set it at their start-up;
+// null steps every variable through its possible values.
+extern bool (*cvar_list_step)(cvar_t *var, int32_t amount);
 
 void CVAR_Register(cvar_t *var);
 cvar_t *CVAR_Lookup(const char *name);
@@ -56,6 +60,9 @@ void CVAR_SetIntSilently(cvar_t *var, int32_t n);
 void CVAR_ApplyValue(cvar_t *var, const char *text);
 // Steps through the values (wrapping in a range).
 void CVAR_Step(cvar_t *var, int32_t amount);
+// Takes a possible value as it is, without the change rules, and runs the
+// callback: how the list steppers set a value.
+void CVAR_TakeEntry(cvar_t *var, const cvchoice_t *entry);
 // Clears every linked variable's user-set mark.
 void CVAR_ClearStepMarks();
 // The n-th linked variable (list order, from 0) whose name begins with the prefix.

@@ -6,7 +6,6 @@
 #include "core/con_console.h"
 #include "core/m_argv.h"
 #include "platform/i_system.h"
-#include "platform/i_video.h"
 #include "render/opengl/hwr_texture.h"
 
 #include <cstdlib>

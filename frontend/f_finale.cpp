@@ -2,7 +2,7 @@
 // routines only set the game state and the painters draw nothing.
 #include "frontend/f_finale.h"
 
-#include "game/g_game.h"
+#include "play/p_game.h"
 
 void F_BeginIntro() { gamestate = 6; }
 void F_BeginTitle() { gamestate = 10; }

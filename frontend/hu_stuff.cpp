@@ -2,12 +2,8 @@
 #include "frontend/hu_stuff.h"
 #include "core/m_flags.h"
 
-#include "game/d_main.h"
 #include "render/v_text.h"
 
-bool hu_chat_open;
-int hu_overlay_bottom;
-bool hu_border_repaint;
 // STAND-IN(frontend/hu_stuff): of the heads-up start-up only the
 // glyph tables are loaded, so the console and the menus have their font.
 void HU_Init()

@@ -1,12 +1,7 @@
 // The heads-up display: chat input, overlay and centred messages.
 #pragma once
 
-// True while the chat input line is open.
-extern bool hu_chat_open;
-// Bottom of the console's overlay lines, in pixels from the top.
-extern int hu_overlay_bottom;
-// Set by each new console line: the view border under the overlay needs repainting.
-extern bool hu_border_repaint;
+#include "core/con_console.h" // hu_chat_open, hu_overlay_bottom, hu_border_repaint
 // Heads-up display, chat and messages.
 
 void HU_Init();

@@ -30,6 +30,7 @@
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "render/am_map.h"
+#include "render/con_draw.h"
 #include "render/opengl/hwr_main.h"
 #include "render/r_main.h"
 #include "render/scr_screen.h"

@@ -69,12 +69,3 @@ void D_OpenMenuTitle();
 void D_OpenBannerTitle();
 // The attract page: tiles the screen with the background flat.
 void D_CopyTitlePage(const char *unused);
-
-#include "core/cvar_vars.h"
-
-// Console variables of the game flow that the platform layer reads; they are
-// registered with the client console items, STAND-IN(net/d_netcmd) until those are built.
-extern cvar_t cv_fullscreen, cv_scr_depth, cv_use_mouse, cv_use_mouse2;
-extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;
-// STAND-IN(net/d_netcmd): the start-up size and the gamma row.
-extern cvar_t cv_scr_width, cv_scr_height, cv_gamma;

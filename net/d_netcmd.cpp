@@ -36,6 +36,7 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
 #include "play/p_header.h"
 #include "play/p_user.h"
 #include "platform/i_system.h"
+#include "platform/i_video.h"
 #include "render/v_text.h"
 #include "play/p_info.h"
 #include "render/scr_screen.h"
@@ -57,22 +58,6 @@ cvar_t cv_screenshot_option = {"screenshot_option", "Default", CVF_AUTOSAVE, scr
 cvar_t cv_screenshot_folder = {"screenshot_folder", "", CVF_AUTOSAVE};
 cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 
-// The player-side variables the platform layer reads.
-static const cvchoice_t standin_depth[] = {{8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
-static const cvchoice_t standin_mouse[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
-cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno, SCR_OnFullscreenChange, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, standin_depth, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-static const cvchoice_t standin_gamma[] = {{0, "MIN"}, {4, "MAX"}, {0, nullptr}};
-cvar_t cv_scr_width = {"scr_width", "640", CVF_AUTOSAVE};
-cvar_t cv_scr_height = {"scr_height", "480", CVF_AUTOSAVE};
-cvar_t cv_gamma = {"gamma", "0", CVF_AUTOSAVE | CVF_ACTION, standin_gamma, V_OnGammaChange};
-cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, standin_mouse, I_UpdateMouseGrab, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, standin_mouse, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_use_joystick = {"use_joystick", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick1, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_use_joystick2 = {"use_joystick2", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick2, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_joyscale = {"joyscale", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScaleChanged, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_joyscale2 = {"joyscale2", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScale2Changed, 0, nullptr, nullptr, 0, 0, nullptr};
-
 void D_AddServerConsoleItems()
 {
     CMD_Register("quit", I_ExitGame);
@@ -93,17 +78,13 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_midimusicvolume);
     CVAR_Register(&cv_renderview);
     CVAR_Register(&cv_translucency);
-    CVAR_Register(&cv_fullscreen);
-    CVAR_Register(&cv_scr_depth);
-    CVAR_Register(&cv_scr_width);
-    CVAR_Register(&cv_scr_height);
-    CVAR_Register(&cv_gamma);
-    CVAR_Register(&cv_use_mouse);
-    CVAR_Register(&cv_use_mouse2);
-    CVAR_Register(&cv_use_joystick);
-    CVAR_Register(&cv_use_joystick2);
-    CVAR_Register(&cv_joyscale);
-    CVAR_Register(&cv_joyscale2);
+    // fullscreen, scr_depth; scr_width, scr_height; gamma; use_mouse,
+    // use_mouse2; use_joystick, use_joystick2, joyscale, joyscale2.
+    I_RegisterVideoVariables();
+    SCR_RegisterModeVariables();
+    V_RegisterGammaVariable();
+    I_RegisterMouseVariables();
+    I_RegisterJoystickVariables();
     M_RegisterScreenshotCommand();
     CVAR_Register(&cv_screenshot_option);
     CVAR_Register(&cv_screenshot_folder);

@@ -10,15 +10,24 @@
 #include "core/cvar_vars.h"
 #include "frontend/menu/m_menu.h"
 #include "game/d_event.h"
-#include "game/d_main.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
 #include "net/d_clisrv.h"
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
-#include "render/scr_screen.h"
+#include "platform/i_video_local.h"
 #include "sound/i_music.h"
+
+static const cvchoice_t mouse_choices[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
+cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, mouse_choices, I_UpdateMouseGrab};
+cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, mouse_choices};
+
+void I_RegisterMouseVariables()
+{
+    CVAR_Register(&cv_use_mouse);
+    CVAR_Register(&cv_use_mouse2);
+}
 
 static bool skip_first_centring = true;
 static bool skip_first_grab = true;

@@ -2,11 +2,18 @@
 // events, and the mouse grab.
 #pragma once
 
+struct cvar_t;
+
 // Per-tic input poll: second mouse, joysticks, mouse, then SDL's queue.
 void I_PollInput();
 // Queues one event of the kind with its data words.
 void I_PostEvent(int kind, int data1, int data2 = 0, int data3 = 0);
 void I_PumpSdlEvents();
+// "use_mouse", "use_mouse2": Off, On or Force for each local player's mouse.
+extern cvar_t cv_use_mouse, cv_use_mouse2;
+
+// Registers use_mouse and use_mouse2 (with the client console items).
+void I_RegisterMouseVariables();
 // Change callback of use_mouse.
 void I_UpdateMouseGrab();
 // The game's key code of an SDL key symbol; 0 when the key is not posted.

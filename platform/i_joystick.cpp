@@ -11,7 +11,19 @@
 #include "core/cvar_vars.h"
 #include "core/m_argv.h"
 #include "game/d_event.h"
-#include "game/d_main.h"
+
+cvar_t cv_use_joystick = {"use_joystick", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick1};
+cvar_t cv_use_joystick2 = {"use_joystick2", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick2};
+cvar_t cv_joyscale = {"joyscale", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScaleChanged};
+cvar_t cv_joyscale2 = {"joyscale2", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScale2Changed};
+
+void I_RegisterJoystickVariables()
+{
+    CVAR_Register(&cv_use_joystick);
+    CVAR_Register(&cv_use_joystick2);
+    CVAR_Register(&cv_joyscale);
+    CVAR_Register(&cv_joyscale2);
+}
 
 joydev_t joystick1 = {nullptr, -1, 0, 1, 0, 0, 0};
 joydev_t joystick2 = {nullptr, -1, 0, 1, 0, 0, 0};

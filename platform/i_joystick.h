@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct _SDL_Joystick;
+struct cvar_t;
 
 struct joydev_t {
     _SDL_Joystick *handle;  // null when closed
@@ -17,6 +18,12 @@ struct joydev_t {
 };
 extern joydev_t joystick1, joystick2;
 extern bool joy_digital, joy2_digital;
+// "use_joystick", "use_joystick2": the device of each local player (0 none);
+// "joyscale", "joyscale2": the analog step of its axes.
+extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;
+
+// Registers the four joystick variables (with the client console items).
+void I_RegisterJoystickVariables();
 
 void I_OpenJoystick1();
 void I_OpenJoystick2();

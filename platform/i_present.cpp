@@ -8,15 +8,16 @@
 
 #include "core/con_console.h"
 #include "core/m_flags.h"
-#include "game/d_main.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "platform/i_video_local.h"
 #include "render/opengl/hwr_draw.h"
-#include "render/scr_screen.h"
 #include "render/v_video.h"
 
-typedef int (*swapintervalfunc_t)(int);
-extern swapintervalfunc_t gl_swap_interval;
+
+// Its own table: the yes/no spellings of cv_onoff are not taken here.
+static const cvchoice_t offon_choices[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
+cvar_t cv_vid_ticrate = {"vid_ticrate", "Off", 0, offon_choices};
 
 bool pending_update;
 uint8_t ticrate_history[35];

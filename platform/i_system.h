@@ -83,6 +83,8 @@ void I_PollInput();
 int I_LastKeyPressed();
 // Set once the graphics start-up has run.
 extern bool graphics_started;
+// The size the game draws at; 0 x 0 on a dedicated server, which has no screen.
+void I_ScreenSize(int *width, int *height);
 
 // The platform's base tic commands of the two local players (all zero here).
 ticcmd_t *I_PlatformTiccmd1();

@@ -17,18 +17,17 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/m_argv.h"
-#include "game/d_main.h"
 #include "platform/i_input.h"
+#include "platform/i_video_local.h"
 #include "platform/i_system.h"
+#include "platform/i_driver.h"
 #include "render/opengl/gld_driver.h"
 #include "render/opengl/hwr_main.h"
-#include "render/scr_screen.h"
 
 #include "platform/i_icon.inc"
 
 // Until the first mode, the software state of the start-up size.
 vidstate_t vidstate = {0, nullptr, 320, 320, 200, 0, 0, 0, 1, 1, 1.0f, 1.0f, 1, 65536, 0};
-renderdriver_t render_driver;
 bool graphics_started;
 
 const videosize_t windowed_modes[NUM_WINDOWED_MODES] = {
@@ -58,8 +57,6 @@ uint8_t palette_copy[256][4];
 bool window_only, no_mouse, hwblit_allowed, grab_allowed;
 uint8_t video_depth = 8;
 
-// Set by the OpenGL surface when the driver offers a swap-interval call.
-typedef int (*swapintervalfunc_t)(int);
 swapintervalfunc_t gl_swap_interval;
 
 // The screen scaling filters come with their own module; until then every
@@ -75,6 +72,34 @@ cvar_t cv_filter = {"filter", "None", CVF_ACTION | CVF_QUIETREGISTER, filter_cho
                     I_FilterChanged, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_vid_wait = {"vid_wait", "On", CVF_AUTOSAVE, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_stretch = {"stretch", "On", CVF_AUTOSAVE | CVF_NOHELP, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+
+int pending_video_mode;
+
+// A change of fullscreen asks for the current size in the new kind of mode.
+static void FullscreenChanged()
+{
+    if (dedicated || !fullscreen_list_ready || !graphics_started)
+        return;
+    I_PrepareFullscreenModes();
+    pending_video_mode = I_FindVideoMode(vidstate.width, vidstate.height) + 1;
+}
+
+static const cvchoice_t depth_choices[] = {
+    {8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
+cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno, FullscreenChanged};
+cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, depth_choices};
+
+void I_ScreenSize(int *width, int *height)
+{
+    *width = dedicated ? 0 : vidstate.width;
+    *height = dedicated ? 0 : vidstate.height;
+}
+
+void I_RegisterVideoVariables()
+{
+    CVAR_Register(&cv_fullscreen);
+    CVAR_Register(&cv_scr_depth);
+}
 
 // The filter entry the variable names, or null. The value comes from the
 // console and is checked against the table before it is used as an index.
@@ -410,128 +435,6 @@ int I_ApplyVideoMode(int n)
     return 1;
 }
 
-// --- Driver objects ---------------------------------------------------------
-
-struct driverentry_t {
-    const char *name;
-    void *entry;
-};
-static const driverentry_t builtin_driver[] = {
-    {"Init", (void *)Init},
-    {"Draw2DLine", (void *)Draw2DLine},
-    {"DrawPolygon", (void *)DrawPolygon},
-    {"SetBlend", (void *)SetBlend},
-    {"ClearBuffer", (void *)ClearBuffer},
-    {"SetTexture", (void *)SetTexture},
-    {"ReadRect", (void *)ReadRect},
-    {"GClipRect", (void *)GClipRect},
-    {"ClearMipMapCache", (void *)ClearMipMapCache},
-    {"SetSpecialState", (void *)SetSpecialState},
-    {"SetPalette", (void *)SetPalette},
-    {"GetTextureUsed", (void *)GetTextureUsed},
-    {"DrawMD2", (void *)DrawMD2},
-    {"SetTransform", (void *)SetTransform},
-    {"GetRenderVersion", (void *)GetRenderVersion},
-};
-
-void *I_LookupDriverSymbol(const char *name, void *object)
-{
-    for (const driverentry_t &e : builtin_driver)
-        if (std::strcmp(e.name, name) == 0)
-            return e.entry;
-    if (std::strcmp(name, "FinishUpdate") == 0 || !object)
-        return nullptr;
-    return SDL_LoadFunction(object, name);
-}
-
-bool I_DriverObjectPath(const char *name, char *path, int size)
-{
-    if (!name || !*name || size <= 0)
-        return false;
-    const char *base = nullptr;
-    if (std::strncmp(name, "./", 2) == 0)
-        base = name + 2;
-    else if (!std::strchr(name, '/'))
-        base = name;
-    if (!base) {
-        // A path with a folder in it is the user's own choice.
-        if (int(std::strlen(name)) >= size)
-            return false;
-        std::strcpy(path, name);
-        return true;
-    }
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return false;
-    exe[n] = 0;
-    char *slash = std::strrchr(exe, '/');
-    if (!slash)
-        return false;
-    *slash = 0;
-    int len = std::snprintf(path, size_t(size), "%s/%s", exe, base);
-    return len > 0 && len < size;
-}
-
-void *hwOpen(const char *path)
-{
-    char full[PATH_MAX];
-    void *object = nullptr;
-    if (I_DriverObjectPath(path, full, sizeof full))
-        object = SDL_LoadObject(full);
-    else
-        SDL_SetError("no driver object for %s", path ? path : "(null)");
-    if (!object)
-        CON_Output("hwOpen: %s\n", SDL_GetError());
-    return object;
-}
-
-void I_UnloadDriverObject(void *object)
-{
-    if (object)
-        SDL_UnloadObject(object);
-}
-
-static void BindRenderDriver()
-{
-    void **slots = (void **)&render_driver;
-    static const char *const names[16] = {
-        "Init", "SetPalette", "FinishUpdate", "Draw2DLine", "DrawPolygon", "SetBlend",
-        "ClearBuffer", "SetTexture", "ReadRect", "GClipRect", "ClearMipMapCache",
-        "SetSpecialState", "DrawMD2", "SetTransform", "GetTextureUsed", "GetRenderVersion",
-    };
-    static_assert(sizeof(renderdriver_t) == 16 * sizeof(void *));
-    for (int i = 0; i < 16; i++)
-        slots[i] = I_LookupDriverSymbol(names[i], nullptr);
-}
-
-// --- The OpenGL palette entry ------------------------------------------------
-
-void SetPalette(const uint8_t *palette, const uint8_t *gamma)
-{
-    int factor[3];
-    // Without a display there is no gamma to ask SDL for.
-    if (screen_surface && SDL_WasInit(SDL_INIT_VIDEO) &&
-        SDL_SetGamma(gld_byte_to_float[gamma[0]], gld_byte_to_float[gamma[1]],
-                     gld_byte_to_float[gamma[2]]) == 0) {
-        factor[0] = factor[1] = factor[2] = 127;
-    } else {
-        factor[0] = gamma[0];
-        factor[1] = gamma[1];
-        factor[2] = gamma[2];
-    }
-    for (int i = 0; i < 256; i++) {
-        for (int c = 0; c < 3; c++) {
-            int p = palette[i * 4 + c] * factor[c];
-            gld_palette[i][c] = uint8_t(p >= 32385 ? 255 : p / 127);
-        }
-        gld_palette[i][3] = palette[i * 4 + 3];
-    }
-    ClearMipMapCache();
-}
-
-// --- Console commands --------------------------------------------------------
-
 static void Cmd_VidNumModes()
 {
     CON_Output("%d video mode(s) available(s)\n", I_VideoModeCount());
@@ -663,7 +566,6 @@ static void Cmd_VidInfo()
 #ifdef VELK_TEST_COMMANDS
 // Test build only: every presented software frame is filled with one palette
 // index first, so a screenshot taken outside the program shows a known colour.
-extern int present_test_fill;
 static void Cmd_VidTestFill()
 {
     present_test_fill = CMD_ArgCount() == 2 ? std::atoi(CMD_Arg(1)) : -1;
@@ -743,7 +645,7 @@ void I_StartupGraphics()
 
     if (M_FindArgument("-opengl") || render_system == RENDER_OPENGL) {
         render_system = RENDER_OPENGL;
-        BindRenderDriver();
+        I_BindRenderDriver();
         if (render_driver.GetRenderVersion() != RENDER_VERSION)
             I_FatalError("The version of the renderer doesn't match the version of the executable\n"
                          "Be sure you have installed VELK properly.\n");

@@ -1,13 +1,11 @@
 // The window and the screen: SDL video start-up, the selectable video modes,
-// software and OpenGL surfaces, the filter surfaces, the renderer driver
-// table bound by entry name, and frame presentation.
+// software and OpenGL surfaces, the filter surfaces and frame presentation.
 #pragma once
 
 #include <cstdint>
 
 #include "core/cvar_vars.h"
 
-struct SDL_Surface;
 struct polyvertex_t;
 struct polysurface_t;
 struct mipmap_t;
@@ -33,41 +31,12 @@ extern vidstate_t vidstate;
 // True once the full-screen mode list has been prepared.
 extern bool fullscreen_list_ready;
 
-struct renderdriver_t {
-    int (*Init)(void (*fatal)(const char *, ...));
-    void (*SetPalette)(const uint8_t *palette, const uint8_t *gamma);
-    void (*FinishUpdate)(int waitvbl);
-    void (*Draw2DLine)(const float *start, const float *end, const uint32_t *colour);
-    void (*DrawPolygon)(polysurface_t *surface, polyvertex_t *vertices, int count, uint32_t flags);
-    void (*SetBlend)(uint32_t flags);
-    void (*ClearBuffer)(int colour, int depth, const float *clearcolour);
-    void (*SetTexture)(mipmap_t *mipmap);
-    void (*ReadRect)(int x, int y, int width, int height, int pitch, uint16_t *destination);
-    void (*GClipRect)(int minx, int miny, int maxx, int maxy, float nearclip);
-    void (*ClearMipMapCache)();
-    void (*SetSpecialState)(int id, int value);
-    void (*DrawMD2)(int *commands, void *frame, void *position, float scale);
-    void (*SetTransform)(viewtransform_t *transform);
-    int (*GetTextureUsed)();
-    int (*GetRenderVersion)();
-};
-extern renderdriver_t render_driver;
-// Version the renderer driver must report.
-constexpr int RENDER_VERSION = 146;
-
 // Mode lists.
 constexpr int NUM_WINDOWED_MODES = 15;
 struct videosize_t {
     int width, height;
 };
 extern const videosize_t windowed_modes[NUM_WINDOWED_MODES];
-
-// Surfaces.
-extern SDL_Surface *screen_surface;
-extern SDL_Surface *buffer_surface;
-extern SDL_Surface *prefilter_surface;
-extern SDL_Surface *postfilter_surface;
-extern SDL_Surface *icon_surface;  // the window icon, null when it could not be made
 
 // The calling contract of a screen scaling filter: the source picture (its
 // first row), its pitch, the destination and its pitch, the source size.
@@ -83,12 +52,21 @@ extern filterfunc_t active_filter;
 
 extern uint16_t window_size[2];
 extern uint8_t palette_copy[256][4];
-// Loads palette_copy into an 8-bit surface's colours (null: nothing).
-void I_ApplyPaletteToSurface(SDL_Surface *surface);
 extern bool window_only, no_mouse, hwblit_allowed, grab_allowed;
 extern uint8_t video_depth;  // bit depth asked of software modes
 
 extern cvar_t cv_filter, cv_vid_wait, cv_stretch;
+// "fullscreen": a full-screen mode when one is listed; "scr_depth": the bits
+// per pixel asked of software modes (8, 16, 24, 32).
+extern cvar_t cv_fullscreen, cv_scr_depth;
+// "vid_ticrate": the frame presentation draws the tic-rate graph while on.
+extern cvar_t cv_vid_ticrate;
+// Mode number + 1 requested for the next frame, 0 for none; the screen
+// set-up applies it at the start of a frame and clears it.
+extern int pending_video_mode;
+
+// Registers fullscreen and scr_depth (with the client console items).
+void I_RegisterVideoVariables();
 
 void I_StartupGraphics();
 void I_ShutdownGraphics();
@@ -106,20 +84,6 @@ void I_FilterChanged();
 // The height drawn with `stretch` off: the 320x200 shape of the width, never
 // taller than the buffer's own height.
 int I_UnstretchedHeight(int width, int height);
-
-// Driver objects. A name that carries no folder, or begins with "./", is
-// looked for beside the program only; any other path is taken as the user
-// gave it. The current folder and the data folder are never searched.
-void *hwOpen(const char *path);
-void *I_LookupDriverSymbol(const char *name, void *object);
-void I_UnloadDriverObject(void *object);
-// The full path hwOpen would load for a name (empty when the program's own
-// folder cannot be found and the name needs it); into a buffer of size bytes.
-bool I_DriverObjectPath(const char *name, char *path, int size);
-
-// The OpenGL driver's palette entry: gamma-corrects the palette into the
-// driver's palette and discards every uploaded texture.
-void SetPalette(const uint8_t *palette, const uint8_t *gamma);
 
 // Frame presentation (i_present.cpp).
 void I_PresentFrame();

@@ -1031,8 +1031,7 @@ int P_BuildLevel(int map, int skill, const char *source)
     HU_FlushChat();
     // The console is shown while the level loads.
     if (graphics_started && !dedicated) {
-        CON_Render();
-        I_PresentFrame();
+        CON_DrawNow();
     }
     P_ResetTouchNodePools();
     if (netgame || multiplayer)

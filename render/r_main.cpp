@@ -11,7 +11,6 @@ int view_resize_pending;
 int view_width = 320;
 int view_height = 200;
 int view_window_x;
-int view_window_y;
 uint8_t **view_rows = view_rows_first;
 uint8_t *view_rows_first[1200];
 uint8_t *view_rows_second[1200];

@@ -13,7 +13,6 @@ extern int view_resize_pending;  // the view window must be recomputed
 extern int view_width;
 extern int view_height;
 extern int view_window_x;
-extern int view_window_y;
 // Screen-row addresses of the view's rows: the first view's and the second
 // (lower split-screen) view's table.
 extern uint8_t **view_rows;
@@ -27,6 +26,7 @@ void R_DrawPlayerView(player_t *player);
 void R_PaintBackScreen();
 void R_RestoreViewBorder();
 
+#include "core/con_console.h" // view_window_y
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
 extern cvar_t cv_splitscreen;

@@ -7,10 +7,10 @@
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "core/m_argv.h"
-#include "game/d_main.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "render/am_map.h"
+#include "render/con_draw.h"
 #include "render/r_draw.h"
 #include "render/r_main.h"
 #include "render/v_text.h"
@@ -19,10 +19,14 @@
 
 #include <cstdlib>
 
-int pending_video_mode;
+cvar_t cv_scr_width = {"scr_width", "640", CVF_AUTOSAVE};
+cvar_t cv_scr_height = {"scr_height", "480", CVF_AUTOSAVE};
 
-static const cvchoice_t offon_choices[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
-cvar_t cv_vid_ticrate = {"vid_ticrate", "Off", 0, offon_choices};
+void SCR_RegisterModeVariables()
+{
+    CVAR_Register(&cv_scr_width);
+    CVAR_Register(&cv_scr_height);
+}
 
 // A size from the command line; anything that is no sensible number is 0.
 static int SizeArgument(const char *text)
@@ -62,6 +66,7 @@ void SCR_Startup()
         vidstate.dupy = int(vidstate.fdupy);
     }
     V_CarveScreens();
+    CON_SetupDrawing();
     if (!dedicated)
         CVAR_Register(&cv_vid_ticrate);
     V_SelectPalette(0);
@@ -120,14 +125,6 @@ void SCR_RecalcScale()
     R_OnViewSizeChange();
     am_rescale_needed = 1;
     con_relayout_needed = true;
-}
-
-void SCR_OnFullscreenChange()
-{
-    if (dedicated || !fullscreen_list_ready || !graphics_started)
-        return;
-    I_PrepareFullscreenModes();
-    pending_video_mode = I_FindVideoMode(vidstate.width, vidstate.height) + 1;
 }
 
 void SCR_StoreModeVariables()

@@ -4,14 +4,14 @@
 
 #include "core/cvar_vars.h"
 
-// Mode number + 1 requested for the next frame, 0 for none.
-extern int pending_video_mode;
-// "vid_ticrate": the frame presentation draws the tic-rate graph while on.
-extern cvar_t cv_vid_ticrate;
+// "scr_width", "scr_height": the start-up mode's size, stored after each change.
+extern cvar_t cv_scr_width, cv_scr_height;
+
+// Registers scr_width and scr_height (with the client console items).
+void SCR_RegisterModeVariables();
 
 void SCR_ChooseDefaultMode();
 void SCR_Startup();
 void SCR_ApplyModeRequest();
 void SCR_RecalcScale();
-void SCR_OnFullscreenChange();
 void SCR_StoreModeVariables();

@@ -4,9 +4,9 @@
 #include "core/m_flags.h"
 
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
-#include "game/d_main.h"
 #include "platform/i_video.h"
 #include "render/opengl/hwr_texture.h"
 
@@ -53,6 +53,14 @@ static constexpr std::array<std::array<uint8_t, 256>, 5> BuildGammaTable()
 }
 
 constexpr std::array<std::array<uint8_t, 256>, 5> gamma_table = BuildGammaTable();
+
+static const cvchoice_t gamma_range[] = {{0, "MIN"}, {4, "MAX"}, {0, nullptr}};
+cvar_t cv_gamma = {"gamma", "0", CVF_AUTOSAVE | CVF_ACTION, gamma_range, V_OnGammaChange};
+
+void V_RegisterGammaVariable()
+{
+    CVAR_Register(&cv_gamma);
+}
 
 int V_GammaLevel()
 {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+struct cvar_t;
+
 // Glyph tables, filled at heads-up start-up; a slot without a picture is null.
 constexpr int HU_FONTSTART = 33; // "!" is slot 0 of the heads-up font
 constexpr int HU_FONTSIZE = 94;  // 33 .. 126
@@ -24,8 +26,12 @@ extern uint8_t *game_palette;
 extern int game_palette_count; // palettes in game_palette
 // Gamma row g (0..4) brightens a colour channel.
 extern const std::array<std::array<uint8_t, 256>, 5> gamma_table;
+// "gamma": the gamma row in use, 0..4.
+extern cvar_t cv_gamma;
 // The gamma row in use (the `gamma` console variable).
 int V_GammaLevel();
+// Registers gamma (with the client console items).
+void V_RegisterGammaVariable();
 
 int V_HudTextWidth(const char *text);
 int V_TitleTextWidth(const char *text);

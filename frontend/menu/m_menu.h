@@ -1,6 +1,8 @@
 // The menus.
 #pragma once
 
+#include <cstdint>
+
 struct event_t;
 
 // The menu's responder, first to see every event; true when it used it.
@@ -21,5 +23,8 @@ struct cvar_t;
 extern int levellist_purpose;
 // The game type chosen in the menus.
 extern cvar_t cv_newgametype;
+// The menus' list stepper of cvar_list_step: `nextmap` through the level
+// list of levellist_purpose, `chooseskin` through the skins' slots.
+bool M_StepListVariable(cvar_t *var, int32_t amount);
 // STAND-IN(frontend/menu/m_menu): opens the main menu.
 void M_OpenMainPanel();

@@ -8,6 +8,7 @@
 #include "game/g_game.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "render/con_draw.h"
 #include "render/v_video.h"
 #include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"

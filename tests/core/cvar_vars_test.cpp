@@ -358,6 +358,7 @@ struct nextmapfixture_t {
             table.push_back({m, names[size_t(m - 1)].c_str()});
         table.push_back({0, nullptr});
         var = cvar_t{"nextmap", "MAP3", 0, table.data()};
+        cvar_list_step = M_StepListVariable;
         for (levelheader_t &h : level_headers)
             h.typeoflevel = 0, h.levelselect = 0, h.timeattack = 0;
     }
@@ -430,6 +431,7 @@ TEST(ConsoleVariables, ChooseskinSkipsEmptySlots)
     static int runs;
     runs = 0;
     cvar_t var{"chooseskin", "zyrel", CVF_ACTION, slots, [] { runs++; }};
+    cvar_list_step = M_StepListVariable;
     struct {
         int from, amount, want;
     } cases[] = {{1, 1, 5}, {5, 1, 0}, {0, -1, 5}, {5, -3, 1}};

@@ -16,6 +16,7 @@
 #include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "platform/i_video_local.h"
 
 namespace {
 
