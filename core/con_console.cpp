@@ -134,12 +134,12 @@ void DrawDropped(int *colour)
     if (cv_con_backpic.value == 1 || console_pic_forced) {
         if (con_backpic)
             V_DrawPatchWithFlags(0, 0, 0, static_cast<const patch_t *>(con_backpic));
-    } else if (render_system != 5) {
+    } else if (render_system != RENDER_NONE) {
         int kind =
             cv_con_backcolor.value >= 0 && cv_con_backcolor.value <= 5 ? cv_con_backcolor.value : 3;
         V_TintRect(0, 0, ScreenWidth(), con_cur_height, kind);
     }
-    if (con_cur_height > 19 && render_system != 5) {
+    if (con_cur_height > 19 && render_system != RENDER_NONE) {
         int rows = (con_cur_height - 20) / 8;
         int64_t newest = con_cur_line - con_scroll;
         if (con_scroll == 0 && con_column == 0)
@@ -714,7 +714,7 @@ void CON_Render()
         V_SetPatchLeftOffset(letter_i, -2);
     int colour = 0;
     if (con_cur_height == 0) {
-        if (gamestate == 1 || gamestate == 2 || gamestate == 8 || gamestate == 13)
+        if (gamestate == GS_LEVEL || gamestate == GS_INTERMISSION || gamestate == GS_CUTSCENE || gamestate == GS_CREDITS)
             DrawOverlay(&colour);
     } else {
         DrawDropped(&colour);

@@ -65,12 +65,11 @@ bool admin_password_set;
 int wizard_archive_on;
 int zyrelr_music_on;
 int april_mode;
-uint8_t intro_to_play;
 
 cvchoice_t gametype_choices[] = {{43, "Race"}, {1, "Match"}, {3, "Tag"}, {4, "CTF"}, {0, nullptr}};
 
-int drawn_gamestate = 4;
-int last_frame_gamestate = -1;
+int drawn_gamestate = GS_ATTRACT;
+int last_frame_gamestate = GS_FORCEWIPE;
 uint32_t last_drawn_tic;
 int single_tics;
 int movie_mode;
@@ -492,8 +491,8 @@ void D_StartUp()
         } else {
             G_StartTimingDemo(name);
         }
-        gamestate = 0;
-        drawn_gamestate = 0;
+        gamestate = GS_NONE;
+        drawn_gamestate = GS_NONE;
         return;
     }
     if (M_FindArgument("-loadgame") && M_HasNextArgument()) {
@@ -501,7 +500,7 @@ void D_StartUp()
         return;
     }
     if (autostart || netgame || M_FindArgument("+connect") || M_FindArgument("-connect")) {
-        gameaction = 0;
+        gameaction = GA_NOTHING;
         CVAR_ClearStepMarks();
         // Without autostart the '+' lines were queued above already; queueing
         // them twice would run every line twice.
@@ -518,7 +517,7 @@ void D_StartUp()
     // 28. A dedicated server starts its level at once.
     if (dedicated && is_server) {
         level_start_tic = gametic;
-        gamestate = 1;
+        gamestate = GS_LEVEL;
         if (!P_BuildLevel(current_map, game_skill, nullptr))
             I_ExitGame();
     }
@@ -528,7 +527,7 @@ void D_StartUp()
 
 static bool Software()
 {
-    return render_system == 1;
+    return render_system == RENDER_SOFTWARE;
 }
 
 // Software wipe: steps the melt once per tic until done or the limit.
@@ -545,7 +544,7 @@ static void D_WipeLoop(uint32_t limit)
         last = now;
         I_PollInput();
         I_FlushPendingUpdate();
-        if (gamestate != 14)
+        if (gamestate != GS_TIMEATTACK)
             M_DrawActivePage();
         I_PresentFrame();
     } while (!done && now < start + limit);
@@ -558,7 +557,7 @@ static void D_WaitLoop(uint32_t limit)
     do {
         I_PollInput();
         I_FlushPendingUpdate();
-        if (gamestate != 14)
+        if (gamestate != GS_TIMEATTACK)
             M_DrawActivePage();
     } while (I_TicCount() < start + limit);
 }
@@ -600,7 +599,7 @@ void D_DrawFrame()
     int redraw_all = 0;
     if (view_resize_pending) {
         R_RecomputeView();
-        last_frame_gamestate = -1;
+        last_frame_gamestate = GS_FORCEWIPE;
         border_draw_count = 3;
         redraw_all = 1;
     }
@@ -616,14 +615,14 @@ void D_DrawFrame()
             // An intermission without a picture of its own melts from the
             // level's last frame rather than from black.
             const levelheader_t *header = P_MapHeader(current_map);
-            if (gamestate != 2 || !header || header->interscreen[0] != '#')
+            if (gamestate != GS_INTERMISSION || !header || header->interscreen[0] != '#')
                 V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
             WIPE_CaptureEnd();
             D_WipeLoop(69);
             wipe_running = 0;
         }
         WIPE_CaptureStart();
-    } else if (render_system != 5 && frame_wipe) {
+    } else if (render_system != RENDER_NONE && frame_wipe) {
         D_WaitLoop(31);
     }
 
@@ -633,7 +632,7 @@ void D_DrawFrame()
             HU_RestoreBorder();
             if (automap_active)
                 AM_Draw();
-            if (frame_wipe || menu_was_open || (render_system != 1 && render_system != 5) ||
+            if (frame_wipe || menu_was_open || (render_system != RENDER_SOFTWARE && render_system != RENDER_NONE) ||
                 vidstate.recalc)
                 redraw_all = 1;
         }
@@ -682,12 +681,12 @@ void D_DrawFrame()
         break;
     }
 
-    if ((gamestate == 6 && last_frame_gamestate == 7) ||
-        (gamestate == 7 && last_frame_gamestate == 6))
+    if ((gamestate == GS_INTRO && last_frame_gamestate == GS_INTRO2) ||
+        (gamestate == GS_INTRO2 && last_frame_gamestate == GS_INTRO))
         frame_wipe = 1;
 
-    if (gamestate == 1) {
-        if (last_frame_gamestate != 1)
+    if (gamestate == GS_LEVEL) {
+        if (last_frame_gamestate != GS_LEVEL)
             R_PaintBackScreen();
         if (!automap_active && view_width != vidstate.width) {
             border_draw_count = 3;
@@ -719,7 +718,7 @@ void D_DrawFrame()
         HU_PaintOverlay();
     }
 
-    if (gamestate != last_frame_gamestate && gamestate != 1)
+    if (gamestate != last_frame_gamestate && gamestate != GS_LEVEL)
         V_SelectPalette(0);
 
     last_frame_gamestate = gamestate;
@@ -736,7 +735,7 @@ void D_DrawFrame()
 
     vidstate.recalc = 0;
 
-    if (gamestate != 14)
+    if (gamestate != GS_TIMEATTACK)
         CON_Render();
     M_DrawActivePage();
     D_UpdateSession();
@@ -752,7 +751,7 @@ void D_DrawFrame()
     } else if (Software()) {
         WIPE_CaptureEnd();
         D_WipeLoop(69);
-    } else if (render_system != 5) {
+    } else if (render_system != RENDER_NONE) {
         D_WaitLoop(31);
     }
 }
@@ -807,7 +806,7 @@ void D_RunMainLoop()
         } else if (now > redraw_after) {
             // A stalled net game still shows a live picture: the chase
             // cameras move on from the input built ahead of the tic.
-            if (gamestate == 1 && netgame) {
+            if (gamestate == GS_LEVEL && netgame) {
                 if (cv_splitscreen.value && chase_cameras[1].chase)
                     P_UpdateChaseCamera(&player_slots[secondarydisplayplayer], &chase_cameras[1],
                                         1);
@@ -840,9 +839,9 @@ static bool D_ResetForTitle()
 {
     if (netgame)
         return false;
-    current_gametype = 43;
+    current_gametype = GT_TIMERACE;
     attract_advance = 0;
-    gameaction = 0;
+    gameaction = GA_NOTHING;
     rankings_forced = 0;
     paused = false;
     consoleplayer = 0;

@@ -133,7 +133,7 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int
         return;
     // A dedicated server loads its first level itself at the end of the
     // start-up: the request only chooses which.
-    if (dedicated && gamestate != 1) {
+    if (dedicated && gamestate != GS_LEVEL) {
         current_map = int16_t(map);
         current_gametype = gametype;
         game_skill = skill;
@@ -150,7 +150,7 @@ void D_RunPendingMapChange()
     if (!dedicated)
         player_in_game[consoleplayer] = true;
     current_gametype = map_request.gametype;
-    G_SetUpNewGame(map_request.skill, G_MapLumpName(map_request.map), map_request.resetplayers,
+    G_SetUpNewGame(map_request.skill, P_MapLumpName(map_request.map), map_request.resetplayers,
                    map_request.skip);
 }
 void D_ApplyGametypeDefaults(int) {}

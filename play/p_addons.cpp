@@ -2,7 +2,6 @@
 #include "core/m_flags.h"
 
 #include "core/w_wad.h"
-#include "game/g_game.h"
 #include "play/p_header.h"
 #include "play/p_level.h"
 #include "play/p_setup.h"
@@ -21,7 +20,7 @@ void P_RunMapHeaderLumps()
 {
     for (int map = 1; map <= NUMMAPS; map++) {
         char name[16];
-        std::snprintf(name, sizeof name, "%sD", G_MapLumpName(map));
+        std::snprintf(name, sizeof name, "%sD", P_MapLumpName(map));
         int lump = W_FindLumpByName(name);
         if (lump != -1 && W_LumpSize(lump) > 0)
             ZEF_ReadLump(lump);

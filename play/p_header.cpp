@@ -1,5 +1,7 @@
 #include "play/p_header.h"
 
+#include <cstdio>
+
 levelheader_t level_headers[NUMMAPS];
 
 void P_ResetMapHeader(int map)
@@ -43,4 +45,29 @@ levelheader_t *P_MapHeader(int map)
     if (map < 1 || map > NUMMAPS)
         return nullptr;
     return &level_headers[map - 1];
+}
+
+static void P_FormatMapName(char *out, int map)
+{
+    static const char symbols[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (map < 100) {
+        std::snprintf(out, 9, "MAP%.2d", map < 0 ? 0 : map);
+        return;
+    }
+    int n = map - 100;
+    std::snprintf(out, 9, "MAP%c%c", n / 36 < 26 ? char('A' + n / 36) : '?', symbols[n % 36]);
+}
+
+const char *P_MapLumpName(int map)
+{
+    static char name[9];
+    P_FormatMapName(name, map);
+    return name;
+}
+
+const char *P_MapLumpName2(int map)
+{
+    static char name[9];
+    P_FormatMapName(name, map);
+    return name;
 }

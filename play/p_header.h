@@ -55,3 +55,7 @@ void P_ResetMapHeader(int map);
 void P_ResetAllMapHeaders();
 // The header of a map number, or null outside 1..NUMMAPS.
 levelheader_t *P_MapHeader(int map);
+// The marker-lump name "MAPxx" of a map number, in one of two static buffers
+// (the second keeps a name while the first is reused).
+const char *P_MapLumpName(int map);
+const char *P_MapLumpName2(int map);

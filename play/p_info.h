@@ -7,7 +7,6 @@
 #include <cstdint>
 
 struct mobj_t;
-struct light_t;
 
 typedef void (*actionf_t)(mobj_t *object);
 
@@ -71,11 +70,25 @@ struct mobjtype_t {
     int32_t raisestate;
 };
 
+// A light type that sprites point at: a corona, a dynamic light or both,
+// drawn by the OpenGL renderer and filled by the scripts' LIGHT blocks.
+struct light_t {
+    uint16_t kind; // bit 1 corona, bit 2 dynamic light
+    float xoffset, yoffset;
+    uint32_t coronacolor; // RGBA, red in the low byte
+    float coronaradius;
+    uint32_t dynamiccolor;
+    float dynamicradius;
+    float dynamicradius_sq;
+};
+constexpr int NUMLIGHTTYPES = 61;
+extern light_t light_types[NUMLIGHTTYPES];
+
 extern state_t state_table[NUMSTATES];
 extern mobjtype_t mobjtype_table[NUMMOBJTYPES];
 extern char sprite_names[NUMSPRITES][5];
-// Per sprite its light record; the renderer supplies the records, and every
-// sprite without one of its own shares default_sprite_light.
+// Per sprite its light record, one of light_types; every sprite without one
+// of its own shares default_sprite_light.
 extern light_t *sprite_lights[NUMSPRITES];
 extern light_t *default_sprite_light;
 

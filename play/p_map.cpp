@@ -9,7 +9,6 @@
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
-#include "render/r_main.h"
 
 #include <cstdlib>
 
@@ -204,7 +203,7 @@ static void P_BuildList(touchnode_t **list, mobj_t *tag, fixed_t x, fixed_t y, f
         for (int by = y0; by <= y1; by++)
             for (int bx = x0; bx <= x1; bx++)
                 P_VisitBlockLines(bx, by, P_TouchLineCallback);
-    subsector_t *ss = R_LocateSubsector(x, y);
+    subsector_t *ss = P_LocateSubsector(x, y);
     if (ss && ss->sector)
         P_AddTouch(list, ss->sector, tag, pool,
                    precip ? &ss->sector->touching_preciplist : &ss->sector->touching_thinglist);
@@ -324,7 +323,7 @@ int P_ProbePosition(mobj_t *object, fixed_t x, fixed_t y)
     probe_x = x;
     probe_y = y;
     P_SetBox(probe_box, x, y, object->radius);
-    subsector_t *ss = R_LocateSubsector(x, y);
+    subsector_t *ss = P_LocateSubsector(x, y);
     sector_t *sec = ss->sector;
     probe_floorz = probe_dropoffz = probe_sectorfloorz = sec->floorheight;
     probe_ceilingz = probe_sectorceilingz = sec->ceilingheight;
@@ -453,7 +452,7 @@ void P_RelocateObject(mobj_t *object, fixed_t x, fixed_t y, fixed_t z)
 
 fixed_t P_FloorHeightAt(fixed_t x, fixed_t y, fixed_t z, fixed_t height)
 {
-    const sector_t *sec = R_LocateSubsector(x, y)->sector;
+    const sector_t *sec = P_LocateSubsector(x, y)->sector;
     int64_t floor = sec->floorheight;
     for (const fof_t *fof = sec->ffloors; fof; fof = fof->next) {
         if (!(fof->flags & FOF_EXISTS) || !(fof->flags & FOF_SOLID))

@@ -7,7 +7,6 @@
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_mapfx.h"
-#include "render/r_main.h"
 
 #include <climits>
 #include <vector>
@@ -81,6 +80,79 @@ int P_DivlinePointSide(fixed_t x, fixed_t y, const traceline_t *line)
     fixed_t left = FixedProduct(line->dy >> 8, dx >> 8);
     fixed_t right = FixedProduct(dy >> 8, line->dx >> 8);
     return right >= left;
+}
+
+// The side test shared by nodes and segs: origin (ox, oy), direction (dx, dy).
+static int P_SideOfLine(fixed_t x, fixed_t y, fixed_t ox, fixed_t oy, fixed_t ldx, fixed_t ldy)
+{
+    if (ldx == 0)
+        return x <= ox ? ldy > 0 : ldy < 0;
+    if (ldy == 0)
+        return y <= oy ? ldx < 0 : ldx > 0;
+    fixed_t dx = fixed_t(uint32_t(x) - uint32_t(ox));
+    fixed_t dy = fixed_t(uint32_t(y) - uint32_t(oy));
+    // Signs that disagree decide without a product.
+    if ((ldy ^ ldx ^ dx ^ dy) & 0x80000000)
+        return (ldy ^ dx) < 0;
+    return FixedProduct(dy, ldx >> FRACBITS) >= FixedProduct(ldy >> FRACBITS, dx);
+}
+
+int P_SideOfNode(fixed_t x, fixed_t y, const node_t *node)
+{
+    return P_SideOfLine(x, y, node->x, node->y, node->dx, node->dy);
+}
+
+int P_SideOfSeg(fixed_t x, fixed_t y, const seg_t *seg)
+{
+    return P_SideOfLine(x, y, seg->v1->x, seg->v1->y,
+                        fixed_t(uint32_t(seg->v2->x) - uint32_t(seg->v1->x)),
+                        fixed_t(uint32_t(seg->v2->y) - uint32_t(seg->v1->y)));
+}
+
+subsector_t *P_LocateSubsector(fixed_t x, fixed_t y)
+{
+    if (num_nodes == 0)
+        return map_subsectors;
+    // The loader keeps every node child below its parent, so this ends.
+    unsigned n = unsigned(num_nodes - 1);
+    while (!(n & NF_SUBSECTOR)) {
+        const node_t *node = &map_nodes[n];
+        n = node->children[P_SideOfNode(x, y, node)];
+    }
+    return &map_subsectors[n & ~unsigned(NF_SUBSECTOR)];
+}
+
+subsector_t *P_SubsectorIfInside(fixed_t x, fixed_t y)
+{
+    subsector_t *ss = P_LocateSubsector(x, y);
+    for (int i = 0; i < ss->numlines; i++)
+        if (P_SideOfSeg(x, y, &map_segs[ss->firstline + i]) == 1)
+            return nullptr;
+    return ss;
+}
+
+// Stand-in until the module is built: by octant through the tangent table.
+angle_t P_AngleBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2)
+{
+    int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+    if (dx == 0 && dy == 0)
+        return 0;
+    auto t = [](int64_t num, int64_t den) {
+        return tantoangle[M_SlopeToTangentIndex(unsigned(num), unsigned(den))];
+    };
+    // The tangent index only needs the ratio, so halve both until they fit.
+    while (dx > 0x7FFFFFFF || dx < -0x7FFFFFFF || dy > 0x7FFFFFFF || dy < -0x7FFFFFFF) {
+        dx /= 2;
+        dy /= 2;
+    }
+    if (dx >= 0) {
+        if (dy >= 0)
+            return dx > dy ? t(dy, dx) : ANG90 - 1 - t(dx, dy);
+        return dx > -dy ? angle_t(0) - t(-dy, dx) : ANG270 + t(dx, -dy);
+    }
+    if (dy >= 0)
+        return -dx > dy ? ANG180 - 1 - t(dy, -dx) : ANG90 + t(-dx, dy);
+    return -dx > -dy ? ANG180 + t(-dy, -dx) : ANG270 - 1 - t(-dx, -dy);
 }
 
 int P_BoxOnLineSide(const fixed_t *box, const linedef_t *line)
@@ -244,7 +316,7 @@ void P_DetachFromMap(mobj_t *object)
 void P_AttachToMap(mobj_t *object)
 {
     const sector_t *oldsector = object->subsector ? object->subsector->sector : nullptr;
-    subsector_t *ss = R_LocateSubsector(object->x, object->y);
+    subsector_t *ss = P_LocateSubsector(object->x, object->y);
     object->subsector = ss;
     if (!(object->flags & OF_NOSECTORLINK)) {
         sector_t *sec = ss->sector;
@@ -290,7 +362,7 @@ void P_DetachPrecip(precip_t *object)
 
 void P_AttachPrecip(precip_t *object)
 {
-    subsector_t *ss = R_LocateSubsector(object->x, object->y);
+    subsector_t *ss = P_LocateSubsector(object->x, object->y);
     object->subsector = ss;
     sector_t *sec = ss->sector;
     object->sprev = nullptr;

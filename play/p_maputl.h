@@ -3,12 +3,16 @@
 #pragma once
 
 #include "core/m_fixed.h"
+#include "core/tables.h"
 
 #include <cstdint>
 
 struct linedef_t;
 struct mobj_t;
+struct node_t;
 struct precip_t;
+struct seg_t;
+struct subsector_t;
 struct touchnode_t;
 
 struct traceline_t {
@@ -43,6 +47,17 @@ fixed_t P_RoughDistance(fixed_t dx, fixed_t dy);
 void P_DivlineFromLine(const linedef_t *line, traceline_t *out);
 int P_LinePointSide(fixed_t x, fixed_t y, const linedef_t *line);
 int P_DivlinePointSide(fixed_t x, fixed_t y, const traceline_t *line);
+// 0 front, 1 back of a node's partition line.
+int P_SideOfNode(fixed_t x, fixed_t y, const node_t *node);
+// The same against a seg, from its start vertex toward its end.
+int P_SideOfSeg(fixed_t x, fixed_t y, const seg_t *seg);
+// The subsector containing a point, by descent from the root node.
+subsector_t *P_LocateSubsector(fixed_t x, fixed_t y);
+// The same, or null when the point lies behind any seg of that subsector.
+subsector_t *P_SubsectorIfInside(fixed_t x, fixed_t y);
+// Stand-in until the module is built: the binary angle of the direction from
+// (x1, y1) toward (x2, y2), 0 for the same point.
+angle_t P_AngleBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2);
 // 0 or 1 when the box (top, bottom, left, right) lies on one side, -1 when it straddles.
 int P_BoxOnLineSide(const fixed_t *box, const linedef_t *line);
 fixed_t P_CrossingFraction(const traceline_t *a, const traceline_t *b);

@@ -3,11 +3,11 @@
 #include "core/con_console.h"
 #include "core/m_random.h"
 #include "core/z_zone.h"
-#include "game/g_game.h"
+#include "game/g_spawn.h" // G_PlayerReborn: the game flow resets a reborn record
+#include "play/p_game.h"
 #include "play/p_maputl.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
-#include "render/r_main.h"
 #include "sound/s_sound.h"
 
 #include <cstddef>
@@ -427,7 +427,7 @@ void P_SpawnMapThing(mapthing_t *mthing)
     const int offset = opt >> 4;
     fixed_t x = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
     fixed_t y = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
-    const sector_t *sec = R_LocateSubsector(x, y)->sector;
+    const sector_t *sec = P_LocateSubsector(x, y)->sector;
     const bool axis = P_TypeIn(t, {61, 46, 72});
     fixed_t z;
     if (axis) {

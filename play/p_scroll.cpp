@@ -11,7 +11,6 @@
 #include "play/p_setup.h"
 #include "play/p_sight.h"
 #include "play/p_user.h"
-#include "render/r_main.h"
 
 #include <cstring>
 
@@ -439,7 +438,7 @@ int P_PointPushIter(mobj_t *thing)
         }
         thing->momz = WrapAdd(thing->momz, pz);
     } else {
-        angle_t a = R_AngleBetween(thing->x, thing->y, p->x, p->y);
+        angle_t a = P_AngleBetween(thing->x, thing->y, p->x, p->y);
         if (p->source->type == 23)
             a += ANG180;
         px = FixedProduct(sp, fine_cosine[a >> ANGLETOFINESHIFT]);

@@ -1,10 +1,8 @@
 #include "play/p_tick.h"
 
 #include "core/z_zone.h"
-#include "frontend/menu/m_menu.h"
-#include "game/g_game.h"
-#include "net/d_clisrv.h"
 #include "play/b_bot.h"
+#include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_mobj.h"
 #include "play/p_mapfx.h"

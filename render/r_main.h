@@ -32,26 +32,8 @@ void R_RestoreViewBorder();
 extern cvar_t cv_splitscreen;
 // The 64x64 flat that fills the screen behind a reduced view; null until loaded.
 extern uint8_t *background_flat;
-// Renderer set-up, view geometry and the point-to-subsector lookup.
+// Renderer set-up and view geometry.
 
 #include "core/m_fixed.h"
 
-struct node_t;
-struct seg_t;
-struct subsector_t;
-
 #include "platform/i_video.h"  // render_system
-
-// 0 front, 1 back of a node's partition line.
-int R_SideOfNode(fixed_t x, fixed_t y, const node_t *node);
-// The same against a seg, from its start vertex toward its end.
-int R_SideOfSeg(fixed_t x, fixed_t y, const seg_t *seg);
-// The subsector containing a point, by descent from the root node.
-subsector_t *R_LocateSubsector(fixed_t x, fixed_t y);
-// The same, or null when the point lies behind any seg of that subsector.
-subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y);
-
-// Stand-in until the module is built: the binary angle of the direction from
-// (x1, y1) toward (x2, y2), 0 for the same point.
-#include "core/tables.h"
-angle_t R_AngleBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2);

@@ -1,6 +1,8 @@
 // Stand-in until the sound effects are built.
 #include "sound/s_sound.h"
 
+#include "sound/i_cdmus.h"
+
 void S_PlaySfx(void *, int) {}
 // Stand-in until game-side sound is built: nothing plays.
 
@@ -21,6 +23,11 @@ void S_ResumeAudio() {}
 
 // Stand-in until the module is built.
 void S_SilenceOrigin(mobj_t *) {}
+
+void S_PlayCDTrack(int track, int looping)
+{
+    I_PlayCD(track, looping);
+}
 
 // Stand-in until the module is built.
 sfxrecord_t sfx_table[NUMSFX];

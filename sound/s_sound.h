@@ -25,6 +25,8 @@ void S_PlayLevelMusic();
 void S_ResumeAudio();
 // Stand-in until the module is built: stops every sound of the origin.
 void S_SilenceOrigin(mobj_t *origin);
+// Plays a CD track through the CD driver's remap table.
+void S_PlayCDTrack(int track, int looping);
 
 // Stand-in until the module is built: the sound-effect table's script fields.
 #include <cstdint>

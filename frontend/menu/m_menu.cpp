@@ -7,7 +7,6 @@ bool M_HandleMenuEvent(const event_t *)
 }
 
 // stand-in until the module is built.
-int menu_open;
 void M_Init() {}
 void M_DrawActivePage() {}
 // Stand-in until the module is built.

@@ -6,8 +6,8 @@ struct event_t;
 // The menu's responder, first to see every event; true when it used it.
 bool M_HandleMenuEvent(const event_t *event);
 
-// stand-in until the module is built.
-extern int menu_open;
+#include "play/p_game.h" // menu_open
+
 // Registers the menu console variables.
 void M_Init();
 // Draws the open menu page, if any.

@@ -1,4 +1,2 @@
 // Stand-in until the module is built.
 #include "render/opengl/hwr_light.h"
-
-light_t light_types[NUMLIGHTTYPES];

@@ -44,14 +44,14 @@ TEST(MapHeader, MapCodeTableBothWays)
     } cases[] = {{1, "MAP01"},   {9, "MAP09"},   {99, "MAP99"},  {100, "MAPA0"}, {109, "MAPA9"},
                  {110, "MAPAA"}, {135, "MAPAZ"}, {136, "MAPB0"}, {1035, "MAPZZ"}};
     for (auto &c : cases) {
-        EXPECT_EQ(std::string(G_MapLumpName(c.map)), c.name);
+        EXPECT_EQ(std::string(P_MapLumpName(c.map)), c.name);
         EXPECT_EQ(M_ParseMapCode(c.name[3], c.name[4]), c.map) << c.name;
     }
     EXPECT_EQ(M_ParseMapCode('a', '0'), 100);
     EXPECT_EQ(M_ParseMapCode('z', 'z'), 1035);
     EXPECT_EQ(M_ParseMapCode('-', '1'), 0);
     // The second buffer keeps its name while the first is reused.
-    const char *kept = G_MapLumpName2(5);
-    G_MapLumpName(6);
+    const char *kept = P_MapLumpName2(5);
+    P_MapLumpName(6);
     EXPECT_EQ(std::string(kept), "MAP05");
 }

@@ -4,7 +4,6 @@
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_user.h"
-#include "render/r_main.h"
 
 #include <memory>
 
@@ -51,7 +50,7 @@ class MoveMap : public testing::Test
         mo->radius = 16 * U;
         mo->height = height * U;
         mo->flags = flags;
-        mo->z = mo->floorz = R_LocateSubsector(mo->x, mo->y)->sector->floorheight;
+        mo->z = mo->floorz = P_LocateSubsector(mo->x, mo->y)->sector->floorheight;
         P_AttachToMap(mo);
         return mo;
     }

@@ -455,4 +455,62 @@ TEST_F(FixtureMap, NearlyVerticalTraceAcrossAColumnBorderKeepsWalking)
     EXPECT_TRUE(got_shared);
 }
 
+TEST(MapUtil, SideOfNode)
+{
+    auto node = [](int x, int y, int dx, int dy) {
+        node_t n{};
+        n.x = x * U;
+        n.y = y * U;
+        n.dx = dx * U;
+        n.dy = dy * U;
+        return n;
+    };
+    struct {
+        node_t n;
+        int x, y;
+        int side;
+    } cases[] = {
+        {node(0, 0, 0, 10), 5, 5, 0}, // up the y axis: right is front
+        {node(0, 0, 0, 10), -5, 5, 1},
+        {node(0, 0, 0, 10), 0, 5, 1}, // on a vertical partition: x <= node x
+        {node(0, 0, 0, -10), 0, 5, 0},
+        {node(0, 0, 10, 0), 5, -5, 0}, // along the x axis: below is front
+        {node(0, 0, 10, 0), 5, 5, 1},
+        {node(0, 0, 10, 0), 5, 0, 0},    // y <= node y with dx > 0
+        {node(0, 0, 10, 10), 10, -1, 0}, // signs differ: decided by dy against x - node x
+        {node(0, 0, 10, 10), -1, 10, 1},
+        {node(0, 0, 10, 10), 6, 4, 0}, // products
+        {node(0, 0, 10, 10), 4, 6, 1},
+        {node(0, 0, 10, 10), 5, 5, 1}, // on the line: back
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(P_SideOfNode(c.x * U, c.y * U, &c.n), c.side) << c.x << "," << c.y;
+}
+
+TEST(MapUtil, LocateSubsectorDescendsTheFixtureTree)
+{
+    T_LoadLumps(T_FixtureLumps());
+    struct {
+        int x, y, sector;
+    } cases[] = {{1, 1, 0}, {127, 255, 0}, {64, 128, 0}, {129, 1, 1}, {255, 255, 1}, {200, 100, 1}};
+    for (auto &c : cases) {
+        subsector_t *ss = P_LocateSubsector(c.x * U, c.y * U);
+        EXPECT_EQ(ss->sector, &map_sectors[c.sector]) << c.x << "," << c.y;
+        EXPECT_EQ(P_SubsectorIfInside(c.x * U, c.y * U), ss);
+    }
+    // Outside the map the descent still ends in a subsector, which the
+    // point lies behind.
+    EXPECT_NE(P_LocateSubsector(-50 * U, 100 * U), nullptr);
+    EXPECT_EQ(P_SubsectorIfInside(-50 * U, 100 * U), nullptr);
+}
+
+TEST(MapUtil, WithoutNodesTheFirstSubsector)
+{
+    T_LoadLumps(T_FixtureLumps());
+    int32_t saved = num_nodes;
+    num_nodes = 0;
+    EXPECT_EQ(P_LocateSubsector(200 * U, 100 * U), &map_subsectors[0]);
+    num_nodes = saved;
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 #include "tests/play/map_fixture.h"
 
 #include "game/g_game.h"
-#include "render/r_main.h"
+#include "play/p_maputl.h"
 
 #include <cmath>
 #include <functional>
@@ -228,8 +228,8 @@ TEST(LevelLoad, FixtureBecomesTwoRoomsJoinedByOneTwoSidedLine)
             EXPECT_EQ(map_linedefs[i].backsector, &map_sectors[1]);
         }
     EXPECT_EQ(shared, 1);
-    EXPECT_EQ(R_LocateSubsector(64 << 16, 200 << 16)->sector, &map_sectors[0]);
-    EXPECT_EQ(R_LocateSubsector(250 << 16, 10 << 16)->sector, &map_sectors[1]);
+    EXPECT_EQ(P_LocateSubsector(64 << 16, 200 << 16)->sector, &map_sectors[0]);
+    EXPECT_EQ(P_LocateSubsector(250 << 16, 10 << 16)->sector, &map_sectors[1]);
     ASSERT_EQ(num_things, 1);
     EXPECT_EQ(map_things[0].type, 1);
     EXPECT_EQ(map_things[0].z, 0);
@@ -484,7 +484,7 @@ TEST(LevelLoad, AddOnThatCannotBeAddedLeavesThePreviousLevelWhole)
     EXPECT_EQ(map_sectors, sectors);
     ASSERT_EQ(num_sectors, 2);
     EXPECT_EQ(map_sectors[1].floorheight, 16 << 16);
-    EXPECT_EQ(R_LocateSubsector(200 << 16, 100 << 16)->sector, &map_sectors[1]);
+    EXPECT_EQ(P_LocateSubsector(200 << 16, 100 << 16)->sector, &map_sectors[1]);
 }
 
 } // namespace

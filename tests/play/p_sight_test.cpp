@@ -1,9 +1,9 @@
 #include "tests/play/map_fixture.h"
 
 #include "play/p_mapfx.h"
+#include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_sight.h"
-#include "render/r_main.h"
 
 #include <vector>
 
@@ -20,7 +20,7 @@ mobj_t Put(int x, int y, int z, int height)
     mo.y = y * U;
     mo.z = z * U;
     mo.height = height * U;
-    mo.subsector = R_LocateSubsector(mo.x, mo.y);
+    mo.subsector = P_LocateSubsector(mo.x, mo.y);
     return mo;
 }
 
@@ -165,7 +165,7 @@ TEST_F(SightRooms, BlocksInTheSharedSector)
         {FOF_EXISTS | FOF_PLANES | FOF_PLANESINSIDE, 44, 70, 8, 0},
         {FOF_EXISTS | FOF_PLANES, 44, 70, 8, 1},
     };
-    sector_t *room = R_LocateSubsector(32 * U, 32 * U)->sector;
+    sector_t *room = P_LocateSubsector(32 * U, 32 * U)->sector;
     room->ffloors = &fof;
     for (auto &c : cases) {
         fof.flags = c.flags;
