@@ -714,7 +714,8 @@ void CON_Render()
         V_SetPatchLeftOffset(letter_i, -2);
     int colour = 0;
     if (con_cur_height == 0) {
-        if (gamestate == GS_LEVEL || gamestate == GS_INTERMISSION || gamestate == GS_CUTSCENE || gamestate == GS_CREDITS)
+        if (gamestate == GS_LEVEL || gamestate == GS_INTERMISSION || gamestate == GS_CUTSCENE ||
+            gamestate == GS_CREDITS)
             DrawOverlay(&colour);
     } else {
         DrawDropped(&colour);

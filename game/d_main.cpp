@@ -632,7 +632,8 @@ void D_DrawFrame()
             HU_RestoreBorder();
             if (automap_active)
                 AM_Draw();
-            if (frame_wipe || menu_was_open || (render_system != RENDER_SOFTWARE && render_system != RENDER_NONE) ||
+            if (frame_wipe || menu_was_open ||
+                (render_system != RENDER_SOFTWARE && render_system != RENDER_NONE) ||
                 vidstate.recalc)
                 redraw_all = 1;
         }

@@ -169,7 +169,8 @@ static void FocusEvent(const SDL_ActiveEvent &a)
 
 static void ResizeEvent(const SDL_ResizeEvent &r)
 {
-    if (gamestate == GS_LEVEL || gamestate == GS_ATTRACT || gamestate == GS_EVALUATION || gamestate == GS_TITLE)
+    if (gamestate == GS_LEVEL || gamestate == GS_ATTRACT || gamestate == GS_EVALUATION ||
+        gamestate == GS_TITLE)
         pending_video_mode = I_FindVideoMode(r.w, r.h) + 1;
     if (render_system == RENDER_OPENGL) {
         // The software mode set below would take the OpenGL context away:

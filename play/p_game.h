@@ -66,10 +66,10 @@ extern int consoleplayer; // the slot of this machine's player
 
 // The game-data file: what the player has unlocked and visited, kept across
 // runs. The script's MAINCFG block may switch it to a mod's own file.
-extern char gamedata_name[64];   // file name in the user folder
-extern char mod_folder_name[64]; // the mod folder used for replays
-extern bool mod_keeps_data;      // a mod's own file is in use, so progress counts
-extern uint32_t progress_flags;  // unlock bits of the levels that need one
+extern char gamedata_name[64];    // file name in the user folder
+extern char mod_folder_name[64];  // the mod folder used for replays
+extern bool mod_keeps_data;       // a mod's own file is in use, so progress counts
+extern uint32_t progress_flags;   // unlock bits of the levels that need one
 extern uint8_t map_visited[1035]; // 1 for each map number (index + 1) entered
 
 // The first single-player and race maps, and the intro to play at start-up;

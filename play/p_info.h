@@ -22,6 +22,27 @@ constexpr int NUMSTATICSPRITES = 191;
 // Players take their tics from a per-player copy of states 0..2237.
 constexpr int NUMPLAYERSTATES = 2238;
 
+// Object types the program tests by number (data/object-tables.md lists
+// what each needs of its row).
+constexpr int MT_PLAYER = 0;       // a player's body
+constexpr int MT_RING = 5;         // respawns by its map-thing number
+constexpr int MT_AXIS = 19;        // axis point
+constexpr int MT_PULLPOINT = 23;   // point-pusher source that pulls
+constexpr int MT_PUSHPOINT = 24;   // point-pusher source that pushes
+constexpr int MT_SHIELDORB_R = 28; // the shield orbs, by their sprites SHDR, SHDJ, SHDF, SHDW, SHDB
+constexpr int MT_SHIELDORB_J = 29;
+constexpr int MT_SHIELDORB_F = 30;
+constexpr int MT_SHIELDORB_W = 31;
+constexpr int MT_SHIELDORB_B = 32;
+constexpr int MT_BOOSTRING = 55; // enters spawn state + (options & 15)
+constexpr int MT_EMERALD1 = 82;  // the seven emeralds are 82..88
+constexpr int MT_PUSHBALL = 149; // waits, then rolls when pushed
+constexpr int MT_BOSS = 177;
+constexpr int MT_TURRET = 193;
+constexpr int MT_COIN = 201; // respawns by its map-thing number
+constexpr int MT_FIRSTANIMAL = 402, MT_LASTANIMAL = 410;
+constexpr int MT_WAYPOINT = 430; // a circuit's waypoint
+
 constexpr int S_NULL = 0;     // empty: removes the object
 constexpr int S_VANISH = 314; // one tic of nothing, then removed
 constexpr int SPR_PLRN = 1;   // the players' sprite

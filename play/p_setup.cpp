@@ -18,9 +18,9 @@
 #include "play/p_header.h"
 #include "play/p_inter.h"
 #include "play/p_map.h"
+#include "play/p_mapfx.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
-#include "play/p_mapfx.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/r_data.h"
@@ -737,7 +737,7 @@ static void P_GroupLines()
 
 static bool P_IsFirstPassThing(int type)
 {
-    return type == 46 || type == 61 || type == 72;
+    return type == THING_AXIS2 || type == THING_AXIS1 || type == THING_AXIS3;
 }
 
 static bool P_IsPatternThing(int type)
@@ -770,8 +770,9 @@ static void P_ReadThingLump(std::span<const uint8_t> data)
             P_SpawnMapThing(&map_things[i]);
     for (int32_t i = 0; i < num_things; i++) {
         mapthing_t *mt = &map_things[i];
-        mt->savedtype =
-            int16_t((mt->type >= 4001 && mt->type <= 4028) || mt->type == 11 ? mt->type : 0);
+        bool kept = (mt->type >= THING_PLAYER5 && mt->type <= THING_PLAYER32) ||
+                    mt->type == THING_MATCHSTART;
+        mt->savedtype = int16_t(kept ? mt->type : 0);
         mt->z = P_FloorUnderThing(mt);
         if (!P_IsFirstPassThing(mt->type))
             P_SpawnMapThing(mt);
@@ -954,7 +955,8 @@ static int32_t P_VarValue(const char *name)
 // Step 5: the chase cameras' defaults for the level's game type.
 static void P_SetChaseCameras()
 {
-    bool on = (current_gametype >= GT_MATCH && current_gametype <= GT_CTF) || (level_type & TOL_FLAT);
+    bool on =
+        (current_gametype >= GT_MATCH && current_gametype <= GT_CTF) || (level_type & TOL_FLAT);
     P_SetLevelVar("chasecam", on ? "1" : "0", true);
     if (const cvar_t *chase = CVAR_Lookup("chasecam"))
         P_SetLevelVar("chasecam2", chase->value ? "1" : "0", true);

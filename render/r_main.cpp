@@ -32,4 +32,3 @@ void R_RestoreViewBorder() {}
 cvar_t cv_splitscreen = {"splitscreen", "0",     0, cv_onoff, nullptr, 0,
                          nullptr,       nullptr, 0, 0,        nullptr};
 uint8_t *background_flat;
-

@@ -36,4 +36,4 @@ extern uint8_t *background_flat;
 
 #include "core/m_fixed.h"
 
-#include "platform/i_video.h"  // render_system
+#include "platform/i_video.h" // render_system

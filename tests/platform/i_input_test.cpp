@@ -189,7 +189,7 @@ TEST_F(EventPump, ResizeInTheTitleQueuesTheNearestModeAndKeepsTheWindow)
     EXPECT_EQ(window_size[1], h);
     ASSERT_NE(screen_surface, nullptr);
 
-    gamestate = GS_INTERMISSION;  // the intermission takes no new mode
+    gamestate = GS_INTERMISSION; // the intermission takes no new mode
     pending_video_mode = 0;
     SDL_PushEvent(&e);
     I_PumpSdlEvents();
