@@ -1,6 +1,8 @@
 // The game's run-wide state that the simulation and the screens read: what
 // the main loop runs, the pending game action, the game type, the skill and
-// the current map. The game flow sets them; lower layers only read them.
+// the current map, the kind of session and the game-data file. The game flow
+// sets them (the script's MAINCFG block the game-data and stage entries);
+// the other layers only read them.
 #pragma once
 
 #include <cstdint>
