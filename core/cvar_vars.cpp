@@ -217,7 +217,7 @@ void CVAR_Set(cvar_t *var, const char *text)
     if (var->text && !strcasecmp(text, var->text))
         return;
     if ((!std::strcmp(var->name, "skin") || !std::strcmp(var->name, "color")) && !multiplayer &&
-        !netgame && gamestate >= 1 && gamestate <= 3 && !devmode && !verbose)
+        !netgame && gamestate >= GS_LEVEL && gamestate <= GS_ACTTEXT && !devmode && !verbose)
         return;
     if (var->flags & CVF_NETVAR) {
         if (is_server || consoleplayer == admin_player) {
@@ -270,7 +270,7 @@ void CVAR_SetIntSilently(cvar_t *var, int32_t n)
 void CVAR_Step(cvar_t *var, int32_t amount)
 {
     int64_t step = amount;
-    if (!std::strcmp(var->name, "pointlimit") && current_gametype == 1)
+    if (!std::strcmp(var->name, "pointlimit") && current_gametype == GT_MATCH)
         step *= 50;
     const cvchoice_t *choices = var->possible;
     if (choices && amount && cvar_list_step && cvar_list_step(var, amount))

@@ -476,7 +476,7 @@ static void *DamagedPicture(int lump, int tag)
 
 void *W_LoadPatchTagged(int lump, int tag)
 {
-    if (render_system == 1 || render_system == 5) {
+    if (render_system == RENDER_SOFTWARE || render_system == RENDER_NONE) {
         void *data = W_LoadLumpTagged(lump, tag);
         if (!V_CheckPatch(static_cast<const uint8_t *>(data), W_LumpSize(lump)))
             return DamagedPicture(lump, tag);

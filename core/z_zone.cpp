@@ -365,7 +365,7 @@ void Z_CmdMemfree()
     CON_Output("free memory       : %7d KB\n", int(free_bytes >> 10));
     CON_Output("cache memory      : %7d KB\n", int(cache_bytes >> 10));
     CON_Output("largest free block: %7d KB\n", int(largest >> 10));
-    if (render_system != 1 && render_system != 5) {
+    if (render_system != RENDER_SOFTWARE && render_system != RENDER_NONE) {
         CON_Output("Patch info headers: %7d KB\n", int(Z_BytesOfTag(ZT_GLPATCH) >> 10));
         CON_Output("HW Texture cache  : %7d KB\n", int(Z_BytesOfTag(ZT_GLCACHE) >> 10));
         CON_Output("Plane polygone    : %7d KB\n", int(Z_BytesOfTag(ZT_GLPOLY) >> 10));

@@ -4,10 +4,10 @@
 
 #include "play/p_game.h"
 
-void F_BeginIntro() { gamestate = 6; }
-void F_BeginTitle() { gamestate = 10; }
-void F_BeginMenuArt() { gamestate = 11; }
-void F_BeginOptionsArt() { gamestate = 12; }
+void F_BeginIntro() { gamestate = GS_INTRO; }
+void F_BeginTitle() { gamestate = GS_TITLE; }
+void F_BeginMenuArt() { gamestate = GS_MENUART; }
+void F_BeginOptionsArt() { gamestate = GS_OPTIONSART; }
 void F_PaintActText() {}
 void F_PaintEvaluation() {}
 void F_PaintIntro() {}
@@ -25,8 +25,8 @@ void F_TickCutscene() {}
 void F_TickEnding() {}
 void F_TickTitleScreens() {}
 void F_TickCredits() {}
-void F_BeginCutscene(int, int, int) { gamestate = 8; }
-void F_BeginEvaluation() { gamestate = 5; }
+void F_BeginCutscene(int, int, int) { gamestate = GS_CUTSCENE; }
+void F_BeginEvaluation() { gamestate = GS_EVALUATION; }
 bool F_ActTextKey(const event_t *) { return false; }
 bool F_IntroSkipKey(const event_t *) { return false; }
 bool F_CutsceneSkipKey(const event_t *) { return false; }

@@ -66,12 +66,11 @@ bool admin_password_set;
 int wizard_archive_on;
 int zyrelr_music_on;
 int april_mode;
-uint8_t intro_to_play;
 
 cvchoice_t gametype_choices[] = {{43, "Race"}, {1, "Match"}, {3, "Tag"}, {4, "CTF"}, {0, nullptr}};
 
-int drawn_gamestate = 4;
-int last_frame_gamestate = -1;
+int drawn_gamestate = GS_ATTRACT;
+int last_frame_gamestate = GS_FORCEWIPE;
 uint32_t last_drawn_tic;
 int single_tics;
 int movie_mode;
@@ -566,8 +565,8 @@ static bool StartUpDemo()
     } else {
         G_StartTimingDemo(name);
     }
-    gamestate = 0;
-    drawn_gamestate = 0;
+    gamestate = GS_NONE;
+    drawn_gamestate = GS_NONE;
     return true;
 }
 
@@ -584,7 +583,7 @@ static bool StartUpSavedGame()
 static void StartUpGameOrIntro(const startup_t *s)
 {
     if (s->autostart || netgame || M_FindArgument("+connect") || M_FindArgument("-connect")) {
-        gameaction = 0;
+        gameaction = GA_NOTHING;
         CVAR_ClearStepMarks();
         // Without autostart the '+' lines were queued already; queueing them
         // twice would run every line twice.
@@ -605,7 +604,7 @@ static void StartUpDedicatedLevel()
     if (!dedicated || !is_server)
         return;
     level_start_tic = gametic;
-    gamestate = 1;
+    gamestate = GS_LEVEL;
     if (!P_BuildLevel(current_map, game_skill, nullptr))
         I_ExitGame();
 }
@@ -654,7 +653,7 @@ void D_StartUp()
 
 static bool Software()
 {
-    return render_system == 1;
+    return render_system == RENDER_SOFTWARE;
 }
 
 // Software wipe: steps the melt once per tic until done or the limit.
@@ -671,7 +670,7 @@ static void D_WipeLoop(uint32_t limit)
         last = now;
         I_PollInput();
         I_FlushPendingUpdate();
-        if (gamestate != 14)
+        if (gamestate != GS_TIMEATTACK)
             M_DrawActivePage();
         I_PresentFrame();
     } while (!done && now < start + limit);
@@ -684,7 +683,7 @@ static void D_WaitLoop(uint32_t limit)
     do {
         I_PollInput();
         I_FlushPendingUpdate();
-        if (gamestate != 14)
+        if (gamestate != GS_TIMEATTACK)
             M_DrawActivePage();
     } while (I_TicCount() < start + limit);
 }
@@ -724,7 +723,7 @@ static int D_PrepareScreen()
     if (!view_resize_pending)
         return 0;
     R_RecomputeView();
-    last_frame_gamestate = -1;
+    last_frame_gamestate = GS_FORCEWIPE;
     border_draw_count = 3;
     return 1;
 }
@@ -745,14 +744,14 @@ static void D_WipeOutLastFrame()
             // An intermission without a picture of its own melts from the
             // level's last frame rather than from black.
             const levelheader_t *header = P_MapHeader(current_map);
-            if (gamestate != 2 || !header || header->interscreen[0] != '#')
+            if (gamestate != GS_INTERMISSION || !header || header->interscreen[0] != '#')
                 V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
             WIPE_CaptureEnd();
             D_WipeLoop(69);
             wipe_running = 0;
         }
         WIPE_CaptureStart();
-    } else if (render_system != 5 && frame_wipe) {
+    } else if (render_system != RENDER_NONE && frame_wipe) {
         D_WaitLoop(31);
     }
 }
@@ -762,52 +761,53 @@ static void D_WipeOutLastFrame()
 static void D_DrawStatePicture(int *redraw_all)
 {
     switch (gamestate) {
-    case 1:
+    case GS_LEVEL:
         if (gametic) {
             HU_RestoreBorder();
             if (automap_active)
                 AM_Draw();
-            if (frame_wipe || menu_was_open || (render_system != 1 && render_system != 5) ||
+            if (frame_wipe || menu_was_open ||
+                (render_system != RENDER_SOFTWARE && render_system != RENDER_NONE) ||
                 vidstate.recalc)
                 *redraw_all = 1;
         }
         break;
-    case 2:
+    case GS_INTERMISSION:
         IN_Paint();
         HU_RestoreBorder();
         HU_PaintOverlay();
         break;
-    case 3:
+    case GS_ACTTEXT:
         F_PaintActText();
         break;
-    case 4:
+    case GS_ATTRACT:
         D_CopyTitlePage(nullptr);
         break;
-    case 5:
+    case GS_EVALUATION:
         F_PaintEvaluation();
         break;
-    case 6:
-    case 7:
+    case GS_INTRO:
+    case GS_INTRO2:
         F_PaintIntro();
         break;
-    case 8:
+    case GS_CUTSCENE:
         F_PaintCutscene();
         HU_RestoreBorder();
         HU_PaintOverlay();
         break;
-    case 9:
+    case GS_ENDING:
         F_PaintEnding();
         break;
-    case 10:
+    case GS_TITLE:
         F_PaintTitle();
         break;
-    case 11:
+    case GS_MENUART:
         F_DrawMenuArt();
         break;
-    case 12:
+    case GS_OPTIONSART:
         F_DrawOptionsArt();
         break;
-    case 13:
+    case GS_CREDITS:
         F_PaintCredits();
         HU_RestoreBorder();
         HU_PaintOverlay();
@@ -822,7 +822,7 @@ static void D_DrawStatePicture(int *redraw_all)
 // the heads-up overlay.
 static void D_DrawLevel(int redraw_all)
 {
-    if (last_frame_gamestate != 1)
+    if (last_frame_gamestate != GS_LEVEL)
         R_PaintBackScreen();
     if (!automap_active && view_width != vidstate.width) {
         border_draw_count = 3;
@@ -860,14 +860,14 @@ static void D_DrawGameState(int redraw_all)
     D_DrawStatePicture(&redraw_all);
 
     // Between the two intro states the screen melts as at a change of state.
-    if ((gamestate == 6 && last_frame_gamestate == 7) ||
-        (gamestate == 7 && last_frame_gamestate == 6))
+    if ((gamestate == GS_INTRO && last_frame_gamestate == GS_INTRO2) ||
+        (gamestate == GS_INTRO2 && last_frame_gamestate == GS_INTRO))
         frame_wipe = 1;
 
-    if (gamestate == 1)
+    if (gamestate == GS_LEVEL)
         D_DrawLevel(redraw_all);
 
-    if (gamestate != last_frame_gamestate && gamestate != 1)
+    if (gamestate != last_frame_gamestate && gamestate != GS_LEVEL)
         V_SelectPalette(0);
 
     last_frame_gamestate = gamestate;
@@ -887,7 +887,7 @@ static void D_DrawOverlays()
         }
     }
 
-    if (gamestate != 14)
+    if (gamestate != GS_TIMEATTACK)
         CON_Render();
     M_DrawActivePage();
 }
@@ -903,7 +903,7 @@ static void D_ShowFrame()
     } else if (Software()) {
         WIPE_CaptureEnd();
         D_WipeLoop(69);
-    } else if (render_system != 5) {
+    } else if (render_system != RENDER_NONE) {
         D_WaitLoop(31);
     }
 }
@@ -974,7 +974,7 @@ void D_RunMainLoop()
         } else if (now > redraw_after) {
             // A stalled net game still shows a live picture: the chase
             // cameras move on from the input built ahead of the tic.
-            if (gamestate == 1 && netgame) {
+            if (gamestate == GS_LEVEL && netgame) {
                 if (cv_splitscreen.value && chase_cameras[1].chase)
                     P_UpdateChaseCamera(&player_slots[secondarydisplayplayer], &chase_cameras[1],
                                         1);
@@ -1007,9 +1007,9 @@ static bool D_ResetForTitle()
 {
     if (netgame)
         return false;
-    current_gametype = 43;
+    current_gametype = GT_TIMERACE;
     attract_advance = 0;
-    gameaction = 0;
+    gameaction = GA_NOTHING;
     rankings_forced = 0;
     paused = false;
     consoleplayer = 0;

@@ -23,12 +23,11 @@ extern bool admin_password_set;
 extern int wizard_archive_on;
 extern int zyrelr_music_on;
 extern int april_mode;
-extern uint8_t intro_to_play;
 
 // The game-type names of "-gametype" and the menus.
 extern cvchoice_t gametype_choices[];
 
-extern int drawn_gamestate;      // state the wipe compares with; -1 forces a wipe
+extern int drawn_gamestate;      // state the wipe compares with; GS_FORCEWIPE forces a wipe
 extern int last_frame_gamestate; // state drawn by the last frame
 extern uint32_t last_drawn_tic;
 extern int single_tics; // one tic per pass

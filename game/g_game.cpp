@@ -16,6 +16,7 @@
 #include "game/d_main.h"
 #include "game/g_demo.h"
 #include "game/g_input.h"
+#include "game/g_spawn.h"
 #include "game/g_ticcmd.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
@@ -39,7 +40,6 @@
 
 int32_t nextmap;
 int32_t tokens_held, tokens_collected;
-int32_t spstage_start = 1, racestage_start = 1;
 int32_t sstage_return_map;
 int32_t last_map;
 int32_t level_exit_flag;
@@ -52,9 +52,6 @@ bool time_attack_mode;
 bool singledemo;
 
 ticcmd_t tic_commands[BACKUPTICS][32];
-// STAND-IN(game/g_game)
-char gamedata_name[64] = "velkplorns.dat";
-char mod_folder_name[64] = "plornsmod";
 
 static bool exit_game_requested;
 static uint32_t load_time_start;
@@ -63,13 +60,6 @@ static int VarValue(const char *name, int fallback)
 {
     const cvar_t *var = CVAR_Lookup(name);
     return var ? var->value : fallback;
-}
-
-static void ClearRespawnPoint(player_t *p)
-{
-    p->starpostx = p->starposty = p->starpostz = 0;
-    p->starpostnum = p->starpostbits = p->starposttime = p->starpostangle = 0;
-    p->respawn_at_checkpoint = 0;
 }
 
 // ---------------------------------------------------------------- tic runner
@@ -157,10 +147,10 @@ void G_RunTic()
         case GA_NEXTMAP:
             if (is_server && !demo_playback) {
                 int type = next_gametype;
-                if (type == -1 || (netgame && multiplayer))
+                if (type == GT_UNCHANGED || (netgame && multiplayer))
                     type = current_gametype;
                 // Race to race keeps the players.
-                int reset = !(current_gametype == 2 && type == 2);
+                int reset = !(current_gametype == GT_RACE && type == GT_RACE);
                 D_AskMapChange(nextmap + 1, type, game_skill, reset, 0, 0, 0);
             }
             gameaction = GA_NOTHING;
@@ -191,8 +181,8 @@ static bool G_CycleShownPlayer(const event_t *ev)
 {
     if (gamestate != GS_LEVEL || ev->kind != EV_KEYDOWN || ev->data1 != KEY_F12)
         return false;
-    if (!devmode && !verbose && current_gametype != 0 && current_gametype != 2 &&
-        current_gametype != 4) {
+    if (!devmode && !verbose && current_gametype != GT_COOP && current_gametype != GT_RACE &&
+        current_gametype != GT_CTF) {
         shown_player = consoleplayer;
         return false;
     }
@@ -205,7 +195,7 @@ static bool G_CycleShownPlayer(const event_t *ev)
             continue;
         if (cv_splitscreen.value && shown_player == secondarydisplayplayer)
             continue;
-        if (current_gametype == 4 && own_team != 0 &&
+        if (current_gametype == GT_CTF && own_team != 0 &&
             player_slots[shown_player].ctfteam != own_team)
             continue;
         break;
@@ -336,8 +326,19 @@ bool G_ExitGameRequested()
     return exit_game_requested;
 }
 
+// The level loader's screen step: the chat closes, and the console is shown
+// while the level loads.
+static void G_ShowLevelLoading()
+{
+    HU_FlushChat();
+    // The console is shown while the level loads.
+    if (graphics_started && !dedicated)
+        CON_DrawNow();
+}
+
 void G_InitGameDefaults()
 {
+    level_load_screen = G_ShowLevelLoading;
     sstage_start = 50;
     sstage_end = 56;
     spstage_start = 1;
@@ -435,7 +436,7 @@ void G_SetUpNewGame(int skill, const char *mapname, int resetplayers, int skippr
         for (int i = 0; i < MAXPLAYERS; i++) {
             player_t *p = &player_slots[i];
             p->playerstate = PST_REBORN;
-            ClearRespawnPoint(p);
+            G_ClearRespawnPoint(p);
             p->score = 0;
             p->ringmilestone = 0;
             if (skill == 1) {
@@ -467,7 +468,7 @@ void G_EnterLevel(int resetplayers)
 {
     level_start_tic = gametic;
     if (drawn_gamestate == GS_LEVEL)
-        drawn_gamestate = -1;
+        drawn_gamestate = GS_FORCEWIPE;
     if (gamestate == GS_INTERMISSION)
         IN_ReleaseGraphics();
     gamestate = GS_LEVEL;
@@ -507,15 +508,15 @@ static uint16_t G_RandomMapBit()
     if (!multiplayer)
         return 0x1000;
     switch (current_gametype) {
-    case 0:
-    case 2:
-        return 0x02;
-    case 1:
-        return 0x04;
-    case 3:
-        return 0x08;
-    case 4:
-        return 0x10;
+    case GT_COOP:
+    case GT_RACE:
+        return TOL_RACE;
+    case GT_MATCH:
+        return TOL_MATCH;
+    case GT_TAG:
+        return TOL_TAG;
+    case GT_CTF:
+        return TOL_CTF;
     default:
         CON_Output("Error: Weird gametype! %d\n", current_gametype);
         return 0x7fff;
@@ -549,7 +550,7 @@ void G_FinishLevel()
             continue;
         player_t *p = &player_slots[i];
         std::memset(p->powers, 0, sizeof p->powers);
-        ClearRespawnPoint(p);
+        G_ClearRespawnPoint(p);
         p->flashcount = 0;
         if (p->mo)
             p->mo->flags2 &= ~uint32_t(0x400000);
@@ -569,11 +570,11 @@ void G_FinishLevel()
     if (nextmap < 0 || (next >= 1036 && next <= 1099) || nextmap > 1103)
         I_FatalError("Followed map %d to invalid map %d\n", current_map, next);
 
-    if (current_gametype == 0 && nextmap >= 1099 && nextmap <= 1101)
+    if (current_gametype == GT_COOP && nextmap >= 1099 && nextmap <= 1101)
         nextmap = spstage_start - 1;
 
     bool chosen = false;
-    if (current_gametype == 0 && tokens_held > 0) {
+    if (current_gametype == GT_COOP && tokens_held > 0) {
         for (int k = 0; k < 7; k++)
             if (!(emeralds & (1u << k))) {
                 nextmap = sstage_start + k - 1;
@@ -588,7 +589,7 @@ void G_FinishLevel()
 
     automap_active = 0;
 
-    if (current_gametype == 1 || current_gametype == 3 || current_gametype == 4) {
+    if (current_gametype == GT_MATCH || current_gametype == GT_TAG || current_gametype == GT_CTF) {
         switch (VarValue("advancemap", 1)) {
         case 0:
             nextmap = current_map - 1;
@@ -618,196 +619,6 @@ void G_ContinueAfterTally()
         gameaction = GA_NEXTMAP;
     else
         IN_FinishSpecialRoute();
-}
-
-// ---------------------------------------------------------------- respawning
-
-// A player's old body stays behind as a vanishing object.
-static void G_AbandonBody(player_t *p)
-{
-    mobj_t *mo = p->mo;
-    if (!mo)
-        return;
-    mo->player = nullptr;
-    mo->flags2 &= ~uint32_t(OF2_HIDDEN);
-    P_EnterState(mo, 314);
-}
-
-void G_RespawnPlayer(int slot)
-{
-    player_t *p = &player_slots[slot];
-    bool single = (current_gametype == 0 && !multiplayer) || countdown_time_up;
-    if (countdown_time_up)
-        ClearRespawnPoint(p);
-    bool map1_rule = !modifiedgame && p->bklumpcount > 3 && current_map == 1;
-
-    if (single) {
-        if (map1_rule) {
-            current_map = 16;
-            ClearRespawnPoint(p);
-        }
-        const levelheader_t *h = P_MapHeader(current_map);
-        if (h && h->noreload && !reload_requested) {
-            P_ResetLevelObjects();
-            P_MarkPassedCheckpoints();
-            drawn_gamestate = -1;
-            G_SpawnAtTeamStart(slot, p->respawn_at_checkpoint ? 1 : 0);
-        } else {
-            G_EnterLevel(1);
-        }
-        reload_requested = 0;
-        return;
-    }
-
-    if (current_gametype == 0 && map1_rule) {
-        current_map = 16;
-        G_EnterLevel(1);
-        return;
-    }
-    if ((netgame || cv_splitscreen.value) && current_gametype == 0 && !modifiedgame &&
-        current_map == 16) {
-        for (int i = 0; i < MAXPLAYERS; i++)
-            if (player_in_game[i])
-                G_AbandonBody(&player_slots[i]);
-        G_EnterLevel(1);
-        return;
-    }
-    G_AbandonBody(p);
-    if (current_gametype == 1 || current_gametype == 3)
-        G_SpawnAtMatchStart(slot);
-    else
-        G_SpawnAtTeamStart(slot, p->respawn_at_checkpoint ? 1 : 0);
-}
-
-static bool G_SpotUsable(const mapthing_t *spot)
-{
-    return spot && spot->type >= 0;
-}
-
-bool G_StartSpotFree(int slot, const mapthing_t *spot)
-{
-    if (!G_SpotUsable(spot))
-        return false;
-    fixed_t x = fixed_t(uint32_t(spot->x) << FRACBITS), y = fixed_t(uint32_t(spot->y) << FRACBITS);
-    const player_t *p = &player_slots[slot];
-    if (p->mo)
-        return P_ProbePosition(p->mo, x, y);
-    for (int i = 0; i < slot; i++) {
-        const mobj_t *mo = player_slots[i].mo;
-        if (player_in_game[i] && mo && mo->x == x && mo->y == y)
-            return false;
-    }
-    return true;
-}
-
-// Up to `draws` random picks among the spots for a free one.
-static mapthing_t *G_DrawFreeSpot(int slot, mapthing_t *const *spots, int count, int draws)
-{
-    if (count <= 0)
-        return nullptr;
-    for (int i = 0; i < draws; i++) {
-        mapthing_t *spot = spots[M_GameRandom() % count];
-        if (G_StartSpotFree(slot, spot))
-            return spot;
-    }
-    return nullptr;
-}
-
-static int G_Count(int32_t count, int limit)
-{
-    return count < 0 ? 0 : count > limit ? limit : int(count);
-}
-
-void G_SpawnAtMatchStart(int slot)
-{
-    mapthing_t *spot =
-        G_DrawFreeSpot(slot, match_starts, G_Count(num_deathmatch_starts, MAX_MATCH_STARTS), 64);
-    if (spot) {
-        P_SpawnPlayerAtThing(spot, slot);
-        return;
-    }
-    CON_Output("No deathmatch start in this map - shifting to player starts to avoid crash...\n");
-    int starts = G_Count(numplayerstarts, MAXSTARTS);
-    if (starts == 0)
-        I_FatalError("There aren't enough starts in this map!\n");
-    P_SpawnPlayerAtThing(player_starts[slot % starts], slot);
-}
-
-void G_SpawnAtTeamStart(int slot, int at_checkpoint)
-{
-    player_t *p = &player_slots[slot];
-    if (current_gametype == 4) {
-        mapthing_t *const *spots = match_starts;
-        int count = G_Count(num_deathmatch_starts, MAX_MATCH_STARTS);
-        if (p->ctfteam == 1 || p->ctfteam == 2) {
-            bool red = p->ctfteam == 1;
-            int team_count =
-                G_Count(red ? num_redteam_starts : num_blueteam_starts, MAX_TEAM_STARTS);
-            if (team_count == 0) {
-                CON_Output(
-                    red ? "No Red Team start in this map, resorting to Deathmatch starts!\n"
-                        : "No Blue Team start in this map, resorting to Deathmatch starts!\n");
-            } else {
-                spots = red ? red_team_starts : blue_team_starts;
-                count = team_count;
-            }
-        }
-        if (mapthing_t *spot = G_DrawFreeSpot(slot, spots, count, 32)) {
-            P_SpawnPlayerAtThing(spot, slot);
-            return;
-        }
-    }
-    if (at_checkpoint) {
-        P_RespawnPlayerAtCheckpoint(slot);
-        return;
-    }
-    if (G_SpotUsable(player_starts[slot]))
-        P_SpawnPlayerAtThing(player_starts[slot], slot);
-    else if (G_SpotUsable(player_starts[0]))
-        P_SpawnPlayerAtThing(player_starts[0], slot);
-    else
-        I_FatalError("Not enough starts in this map!\n");
-}
-
-void G_PlayerReborn(int slot)
-{
-    player_t *p = &player_slots[slot];
-    player_t kept = *p;
-    *p = player_t{};
-    p->lives = kept.lives;
-    p->continues = kept.continues;
-    p->outoftime = kept.outoftime;
-    p->ringmilestone = kept.ringmilestone;
-    p->skincolor = kept.skincolor;
-    p->skin = kept.skin;
-    p->prefcolor = kept.prefcolor;
-    p->exitcountdown = kept.exitcountdown;
-    p->realtime = kept.realtime;
-    p->laps = kept.laps;
-    p->tagtimer = kept.tagtimer;
-    p->ctfteam = kept.ctfteam;
-    p->bklumpcount = kept.bklumpcount;
-    p->starpostx = kept.starpostx;
-    p->starposty = kept.starposty;
-    p->starpostz = kept.starpostz;
-    p->starpostnum = kept.starpostnum;
-    p->starpostbits = kept.starpostbits;
-    p->starposttime = kept.starposttime;
-    p->starpostangle = kept.starpostangle;
-    p->respawn_at_checkpoint = kept.respawn_at_checkpoint;
-    p->botrow = kept.botrow;
-
-    p->playerstate = PST_LIVE;
-    p->score = 23;
-    p->rings = 1;
-    p->attackdown = p->usedown = p->jumpdown = 1;
-    if (netgame || cv_splitscreen.value)
-        p->powers[2] = FLASHINGTICS - 1;
-    if (slot == consoleplayer || (cv_splitscreen.value && slot == secondarydisplayplayer))
-        S_PlayLevelMusic();
-    p->mare = 0;
-    if (devmode || verbose)
-        CON_Output("Current mare is %d\n", p->mare);
 }
 
 void G_NewGameFromMenu(int skill, const char *mapname, int character, int splitscreen, int value)
@@ -851,9 +662,6 @@ const char *G_MapLumpName2(int map)
 }
 
 // STAND-IN(game/g_game)
-bool mod_keeps_data;
-uint32_t progress_flags;
-uint8_t map_visited[1035];
 void G_BuildCheatTable() {}
 bool G_CheatResponder(const event_t *)
 {

@@ -12,7 +12,6 @@ struct mapthing_t;
 
 extern int32_t nextmap;      // the next map's number minus one
 extern int32_t tokens_held, tokens_collected;
-extern int32_t spstage_start, racestage_start;
 extern int32_t sstage_return_map; // the map to go on to after a special stage (minus one)
 extern int32_t last_map;          // current_map minus one, kept for the intermission
 extern int32_t level_exit_flag;   // the level ended without a tally
@@ -40,19 +39,14 @@ void G_MarkPlayerReborn(int n);
 void G_RequestExitGame();
 void G_InitGameDefaults();
 void G_BuildCheatTable();
-// STAND-IN(game/g_game): first single-player and race maps.
-extern int32_t spstage_start, racestage_start;
-// STAND-IN(game/g_game): the game-data file's name (in the user
-// folder) and the mod folder name used for replays.
-extern char gamedata_name[64];
-extern char mod_folder_name[64];
 void G_ReadGameDataFile();
 void G_WriteGameDataFile();
 void G_QueueLoadGame(unsigned slot);
 bool G_ExitGameRequested();
 void G_ClearExitGameRequest();
 bool G_ExitGameRequested();
-// The stage numbers' defaults; the first call of start-up.
+// The stage numbers' defaults and the level loader's screen step; the first
+// call of start-up.
 void G_InitGameDefaults();
 void G_ReportLevelLoadTime();
 void G_SetMovieMode(int on);
@@ -68,11 +62,6 @@ void G_SetUpNewGame(int skill, const char *mapname, int resetplayers, int skippr
 void G_EnterLevel(int resetplayers);
 void G_FinishLevel();
 void G_ContinueAfterTally();
-void G_RespawnPlayer(int slot);
-void G_PlayerReborn(int slot);
-void G_SpawnAtMatchStart(int slot);
-void G_SpawnAtTeamStart(int slot, int at_checkpoint);
-bool G_StartSpotFree(int slot, const mapthing_t *spot);
 void G_NewGameFromMenu(int skill, const char *mapname, int character, int splitscreen, int value);
 
 // The marker-lump name "MAPxx" of a map number, in one of two static buffers
@@ -82,14 +71,8 @@ const char *G_MapLumpName2(int map);
 
 // STAND-IN(game/g_game): cheats, the game-data file and the save and
 // load driver.
-extern bool mod_keeps_data;
-extern uint32_t progress_flags;
 void G_BuildCheatTable();
 bool G_CheatResponder(const event_t *event);
 void G_ReadGameDataFile();
 void G_WriteGameDataFile();
 void G_QueueLoadGame(unsigned slot);
-
-// STAND-IN(game/g_game): 1 for each map number (index - 1)
-// the player has visited.
-extern uint8_t map_visited[1035];

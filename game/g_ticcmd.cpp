@@ -137,7 +137,7 @@ int G_JoyAxisValue2(int role)
 
 int16_t G_ClampAiming(int32_t *aiming)
 {
-    int32_t limit = render_system == 1 ? 0x30000000 : 0x3FFFFFFF;
+    int32_t limit = render_system == RENDER_SOFTWARE ? 0x30000000 : 0x3FFFFFFF;
     *aiming = std::clamp(*aiming, -limit, limit);
     return int16_t(*aiming >> 16);
 }

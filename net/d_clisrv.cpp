@@ -2,10 +2,6 @@
 #include "net/d_clisrv.h"
 #include "core/m_flags.h"
 
-bool is_server = true;
-bool netgame;
-bool multiplayer;
-int consoleplayer;
 int serverplayer;
 int admin_player = -1;
 char player_names[32][22];

@@ -115,7 +115,7 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int
         return;
     // A dedicated server loads its first level itself at the end of the
     // start-up: the request only chooses which.
-    if (dedicated && gamestate != 1) {
+    if (dedicated && gamestate != GS_LEVEL) {
         current_map = int16_t(map);
         current_gametype = gametype;
         game_skill = skill;

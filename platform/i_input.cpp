@@ -148,10 +148,10 @@ static void FocusEvent(const SDL_ActiveEvent &a)
     if (a.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) {
         if (!a.gain) {
             I_ReleaseMouseGrab();
-            if (!netgame && gamestate == 1)
+            if (!netgame && gamestate == GS_LEVEL)
                 paused = true;
             std::memset(key_down, 0, 256);
-            if (gamestate == 1 || gamestate == 4)
+            if (gamestate == GS_LEVEL || gamestate == GS_ATTRACT)
                 I_HoldSong();
             if (!cv_fullscreen.value) {
                 focus_losses = 0;
@@ -168,7 +168,7 @@ static void FocusEvent(const SDL_ActiveEvent &a)
                 skip_first_grab = false;
             else if (cv_use_mouse.value)
                 I_UpdateMouseGrab();
-            if ((gamestate == 1 || gamestate == 4) && !paused)
+            if ((gamestate == GS_LEVEL || gamestate == GS_ATTRACT) && !paused)
                 I_ContinueSong();
         }
     }
@@ -178,7 +178,8 @@ static void FocusEvent(const SDL_ActiveEvent &a)
 
 static void ResizeEvent(const SDL_ResizeEvent &r)
 {
-    if (gamestate == 1 || gamestate == 4 || gamestate == 5 || gamestate == 10)
+    if (gamestate == GS_LEVEL || gamestate == GS_ATTRACT || gamestate == GS_EVALUATION ||
+        gamestate == GS_TITLE)
         pending_video_mode = I_FindVideoMode(r.w, r.h) + 1;
     if (render_system == RENDER_OPENGL) {
         // The software mode set below would take the OpenGL context away:

@@ -2,7 +2,6 @@
 #include "core/m_flags.h"
 
 #include "core/w_wad.h"
-#include "game/g_game.h"
 #include "play/p_header.h"
 #include "play/p_level.h"
 #include "play/p_setup.h"
@@ -11,6 +10,7 @@
 #include "core/con_console.h"
 #include "core/m_misc.h"
 #include "sound/s_sound.h"
+#include "game/g_game.h" // G_MapLumpName: the marker-lump name of a map number
 
 #include <cstdint>
 #include <cstdio>

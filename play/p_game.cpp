@@ -1,13 +1,28 @@
 // The game's run-wide state that the simulation and the screens read.
 #include "play/p_game.h"
 
-int gamestate;
-int gameaction;
+gamestate_t gamestate;
+gameaction_t gameaction;
 int current_gametype;
-int next_gametype = -1;
+int next_gametype = GT_UNCHANGED;
 int game_skill = 2;
 int16_t current_map = 1;
 bool paused;
 bool demo_playback;
 bool demo_recording;
 bool modifiedgame;
+int menu_open;
+
+bool is_server = true;
+bool netgame;
+bool multiplayer;
+int consoleplayer;
+
+char gamedata_name[64] = "velkplorns.dat";
+char mod_folder_name[64] = "plornsmod";
+bool mod_keeps_data;
+uint32_t progress_flags;
+uint8_t map_visited[1035];
+
+int32_t spstage_start = 1, racestage_start = 1;
+uint8_t intro_to_play;

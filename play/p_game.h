@@ -1,12 +1,15 @@
 // The game's run-wide state that the simulation and the screens read: what
 // the main loop runs, the pending game action, the game type, the skill and
-// the current map. The game flow sets them; lower layers only read them.
+// the current map, the kind of session and the game-data file. The game flow
+// sets them (the script's MAINCFG block the game-data and stage entries);
+// the other layers only read them.
 #pragma once
 
 #include <cstdint>
 
 // What the main loop runs and draws (GS_ values).
 enum gamestate_t : int32_t {
+    GS_FORCEWIPE = -1, // no state: stored as the last drawn one, it forces a wipe
     GS_NONE,
     GS_LEVEL,
     GS_INTERMISSION,
@@ -32,14 +35,46 @@ enum gameaction_t : int32_t {
     GA_NEXTMAP,
 };
 
+// The game types of `current_gametype` and `next_gametype`; the numbers are
+// sent to peers and kept in demos.
+enum gametype_t : int32_t {
+    GT_UNCHANGED = -1, // as the next type: the current type goes on
+    GT_COOP = 0,
+    GT_MATCH = 1,
+    GT_RACE = 2,
+    GT_TAG = 3,
+    GT_CTF = 4,
+    GT_TIMERACE = 43, // a race against the clock alone
+};
+
 // What the main loop runs and draws; reset only by the game flow.
-extern int gamestate;        // a gamestate_t value
-extern int gameaction;       // a gameaction_t value, cleared when it is carried out
-extern int current_gametype; // 0 coop, 1 match, 2 race, 3 tag, 4 CTF, 43 time race
-extern int next_gametype;    // the type of the next map change, -1 keeps the current
-extern int game_skill;       // 1..5, set by each new game
-extern int16_t current_map;  // 1..1035, set by each level start
-extern bool paused;          // the game is paused (menu or pause key)
-extern bool demo_playback;   // a demo is being played back
-extern bool demo_recording;  // a demo is being recorded
-extern bool modifiedgame;    // an add-on changed the game; set when archives are added
+extern gamestate_t gamestate;
+extern gameaction_t gameaction; // cleared when it is carried out
+extern int current_gametype;    // a gametype_t value
+extern int next_gametype;       // the type of the next map change, GT_UNCHANGED keeps the current
+extern int game_skill;          // 1..5, set by each new game
+extern int16_t current_map;     // 1..1035, set by each level start
+extern bool paused;             // the game is paused (menu or pause key)
+extern bool demo_playback;      // a demo is being played back
+extern bool demo_recording;     // a demo is being recorded
+extern bool modifiedgame;       // an add-on changed the game; set when archives are added
+extern int menu_open;           // a menu page is open; set by the menus
+
+// The kind of session, set when a game is started or joined.
+extern bool is_server;    // this machine runs the game (true without a network game)
+extern bool netgame;      // a network game is running
+extern bool multiplayer;  // more than one player takes part (network or split screen)
+extern int consoleplayer; // the slot of this machine's player
+
+// The game-data file: what the player has unlocked and visited, kept across
+// runs. The script's MAINCFG block may switch it to a mod's own file.
+extern char gamedata_name[64];    // file name in the user folder
+extern char mod_folder_name[64];  // the mod folder used for replays
+extern bool mod_keeps_data;       // a mod's own file is in use, so progress counts
+extern uint32_t progress_flags;   // unlock bits of the levels that need one
+extern uint8_t map_visited[1035]; // 1 for each map number (index + 1) entered
+
+// The first single-player and race maps, and the intro to play at start-up;
+// defaults at start-up, changed by the script's MAINCFG block.
+extern int32_t spstage_start, racestage_start;
+extern uint8_t intro_to_play;

@@ -1,5 +1,7 @@
 #include "play/p_header.h"
 
+#include <cstdio>
+
 levelheader_t level_headers[NUMMAPS];
 
 void P_ResetMapHeader(int map)

@@ -10,6 +10,7 @@
 state_t state_table[NUMSTATES];
 mobjtype_t mobjtype_table[NUMMOBJTYPES];
 char sprite_names[NUMSPRITES][5];
+light_t light_types[NUMLIGHTTYPES];
 light_t *sprite_lights[NUMSPRITES];
 light_t *default_sprite_light;
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 struct mobj_t;
-struct light_t;
 
 typedef void (*actionf_t)(mobj_t *object);
 
@@ -22,6 +21,27 @@ constexpr int NUMSTATICSPRITES = 191;
 
 // Players take their tics from a per-player copy of states 0..2237.
 constexpr int NUMPLAYERSTATES = 2238;
+
+// Object types the program tests by number (data/object-tables.md lists
+// what each needs of its row).
+constexpr int MT_PLAYER = 0;       // a player's body
+constexpr int MT_RING = 5;         // respawns by its map-thing number
+constexpr int MT_AXIS = 19;        // axis point
+constexpr int MT_PULLPOINT = 23;   // point-pusher source that pulls
+constexpr int MT_PUSHPOINT = 24;   // point-pusher source that pushes
+constexpr int MT_SHIELDORB_R = 28; // the shield orbs, by their sprites SHDR, SHDJ, SHDF, SHDW, SHDB
+constexpr int MT_SHIELDORB_J = 29;
+constexpr int MT_SHIELDORB_F = 30;
+constexpr int MT_SHIELDORB_W = 31;
+constexpr int MT_SHIELDORB_B = 32;
+constexpr int MT_BOOSTRING = 55; // enters spawn state + (options & 15)
+constexpr int MT_EMERALD1 = 82;  // the seven emeralds are 82..88
+constexpr int MT_PUSHBALL = 149; // waits, then rolls when pushed
+constexpr int MT_BOSS = 177;
+constexpr int MT_TURRET = 193;
+constexpr int MT_COIN = 201; // respawns by its map-thing number
+constexpr int MT_FIRSTANIMAL = 402, MT_LASTANIMAL = 410;
+constexpr int MT_WAYPOINT = 430; // a circuit's waypoint
 
 constexpr int S_NULL = 0;     // empty: removes the object
 constexpr int S_VANISH = 314; // one tic of nothing, then removed
@@ -71,11 +91,25 @@ struct mobjtype_t {
     int32_t raisestate;
 };
 
+// A light type that sprites point at: a corona, a dynamic light or both,
+// drawn by the OpenGL renderer and filled by the scripts' LIGHT blocks.
+struct light_t {
+    uint16_t kind; // bit 1 corona, bit 2 dynamic light
+    float xoffset, yoffset;
+    uint32_t coronacolor; // RGBA, red in the low byte
+    float coronaradius;
+    uint32_t dynamiccolor;
+    float dynamicradius;
+    float dynamicradius_sq;
+};
+constexpr int NUMLIGHTTYPES = 61;
+extern light_t light_types[NUMLIGHTTYPES];
+
 extern state_t state_table[NUMSTATES];
 extern mobjtype_t mobjtype_table[NUMMOBJTYPES];
 extern char sprite_names[NUMSPRITES][5];
-// Per sprite its light record; the renderer supplies the records, and every
-// sprite without one of its own shares default_sprite_light.
+// Per sprite its light record, one of light_types; every sprite without one
+// of its own shares default_sprite_light.
 extern light_t *sprite_lights[NUMSPRITES];
 extern light_t *default_sprite_light;
 

@@ -115,9 +115,24 @@ struct seg_t {
 struct mapthing_t {
     int16_t x, y, angle, type, options;
     int16_t z;         // floor height under the spot, in map units
-    int16_t savedtype; // the type when 4001..4028 or 11, else 0
+    int16_t savedtype; // the type when a player start 5..32 or a match start, else 0
     mobj_t *mobj;
 };
+
+// Map-thing numbers the spawner gives a meaning of its own.
+constexpr int THING_NONE = 0;
+constexpr int THING_PLAYER1 = 1; // player starts 1..4
+constexpr int THING_PLAYER4 = 4;
+constexpr int THING_PLAYER5 = 4001; // player starts 5..32
+constexpr int THING_PLAYER32 = 4028;
+constexpr int THING_MATCHSTART = 11;
+constexpr int THING_TEAMSTART1 = 87; // team starts
+constexpr int THING_TEAMSTART2 = 89;
+constexpr int THING_FIRSTMARKER = 1200, THING_LASTMARKER = 1299; // place nothing
+// The axis things, spawned before all others and on every skill.
+constexpr int THING_AXIS1 = 61, THING_AXIS2 = 46, THING_AXIS3 = 72;
+// Spawned on every skill as well.
+constexpr int THING_ANYSKILL1 = 82, THING_ANYSKILL2 = 3006;
 
 struct levelflat_t {
     char name[8];

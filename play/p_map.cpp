@@ -33,6 +33,8 @@ static touchnode_t *free_object_nodes, *free_precip_nodes;
 
 constexpr fixed_t STEP_LIMIT = 24 * FRACUNIT;
 constexpr fixed_t MAX_DROPOFF = 24 * FRACUNIT;
+// A type (its row from the scripts) that climbs no step and drops off any height.
+constexpr int STEPLESS_TYPE = 66;
 
 // Positions are untrusted: sums of a coordinate and a radius are held at the
 // ends of the fixed range instead of wrapping.
@@ -361,7 +363,7 @@ int P_ProbePosition(mobj_t *object, fixed_t x, fixed_t y)
             for (int bx = x0; bx <= x1; bx++)
                 for (int by = y0; by <= y1; by++)
                     if (!P_VisitBlockThings(bx, by, P_ProbeThingCallback))
-                        return object->type == 149 ? 1 : 0;
+                        return object->type == MT_PUSHBALL ? 1 : 0;
     }
     if (bmapwidth > 0 && P_CellsOf(probe_box, &x0, &x1, &y0, &y1))
         for (int bx = x0; bx <= x1; bx++)
@@ -397,7 +399,7 @@ int P_AttemptMove(mobj_t *object, fixed_t x, fixed_t y, int allow_dropoff)
         if (object->player &&
             (object->momz > FRACUNIT || object->state == &state_table[2138]))
             step = 0;
-        if (object->type == 66)
+        if (object->type == STEPLESS_TYPE)
             step = 0;
         if (int64_t(probe_ceilingz) - probe_floorz < object->height)
             return 0;
@@ -413,7 +415,7 @@ int P_AttemptMove(mobj_t *object, fixed_t x, fixed_t y, int allow_dropoff)
         }
         if (int64_t(probe_floorz) - object->z > step)
             return 0;
-        if (!allow_dropoff && !(object->flags & OF_HOVERS) && object->type != 66 &&
+        if (!allow_dropoff && !(object->flags & OF_HOVERS) && object->type != STEPLESS_TYPE &&
             !probe_floor_object && int64_t(probe_floorz) - probe_dropoffz > MAX_DROPOFF)
             return 0;
     }

@@ -6,12 +6,12 @@
 #include "core/con_console.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
-#include "game/g_game.h"
+#include "game/g_game.h" // G_RequestLevelComplete: the time limit ends the level
+#include "platform/i_system.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
-#include "platform/i_system.h"
 #include "render/r_data.h"
 
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #include "core/m_bbox.h"
 #include "platform/i_system.h"
 #include "play/p_map.h"
+#include "play/p_mapfx.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
-#include "play/p_mapfx.h"
 #include "render/r_main.h"
 
 #include <climits>

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "core/m_fixed.h"
+#include "core/tables.h"
 
 #include <cstdint>
 
 struct linedef_t;
 struct mobj_t;
+struct node_t;
 struct precip_t;
+struct seg_t;
+struct subsector_t;
 struct touchnode_t;
 
 struct traceline_t {

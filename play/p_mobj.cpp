@@ -3,16 +3,17 @@
 #include "core/con_console.h"
 #include "core/m_random.h"
 #include "core/z_zone.h"
-#include "game/g_game.h"
+#include "game/g_spawn.h" // G_PlayerReborn: the game flow resets a reborn record
+#include "play/p_game.h"
 #include "play/p_maputl.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
-#include "render/r_main.h"
 #include "sound/s_sound.h"
+#include "render/r_main.h"
 
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
+#include <span>
 
 int32_t action_var1, action_var2;
 deferredaction_t deferred_actions = {&deferred_actions, &deferred_actions, nullptr, 0};
@@ -29,13 +30,44 @@ static int32_t state_depth;
 static int32_t player_state_visits[NUMSTATES];
 static int32_t player_state_depth;
 
-static bool P_TypeIn(int type, std::initializer_list<int> set)
+static bool P_TypeIn(int type, std::span<const int> set)
 {
     for (int t : set)
         if (t == type)
             return true;
     return false;
 }
+
+// Types by the rules the spawner gives them; the rows of those without a
+// name in play/p_info.h come from the scripts.
+// A fuse of 300..349 tics, as the animals.
+static constexpr int fused_types[] = {26, 27, 92};
+// No blockmap links in the unmodified game.
+static constexpr int unlinked_types[] = {13, 72, 127, 128, 129, 130, 195};
+static constexpr int recoloured_type = 74; // always colour 6
+static constexpr int plain_type = 93;      // keeps its flags as they are
+static constexpr int unclamped_types[] = {MT_RING,
+                                          MT_COIN,
+                                          71,
+                                          115,
+                                          116,
+                                          117,
+                                          118,
+                                          119,
+                                          175,
+                                          MT_SHIELDORB_R,
+                                          MT_SHIELDORB_J,
+                                          MT_SHIELDORB_F,
+                                          MT_SHIELDORB_W,
+                                          MT_SHIELDORB_B};
+// Queued for respawn when removed, unless dropped.
+static constexpr int respawning_types[] = {MT_RING, 115, 116, 117, 118, 119, MT_COIN};
+// Placed 32 units higher with option 8.
+static constexpr int first_boxed_type = 114, last_boxed_type = 119;
+static constexpr int raised_types[] = {104, 93, 89, 90, 3, MT_BOSS}; // 33 units up
+static constexpr int high_types[] = {232, 233};                      // 288 units up
+// Turned by an eighth of a right angle more with option 8.
+static constexpr int turned_types[] = {56, 57, 106, 107};
 
 fixed_t P_TypeHeight(int type)
 {
@@ -75,16 +107,16 @@ mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type)
     mo->friction = ORIG_FRICTION;
     mo->movefactor = 2048;
 
-    if (P_TypeIn(type, {26, 27, 92}) || (type >= 402 && type <= 410)) {
+    if (P_TypeIn(type, fused_types) || (type >= MT_FIRSTANIMAL && type <= MT_LASTANIMAL)) {
         mo->fuse = 300 + M_GameRandom() % 50;
-    } else if (P_TypeIn(type, {13, 72, 127, 128, 129, 130, 195})) {
+    } else if (P_TypeIn(type, unlinked_types)) {
         if (!modifiedgame)
             mo->flags |= OF_NOBLOCKLINK;
-    } else if (type == 74) {
+    } else if (type == recoloured_type) {
         mo->flags = (mo->flags & ~OF_COLORMASK) | (6u << OF_COLORSHIFT);
-    } else if (type == 93) {
+    } else if (type == plain_type) {
     } else {
-        if (P_TypeIn(type, {5, 28, 29, 30, 31, 32, 71, 115, 116, 117, 118, 119, 175, 201}))
+        if (P_TypeIn(type, unclamped_types))
             mo->flags2 |= OF2_UNCLAMPED;
         if ((plorns_mode || kart_mode) && (mo->flags & OF_ITEMBOX))
             mo->flags &= ~OF_BLOCKING;
@@ -97,7 +129,7 @@ mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type)
     if (z == ONFLOORZ) {
         mo->statusflags |= OS_ONFLOOR;
         mo->z = mo->floorz;
-        if ((type == 5 || type == 201) && (mo->flags & OF_MAPOPTION))
+        if ((type == MT_RING || type == MT_COIN) && (mo->flags & OF_MAPOPTION))
             mo->z += 32 * FRACUNIT;
     } else if (z == ONCEILINGZ) {
         mo->z = mo->ceilingz - mo->height;
@@ -147,7 +179,7 @@ void P_DeleteObject(mobj_t *object)
 {
     if (P_IsRetired(&object->thinker))
         return;
-    if (object->spawnpoint && P_TypeIn(object->type, {5, 115, 116, 117, 118, 119, 201}) &&
+    if (object->spawnpoint && P_TypeIn(object->type, respawning_types) &&
         !(object->flags2 & OF2_DROPPED)) {
         item_respawn_queue[item_respawn_write].thing = object->spawnpoint;
         item_respawn_queue[item_respawn_write].time = leveltime;
@@ -167,14 +199,16 @@ static int P_RacingAlternative(int type, int state)
         int from, to;
     };
     static const alt_t alts[] = {
-        {32, true, 250, 2348},    {32, true, 251, 2349}, {32, true, 252, 2350},
-        {32, true, 253, 2351},    {29, true, 226, 2352}, {29, true, 227, 2353},
-        {29, true, 228, 2354},    {29, true, 229, 2355}, {30, true, 234, 2342},
-        {30, true, 235, 2343},    {31, true, 242, 2344}, {31, true, 243, 2345},
-        {28, true, 258, 2346},    {28, true, 259, 2347}, {193, false, 1130, 2404},
-        {193, false, 1131, 2405},
+        {MT_SHIELDORB_B, true, 250, 2348}, {MT_SHIELDORB_B, true, 251, 2349},
+        {MT_SHIELDORB_B, true, 252, 2350}, {MT_SHIELDORB_B, true, 253, 2351},
+        {MT_SHIELDORB_J, true, 226, 2352}, {MT_SHIELDORB_J, true, 227, 2353},
+        {MT_SHIELDORB_J, true, 228, 2354}, {MT_SHIELDORB_J, true, 229, 2355},
+        {MT_SHIELDORB_F, true, 234, 2342}, {MT_SHIELDORB_F, true, 235, 2343},
+        {MT_SHIELDORB_W, true, 242, 2344}, {MT_SHIELDORB_W, true, 243, 2345},
+        {MT_SHIELDORB_R, true, 258, 2346}, {MT_SHIELDORB_R, true, 259, 2347},
+        {MT_TURRET, false, 1130, 2404},    {MT_TURRET, false, 1131, 2405},
     };
-    if (type == 55 && plorns_mode && state >= 353 && state <= 364)
+    if (type == MT_BOOSTRING && plorns_mode && state >= 353 && state <= 364)
         return 2356;
     for (const alt_t &a : alts)
         if (a.type == type && a.from == state && (a.kart ? kart_mode : plorns_mode))
@@ -392,21 +426,118 @@ void P_ObjectTic(thinker_t *thinker)
     P_AgeState(reinterpret_cast<mobj_t *>(thinker));
 }
 
+// What a placed object of some types takes from its map thing once it
+// exists; false when nothing more is set up (the object may be gone).
+typedef bool (*thingsetup_t)(mobj_t *mo, const mapthing_t *mthing, const sector_t *sec);
+
+struct thingsetuprow_t {
+    int type;
+    thingsetup_t setup;
+};
+
+// Health from the angle, else three quarters of the sector's height.
+static bool P_SetUpSectorSized(mobj_t *mo, const mapthing_t *mthing, const sector_t *sec)
+{
+    const int angle = mthing->angle;
+    mo->health = angle ? angle : ((sec->ceilingheight - sec->floorheight) >> FRACBITS) * 3 / 4;
+    return true;
+}
+
+static bool P_SetUpThreshold44(mobj_t *mo, const mapthing_t *mthing, const sector_t *)
+{
+    mo->threshold = mthing->angle ? mthing->angle : 44;
+    return true;
+}
+
+static bool P_SetUpThreshold69(mobj_t *mo, const mapthing_t *mthing, const sector_t *)
+{
+    mo->threshold = mthing->angle ? mthing->angle : 69;
+    return true;
+}
+
+// The boost ring's size follows the rules in force; its look is options & 15.
+static bool P_SetUpBoostRing(mobj_t *mo, const mapthing_t *mthing, const sector_t *)
+{
+    const int opt = uint16_t(mthing->options);
+    mo->threshold = opt & 15;
+    mobjtype_table[MT_BOOSTRING].radius = (plorns_mode ? 64 : 32) * FRACUNIT;
+    mobjtype_table[MT_BOOSTRING].height = (plorns_mode ? 128 : 64) * FRACUNIT;
+    return P_EnterState(mo, mo->info->spawnstate + (opt & 15)) != 0;
+}
+
+// Health in the low 10 bits of the angle, threshold above them.
+static bool P_SetUpSplitAngle10(mobj_t *mo, const mapthing_t *mthing, const sector_t *)
+{
+    const int angle = mthing->angle;
+    mo->health = angle & 1023;
+    mo->threshold = angle >> 10;
+    return true;
+}
+
+// Health in the low 8 bits of the angle, threshold above them.
+static bool P_SetUpSplitAngle8(mobj_t *mo, const mapthing_t *mthing, const sector_t *)
+{
+    const int angle = mthing->angle;
+    mo->health = angle & 255;
+    mo->threshold = angle >> 8;
+    return true;
+}
+
+static bool P_SetUpAngleHealth(mobj_t *mo, const mapthing_t *mthing, const sector_t *)
+{
+    if (mthing->angle > 0)
+        mo->health = mthing->angle;
+    return true;
+}
+
+// The boss keeps its type's speed as the height it rises to.
+static bool P_SetUpBoss(mobj_t *mo, const mapthing_t *, const sector_t *)
+{
+    mo->watertop = mo->info->speed;
+    return true;
+}
+
+static bool P_SetUpNothingMore(mobj_t *, const mapthing_t *, const sector_t *)
+{
+    return false;
+}
+
+// Types other than the named ones take their rows from the scripts.
+static constexpr thingsetuprow_t thing_setups[] = {
+    {11, P_SetUpSectorSized},  {68, P_SetUpThreshold44},          {146, P_SetUpThreshold44},
+    {243, P_SetUpThreshold69}, {MT_BOOSTRING, P_SetUpBoostRing},  {207, P_SetUpSplitAngle10},
+    {20, P_SetUpSplitAngle8},  {MT_WAYPOINT, P_SetUpSplitAngle8}, {166, P_SetUpAngleHealth},
+    {MT_BOSS, P_SetUpBoss},    {181, P_SetUpNothingMore},
+};
+
+static bool P_IsAxisThing(int t)
+{
+    return t == THING_AXIS1 || t == THING_AXIS2 || t == THING_AXIS3;
+}
+
+// The axis things and two more are placed on every skill.
+static bool P_IsAnySkillThing(int t)
+{
+    return P_IsAxisThing(t) || t == THING_ANYSKILL1 || t == THING_ANYSKILL2;
+}
+
 void P_SpawnMapThing(mapthing_t *mthing)
 {
     int t = mthing->type;
-    if (t == 0)
+    if (t == THING_NONE)
         return;
-    if ((t >= 1 && t <= 4) || (t >= 4001 && t <= 4028)) {
-        if (t > 4000)
-            t -= 3996;
+    if ((t >= THING_PLAYER1 && t <= THING_PLAYER4) || (t >= THING_PLAYER5 && t <= THING_PLAYER32)) {
+        // Starts 5..32 are stored as numbers 5..32.
+        if (t >= THING_PLAYER5)
+            t -= THING_PLAYER5 - 5;
         mthing->type = int16_t(t);
         player_starts[t - 1] = mthing;
         return;
     }
-    if (t == 11 || t == 87 || t == 89 || (t >= 1200 && t <= 1299))
+    if (t == THING_MATCHSTART || t == THING_TEAMSTART1 || t == THING_TEAMSTART2 ||
+        (t >= THING_FIRSTMARKER && t <= THING_LASTMARKER))
         return;
-    if (!P_TypeIn(t, {61, 46, 72, 82, 3006})) {
+    if (!P_IsAnySkillThing(t)) {
         int bit = game_skill <= 1 ? 1 : game_skill == 2 ? 2 : 4;
         if (!(mthing->options & bit))
             return;
@@ -428,19 +559,19 @@ void P_SpawnMapThing(mapthing_t *mthing)
     fixed_t x = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
     fixed_t y = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
     const sector_t *sec = R_LocateSubsector(x, y)->sector;
-    const bool axis = P_TypeIn(t, {61, 46, 72});
+    const bool axis = P_IsAxisThing(t);
     fixed_t z;
     if (axis) {
         z = ONFLOORZ;
     } else if (!(info->flags & int32_t(OF_SPAWNCEILING))) {
         int units = -1; // on the floor
-        if (type >= 114 && type <= 119)
+        if (type >= first_boxed_type && type <= last_boxed_type)
             units = (opt & 8 ? 32 : 0) + offset;
         else if (offset)
             units = offset;
-        else if (P_TypeIn(type, {104, 93, 89, 90, 3, 177}))
+        else if (P_TypeIn(type, raised_types))
             units = 33;
-        else if (type == 232 || type == 233)
+        else if (P_TypeIn(type, high_types))
             units = 288;
         z = units < 0 ? ONFLOORZ : sec->floorheight + units * FRACUNIT;
         mthing->z = int16_t(units < 0 ? 0 : z >> FRACBITS);
@@ -456,43 +587,12 @@ void P_SpawnMapThing(mapthing_t *mthing)
     mo->spawnpoint = mthing;
 
     const int angle = mthing->angle;
-    switch (type) {
-    case 11:
-        mo->health = angle ? angle : ((sec->ceilingheight - sec->floorheight) >> FRACBITS) * 3 / 4;
-        break;
-    case 68:
-    case 146:
-        mo->threshold = angle ? angle : 44;
-        break;
-    case 243:
-        mo->threshold = angle ? angle : 69;
-        break;
-    case 55:
-        mo->threshold = opt & 15;
-        mobjtype_table[55].radius = (plorns_mode ? 64 : 32) * FRACUNIT;
-        mobjtype_table[55].height = (plorns_mode ? 128 : 64) * FRACUNIT;
-        if (!P_EnterState(mo, info->spawnstate + (opt & 15)))
-            return;
-        break;
-    case 207:
-        mo->health = angle & 1023;
-        mo->threshold = angle >> 10;
-        break;
-    case 20:
-    case 430:
-        mo->health = angle & 255;
-        mo->threshold = angle >> 8;
-        break;
-    case 166:
-        if (angle > 0)
-            mo->health = angle;
-        break;
-    case 177:
-        mo->watertop = info->speed;
-        break;
-    case 181:
-        return;
-    }
+    for (const thingsetuprow_t &row : thing_setups)
+        if (row.type == type) {
+            if (!row.setup(mo, mthing, sec))
+                return;
+            break;
+        }
     if (mo->flags & OF_BOSSTYPE) {
         if (opt & 16)
             mo->flags2 |= 0x4000;
@@ -503,7 +603,7 @@ void P_SpawnMapThing(mapthing_t *mthing)
             mo->threshold = opt >> 10;
         mo->flags2 |= 2;
         mo->health = opt & 1023;
-        if (type == 19) {
+        if (type == MT_AXIS) {
             if (angle & 0x4000)
                 mo->flags |= OF_MAPOPTION;
             if (angle > 0)
@@ -520,13 +620,13 @@ void P_SpawnMapThing(mapthing_t *mthing)
         mo->flags2 |= OF2_FALLSTRAIGHT;
     } else {
         if (opt & 8) {
-            if (P_TypeIn(type, {56, 57, 106, 107}))
+            if (P_TypeIn(type, turned_types))
                 mo->angle += ANG90 / 4;
             if (pushable) {
                 mo->flags &= ~OF_SHOVABLE;
                 mo->flags2 |= OF2_STANDABLE;
             }
-            if (!P_TypeIn(t, {61, 46, 72, 82, 3006}))
+            if (!P_IsAnySkillThing(t))
                 mo->flags |= OF_MAPOPTION;
         }
         if ((opt & 16) && pushable) {
@@ -554,7 +654,7 @@ void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
     if (p->playerstate == PST_REBORN)
         G_PlayerReborn(playernum);
     mobj_t *mo = P_NewObject(fixed_t(uint32_t(int32_t(thing->x)) << 16),
-                             fixed_t(uint32_t(int32_t(thing->y)) << 16), ONFLOORZ, 0);
+                             fixed_t(uint32_t(int32_t(thing->y)) << 16), ONFLOORZ, MT_PLAYER);
     mo->angle = M_DegreesToAngle(fixed_t(thing->angle) * FRACUNIT);
     mo->spawnpoint = thing;
     thing->mobj = mo;

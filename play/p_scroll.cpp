@@ -15,6 +15,10 @@
 
 #include <cstring>
 
+// Types (their rows from the scripts) that the pushers move although they
+// float or pass through.
+constexpr int FIRST_FLOATPUSHED_TYPE = 37, LAST_FLOATPUSHED_TYPE = 39;
+
 sectorpush_t *current_pusher;
 
 namespace
@@ -219,7 +223,7 @@ mobj_t *P_SectorViewObject(int32_t sectornum)
     if (!sec)
         return nullptr;
     for (mobj_t *mo = sec->thinglist; mo; mo = mo->snext)
-        if (mo->type == 23 || mo->type == 24)
+        if (mo->type == MT_PULLPOINT || mo->type == MT_PUSHPOINT)
             return mo;
     return nullptr;
 }
@@ -347,10 +351,10 @@ void P_PusherTic(thinker_t *thinker)
         mobj_t *mo = n->object;
         if (!mo)
             continue;
-        bool special_type = mo->type == 37 || mo->type == 38 || mo->type == 39;
+        bool special_type = mo->type >= FIRST_FLOATPUSHED_TYPE && mo->type <= LAST_FLOATPUSHED_TYPE;
         if ((mo->flags & (OF_WEIGHTLESS | OF_PASSTHROUGH)) && !special_type)
             continue;
-        if (!(mo->flags & OF_SHOVABLE) && mo->type != 0 && !special_type)
+        if (!(mo->flags & OF_SHOVABLE) && mo->type != MT_PLAYER && !special_type)
             continue;
 
         bool submerged = false, surface = false;
@@ -432,7 +436,7 @@ int P_PointPushIter(mobj_t *thing)
         px = FixedProduct(SafeRatio(dx, dist), sp);
         py = FixedProduct(SafeRatio(dy, dist), sp);
         fixed_t pz = FixedProduct(SafeRatio(dz, dist), sp);
-        if (p->source->type == 23) {
+        if (p->source->type == MT_PULLPOINT) {
             px = fixed_t(0u - uint32_t(px));
             py = fixed_t(0u - uint32_t(py));
             pz = fixed_t(0u - uint32_t(pz));
@@ -440,7 +444,7 @@ int P_PointPushIter(mobj_t *thing)
         thing->momz = WrapAdd(thing->momz, pz);
     } else {
         angle_t a = R_AngleBetween(thing->x, thing->y, p->x, p->y);
-        if (p->source->type == 23)
+        if (p->source->type == MT_PULLPOINT)
             a += ANG180;
         px = FixedProduct(sp, fine_cosine[a >> ANGLETOFINESHIFT]);
         py = FixedProduct(sp, fine_sine[a >> ANGLETOFINESHIFT]);

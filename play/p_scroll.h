@@ -62,7 +62,7 @@ void P_AddFriction(fixed_t friction, fixed_t movefactor, int32_t sector, int32_t
 void P_AddPusher(int32_t kind, fixed_t x_mag, fixed_t y_mag, mobj_t *source, int32_t sector,
                  int32_t control);
 
-// The first object of type 23 or 24 in the sector (a point-pusher source), or null.
+// The first point-pusher source (MT_PULLPOINT or MT_PUSHPOINT) in the sector, or null.
 mobj_t *P_SectorViewObject(int32_t sectornum);
 // The first object of the type in the sector, or null.
 mobj_t *P_SectorObjectOfType(int32_t type, int32_t sectornum);

@@ -10,25 +10,23 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
-#include "frontend/hu_stuff.h"
-#include "game/d_main.h"
-#include "game/g_game.h"
-#include "net/d_clisrv.h"
+#include "game/g_spawn.h" // G_RespawnPlayer, G_SpawnAtTeamStart: the level start places the players
 #include "platform/i_system.h"
-#include "platform/i_video.h"
 #include "play/b_bot.h"
 #include "play/p_addons.h"
+#include "play/p_game.h"
 #include "play/p_header.h"
 #include "play/p_inter.h"
 #include "play/p_map.h"
-#include "play/p_mobj.h"
 #include "play/p_mapfx.h"
+#include "play/p_maputl.h"
+#include "play/p_mobj.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/r_data.h"
-#include "render/r_main.h"
-#include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
+#include "render/r_main.h"
+#include "game/g_game.h" // G_MapLumpName: the marker-lump name of a map number
 
 #include <cctype>
 #include <cmath>
@@ -84,6 +82,7 @@ int32_t levelskynum;
 int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
 bool seasonal_flag;
 bool level_precache = true;
+void (*level_load_screen)();
 
 static linedef_t **line_buffer; // the shared line-pointer array of the sectors
 static bool no_colormaps;       // "-nocolormaps": sidedef colormap codes are plain names
@@ -500,7 +499,7 @@ static bool P_InSet(int value, std::initializer_list<int> set)
 
 static void P_ReadSideLump(std::span<const uint8_t> data)
 {
-    bool software = render_system == 1 || render_system == 5;
+    bool software = render_system == RENDER_SOFTWARE || render_system == RENDER_NONE;
     for (int32_t i = 0; i < num_sidedefs; i++) {
         const uint8_t *p = data.data() + size_t(i) * 30;
         sidedef_t *sd = &map_sidedefs[i];
@@ -613,7 +612,7 @@ static void P_ReadSegLump(std::span<const uint8_t> data)
     if (num_segs == 0)
         I_FatalError("Level has no segs");
     map_segs = P_LevelArray<seg_t>(size_t(num_segs));
-    bool opengl = render_system != 1 && render_system != 5;
+    bool opengl = render_system != RENDER_SOFTWARE && render_system != RENDER_NONE;
     for (int32_t i = 0; i < num_segs; i++) {
         const uint8_t *p = data.data() + size_t(i) * 12;
         seg_t *seg = &map_segs[i];
@@ -740,7 +739,7 @@ static void P_GroupLines()
 
 static bool P_IsFirstPassThing(int type)
 {
-    return type == 46 || type == 61 || type == 72;
+    return type == THING_AXIS2 || type == THING_AXIS1 || type == THING_AXIS3;
 }
 
 static bool P_IsPatternThing(int type)
@@ -773,8 +772,9 @@ static void P_ReadThingLump(std::span<const uint8_t> data)
             P_SpawnMapThing(&map_things[i]);
     for (int32_t i = 0; i < num_things; i++) {
         mapthing_t *mt = &map_things[i];
-        mt->savedtype =
-            int16_t((mt->type >= 4001 && mt->type <= 4028) || mt->type == 11 ? mt->type : 0);
+        bool kept = (mt->type >= THING_PLAYER5 && mt->type <= THING_PLAYER32) ||
+                    mt->type == THING_MATCHSTART;
+        mt->savedtype = int16_t(kept ? mt->type : 0);
         mt->z = P_FloorUnderThing(mt);
         if (!P_IsFirstPassThing(mt->type))
             P_SpawnMapThing(mt);
@@ -853,7 +853,7 @@ void P_ResetPlayersForLevel()
             else
                 CON_Output("ERROR: GAME SKILL UNDETERMINED!\n");
         }
-        if (current_gametype == 2 && p->lives <= 2)
+        if (current_gametype == GT_RACE && p->lives <= 2)
             p->lives = 1;
         if (!modifiedgame && p->bklumpcount != 0 && (current_map == 1 || current_map == bkmap))
             p->bklumpcount = 0;
@@ -957,7 +957,8 @@ static int32_t P_VarValue(const char *name)
 // Step 5: the chase cameras' defaults for the level's game type.
 static void P_SetChaseCameras()
 {
-    bool on = (current_gametype >= 1 && current_gametype <= 4) || (level_type & TOL_FLAT);
+    bool on =
+        (current_gametype >= GT_MATCH && current_gametype <= GT_CTF) || (level_type & TOL_FLAT);
     P_SetLevelVar("chasecam", on ? "1" : "0", true);
     if (const cvar_t *chase = CVAR_Lookup("chasecam"))
         P_SetLevelVar("chasecam2", chase->value ? "1" : "0", true);
@@ -976,7 +977,7 @@ static void P_ResetCameraVars()
         P_SetLevelVar("analog", adventure ? "1" : "0", true);
         P_SetLevelVar("analog2", adventure ? "1" : "0", true);
     }
-    if (render_system != 1 && render_system != 5)
+    if (render_system != RENDER_SOFTWARE && render_system != RENDER_NONE)
         if (const cvar_t *fov = CVAR_Lookup("gr_fov"))
             P_SetLevelVar("gr_fov", fov->defaultvalue, false);
     if (is_server || !netgame) {
@@ -1028,11 +1029,8 @@ int P_BuildLevel(int map, int skill, const char *source)
 
     level_type = h->typeoflevel;
     level_loading = 1;
-    HU_FlushChat();
-    // The console is shown while the level loads.
-    if (graphics_started && !dedicated) {
-        CON_DrawNow();
-    }
+    if (level_load_screen)
+        level_load_screen();
     P_ResetTouchNodePools();
     if (netgame || multiplayer)
         devmode = 0;
@@ -1090,7 +1088,7 @@ int P_BuildLevel(int map, int skill, const char *source)
         player_t *p = &player_slots[i];
         p->flightmode = 0;
         p->mo = nullptr;
-        if (current_gametype == 1) {
+        if (current_gametype == GT_MATCH) {
             G_RespawnPlayer(i);
         } else {
             G_SpawnAtTeamStart(i, p->respawn_at_checkpoint ? 1 : 0);
@@ -1100,7 +1098,7 @@ int P_BuildLevel(int map, int skill, const char *source)
     if (!dedicated)
         P_ResetCameraVars();
 
-    I_PlayCD(map + 1, 0);
+    S_PlayCDTrack(map + 1, 0);
     if (level_precache || dedicated)
         R_PreloadLevelGraphics();
     if (!netgame && !multiplayer && (!modifiedgame || mod_keeps_data) && map >= 1 && map <= NUMMAPS)

@@ -82,6 +82,9 @@ extern int32_t current_weather;
 extern int32_t levelskynum;
 extern int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
 extern bool seasonal_flag; // start-up seasonal look
+// Closes the chat and shows the console while a level loads; set by the game
+// at start-up (null: nothing to close or show).
+extern void (*level_load_screen)();
 
 // Loads map number `map` and starts the level; source null (normal), a text
 // whose first byte is 2 (restoring a saved game), or an archive to add first.

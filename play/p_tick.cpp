@@ -1,13 +1,11 @@
 #include "play/p_tick.h"
 
 #include "core/z_zone.h"
-#include "frontend/menu/m_menu.h"
-#include "game/g_game.h"
-#include "net/d_clisrv.h"
 #include "play/b_bot.h"
+#include "play/p_game.h"
 #include "play/p_inter.h"
-#include "play/p_mobj.h"
 #include "play/p_mapfx.h"
+#include "play/p_mobj.h"
 #include "play/p_user.h"
 #include "sound/s_sound.h"
 
@@ -28,7 +26,6 @@ int32_t exit_countdown2;
 // Powers that hold the air left under water and in space.
 constexpr int PW_UNDERWATER = 6, PW_SPACETIME = 7;
 constexpr int SFX_LOSE = 76, SFX_CGOT = 55;
-constexpr int MT_EMERALD1 = 82;
 
 void P_ClearThinkerList()
 {

@@ -9,14 +9,13 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
-#include "game/d_main.h"
-#include "game/g_game.h"
+#include "game/g_game.h" // G_WriteGameDataFile, G_ReadGameDataFile: a switch of the game-data file
 #include "platform/i_system.h"
 #include "play/p_action.h"
+#include "play/p_game.h"
 #include "play/p_header.h"
 #include "play/p_info.h"
 #include "play/p_tick.h"
-#include "render/opengl/hwr_light.h"
 #include "sound/s_sound.h"
 
 #include <cctype>

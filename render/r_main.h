@@ -32,7 +32,7 @@ void R_RestoreViewBorder();
 extern cvar_t cv_splitscreen;
 // The 64x64 flat that fills the screen behind a reduced view; null until loaded.
 extern uint8_t *background_flat;
-// Renderer set-up, view geometry and the point-to-subsector lookup.
+// Renderer set-up and view geometry.
 
 #include "core/m_fixed.h"
 

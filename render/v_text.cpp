@@ -97,7 +97,7 @@ static patch_t *LoadGlyph(const char *name)
 {
     void *picture = W_LoadPatchByName(name, ZT_STATIC);
     int lump = W_FindLumpByName(name);
-    if ((render_system == 1 || render_system == 5) && lump >= 0 &&
+    if ((render_system == RENDER_SOFTWARE || render_system == RENDER_NONE) && lump >= 0 &&
         !V_CheckPatch(static_cast<const uint8_t *>(picture), W_LumpSize(lump))) {
         CON_Output("Font picture %s is damaged; using BRDR_MM\n", name);
         picture = W_LoadPatchByName("BRDR_MM", ZT_STATIC);
@@ -325,9 +325,9 @@ static void SendPalette(int p)
     for (int i = 0; i < 256; i++)
         v_highcolor[i] = uint16_t(((pal[4 * i] >> 3) << 10) | ((pal[4 * i + 1] >> 3) << 5) |
                                   (pal[4 * i + 2] >> 3));
-    if (render_system == 1)
+    if (render_system == RENDER_SOFTWARE)
         I_SetSoftwarePalette(pal);
-    else if (render_system != 5)
+    else if (render_system != RENDER_NONE)
         HWR_SendPalette(pal); // mode 5 shows nothing
 }
 
@@ -357,6 +357,6 @@ void V_OnGammaChange()
 
 void V_OnGlGammaChange()
 {
-    if (render_system != 1 && render_system != 5)
+    if (render_system != RENDER_SOFTWARE && render_system != RENDER_NONE)
         V_SelectPalette(0);
 }

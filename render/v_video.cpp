@@ -35,7 +35,7 @@ static const uint8_t *PatchBytes(const patch_t *picture)
 // the OpenGL renderer's, whose 2D routines take the same arguments.
 static bool SoftwareMode()
 {
-    return render_system == 1 || render_system == 5;
+    return render_system == RENDER_SOFTWARE || render_system == RENDER_NONE;
 }
 
 static int PatchField(const patch_t *picture, int index)

@@ -25,6 +25,8 @@ void S_PlayLevelMusic();
 void S_ResumeAudio();
 // STAND-IN(sound/s_sound): stops every sound of the origin.
 void S_SilenceOrigin(mobj_t *origin);
+// Plays a CD track through the CD driver's remap table.
+void S_PlayCDTrack(int track, int looping);
 
 // STAND-IN(sound/s_sound): the sound-effect table's script fields.
 #include <cstdint>

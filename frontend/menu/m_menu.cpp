@@ -15,7 +15,6 @@ bool M_HandleMenuEvent(const event_t *)
 }
 
 // STAND-IN(frontend/menu/m_menu)
-int menu_open;
 void M_Init()
 {
     cvar_list_step = M_StepListVariable;

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
+#include "play/p_game.h" // menu_open
+
 struct event_t;
 
 // The menu's responder, first to see every event; true when it used it.
 bool M_HandleMenuEvent(const event_t *event);
 
-// STAND-IN(frontend/menu/m_menu)
-extern int menu_open;
 // Registers the menu console variables.
 void M_Init();
 // Draws the open menu page, if any.

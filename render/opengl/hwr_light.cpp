@@ -1,4 +1,2 @@
 // STAND-IN(render/opengl/hwr_light): the light types stay empty.
 #include "render/opengl/hwr_light.h"
-
-light_t light_types[NUMLIGHTTYPES];

@@ -400,7 +400,7 @@ TEST(ConsoleDrawing, OverlayShowsRecentLinesInTheirColours)
     t.Glyph('A', 82);
     CloseConsole();
     con_cur_height = 0;
-    gamestate = 1;
+    gamestate = GS_LEVEL;
     CON_AddText("\n");
     CON_ClearNotifyTimers();
     // 0x81 selects the first text colour map, which turns 82 into 252.
@@ -414,7 +414,7 @@ TEST(ConsoleDrawing, OverlayShowsRecentLinesInTheirColours)
                 "A\n");
     CON_Render();
     EXPECT_EQ(t.At(0, 16), 82);
-    gamestate = 0;
+    gamestate = GS_NONE;
 }
 
 TEST(ConsoleDrawing, DroppedConsoleTintsAndShowsTextAndInput)

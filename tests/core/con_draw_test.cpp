@@ -154,17 +154,17 @@ TEST(ConsoleDraw, ClosedConsoleShowsRecentLinesInLevels)
     CON_AddText("first\n");
     CON_AddText("second\n");
     con_cur_height = con_target_lines = 0;
-    gamestate = 1;
+    gamestate = GS_LEVEL;
     CON_Render();
     EXPECT_EQ(Row(0, 0, 5), "FIRST");
     EXPECT_EQ(Row(0, 8, 6), "SECOND");
     EXPECT_EQ(hu_overlay_bottom, 16);
     // Outside the level-like states nothing is drawn.
     screen.assign(320 * 200, 0);
-    gamestate = 3;
+    gamestate = GS_ACTTEXT;
     CON_Render();
     EXPECT_EQ(Row(0, 0, 5), "     ");
-    gamestate = 0;
+    gamestate = GS_NONE;
     TearDownScreen();
 }
 

@@ -453,14 +453,14 @@ TEST(ConsoleVariables, SkinStaysInSinglePlayAndLockedOnesInNetGames)
         CVAR_Register(&skin);
         CVAR_Register(&locked);
     }
-    gamestate = 1;
+    gamestate = GS_LEVEL;
     CVAR_Set(&skin, "fenko");
     EXPECT_STREQ(skin.text, "zyrel");
     devmode = 1;
     CVAR_Set(&skin, "fenko");
     EXPECT_STREQ(skin.text, "fenko");
     devmode = 0;
-    gamestate = 0;
+    gamestate = GS_NONE;
     CVAR_Set(&skin, "trnk");
     EXPECT_STREQ(skin.text, "trnk");
 

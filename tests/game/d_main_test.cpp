@@ -125,7 +125,7 @@ static std::vector<uint8_t> FrameAfterEntering(int state, const char *interscree
     std::snprintf(header->interscreen, sizeof header->interscreen, "%s", interscreen);
     drawn_gamestate = from;
     last_frame_gamestate = from;
-    gamestate = state;
+    gamestate = gamestate_t(state);
     D_DrawFrame();
     std::vector<uint8_t> shown(screen_buffers[0], screen_buffers[0] + 320 * 200);
     render_system = old_render;

@@ -5,6 +5,7 @@
 #include "frontend/menu/m_menu.h"
 #include "game/d_event.h"
 #include "game/g_input.h"
+#include "game/g_spawn.h"
 #include "net/d_clisrv.h"
 #include "play/p_header.h"
 #include "play/p_mobj.h"
@@ -138,7 +139,7 @@ TEST(TicRunner, UnknownGameActionIsFatal)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            gameaction = 7;
+            gameaction = gameaction_t(7);
             G_RunTic();
         },
         testing::ExitedWithCode(255), "gameaction = 7");
@@ -147,7 +148,7 @@ TEST(TicRunner, UnknownGameActionIsFatal)
 TEST(TicRunner, GameStateAboveSixteenRunsNoTicker)
 {
     ResetGame();
-    gamestate = 17;
+    gamestate = gamestate_t(17);
     std::string out = Captured([] { G_RunTic(); });
     EXPECT_NE(out.find("The problem's in the gamemode \n"), std::string::npos) << out;
     gamestate = GS_NONE;

@@ -175,7 +175,7 @@ namespace {
 
 TEST_F(EventPump, ResizeInTheTitleQueuesTheNearestModeAndKeepsTheWindow)
 {
-    gamestate = 10;
+    gamestate = GS_TITLE;
     pending_video_mode = 0;
     int w = window_size[0], h = window_size[1];
     SDL_Event e;
@@ -190,7 +190,7 @@ TEST_F(EventPump, ResizeInTheTitleQueuesTheNearestModeAndKeepsTheWindow)
     EXPECT_EQ(window_size[1], h);
     ASSERT_NE(screen_surface, nullptr);
 
-    gamestate = 2;  // the intermission takes no new mode
+    gamestate = GS_INTERMISSION; // the intermission takes no new mode
     pending_video_mode = 0;
     SDL_PushEvent(&e);
     I_PumpSdlEvents();
@@ -200,7 +200,7 @@ TEST_F(EventPump, ResizeInTheTitleQueuesTheNearestModeAndKeepsTheWindow)
 
 TEST_F(EventPump, FocusLossPausesALevelAndReleasesEveryKey)
 {
-    gamestate = 1;
+    gamestate = GS_LEVEL;
     netgame = false;
     paused = false;
     key_down['w'] = 1;
@@ -234,7 +234,7 @@ TEST_F(EventPump, SecondFocusLossInFullScreenLeavesFullScreen)
     if (!CVAR_Lookup("fullscreen"))
         CVAR_Register(&cv_fullscreen);
     CVAR_Set(&cv_fullscreen, "Yes");
-    gamestate = 10;
+    gamestate = GS_TITLE;
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
     e.type = SDL_ACTIVEEVENT;

@@ -1,6 +1,7 @@
 #include "tests/play/map_fixture.h"
 
 #include "game/g_game.h"
+#include "play/p_maputl.h"
 #include "render/r_main.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "tests/play/map_fixture.h"
 
 #include "play/p_mapfx.h"
+#include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_sight.h"
 #include "render/r_main.h"
