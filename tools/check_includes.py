@@ -38,14 +38,24 @@ ALLOWED_LAYERS = {
 ALLOWED_HEADERS = {
     # The fatal-error routine and the system services beside it.
     "core": ["platform/i_system.h"],
-    # The fatal-error routine, the renderer's data queries, the tic-command record.
-    "play": ["platform/i_system.h", "render/r_data.h", "game/d_ticcmd.h"],
+    # The fatal-error routine, the renderer's data and map-geometry queries
+    # (textures, colormaps, the subsector of a point), the tic-command record.
+    "play": ["platform/i_system.h", "render/r_data.h", "render/r_main.h", "game/d_ticcmd.h"],
     # The 2D drawing layer.
     "frontend": ["render/v_*.h"],
 }
 
 # The named upward calls, by source file and header.
 EXCEPTIONS = {
+    # The level start places each player; a reborn player's record is reset.
+    "play/p_setup.cpp": ["game/g_spawn.h", "game/g_game.h"],
+    "play/p_mobj.cpp": ["game/g_spawn.h"],
+    # The marker-lump name of a map number.
+    "play/p_addons.cpp": ["game/g_game.h"],
+    # The time limit ends the level.
+    "play/p_mapfx.cpp": ["game/g_game.h"],
+    # Switching the game-data file saves the old one and reads the new one.
+    "play/zef_script.cpp": ["game/g_game.h"],
     # Program entry starts the game.
     "platform/i_main.cpp": ["game/d_main.h"],
     # The event pump posts events into the event ring.
