@@ -16,6 +16,7 @@
 #include "render/v_text.h"
 
 #include <cstring>
+#include <vector>
 
 uint8_t *screen_buffers[NUMSCREENS];
 uint16_t v_highcolor[256];
@@ -84,21 +85,45 @@ bool V_CheckPatch(const uint8_t *lump, size_t size)
     int height = READ_LES16(lump + 2);
     if (width <= 0 || height < 0 || size < PATCH_HEADER_BYTES + 4 * size_t(width))
         return false;
+    // A column holds at most one post a row and one more; a longer chain
+    // (empty posts) would only make every drawer walk it for each column.
+    size_t maxposts = size_t(height) + 1;
+    // Columns may share posts, and a chain only runs forward: known[pos] is 1
+    // + the number of posts from pos to its column's end once checked, so
+    // each byte is walked at most once and the check stays linear.
+    std::vector<uint16_t> known(size, 0);
+    std::vector<size_t> path;
     for (int c = 0; c < width; c++) {
         size_t pos = READ_LE32(lump + PATCH_HEADER_BYTES + 4 * c);
+        path.clear();
+        size_t posts;
         for (;;) {
             if (pos >= size)
                 return false;
-            if (lump[pos] == 255)
+            if (known[pos]) {
+                posts = known[pos] - 1;
                 break;
+            }
+            if (lump[pos] == 255) {
+                posts = 0;
+                break;
+            }
             if (pos + 1 >= size)
                 return false;
             size_t length = lump[pos + 1];
             // top delta, length, pad, pixels, pad
             if (size - pos < length + 4)
                 return false;
+            path.push_back(pos);
+            if (path.size() > maxposts)
+                return false;
             pos += length + 4;
         }
+        if (path.size() + posts > maxposts)
+            return false;
+        known[pos] = uint16_t(posts + 1);
+        for (size_t i = path.size(); i-- > 0;)
+            known[path[i]] = uint16_t(++posts + 1);
     }
     return true;
 }
