@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,16 +21,18 @@ constexpr int BENCH_ARCHIVES = 48;
 constexpr int BENCH_LUMPS = 4000;
 constexpr int BENCH_LOOKUPS = 1000000;
 
+// Made on first use; each benchmark removes its files, main the folder.
+std::string scratch_folder;
+
 std::string ScratchFolder()
 {
-    static std::string folder;
-    if (folder.empty()) {
+    if (scratch_folder.empty()) {
         const char *tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkbench.XXXXXX";
-        if (!mkdtemp(folder.data()))
+        scratch_folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/velkbench.XXXXXX";
+        if (!mkdtemp(scratch_folder.data()))
             std::abort();
     }
-    return folder;
+    return scratch_folder;
 }
 
 void StartZone()
@@ -127,31 +130,62 @@ std::string BigFile()
     return path;
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration digests the file and then runs md5sum over it (cached by
+// then), so both sides are timed as often and under the same load; the
+// counters are the medians. The benchmark's own time is the digest alone.
 void BM_DigestOf256MegabyteFile(benchmark::State &state)
 {
     std::string path = BigFile();
+    std::string command = "md5sum '" + path + "' > /dev/null";
     uint8_t digest[16];
-    double ours = 0;
+    std::vector<double> ours, theirs;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         W_ComputeFileDigest(path.c_str(), digest);
-        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours.push_back(SecondsSince(start));
+        state.SetIterationTime(ours.back());
+        start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("md5sum failed");
+            break;
+        }
+        theirs.push_back(SecondsSince(start));
     }
-    ours /= double(state.iterations());
-    // md5sum over the same (now cached) file, for the ratio.
-    std::string command = "md5sum '" + path + "' > /dev/null";
-    auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
-        state.SkipWithError("md5sum failed");
-    double theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["seconds"] = ours;
-    state.counters["md5sum_seconds"] = theirs;
-    state.counters["ratio_to_md5sum"] = ours / theirs;
+    double mine = Median(ours), md5sum = Median(theirs);
+    state.counters["seconds"] = mine;
+    state.counters["md5sum_seconds"] = md5sum;
+    state.counters["ratio_to_md5sum"] = md5sum > 0 ? mine / md5sum : 0;
     state.SetBytesProcessed(int64_t(state.iterations()) * (int64_t(256) << 20));
     std::remove(path.c_str());
 }
-BENCHMARK(BM_DigestOf256MegabyteFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DigestOf256MegabyteFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The benchmarks have removed their files by now.
+    if (!scratch_folder.empty())
+        rmdir(scratch_folder.c_str());
+    return 0;
+}

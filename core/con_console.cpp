@@ -304,34 +304,18 @@ bool HandleCompletion()
     return false;
 }
 
-void HistoryUp()
+// Steps through the history, -1 to older lines and +1 to newer, passing over
+// empty ones. Coming round to the line being typed clears it and parks the
+// browse position: on the oldest slot going up, on the typed line going down.
+void BrowseHistory(int step)
 {
-    int i = con_browse_index;
-    for (;;) {
-        i = (i + CON_HISTORY - 1) % CON_HISTORY;
-        if (i == con_input_index) {
-            con_browse_index = (con_input_index + 1) % CON_HISTORY;
-            ResetInputLine(con_input_index);
-            con_cursor = 1;
-            return;
-        }
-        if (con_input_history[i][1]) {
-            con_browse_index = i;
-            CopyHistoryToInput(i);
-            return;
-        }
-    }
-}
-
-void HistoryDown()
-{
-    if (con_browse_index == con_input_index)
+    if (step > 0 && con_browse_index == con_input_index)
         return;
     int i = con_browse_index;
     for (;;) {
-        i = (i + 1) % CON_HISTORY;
+        i = (i + CON_HISTORY + step) % CON_HISTORY;
         if (i == con_input_index) {
-            con_browse_index = con_input_index;
+            con_browse_index = step < 0 ? (con_input_index + 1) % CON_HISTORY : con_input_index;
             ResetInputLine(con_input_index);
             con_cursor = 1;
             return;
@@ -628,10 +612,10 @@ bool CON_HandleEvent(const event_t *ev)
             con_scroll--;
         return true;
     case KEY_UPARROW:
-        HistoryUp();
+        BrowseHistory(-1);
         return true;
     case KEY_DOWNARROW:
-        HistoryDown();
+        BrowseHistory(+1);
         return true;
     case KEY_TAB:
         return HandleCompletion();

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 archive_t *wad_files[MAX_WAD_FILES];
 int wad_file_count;
@@ -561,11 +562,16 @@ bool W_IsMusicOnlyFile(const char *path)
 
 int W_ComputeFileDigest(const char *path, uint8_t digest[16])
 {
+    // The digest reads 4096-byte pieces; the stream fetches 64 KB at a time
+    // beneath them, so a large archive takes a sixteenth of the reads. The
+    // buffer outlives the stream.
+    std::vector<char> buffer(64 * 1024);
     FILE *f = std::fopen(path, "rb");
     if (!f) {
         std::memset(digest, 0, 16);
         return 1;
     }
+    std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
     uint32_t start = I_TicCount();
     int result = MD5_DigestStream(f, digest);
     if (verbose)

@@ -216,21 +216,31 @@ static int P_RacingAlternative(int type, int state)
     return -1;
 }
 
-// The state loop shared by objects and players' objects. tics_row, when
-// given, supplies the durations of states 0..2237.
+// Puts the object in a state without running its action; tics_row, when
+// given, supplies the durations of states 0..2237. A state outside the table
+// removes the object: false then.
+static bool P_TakeState(mobj_t *object, int state, const int32_t *tics_row)
+{
+    if (state <= S_NULL || state >= NUMSTATES) {
+        object->state = nullptr;
+        P_DeleteObject(object);
+        return false;
+    }
+    state_t *st = &state_table[state];
+    object->state = st;
+    object->sprite = st->sprite;
+    object->frame = st->frame;
+    object->tics = tics_row && state < NUMPLAYERSTATES ? tics_row[state] : st->tics;
+    return true;
+}
+
+// The state loop shared by objects and players' objects.
 static int P_RunStateLoop(mobj_t *object, int state, int32_t *visits, const int32_t *tics_row)
 {
     for (;;) {
-        if (state <= S_NULL || state >= NUMSTATES) {
-            object->state = nullptr;
-            P_DeleteObject(object);
+        if (!P_TakeState(object, state, tics_row))
             return 0;
-        }
-        state_t *st = &state_table[state];
-        object->state = st;
-        object->sprite = st->sprite;
-        object->frame = st->frame;
-        object->tics = tics_row && state < NUMPLAYERSTATES ? tics_row[state] : st->tics;
+        state_t *st = object->state;
         if (st->action) {
             P_CallAction(object, st);
             if (P_IsRetired(&object->thinker))
@@ -293,17 +303,7 @@ int P_EnterState(mobj_t *object, int state)
 
 int P_JumpToState(mobj_t *object, int state)
 {
-    if (state <= S_NULL || state >= NUMSTATES) {
-        object->state = nullptr;
-        P_DeleteObject(object);
-        return 0;
-    }
-    state_t *st = &state_table[state];
-    object->state = st;
-    object->sprite = st->sprite;
-    object->frame = st->frame;
-    object->tics = st->tics;
-    return 1;
+    return P_TakeState(object, state, nullptr) ? 1 : 0;
 }
 
 int P_AgeState(mobj_t *object)

@@ -292,7 +292,9 @@ static void P_ReadLineLump(std::span<const uint8_t> data)
         else if (ld->dy == 0)
             ld->slopetype = ST_HORIZONTAL;
         else
-            ld->slopetype = FixedDiv(ld->dy, ld->dx) > 0 ? ST_POSITIVE : ST_NEGATIVE;
+            // Only the sign of dy / dx counts: the quotient of a nearly
+            // vertical line would not fit 16.16.
+            ld->slopetype = (ld->dx > 0) == (ld->dy > 0) ? ST_POSITIVE : ST_NEGATIVE;
         if (ld->v1->x < ld->v2->x) {
             ld->bbox[BOXLEFT] = ld->v1->x;
             ld->bbox[BOXRIGHT] = ld->v2->x;

@@ -106,8 +106,10 @@ void SkipBody(zefbuffer_t *buffer)
 // space on each side: the key ends one character before the '=', the value
 // starts two after it; both are upper-cased. A line without a key or value
 // is passed over with a warning.
-bool SplitAtEquals(char *line, char **key, char **value)
+bool SplitAtEquals(char *text, char *work, char **key, char **value)
 {
+    std::memcpy(work, text, LINESIZE);
+    char *line = work;
     CutComment(line);
     StripNewline(line);
     char *eq = std::strchr(line, '=');
@@ -153,6 +155,50 @@ void TrimValueWord(char *value)
     size_t n = std::strlen(value);
     if (n)
         value[n - 1] = 0;
+}
+
+// Key and value are the first two words; the key is upper-cased, and line
+// loses its comment and newline too (a value read from it stops there).
+bool SplitWords(char *line, char *work, char **key, char **value)
+{
+    CutComment(line);
+    StripNewline(line);
+    std::memcpy(work, line, LINESIZE);
+    *key = std::strtok(work, " ");
+    if (!*key)
+        return false;
+    ZEF_UpperCase(*key);
+    *value = std::strtok(nullptr, " ");
+    return true;
+}
+
+// Key and value are the first word and the word after it past any '=', the
+// value cut as TrimValueWord does (the newline stays in until then); line is
+// left whole for a value that reads on over several lines.
+bool SplitValueWord(char *line, char *work, char **key, char **value)
+{
+    std::memcpy(work, line, LINESIZE);
+    CutComment(work);
+    *key = FirstWord(work, value);
+    if (!*key || **key == '\n')
+        return false;
+    if (*value)
+        TrimValueWord(*value);
+    return true;
+}
+
+// Divides a body line into key and value (in work); false for a line without a key.
+using splitfn_t = bool (*)(char *line, char *work, char **key, char **value);
+
+// The next line of a block that has a key, divided by split; false at the end
+// of the block. line and work hold LINESIZE bytes.
+bool ReadKeyedLine(zefbuffer_t *buffer, char *line, char *work, char **key, char **value,
+                   splitfn_t split)
+{
+    while (ReadBodyLine(line, buffer))
+        if (split(line, work, key, value))
+            return true;
+    return false;
 }
 
 bool InRange(int32_t v, int32_t lo, int32_t hi)
@@ -298,15 +344,9 @@ void ReadMultiLineText(const char *line, char *out, size_t size, zefbuffer_t *bu
 
 void ReadSceneBlock(zefbuffer_t *buffer, int index, scene_t *scene)
 {
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        char work[LINESIZE];
-        std::memcpy(work, line, LINESIZE);
-        CutComment(work);
-        char *value = nullptr;
-        char *key = FirstWord(work, &value);
-        if (!key || !*key || *key == '\n')
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key, *value;
+    while (ReadKeyedLine(buffer, line, work, &key, &value, SplitValueWord)) {
         if (std::strcmp(key, "SCENETEXT") == 0) {
             // Read even for a scene out of range, so its lines are not taken for keys.
             char text[4096];
@@ -325,7 +365,6 @@ void ReadSceneBlock(zefbuffer_t *buffer, int index, scene_t *scene)
             ZEF_Warning("No value found\n");
             continue;
         }
-        TrimValueWord(value);
         int32_t num = M_DecimalValue(value);
         int pic = -1;
         const char *field = key;
@@ -589,27 +628,11 @@ void ZEF_RunScript(zefbuffer_t *buffer)
 // ---------------------------------------------------------------------------
 // Object blocks
 
-// The next line of an object block that has a key: line keeps its text
-// (comment and newline cut) for the value, work holds the key words. False
-// at the end of the block.
-static bool ReadKeyedLine(zefbuffer_t *buffer, char *line, char *work, char **key)
-{
-    while (ReadBodyLine(line, buffer)) {
-        CutComment(line);
-        StripNewline(line);
-        std::memcpy(work, line, LINESIZE);
-        *key = FirstWord(work, nullptr);
-        if (*key)
-            return true;
-    }
-    return false;
-}
-
 void ZEF_ReadThingBlock(zefbuffer_t *buffer, int type)
 {
     char line[LINESIZE], work[LINESIZE];
-    char *key;
-    while (ReadKeyedLine(buffer, line, work, &key)) {
+    char *key, *word;
+    while (ReadKeyedLine(buffer, line, work, &key, &word, SplitWords)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         const thingkey_t *found = nullptr;
         for (const thingkey_t &k : thing_keys)
@@ -634,18 +657,13 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
 {
     state_t &st = state_table[state];
     const state_t before = st;
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        CutComment(line);
-        char *value = nullptr;
-        char *key = FirstWord(line, &value);
-        if (!key || !*key || *key == '\n')
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key, *value;
+    while (ReadKeyedLine(buffer, line, work, &key, &value, SplitValueWord)) {
         if (!value) {
             ZEF_Warning("No value found\n");
             continue;
         }
-        TrimValueWord(value);
         int32_t num = M_DecimalValue(value);
         if (std::strcmp(key, "SPRITENUMBER") == 0) {
             if (InRange(num, 0, 368))
@@ -699,8 +717,8 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
 void ZEF_ReadSoundBlock(zefbuffer_t *buffer, int sound)
 {
     char line[LINESIZE], work[LINESIZE];
-    char *key;
-    while (ReadKeyedLine(buffer, line, work, &key)) {
+    char *key, *word;
+    while (ReadKeyedLine(buffer, line, work, &key, &word, SplitWords)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         sfxrecord_t &s = sfx_table[sound];
         if (std::strcmp(key, "SINGULAR") == 0)
@@ -717,8 +735,8 @@ void ZEF_ReadSoundBlock(zefbuffer_t *buffer, int sound)
 void ZEF_ReadSpriteBlock(zefbuffer_t *buffer, int sprite)
 {
     char line[LINESIZE], work[LINESIZE];
-    char *key;
-    while (ReadKeyedLine(buffer, line, work, &key)) {
+    char *key, *word;
+    while (ReadKeyedLine(buffer, line, work, &key, &word, SplitWords)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         if (std::strcmp(key, "LIGHTTYPE") != 0) {
             ZEF_Warning("Sprite %d: unknown word '%s'\n", sprite, key);
@@ -733,8 +751,8 @@ void ZEF_ReadSpriteBlock(zefbuffer_t *buffer, int sprite)
 void ZEF_ReadLightBlock(zefbuffer_t *buffer, int light)
 {
     char line[LINESIZE], work[LINESIZE];
-    char *key;
-    while (ReadKeyedLine(buffer, line, work, &key)) {
+    char *key, *word;
+    while (ReadKeyedLine(buffer, line, work, &key, &word, SplitWords)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         const char *eq = std::strchr(line, '=');
         float fvalue = eq ? std::strtof(eq + 1, nullptr) : 0.0f;
@@ -768,11 +786,9 @@ void ZEF_ReadLightBlock(zefbuffer_t *buffer, int light)
 void ZEF_ReadLevelBlock(zefbuffer_t *buffer, int map)
 {
     levelheader_t *h = P_MapHeader(map);
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        char *key, *value;
-        if (!SplitAtEquals(line, &key, &value))
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key, *value;
+    while (ReadKeyedLine(buffer, line, work, &key, &value, SplitAtEquals)) {
         int32_t num = M_DecimalValue(value);
         if (std::strcmp(key, "LEVELNAME") == 0) {
             CopyText(h->levelname, sizeof h->levelname - 1, value);
@@ -832,15 +848,9 @@ void ZEF_ReadLevelBlock(zefbuffer_t *buffer, int map)
 void ZEF_ReadCutsceneBlock(zefbuffer_t *buffer, int index)
 {
     cutscene_t &cs = cutscenes[index];
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        CutComment(line);
-        StripNewline(line);
-        char *key = std::strtok(line, " ");
-        if (!key)
-            continue;
-        ZEF_UpperCase(key);
-        char *word2 = std::strtok(nullptr, " ");
+    char line[LINESIZE], work[LINESIZE];
+    char *key, *word2;
+    while (ReadKeyedLine(buffer, line, work, &key, &word2, SplitWords)) {
         if (!word2) {
             ZEF_Warning("No value for token %s", key);
             continue;
@@ -868,11 +878,9 @@ void ZEF_ReadUnlockableBlock(zefbuffer_t *buffer, int index)
     u.neededgrade = 0;
     u.neededemblems = 0;
     u.neededtime = 0;
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        char *key, *value;
-        if (!SplitAtEquals(line, &key, &value))
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key, *value;
+    while (ReadKeyedLine(buffer, line, work, &key, &value, SplitAtEquals)) {
         int32_t num = M_DecimalValue(value);
         if (std::strcmp(key, "NAME") == 0)
             CopyText(u.name, sizeof u.name - 1, value);
@@ -914,18 +922,10 @@ void readPlayer(zefbuffer_t *buffer, int slot)
         searched = true;
         return true;
     };
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        char work[LINESIZE];
-        std::memcpy(work, line, LINESIZE);
-        CutComment(work);
-        char *value = nullptr;
-        char *key = FirstWord(work, &value);
-        if (!key || !*key || *key == '\n')
-            continue;
-        if (value)
-            TrimValueWord(value);
-        else
+    char line[LINESIZE], work[LINESIZE];
+    char *key, *value;
+    while (ReadKeyedLine(buffer, line, work, &key, &value, SplitValueWord)) {
+        if (!value)
             value = work + std::strlen(work); // an empty value
         bool known = std::strcmp(key, "PLAYERTEXT") == 0 || std::strcmp(key, "PLAYERNAME") == 0 ||
                      std::strcmp(key, "PICNAME") == 0 || std::strcmp(key, "SKINNAME") == 0;
@@ -979,11 +979,9 @@ void readPlayer(zefbuffer_t *buffer, int slot)
 
 void ZEF_ReadHudItemBlock(zefbuffer_t *buffer, int item)
 {
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        char *key, *value;
-        if (!SplitAtEquals(line, &key, &value))
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key, *value;
+    while (ReadKeyedLine(buffer, line, work, &key, &value, SplitAtEquals)) {
         if (std::strcmp(key, "X") == 0)
             hud_item_table[item].x = M_DecimalValue(value);
         else if (std::strcmp(key, "Y") == 0)
@@ -997,8 +995,8 @@ void ZEF_ReadEmblemBlock(zefbuffer_t *buffer, int emblem)
 {
     emblem_t &e = emblem_table[emblem - 1];
     char line[LINESIZE], work[LINESIZE];
-    char *key;
-    while (ReadKeyedLine(buffer, line, work, &key)) {
+    char *key, *word;
+    while (ReadKeyedLine(buffer, line, work, &key, &word, SplitWords)) {
         int32_t value = ZEF_ValueAfterEquals(line);
         if (std::strcmp(key, "X") == 0)
             e.x = int16_t(value);
@@ -1030,11 +1028,9 @@ void ZEF_ReadMainCfgBlock(zefbuffer_t *buffer)
         {"HELPERTICS", &helpertics},         {"GAMEOVERTICS", &gameovertics},
         {"LOOPTITLE", &looptitle},           {"TITLESCROLLSPEED", &titlescrollspeed},
     };
-    char line[LINESIZE];
-    while (ReadBodyLine(line, buffer)) {
-        char *key, *value;
-        if (!SplitAtEquals(line, &key, &value))
-            continue;
+    char line[LINESIZE], work[LINESIZE];
+    char *key, *value;
+    while (ReadKeyedLine(buffer, line, work, &key, &value, SplitAtEquals)) {
         int32_t num = M_DecimalValue(value);
         const tickey_t *found = nullptr;
         for (const tickey_t &t : plain)

@@ -16,6 +16,7 @@
 #include "render/v_text.h"
 
 #include <cstring>
+#include <vector>
 
 uint8_t *screen_buffers[NUMSCREENS];
 uint16_t v_highcolor[256];
@@ -84,21 +85,45 @@ bool V_CheckPatch(const uint8_t *lump, size_t size)
     int height = READ_LES16(lump + 2);
     if (width <= 0 || height < 0 || size < PATCH_HEADER_BYTES + 4 * size_t(width))
         return false;
+    // A column holds at most one post a row and one more; a longer chain
+    // (empty posts) would only make every drawer walk it for each column.
+    size_t maxposts = size_t(height) + 1;
+    // Columns may share posts, and a chain only runs forward: known[pos] is 1
+    // + the number of posts from pos to its column's end once checked, so
+    // each byte is walked at most once and the check stays linear.
+    std::vector<uint16_t> known(size, 0);
+    std::vector<size_t> path;
     for (int c = 0; c < width; c++) {
         size_t pos = READ_LE32(lump + PATCH_HEADER_BYTES + 4 * c);
+        path.clear();
+        size_t posts;
         for (;;) {
             if (pos >= size)
                 return false;
-            if (lump[pos] == 255)
+            if (known[pos]) {
+                posts = known[pos] - 1;
                 break;
+            }
+            if (lump[pos] == 255) {
+                posts = 0;
+                break;
+            }
             if (pos + 1 >= size)
                 return false;
             size_t length = lump[pos + 1];
             // top delta, length, pad, pixels, pad
             if (size - pos < length + 4)
                 return false;
+            path.push_back(pos);
+            if (path.size() > maxposts)
+                return false;
             pos += length + 4;
         }
+        if (path.size() + posts > maxposts)
+            return false;
+        known[pos] = uint16_t(posts + 1);
+        for (size_t i = path.size(); i-- > 0;)
+            known[path[i]] = uint16_t(++posts + 1);
     }
     return true;
 }
@@ -255,12 +280,11 @@ static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob
 }
 
 // The shared placement of the main, blended and remapped drawers: fills the
-// first pixel of job from the virtual (or real) position.
-static void Place(int x, int y, uint32_t flags, const patch_t *picture, int dupx, int dupy,
-                  drawjob_t &job)
+// first pixel of job from the virtual (or real) position of the picture's
+// top left corner.
+static void Place(int64_t x0, int64_t y0, uint32_t flags, const patch_t *picture, int dupx,
+                  int dupy, drawjob_t &job)
 {
-    int64_t x0 = int64_t(x) - V_PatchLeftOffset(picture);
-    int64_t y0 = int64_t(y) - V_PatchTopOffset(picture);
     if (flags & VF_REALPOS) {
         job.col0 = x0;
         job.row0 = y0;
@@ -286,6 +310,21 @@ static void FillScale(drawjob_t &job, const patch_t *picture, int dupx, int dupy
     job.postden = 1;
 }
 
+// The software form of the main and remapped drawers: job brings the mode and
+// map, the picture's offsets and the flags place and scale it.
+static void DrawPlaced(int x, int y, uint32_t flags, const patch_t *picture, drawjob_t job)
+{
+    target_t t = Target(int(flags & VF_SCREENMASK));
+    if (!t.base)
+        return;
+    int dupx = (flags & VF_NOSCALE) ? 1 : DupX();
+    int dupy = (flags & VF_NOSCALE) ? 1 : DupY();
+    FillScale(job, picture, dupx, dupy);
+    Place(int64_t(x) - V_PatchLeftOffset(picture), int64_t(y) - V_PatchTopOffset(picture), flags,
+          picture, dupx, dupy, job);
+    DrawColumns(t, picture, job);
+}
+
 void V_DrawPatchWithFlags(int x, int y, uint32_t flags, const patch_t *picture)
 {
     if (!picture)
@@ -294,17 +333,10 @@ void V_DrawPatchWithFlags(int x, int y, uint32_t flags, const patch_t *picture)
         HWR_DrawPatch2D(Hardware(picture), x, y, flags);
         return;
     }
-    target_t t = Target(int(flags & VF_SCREENMASK));
-    if (!t.base)
-        return;
-    int dupx = (flags & VF_NOSCALE) ? 1 : DupX();
-    int dupy = (flags & VF_NOSCALE) ? 1 : DupY();
     drawjob_t job{};
-    FillScale(job, picture, dupx, dupy);
-    Place(x, y, flags, picture, dupx, dupy, job);
     job.mode = DM_COPY;
     job.pow2rule = true;
-    DrawColumns(t, picture, job);
+    DrawPlaced(x, y, flags, picture, job);
 }
 
 void V_DrawRawPatch(int x, int y, int screen, const patch_t *picture)
@@ -350,22 +382,9 @@ void V_DrawPatchBlended(int x, int y, uint32_t flags, const patch_t *picture)
         left *= dupx;
         top *= dupy;
     }
-    int64_t x0 = int64_t(x) - left, y0 = int64_t(y) - top;
     drawjob_t job{};
     FillScale(job, picture, dupx, dupy);
-    if (flags & VF_REALPOS) {
-        job.col0 = x0;
-        job.row0 = y0;
-    } else {
-        job.col0 = x0 * dupx;
-        job.row0 = y0 * dupy;
-        if (!(flags & VF_NOSCALE)) {
-            Centre(flags, job.col0, job.row0);
-            if (x0 == 0 && y0 == 0 && V_PatchWidth(picture) == 320 &&
-                V_PatchHeight(picture) == 200 && (InexactX() || InexactY()))
-                ClearScreen0();
-        }
-    }
+    Place(int64_t(x) - left, int64_t(y) - top, flags, picture, dupx, dupy, job);
     job.mode = DM_BLEND;
     job.map = table;
     DrawColumns(t, picture, job);
@@ -380,17 +399,10 @@ void V_DrawPatchThroughMap(int x, int y, uint32_t flags, const patch_t *picture,
         HWR_DrawPatchRemapped(Hardware(picture), x, y, flags, remap);
         return;
     }
-    target_t t = Target(int(flags & VF_SCREENMASK));
-    if (!t.base)
-        return;
-    int dupx = (flags & VF_NOSCALE) ? 1 : DupX();
-    int dupy = (flags & VF_NOSCALE) ? 1 : DupY();
     drawjob_t job{};
-    FillScale(job, picture, dupx, dupy);
-    Place(x, y, flags, picture, dupx, dupy, job);
     job.mode = DM_REMAP;
     job.map = remap;
-    DrawColumns(t, picture, job);
+    DrawPlaced(x, y, flags, picture, job);
 }
 
 static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture, const uint8_t *remap)

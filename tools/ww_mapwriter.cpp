@@ -1,5 +1,7 @@
 #include "tools/ww_mapwriter.h"
 
+#include "core/m_bytes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +11,6 @@
 #include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
-
-static void PutLE16(std::vector<uint8_t> &out, int v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(unsigned(v) >> 8));
-}
 
 static void PutName(std::vector<uint8_t> &out, const std::string &name)
 {
@@ -76,11 +72,11 @@ std::vector<uint8_t> MW_ThingsLump(const mapsource_t &map)
 {
     std::vector<uint8_t> out;
     for (const mapobject_t &t : map.things) {
-        PutLE16(out, t.x);
-        PutLE16(out, t.y);
-        PutLE16(out, t.angle);
-        PutLE16(out, t.type);
-        PutLE16(out, t.options);
+        WW_PutLE16(out, uint16_t(t.x));
+        WW_PutLE16(out, uint16_t(t.y));
+        WW_PutLE16(out, uint16_t(t.angle));
+        WW_PutLE16(out, uint16_t(t.type));
+        WW_PutLE16(out, uint16_t(t.options));
     }
     return out;
 }
@@ -89,13 +85,13 @@ std::vector<uint8_t> MW_LinedefsLump(const mapsource_t &map)
 {
     std::vector<uint8_t> out;
     for (const mapline_t &l : map.lines) {
-        PutLE16(out, l.v1);
-        PutLE16(out, l.v2);
-        PutLE16(out, l.flags);
-        PutLE16(out, l.special);
-        PutLE16(out, l.tag);
-        PutLE16(out, l.front);
-        PutLE16(out, l.back);
+        WW_PutLE16(out, uint16_t(l.v1));
+        WW_PutLE16(out, uint16_t(l.v2));
+        WW_PutLE16(out, uint16_t(l.flags));
+        WW_PutLE16(out, uint16_t(l.special));
+        WW_PutLE16(out, uint16_t(l.tag));
+        WW_PutLE16(out, uint16_t(l.front));
+        WW_PutLE16(out, uint16_t(l.back));
     }
     return out;
 }
@@ -104,12 +100,12 @@ std::vector<uint8_t> MW_SidedefsLump(const mapsource_t &map)
 {
     std::vector<uint8_t> out;
     for (const mapside_t &s : map.sides) {
-        PutLE16(out, s.xoffset);
-        PutLE16(out, s.yoffset);
+        WW_PutLE16(out, uint16_t(s.xoffset));
+        WW_PutLE16(out, uint16_t(s.yoffset));
         PutName(out, s.upper);
         PutName(out, s.lower);
         PutName(out, s.middle);
-        PutLE16(out, s.sector);
+        WW_PutLE16(out, uint16_t(s.sector));
     }
     return out;
 }
@@ -118,8 +114,8 @@ std::vector<uint8_t> MW_VertexesLump(const mapsource_t &map)
 {
     std::vector<uint8_t> out;
     for (const mapvertex_t &v : map.vertexes) {
-        PutLE16(out, v.x);
-        PutLE16(out, v.y);
+        WW_PutLE16(out, uint16_t(v.x));
+        WW_PutLE16(out, uint16_t(v.y));
     }
     return out;
 }
@@ -128,20 +124,15 @@ std::vector<uint8_t> MW_SectorsLump(const mapsource_t &map)
 {
     std::vector<uint8_t> out;
     for (const mapsector_t &s : map.sectors) {
-        PutLE16(out, s.floor);
-        PutLE16(out, s.ceiling);
+        WW_PutLE16(out, uint16_t(s.floor));
+        WW_PutLE16(out, uint16_t(s.ceiling));
         PutName(out, s.floorflat);
         PutName(out, s.ceilingflat);
-        PutLE16(out, s.light);
-        PutLE16(out, s.special);
-        PutLE16(out, s.tag);
+        WW_PutLE16(out, uint16_t(s.light));
+        WW_PutLE16(out, uint16_t(s.special));
+        WW_PutLE16(out, uint16_t(s.tag));
     }
     return out;
-}
-
-static uint32_t GetLE32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 bool MW_ReadArchive(const std::string &path, std::vector<wadlump_t> &out)
@@ -151,13 +142,13 @@ bool MW_ReadArchive(const std::string &path, std::vector<wadlump_t> &out)
                                std::istreambuf_iterator<char>());
     if (bytes.size() < 12)
         return false;
-    uint64_t count = GetLE32(&bytes[4]), dir = GetLE32(&bytes[8]);
+    uint64_t count = READ_LE32(&bytes[4]), dir = READ_LE32(&bytes[8]);
     if (dir + count * 16 > bytes.size())
         return false;
     out.clear();
     for (uint64_t i = 0; i < count; i++) {
         const uint8_t *e = &bytes[size_t(dir + i * 16)];
-        uint64_t pos = GetLE32(e), size = GetLE32(e + 4);
+        uint64_t pos = READ_LE32(e), size = READ_LE32(e + 4);
         if (pos + size > bytes.size())
             return false;
         wadlump_t lump{};

@@ -1,15 +1,33 @@
 #include "tools/ww_wadwriter.h"
 
+#include "core/m_bytes.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-static void PutLE32(std::vector<uint8_t> &out, uint32_t v)
+void WW_PutLE16(std::vector<uint8_t> &out, uint16_t v)
 {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 24));
+    out.resize(out.size() + 2);
+    WRITE_LE16(out.data() + out.size() - 2, v);
+}
+
+void WW_PutLE32(std::vector<uint8_t> &out, uint32_t v)
+{
+    out.resize(out.size() + 4);
+    WRITE_LE32(out.data() + out.size() - 4, v);
+}
+
+void WW_PutBE16(std::vector<uint8_t> &out, uint16_t v)
+{
+    out.resize(out.size() + 2);
+    WRITE_BE16(out.data() + out.size() - 2, v);
+}
+
+void WW_PutBE32(std::vector<uint8_t> &out, uint32_t v)
+{
+    out.resize(out.size() + 4);
+    WRITE_BE32(out.data() + out.size() - 4, v);
 }
 
 wadwriter_t WW_Begin(std::string_view ident)
@@ -53,8 +71,8 @@ std::vector<uint8_t> WW_Serialize(const wadwriter_t &wad)
     size_t datasize = 0;
     for (const wadlump_t &l : wad.lumps)
         datasize += l.data.size();
-    PutLE32(out, uint32_t(wad.lumps.size()));
-    PutLE32(out, uint32_t(12 + datasize));
+    WW_PutLE32(out, uint32_t(wad.lumps.size()));
+    WW_PutLE32(out, uint32_t(12 + datasize));
     std::vector<uint32_t> positions;
     for (const wadlump_t &l : wad.lumps) {
         positions.push_back(uint32_t(out.size()));
@@ -63,8 +81,8 @@ std::vector<uint8_t> WW_Serialize(const wadwriter_t &wad)
     for (size_t i = 0; i < wad.lumps.size(); i++) {
         // A zero-length lump points at the directory's start, a place that is
         // always inside the file.
-        PutLE32(out, wad.lumps[i].data.empty() ? uint32_t(12 + datasize) : positions[i]);
-        PutLE32(out, uint32_t(wad.lumps[i].data.size()));
+        WW_PutLE32(out, wad.lumps[i].data.empty() ? uint32_t(12 + datasize) : positions[i]);
+        WW_PutLE32(out, uint32_t(wad.lumps[i].data.size()));
         out.insert(out.end(), wad.lumps[i].name, wad.lumps[i].name + 8);
     }
     return out;

@@ -34,3 +34,9 @@ std::vector<uint8_t> WW_Serialize(const wadwriter_t &wad);
 bool WW_WriteFile(const wadwriter_t &wad, const std::string &path);
 // Writes raw bytes to a file; false on any failure.
 bool WW_WriteBytes(const std::string &path, std::span<const uint8_t> bytes);
+
+// Append one field to a lump being built, in the byte order of core/m_bytes.h.
+void WW_PutLE16(std::vector<uint8_t> &out, uint16_t v);
+void WW_PutLE32(std::vector<uint8_t> &out, uint32_t v);
+void WW_PutBE16(std::vector<uint8_t> &out, uint16_t v);
+void WW_PutBE32(std::vector<uint8_t> &out, uint32_t v);

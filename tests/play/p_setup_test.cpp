@@ -324,6 +324,35 @@ TEST(LevelLoad, LineAcrossTheWholeMapHasItsDifferenceWrapped)
     EXPECT_FLOAT_EQ(P_SegLengthFloat(seg), float(65535.0 * std::sqrt(2.0) * 65536.0));
 }
 
+TEST(LevelLoad, SlopeTypeOfANearlyVerticalLineComesFromItsSigns)
+{
+    // dx and dy in map units, as the line's vertices lie apart. One unit
+    // across and 32768 down puts dy / dx at 32768, a quotient past the 16.16
+    // range; 40000 up lies past the range of a difference itself and wraps
+    // to 25536 down, which is how every side test sees that line.
+    struct {
+        int dx, dy, want;
+    } cases[] = {
+        {-1, -32768, ST_POSITIVE}, {1, -32768, ST_NEGATIVE},  {1, 32767, ST_POSITIVE},
+        {-1, 32767, ST_NEGATIVE},  {-1, -32767, ST_POSITIVE}, {1, 40000, ST_NEGATIVE},
+        {-1, 40000, ST_POSITIVE},  {3, 2, ST_POSITIVE},       {-3, -2, ST_POSITIVE},
+        {3, -2, ST_NEGATIVE},      {0, 5, ST_VERTICAL},       {5, 0, ST_HORIZONTAL},
+    };
+    for (const auto &c : cases) {
+        std::vector<wadlump_t> lumps = Copy();
+        int v1 = ReadLE16(lumps[ML_LINEDEFS].data, 0), v2 = ReadLE16(lumps[ML_LINEDEFS].data, 2);
+        // About the origin, so that the vertices fit their 16 bits.
+        WriteLE16(lumps[ML_VERTEXES].data, size_t(v1) * 4, -c.dx / 2);
+        WriteLE16(lumps[ML_VERTEXES].data, size_t(v1) * 4 + 2, -c.dy / 2);
+        WriteLE16(lumps[ML_VERTEXES].data, size_t(v2) * 4, c.dx - c.dx / 2);
+        WriteLE16(lumps[ML_VERTEXES].data, size_t(v2) * 4 + 2, c.dy - c.dy / 2);
+        T_LoadLumps(lumps);
+        EXPECT_EQ(map_linedefs[0].dx, fixed_t(uint32_t(c.dx) << 16)) << c.dx << ", " << c.dy;
+        EXPECT_EQ(map_linedefs[0].dy, fixed_t(uint32_t(c.dy) << 16)) << c.dx << ", " << c.dy;
+        EXPECT_EQ(map_linedefs[0].slopetype, c.want) << c.dx << ", " << c.dy;
+    }
+}
+
 TEST(LevelLoad, ShortRejectIsPaddedWithZeros)
 {
     std::vector<wadlump_t> lumps = Copy();

@@ -1,5 +1,6 @@
 // The 2D drawers on small screens, with the pixels worked out by hand.
 #include "core/con_console.h"
+#include "core/m_bytes.h"
 #include "core/m_flags.h"
 #include "platform/i_video.h"
 #include "render/r_data.h"
@@ -487,6 +488,63 @@ TEST(Picture, CheckRefusesMalformedLumps)
             bad[c.at] = c.value;
         EXPECT_FALSE(V_CheckPatch(bad.data(), size));
     }
+}
+
+// A picture whose columns all point into one chain of posts, each post of
+// length pixels from the top row (an empty post when 0); column c starts at
+// post first[c] of the chain, or at its first post past the end of first.
+std::vector<uint8_t> ChainPicture(int width, int height, int posts, int length,
+                                  std::vector<int> first = {})
+{
+    std::vector<uint8_t> pic(8 + 4 * size_t(width), 0);
+    WRITE_LE16(&pic[0], uint16_t(width));
+    WRITE_LE16(&pic[2], uint16_t(height));
+    size_t chain = pic.size();
+    for (int p = 0; p < posts; p++) {
+        pic.insert(pic.end(), {0, uint8_t(length), 0});
+        pic.insert(pic.end(), size_t(length), 7);
+        pic.push_back(0);
+    }
+    pic.push_back(255);
+    for (int c = 0; c < width; c++) {
+        int post = c < int(first.size()) ? first[size_t(c)] : 0;
+        WRITE_LE32(&pic[8 + 4 * size_t(c)], uint32_t(chain + size_t(post) * size_t(length + 4)));
+    }
+    return pic;
+}
+
+TEST(Picture, CheckBoundsThePostsOfAColumnByItsRows)
+{
+    // A column of 3 rows may hold 4 posts, counted from where it starts in
+    // a chain that columns share.
+    struct {
+        const char *what;
+        int width, height, posts, length;
+        std::vector<int> first;
+        bool want;
+    } cases[] = {
+        {"rows + 1 empty posts", 1, 3, 4, 0, {}, true},
+        {"rows + 2 empty posts", 1, 3, 5, 0, {}, false},
+        {"no rows, one empty post", 1, 0, 1, 0, {}, true},
+        {"no rows, two empty posts", 1, 0, 2, 0, {}, false},
+        {"later column starts one post into the chain", 2, 3, 5, 0, {1, 0}, false},
+        {"every column one post into the chain", 2, 3, 5, 0, {1, 1}, true},
+        {"every column shares one post of its rows", 32767, 4, 1, 4, {}, true},
+        {"every column shares rows + 1 posts", 32767, 2, 3, 1, {}, true},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> pic = ChainPicture(c.width, c.height, c.posts, c.length, c.first);
+        EXPECT_EQ(V_CheckPatch(pic.data(), pic.size()), c.want) << c.what;
+    }
+}
+
+TEST(Picture, CheckRefusesALongChainThatEveryColumnShares)
+{
+    // About 1 MB: 32767 columns of one row over 200000 empty posts. Walking
+    // the chain once a column would take some 6.5e9 steps.
+    std::vector<uint8_t> pic = ChainPicture(32767, 1, 200000, 0);
+    EXPECT_GT(pic.size(), size_t(900000));
+    EXPECT_FALSE(V_CheckPatch(pic.data(), pic.size()));
 }
 
 } // namespace

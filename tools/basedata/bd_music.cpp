@@ -59,27 +59,6 @@ std::string Upper(std::string text)
     return text;
 }
 
-void Put16(std::vector<uint8_t> &out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t> &out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-void PutBE16(std::vector<uint8_t> &out, uint32_t v)
-{
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-void PutBE32(std::vector<uint8_t> &out, uint32_t v)
-{
-    PutBE16(out, v >> 16);
-    PutBE16(out, v & 0xFFFF);
-}
-
 // A small deterministic generator for the melodies and noise.
 uint32_t Next(uint32_t &seed)
 {
@@ -121,17 +100,17 @@ std::vector<uint8_t> WaveFile(const std::vector<uint8_t> &samples)
 {
     std::vector<uint8_t> out;
     PutBytes(out, {'R', 'I', 'F', 'F'});
-    Put32(out, uint32_t(36 + samples.size()));
+    WW_PutLE32(out, uint32_t(36 + samples.size()));
     PutBytes(out, {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1); // mono
-    Put32(out, SAMPLE_RATE);
-    Put32(out, SAMPLE_RATE); // bytes per second
-    Put16(out, 1);           // bytes per sample frame
-    Put16(out, 8);           // bits per sample
+    WW_PutLE32(out, 16);
+    WW_PutLE16(out, 1); // PCM
+    WW_PutLE16(out, 1); // mono
+    WW_PutLE32(out, SAMPLE_RATE);
+    WW_PutLE32(out, SAMPLE_RATE); // bytes per second
+    WW_PutLE16(out, 1);           // bytes per sample frame
+    WW_PutLE16(out, 8);           // bits per sample
     PutBytes(out, {'d', 'a', 't', 'a'});
-    Put32(out, uint32_t(samples.size()));
+    WW_PutLE32(out, uint32_t(samples.size()));
     out.insert(out.end(), samples.begin(), samples.end());
     return out;
 }
@@ -150,12 +129,12 @@ std::vector<uint8_t> MidiFile(uint32_t seed, int notes)
     PutBytes(track, {0x00, 0xFF, 0x2F, 0x00}); // end of track
     std::vector<uint8_t> out;
     PutBytes(out, {'M', 'T', 'h', 'd'});
-    PutBE32(out, 6);
-    PutBE16(out, 0);  // format 0
-    PutBE16(out, 1);  // one track
-    PutBE16(out, 96); // ticks per quarter note
+    WW_PutBE32(out, 6);
+    WW_PutBE16(out, 0);  // format 0
+    WW_PutBE16(out, 1);  // one track
+    WW_PutBE16(out, 96); // ticks per quarter note
     PutBytes(out, {'M', 'T', 'r', 'k'});
-    PutBE32(out, uint32_t(track.size()));
+    WW_PutBE32(out, uint32_t(track.size()));
     out.insert(out.end(), track.begin(), track.end());
     return out;
 }
@@ -170,9 +149,9 @@ std::vector<uint8_t> SoundLump(int index)
     int end_hz = 200 + int(Next(seed) % 1200);
     bool noisy = index % 5 == 3;
     std::vector<uint8_t> out;
-    Put16(out, 3);
-    Put16(out, SAMPLE_RATE);
-    Put32(out, uint32_t(samples));
+    WW_PutLE16(out, 3);
+    WW_PutLE16(out, SAMPLE_RATE);
+    WW_PutLE32(out, uint32_t(samples));
     uint32_t phase = 0;
     for (int i = 0; i < samples; i++) {
         int hz = start_hz + (end_hz - start_hz) * i / samples;

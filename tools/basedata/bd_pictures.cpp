@@ -8,6 +8,8 @@
 // them; the title and credits fonts, which are never remapped, use ramps.
 #include "tools/basedata/bd_local.h"
 
+#include "core/m_bytes.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -566,18 +568,12 @@ std::vector<uint8_t> EncodePicture(const image_t &img)
         std::exit(1);
     }
     std::vector<uint8_t> out(8 + 4 * size_t(img.width));
-    auto put16 = [&](size_t at, int v) {
-        out[at] = uint8_t(v & 255);
-        out[at + 1] = uint8_t((v >> 8) & 255);
-    };
-    put16(0, img.width);
-    put16(2, img.height);
-    put16(4, img.left);
-    put16(6, img.top);
+    WRITE_LE16(&out[0], uint16_t(img.width));
+    WRITE_LE16(&out[2], uint16_t(img.height));
+    WRITE_LE16(&out[4], uint16_t(img.left));
+    WRITE_LE16(&out[6], uint16_t(img.top));
     for (int x = 0; x < img.width; x++) {
-        uint32_t at = uint32_t(out.size());
-        for (int i = 0; i < 4; i++)
-            out[8 + 4 * size_t(x) + size_t(i)] = uint8_t(at >> (8 * i));
+        WRITE_LE32(&out[8 + 4 * size_t(x)], uint32_t(out.size()));
         int y = 0;
         while (y < img.height) {
             if (img.px[size_t(y) * size_t(img.width) + size_t(x)] < 0) {

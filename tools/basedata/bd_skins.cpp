@@ -3,6 +3,8 @@
 // "zyrel", is the built-in record with the PLRN sprite and has no S_SKIN.
 #include "tools/basedata/bd_local.h"
 
+#include "core/m_bytes.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -126,20 +128,14 @@ constexpr uint8_t TRANSPARENT = 255; // no pixel: a gap between posts
 std::vector<uint8_t> ColumnPicture(const uint8_t pixels[FRAME_HEIGHT][FRAME_WIDTH])
 {
     std::vector<uint8_t> out;
-    auto put16 = [&out](int v) {
-        out.push_back(uint8_t(v));
-        out.push_back(uint8_t(v >> 8));
-    };
-    put16(FRAME_WIDTH);
-    put16(FRAME_HEIGHT);
-    put16(FRAME_WIDTH / 2); // drawn centred on the object
-    put16(FRAME_HEIGHT - 2);
+    WW_PutLE16(out, FRAME_WIDTH);
+    WW_PutLE16(out, FRAME_HEIGHT);
+    WW_PutLE16(out, FRAME_WIDTH / 2); // drawn centred on the object
+    WW_PutLE16(out, FRAME_HEIGHT - 2);
     size_t offsets = out.size();
     out.resize(out.size() + 4 * FRAME_WIDTH);
     for (int x = 0; x < FRAME_WIDTH; x++) {
-        uint32_t at = uint32_t(out.size());
-        for (int i = 0; i < 4; i++)
-            out[offsets + 4 * size_t(x) + size_t(i)] = uint8_t(at >> (8 * i));
+        WRITE_LE32(&out[offsets + 4 * size_t(x)], uint32_t(out.size()));
         int y = 0;
         while (y < FRAME_HEIGHT) {
             if (pixels[y][x] == TRANSPARENT) {
