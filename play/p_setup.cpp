@@ -1050,7 +1050,7 @@ int P_BuildLevel(int map, int skill, const char *source)
     plorns_mode = (level_type & TOL_PLORNS) != 0;
     kart_mode = (level_type & TOL_KART) != 0;
 
-    S_StopAllSounds();
+    S_SilenceAll();
     // The sectors' target arrays live on the heap, outside the level tags.
     for (int32_t i = 0; i < num_sectors; i++)
         std::free(map_sectors[i].attached_targets);
