@@ -16,6 +16,7 @@
 #include "game/d_digests.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
+#include "game/g_sound.h"
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
@@ -511,6 +512,7 @@ static void StartUpSound()
         if (M_FindArgument("-nodigmusic"))
             nodigimusic = true;
     }
+    G_BindSoundHooks();
     I_StartupSound();
     I_InitMusic();
     S_Init(cv_soundvolume.value, cv_digmusicvolume.value, cv_midimusicvolume.value);

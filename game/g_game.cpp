@@ -557,7 +557,7 @@ void G_FinishLevel()
     }
     if (automap_active)
         AM_Close();
-    S_StopAllSounds();
+    S_SilenceAll();
 
     const levelheader_t *h = P_MapHeader(current_map);
     int next = next_map_override ? next_map_override : (h ? h->nextlevel : 0);

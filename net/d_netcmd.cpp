@@ -40,14 +40,12 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
 #include "render/v_text.h"
 #include "play/p_info.h"
 #include "render/scr_screen.h"
+#include "sound/i_cdmus.h"
+#include "sound/s_sound.h"
 
 static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
-static const cvchoice_t volume_range[] = {{0, "MIN"}, {31, "MAX"}, {0, nullptr}};
 
 cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_soundvolume = {"soundvolume", "15", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_digmusicvolume = {"digmusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_midimusicvolume = {"midimusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_timetic = {"timetic", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_renderview = {"renderview", "On", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
@@ -76,6 +74,9 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_soundvolume);
     CVAR_Register(&cv_digmusicvolume);
     CVAR_Register(&cv_midimusicvolume);
+    CVAR_Register(&cv_snd_channels);
+    CVAR_Register(&cv_cd_volume);
+    CVAR_Register(&cv_cd_update);
     CVAR_Register(&cv_renderview);
     CVAR_Register(&cv_translucency);
     // fullscreen, scr_depth; scr_width, scr_height; gamma; use_mouse,

@@ -16,9 +16,6 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler);
 
 // STAND-IN(net/d_netcmd): the variables start-up and the main loop read.
 extern cvar_t cv_cpusleep;
-extern cvar_t cv_soundvolume;
-extern cvar_t cv_digmusicvolume;
-extern cvar_t cv_midimusicvolume;
 extern cvar_t cv_timetic;
 extern cvar_t cv_netstat;
 extern cvar_t cv_renderview;

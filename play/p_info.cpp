@@ -2,10 +2,12 @@
 
 #include "play/p_action.h"
 #include "play/p_mobj.h"
+#include "sound/s_sound.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 state_t state_table[NUMSTATES];
 mobjtype_t mobjtype_table[NUMMOBJTYPES];
@@ -663,10 +665,45 @@ static const typerow_t mod_type_rows[] = {
     {.number = 442, .doomednum = 327, .spawnstate = 2481, .flags = OF_SCENERY},
 };
 
+// Sounds 1738..1759: name, singular, priority, flags.
+struct soundrow_t {
+    const char *name;
+    int32_t singular, priority, flags;
+};
+static const soundrow_t mod_sound_rows[] = {
+    {"boop", 1, 64, 0},   {"beep", 1, 64, 0},   {"menu2", 1, 1, 0},   {"grind", 0, 1, 0},
+    {"boost", 0, 1, 0},   {"lvlup", 0, 1, 0},   {"board", 0, 48, 8},  {"bike", 0, 48, 8},
+    {"kart1", 0, 48, 16}, {"kart2", 0, 48, 16}, {"kart3", 0, 48, 16}, {"jump2", 0, 60, 0},
+    {"skate", 0, 48, 16}, {"bounce", 0, 48, 16}, {"sfloat", 0, 60, 0}, {"sfall", 0, 60, 0},
+    {"popr", 0, 127, 8},  {"bmper2", 0, 127, 0}, {"pulpul", 0, 64, 0}, {"mlap", 1, 64, 0},
+    {"bomb", 1, 64, 0},   {"dwnind", 1, 64, 0},
+};
+constexpr int FIRST_MOD_SOUND = 1738;
+static_assert(FIRST_MOD_SOUND + std::size(mod_sound_rows) == NUMSFX);
+
+// Music slots 1050..1054.
+static const char *const mod_music_names[] = {"mfin", "rfin", "menu", "opmenu", "ngguu"};
+constexpr int FIRST_MOD_MUSIC = 1050;
+static_assert(FIRST_MOD_MUSIC + std::size(mod_music_names) == NUMMUSIC);
+
 static void P_ApplyTranslucencyLevels();
 
 void P_AddModTableRows()
 {
+    for (size_t i = 0; i < std::size(mod_sound_rows); i++) {
+        const soundrow_t &row = mod_sound_rows[i];
+        sfxrecord_t &s = sfx_table[FIRST_MOD_SOUND + i];
+        s = sfx_table[0];
+        s.name = row.name;
+        s.singular = row.singular;
+        s.priority = row.priority;
+        s.flags = row.flags;
+    }
+    for (size_t i = 0; i < std::size(mod_music_names); i++) {
+        musicslot_t &m = music_table[FIRST_MOD_MUSIC + i];
+        m = music_table[0];
+        m.name = mod_music_names[i];
+    }
     for (int i = 0; i < 50; i++)
         P_SetSpriteName(319 + i, mod_sprite_names[i]);
     for (const staterun_t &run : mod_state_runs)

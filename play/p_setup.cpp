@@ -24,6 +24,7 @@
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/r_data.h"
+#include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
 #include "render/r_main.h"
 #include "game/g_game.h" // G_MapLumpName: the marker-lump name of a map number
@@ -1049,7 +1050,7 @@ int P_BuildLevel(int map, int skill, const char *source)
     plorns_mode = (level_type & TOL_PLORNS) != 0;
     kart_mode = (level_type & TOL_KART) != 0;
 
-    S_StopAllSounds();
+    S_SilenceAll();
     // The sectors' target arrays live on the heap, outside the level tags.
     for (int32_t i = 0; i < num_sectors; i++)
         std::free(map_sectors[i].attached_targets);
@@ -1100,7 +1101,7 @@ int P_BuildLevel(int map, int skill, const char *source)
     if (!dedicated)
         P_ResetCameraVars();
 
-    S_PlayCDTrack(map + 1, 0);
+    I_PlayCD(unsigned(map + 1), 0);
     if (level_precache || dedicated)
         R_PreloadLevelGraphics();
     if (!netgame && !multiplayer && (!modifiedgame || mod_keeps_data) && map >= 1 && map <= NUMMAPS)

@@ -386,7 +386,11 @@ void ReadSceneBlock(zefbuffer_t *buffer, int index, scene_t *scene)
             // The scene shows at most its eight pictures.
             scene->numpics = uint8_t(num < 0 ? 0 : num > MAXSCENEPICS ? MAXSCENEPICS : num);
         } else if (std::strcmp(key, "MUSICSLOT") == 0) {
-            scene->musicslot = int16_t(num);
+            // 0 is no music; a slot past the table would stop the program later.
+            if (num == 0 || S_ValidMusicNumber(num))
+                scene->musicslot = int16_t(num);
+            else
+                ZEF_Warning("Scene %d: invalid music slot %d\n", index, num);
         } else if (std::strcmp(key, "TEXTXPOS") == 0) {
             scene->textxpos = int16_t(num);
         } else if (std::strcmp(key, "TEXTYPOS") == 0) {
@@ -545,7 +549,7 @@ constexpr zefblock_t zef_blocks[] = {
     {"CUTSCENE", true, 1, 128, "Cutscene number %d out of range\n", ZEF_ReadCutsceneBlock, 1},
     {"UNLOCKABLE", true, 1, 15, "Unlockable number %d out of range\n", ZEF_ReadUnlockableBlock, 1},
     {"FRAME", true, 0, 2481, "Frame %d doesn't exist\n", ZEF_ReadFrameBlock, 0},
-    {"SOUND", true, 0, 1759, "Sound %d doesn't exist\n", ZEF_ReadSoundBlock, 0},
+    {"SOUND", true, 1, SFX_MAXID, "Sound %d doesn't exist\n", ZEF_ReadSoundBlock, 0},
     {"HUDITEM", true, 0, 32, "HUD item number %d out of range\n", ZEF_ReadHudItemBlock, 0},
     {"EMBLEM", true, 1, 512, "Emblem number %d out of range\n", ZEF_ReadEmblemBlock, 0},
     {"MAINCFG", false, 0, 0, nullptr, ReadMainCfg, 0},
@@ -802,7 +806,10 @@ void ZEF_ReadLevelBlock(zefbuffer_t *buffer, int map)
         } else if (std::strcmp(key, "NEXTLEVEL") == 0) {
             h->nextlevel = int16_t(num);
         } else if (std::strcmp(key, "MUSICSLOT") == 0) {
-            h->musicslot = int16_t(num);
+            if (num == 0 || S_ValidMusicNumber(num))
+                h->musicslot = int16_t(num);
+            else
+                ZEF_Warning("Level header %d: invalid music slot %d\n", map, num);
         } else if (std::strcmp(key, "FORCECHARACTER") == 0) {
             h->forcecharacter = uint8_t(num);
         } else if (std::strcmp(key, "WEATHER") == 0) {

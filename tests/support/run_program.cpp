@@ -39,8 +39,17 @@ programrun_t T_RunProgram(const programopts_t &opts)
     env.push_back("HOME=" + (opts.home.empty() ? T_ScratchFolder() : opts.home));
     if (!opts.data_dir.empty())
         env.push_back("VELKWADDIR=" + opts.data_dir);
-    env.push_back("SDL_VIDEODRIVER=dummy");
-    env.push_back("SDL_AUDIODRIVER=dummy");
+    // An entry given by the test replaces the default of the same name.
+    auto given = [&opts](const char *name) {
+        for (const std::string &e : opts.env)
+            if (e.rfind(name, 0) == 0)
+                return true;
+        return false;
+    };
+    if (!given("SDL_VIDEODRIVER="))
+        env.push_back("SDL_VIDEODRIVER=dummy");
+    if (!given("SDL_AUDIODRIVER="))
+        env.push_back("SDL_AUDIODRIVER=dummy");
     for (const std::string &e : opts.env)
         env.push_back(e);
 

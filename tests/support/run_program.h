@@ -25,7 +25,7 @@ struct programopts_t {
     int timeout_seconds = 60;
 };
 
-// Runs the program with SDL's dummy video and audio drivers.
+// Runs the program with SDL's dummy video and audio drivers (unless opts.env names others).
 programrun_t T_RunProgram(const programopts_t &opts);
 // Runs the program with these arguments and the defaults above.
 programrun_t T_RunVelk(const std::vector<std::string> &args);

@@ -1,9 +1,12 @@
 // Base data: the music-only archives "music.dta" and "plornsmusic.plrn".
 // Songs are short loops: digital ones ("O_") as 8-bit WAV files, MIDI ones
-// ("D_") as Standard MIDI Files. The sound effects ("DS") live in "music.dta"
+// ("D_") as Standard MIDI Files. The sound effects ("DS"), one per named
+// sound record and made from tone descriptions, live in "music.dta"
 // too, as the music-only rule allows. Only integer arithmetic is used, so the
 // bytes are the same on every machine.
 #include "tools/basedata/bd_local.h"
+
+#include "sound/s_sound.h"
 
 #include <cctype>
 #include <cstdint>
@@ -37,13 +40,39 @@ constexpr song_t songs[] = {
     {"map50m", false, false},
 };
 
-// Sound records whose names are fixed, and "thok", which must exist.
-constexpr const char *sound_names[] = {
-    "thok",   "menu1",  "chchng", "stnmov", "swtchn", "swtchx", "pop",    "itemup",
-    "spring", "jump",   "gloop",  "splash", "floush", "splish", "cgot",   "lose",
-    "boop",   "beep",   "menu2",  "grind",  "boost",  "lvlup",  "board",  "bike",
-    "kart1",  "kart2",  "kart3",  "jump2",  "skate",  "bounce", "sfloat", "sfall",
-    "popr",   "bmper2", "pulpul", "mlap",   "bomb",   "dwnind",
+// The start-up additions 1738..1759 of the play simulation.
+constexpr const char *added_sound_names[] = {
+    "boop",  "beep",  "menu2", "grind",  "boost",  "lvlup", "board",  "bike",
+    "kart1", "kart2", "kart3", "jump2",  "skate",  "bounce", "sfloat", "sfall",
+    "popr",  "bmper2", "pulpul", "mlap", "bomb",   "dwnind",
+};
+
+// A tone description: a sweep from one pitch to another over a length, an
+// attack and a decay shape, a share of noise and a wave shape.
+struct tone_t {
+    const char *name;
+    int start_hz, end_hz;
+    int ms;     // length
+    int noise;  // 0..100 percent of noise mixed in
+    bool square; // square wave instead of triangle
+};
+
+// The sounds heard in normal play get their own tones; the rest are made
+// from their number.
+constexpr tone_t tones[] = {
+    {"thok", 900, 300, 150, 0, false},    {"menu1", 660, 660, 100, 0, true},
+    {"homing", 1200, 1200, 120, 0, true}, {"chchng", 440, 880, 160, 0, false},
+    {"stnmov", 520, 520, 100, 0, true},    {"swtchn", 440, 660, 120, 0, false},
+    {"swtchx", 660, 330, 120, 0, false},  {"pop", 300, 1200, 120, 30, false},
+    {"itemup", 500, 1500, 250, 0, false}, {"spring", 200, 1400, 300, 0, false},
+    {"jump", 300, 900, 200, 0, false},    {"gloop", 500, 150, 250, 10, false},
+    {"splash", 800, 200, 400, 80, false}, {"floush", 300, 100, 450, 70, false},
+    {"splish", 1000, 400, 200, 60, false}, {"cgot", 660, 1320, 400, 0, true},
+    {"lose", 440, 110, 500, 0, true},     {"alert", 880, 880, 200, 0, true},
+    {"rainin", 400, 400, 500, 100, false}, {"telept", 200, 2000, 400, 20, false},
+    {"boop", 440, 440, 200, 0, true},     {"beep", 880, 880, 300, 0, true},
+    {"menu2", 990, 990, 100, 0, true},     {"mlap", 660, 990, 350, 0, true},
+    {"dwnind", 880, 440, 200, 0, true},
 };
 
 void PutBytes(std::vector<uint8_t> &out, std::initializer_list<uint8_t> bytes)
@@ -139,27 +168,43 @@ std::vector<uint8_t> MidiFile(uint32_t seed, int notes)
     return out;
 }
 
-// A sound lump: two unused bytes, the rate (u16), four unused bytes, then
-// unsigned 8-bit samples. Each sound is a short sweep, some with noise.
-std::vector<uint8_t> SoundLump(int index)
+// The tone of a sound with no description of its own: a sweep and noise
+// chosen from its number, so every sound is told apart.
+tone_t MadeUpTone(const char *name, int index)
 {
     uint32_t seed = uint32_t(index) * 2654435761u + 7;
-    int samples = SAMPLE_RATE / 10 + int(Next(seed) % (SAMPLE_RATE / 4));
-    int start_hz = 200 + int(Next(seed) % 1200);
-    int end_hz = 200 + int(Next(seed) % 1200);
-    bool noisy = index % 5 == 3;
+    tone_t t{name, 200 + int(Next(seed) % 1200), 200 + int(Next(seed) % 1200),
+             100 + int(Next(seed) % 250), index % 5 == 3 ? 50 : 0, index % 3 == 0};
+    return t;
+}
+
+tone_t ToneOf(const char *name, int index)
+{
+    for (const tone_t &t : tones)
+        if (std::string(t.name) == name)
+            return t;
+    return MadeUpTone(name, index);
+}
+
+// A sound lump: two unused bytes, the rate (u16), four unused bytes, then
+// unsigned 8-bit samples of the tone, fading out with a short attack.
+std::vector<uint8_t> SoundLump(const tone_t &tone, uint32_t seed)
+{
+    int samples = SAMPLE_RATE * tone.ms / 1000;
     std::vector<uint8_t> out;
     WW_PutLE16(out, 3);
     WW_PutLE16(out, SAMPLE_RATE);
     WW_PutLE32(out, uint32_t(samples));
     uint32_t phase = 0;
     for (int i = 0; i < samples; i++) {
-        int hz = start_hz + (end_hz - start_hz) * i / samples;
+        int hz = tone.start_hz + (tone.end_hz - tone.start_hz) * i / samples;
         phase += uint32_t(hz) * 65536u / SAMPLE_RATE;
         int amp = 100 * (samples - i) / samples;
-        int v = Triangle(phase, amp);
-        if (noisy)
-            v = (v + int(Next(seed) % 81) - 40) / 2;
+        if (i < 32)
+            amp = amp * i / 32;
+        int v = tone.square ? ((phase >> 15) & 1 ? amp : -amp) * 3 / 4 : Triangle(phase, amp);
+        int noise = int(Next(seed) % uint32_t(2 * amp + 1)) - amp;
+        v = (v * (100 - tone.noise) + noise * tone.noise) / 100;
         out.push_back(uint8_t(128 + v));
     }
     return out;
@@ -178,6 +223,15 @@ void BD_AddMusic()
         else
             WW_AddLump(wad, "O_" + Upper(s.slot), WaveFile(Melody(seed, 8, SAMPLE_RATE / 4)));
     }
-    for (size_t i = 0; i < std::size(sound_names); i++)
-        WW_AddLump(bd_archives[BD_MUSIC], "DS" + Upper(sound_names[i]), SoundLump(int(i)));
+    // "DSTHOK" is the fallback of every lookup and must exist.
+    std::vector<const char *> names = {"thok"};
+    for (int id = 1; id < SFX_FIRSTFREESLOT; id++)
+        if (sfx_table[id].name && std::string(sfx_table[id].name) != "thok")
+            names.push_back(sfx_table[id].name);
+    names.insert(names.end(), std::begin(added_sound_names), std::end(added_sound_names));
+    for (size_t i = 0; i < names.size(); i++) {
+        tone_t tone = ToneOf(names[i], int(i));
+        WW_AddLump(bd_archives[BD_MUSIC], "DS" + Upper(names[i]),
+                   SoundLump(tone, uint32_t(i) * 40503u + 3));
+    }
 }

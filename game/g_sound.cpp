@@ -1,0 +1,75 @@
+// Sound reads the world through these hooks and never changes it.
+#include "game/g_sound.h"
+
+#include "game/d_main.h"
+#include "game/g_game.h"
+#include "net/d_clisrv.h"
+#include "play/p_game.h"
+#include "play/p_level.h"
+#include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_user.h"
+#include "render/r_main.h"
+#include "sound/s_sound.h"
+
+static uint32_t GameTic()
+{
+    return gametic;
+}
+
+static soundlistener_t ListenerOf(int player)
+{
+    soundlistener_t l{};
+    if (player < 0 || player >= MAXPLAYERS || !player_slots[player].mo)
+        return l;
+    const mobj_t *mo = player_slots[player].mo;
+    // STAND-IN(play/p_camera): the chase camera's position and angle while
+    // `chasecam` is on; the cameras do not keep a position yet.
+    l.mo = mo;
+    l.x = mo->x;
+    l.y = mo->y;
+    l.z = mo->z;
+    l.angle = mo->angle;
+    return l;
+}
+
+static int Listeners(soundlistener_t out[2])
+{
+    if (gamestate != GS_LEVEL)
+        return 0;
+    out[0] = ListenerOf(shown_player);
+    if (!cv_splitscreen.value)
+        return 1;
+    out[1] = ListenerOf(secondarydisplayplayer);
+    return 2;
+}
+
+static bool SkyCeilingAt(fixed_t x, fixed_t y)
+{
+    if (gamestate != GS_LEVEL || !map_subsectors)
+        return false;
+    const subsector_t *ss = R_LocateSubsector(x, y);
+    return ss && ss->sector && ss->sector->ceilingpic == sky_flat;
+}
+
+// STAND-IN(render/r_skins): a skin's own sound list; every character uses
+// the shared sounds until skins carry their sounds.
+static int SkinSound(const mobj_t *, int)
+{
+    return -1;
+}
+
+static const char *UserFolder()
+{
+    return user_folder;
+}
+
+void G_BindSoundHooks()
+{
+    sound_hooks.game_tic = GameTic;
+    sound_hooks.listeners = Listeners;
+    sound_hooks.sky_ceiling_at = SkyCeilingAt;
+    sound_hooks.angle_between = R_AngleBetween;
+    sound_hooks.skin_sound = SkinSound;
+    sound_hooks.user_folder = UserFolder;
+}

@@ -1,0 +1,6 @@
+// The game flow's side of sound: what the sound subsystem reads of players,
+// the level and the tic counter, handed over at start-up.
+#pragma once
+
+// Fills sound_hooks; start-up calls it before the sound driver starts.
+void G_BindSoundHooks();

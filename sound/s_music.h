@@ -1,0 +1,31 @@
+// Music slots: the song of each slot, the current song, pause and resume.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct musicslot_t {
+    const char *name; // 6 characters used
+    int32_t lumpnum;  // MIDI lump, 0 until looked up
+    void *data;       // the MIDI lump while it is handed to the driver (zone tag 3)
+    int32_t song;     // the driver's song handle, -1 until first use
+};
+
+constexpr int NUMMUSIC = 1055;
+constexpr int MUS_LASTSLOT = NUMMUSIC - 1;
+
+// 1..99 "map01m".., 100..1035 "mapa0m".."mapzzm", 1036..1053 the named
+// songs, 1054 set by the start-up additions.
+extern std::array<musicslot_t, NUMMUSIC> music_table;
+extern musicslot_t *current_music; // null when none plays
+extern bool music_paused;
+
+void S_SwitchMusic(int number, int looping);
+void S_SwitchMusicOnce(int number);
+// The current level header's slot, looping.
+void S_PlayLevelMusic();
+void S_HaltMusic();
+void S_PauseAudio();
+void S_ResumeAudio();
+// True when a script may name the slot (1..1054).
+bool S_ValidMusicNumber(int number);
