@@ -22,6 +22,10 @@
 char config_file_name[128];
 bool config_loaded;
 
+char data_folder[256];
+char user_folder[256] = ".";
+int use_home = 1;
+
 char *M_FormatTemp(const char *format, ...)
 {
     static char buffer[1024];

@@ -11,6 +11,11 @@
 extern char config_file_name[128];
 extern bool config_loaded;
 
+// The folders decided at start-up, kept for the run.
+extern char data_folder[256]; // folder of the main data file
+extern char user_folder[256]; // "%s/velk" under the home folder, else "."
+extern int use_home;          // cleared when a local "plorns.cfg" is used
+
 // Formats into one shared 1024-byte buffer that the next call overwrites;
 // longer results are cut.
 char *M_FormatTemp(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -54,11 +54,8 @@
 
 
 char *startup_files[48];
-char data_folder[256];
-char user_folder[256] = ".";
 char download_folder[256];
 char savegame_name[272];
-int use_home = 1;
 
 char admin_password[9];
 bool admin_password_set;
@@ -73,7 +70,6 @@ int drawn_gamestate = GS_ATTRACT;
 int last_frame_gamestate = GS_FORCEWIPE;
 uint32_t last_drawn_tic;
 int single_tics;
-int movie_mode;
 int idle_load_counter;
 int frame_wipe;
 int border_draw_count;

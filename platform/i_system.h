@@ -85,6 +85,9 @@ int I_LastKeyPressed();
 extern bool graphics_started;
 // The size the game draws at; 0 x 0 on a dedicated server, which has no screen.
 void I_ScreenSize(int *width, int *height);
+// Writes the frame on the screen as a PNG file (platform/i_screenshot.cpp);
+// false when there is no picture to write or the file failed.
+bool I_WriteScreenshot(const char *path);
 
 // The platform's base tic commands of the two local players (all zero here).
 ticcmd_t *I_PlatformTiccmd1();
