@@ -14,6 +14,7 @@
 #include "frontend/menu/m_menu.h"
 #include "frontend/st_stuff.h"
 #include "game/d_digests.h"
+#include "game/d_hooks.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
@@ -608,6 +609,7 @@ static void StartUpDedicatedLevel()
 void D_StartUp()
 {
     startup_t s = {0, 1};
+    D_InstallHooks();
     StartUpDefaults();
     StartUpAprilRule();
     StartUpOptionalArchives();

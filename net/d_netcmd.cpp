@@ -41,10 +41,8 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
 #include "play/p_info.h"
 #include "render/scr_screen.h"
 
-static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
 static const cvchoice_t volume_range[] = {{0, "MIN"}, {31, "MAX"}, {0, nullptr}};
 
-cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_soundvolume = {"soundvolume", "15", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_digmusicvolume = {"digmusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_midimusicvolume = {"midimusicvolume", "31", CVF_AUTOSAVE, volume_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};

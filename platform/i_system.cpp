@@ -12,7 +12,6 @@
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
-#include "net/d_netcmd.h"
 #include "platform/i_video.h"
 #include "sound/i_cdmus.h"
 #include "sound/i_music.h"
@@ -74,6 +73,9 @@ uint32_t I_TicCount()
     tic_last_ms = now;
     return I_TicsFromMilliseconds(tic_elapsed_ms);
 }
+
+static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
+cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 
 void I_YieldCpu()
 {
