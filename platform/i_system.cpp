@@ -28,8 +28,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-// ---------------------------------------------------------------- SDL, time
-
 void I_InitSdlCore()
 {
     SDL_version compiled;
@@ -84,8 +82,6 @@ void I_YieldCpu()
     SDL_Delay(Uint32(cv_cpusleep.value < 0 ? 0 : cv_cpusleep.value));
 }
 
-// ---------------------------------------------------------------- exit list
-
 static void (*exit_list[16])();
 
 void I_RegisterAtExit(void (*fn)())
@@ -114,8 +110,6 @@ void I_RunAtExitList()
         if (exit_list[i])
             exit_list[i]();
 }
-
-// ---------------------------------------------------------------- files, memory
 
 void I_DiskFreeBytes(uint64_t *out)
 {
@@ -194,8 +188,6 @@ void *I_ZeroedAlloc(size_t size)
 {
     return std::calloc(1, size);
 }
-
-// ---------------------------------------------------------------- environment, folders
 
 int I_DirHoldsMainData(const char *folder)
 {
@@ -313,8 +305,6 @@ void I_StderrPrintf(const char *format, ...)
     std::fflush(stderr);
 }
 
-// ---------------------------------------------------------------- input, hooks
-
 int I_LastKeyPressed()
 {
     int key = 0;
@@ -344,8 +334,6 @@ void I_RumbleJoy1(void *) {}
 void I_RumbleJoy2(void *) {}
 void I_EmptyHookA() {}
 void I_EmptyHookB() {}
-
-// ---------------------------------------------------------------- shutdown
 
 static int in_error;
 static int error_depth;

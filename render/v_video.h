@@ -1,12 +1,12 @@
-// 2D drawing: the picture lump format, the four software screens and every
-// routine that draws pictures, fills, flats and tints on the virtual 320x200
-// screen.
+// 2D drawing: the picture lump format and every routine that draws pictures,
+// fills, flats and tints on the virtual 320x200 screen.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/i_video.h" // screen_buffers
+#include "render/v_text.h"    // the text and palette half of the 2D interface
 
 // The picture lump. Its bytes are, little-endian: i16 width, i16 height, i16
 // left offset, i16 top offset, then one u32 offset per column (from the start
@@ -89,5 +89,3 @@ void V_CopyScreenRect(int x, int y, int screen, int rowbytes, int rows, const ui
 // index of the current palette: what the drawers write into 16-bit screens.
 extern uint16_t v_highcolor[256];
 
-// The text and palette half of the 2D interface.
-#include "render/v_text.h"

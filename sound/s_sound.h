@@ -1,6 +1,8 @@
 // Game-side sound effects.
 #pragma once
 
+#include <cstdint>
+
 // Starts sound number sound at the origin (null: heard without position).
 void S_PlaySfx(void *origin, int sound);
 // Game-side sound: channels, volumes and music slots.
@@ -29,7 +31,6 @@ void S_SilenceOrigin(mobj_t *origin);
 void S_PlayCDTrack(int track, int looping);
 
 // STAND-IN(sound/s_sound): the sound-effect table's script fields.
-#include <cstdint>
 struct sfxrecord_t {
     const char *name;
     int32_t singular; // only one instance plays at a time
