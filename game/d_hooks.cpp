@@ -46,9 +46,8 @@ static void ConsoleEscape()
 // A lone player keeps the skin and colour during a level, unless developing.
 static bool RefusesChange(const cvar_t *var)
 {
-    return (!std::strcmp(var->name, "skin") || !std::strcmp(var->name, "color")) &&
-           !multiplayer && !netgame && gamestate >= GS_LEVEL && gamestate <= GS_ACTTEXT &&
-           !devmode && !verbose;
+    return (!std::strcmp(var->name, "skin") || !std::strcmp(var->name, "color")) && !multiplayer &&
+           !netgame && gamestate >= GS_LEVEL && gamestate <= GS_ACTTEXT && !devmode && !verbose;
 }
 
 // A match's point limit steps by 50.
