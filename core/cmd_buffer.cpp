@@ -14,7 +14,6 @@
 #include "core/cvar_vars.h"
 #include "core/m_misc.h"
 #include "core/z_zone.h"
-#include "net/d_netcmd.h"
 #include "platform/i_system.h"
 
 cmdrec_t *cmd_list;
@@ -446,7 +445,6 @@ void CMD_Setup()
     CMD_Register("wait", Command_Wait);
     CMD_Register("help", Command_Help);
     CMD_Register("toggle", Command_Toggle);
-    D_SetTextCmdHandler(4, CVAR_ReceiveNetVar);
 }
 
 void CMD_Register(const char *name, cmdhandler_t handler, uint32_t flags)

@@ -11,15 +11,10 @@
 #include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
 #include "core/m_argv.h"
+#include "core/m_keys.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
-#include "game/d_event.h"
-#include "game/g_demo.h"
-#include "game/g_game.h"
-#include "game/g_input.h"
-#include "net/d_clisrv.h"
 #include "platform/i_system.h"
-#include "sound/s_sound.h"
 
 FILE *debug_log;
 bool con_ready;
@@ -43,6 +38,11 @@ bool hu_chat_open;
 int hu_overlay_bottom;
 bool hu_border_repaint;
 void (*con_draw_now)();
+void (*con_play_sound)(int sound);
+bool (*con_is_console_key)(int key);
+int (*con_key_from_name)(const char *);
+const char *(*con_key_name)(int key);
+void (*con_escape_pressed)();
 
 char con_input_history[CON_HISTORY][CON_INPUTSIZE];
 int con_input_index;
@@ -228,7 +228,7 @@ void ConsoleBind()
     int words = CMD_ArgCount();
     if (words == 2 || words == 3) {
         const char *name = CMD_Arg(1);
-        int key = G_KeyNumFromName(name);
+        int key = con_key_from_name ? con_key_from_name(name) : 0;
         if (key <= 0) {
             CON_Output("Invalid key name\n");
             return;
@@ -250,7 +250,7 @@ void ConsoleBind()
     bool any = false;
     for (int k = 0; k < CON_NUMKEYS; k++)
         if (key_bindings[k]) {
-            CON_Output("%s : \"%s\"\n", G_KeyNameFromNum(k), key_bindings[k]);
+            CON_Output("%s : \"%s\"\n", con_key_name ? con_key_name(k) : "?", key_bindings[k]);
             any = true;
         }
     if (!any)
@@ -390,8 +390,8 @@ void CON_AddText(const char *text)
         CON_Reformat();
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     uint8_t first = p[0];
-    if (first == 3 || first == 4)
-        S_PlaySfx(nullptr, SFX_CONSOLE_ALERT);
+    if ((first == 3 || first == 4) && con_play_sound)
+        con_play_sound(SFX_CONSOLE_ALERT);
     if (first == 4) {
         StoreByte(0x82);
         p++;
@@ -550,8 +550,7 @@ bool CON_HandleEvent(const event_t *ev)
         return false;
     }
     if (ev->kind == 0) {
-        if (key > 0 &&
-            (key == game_controls[GC_CONSOLE][0] || key == game_controls[GC_CONSOLE][1])) {
+        if (key > 0 && con_is_console_key && con_is_console_key(key)) {
             con_toggle_request = true;
             return true;
         }
@@ -565,8 +564,8 @@ bool CON_HandleEvent(const event_t *ev)
         }
         if (key == KEY_ESCAPE) {
             con_toggle_request = true;
-            if (time_attack_mode)
-                G_FinishDemo();
+            if (con_escape_pressed)
+                con_escape_pressed();
             return true;
         }
     } else if (ev->kind != 2 || !con_is_open) {

@@ -43,6 +43,13 @@ extern bool hu_border_repaint;
 // Draws the console and presents the frame at once; the screen set-up
 // installs it, null before (nothing is drawn).
 extern void (*con_draw_now)();
+// Calls into the game and sound, installed at start-up by D_InstallHooks;
+// null before.
+extern void (*con_play_sound)(int sound);      // the alert of a line starting with 3 or 4
+extern bool (*con_is_console_key)(int key);    // the key is bound to the console control
+extern int (*con_key_from_name)(const char *); // the key code of a name, 0 for none
+extern const char *(*con_key_name)(int key);   // the name of a key code
+extern void (*con_escape_pressed)();           // Escape closes the open console
 
 extern char con_input_history[CON_HISTORY][CON_INPUTSIZE];
 extern int con_input_index;  // history line being edited

@@ -14,10 +14,6 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/z_zone.h"
-#include "game/d_main.h"
-#include "game/g_game.h"
-#include "net/d_clisrv.h"
-#include "net/d_netcmd.h"
 #include "platform/i_system.h"
 
 const cvchoice_t cv_onoff[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
@@ -26,6 +22,9 @@ const cvchoice_t cv_yesno[] = {{0, "No"}, {1, "Yes"}, {0, nullptr}};
 cvar_t *cvar_list;
 bool reading_netvars;
 bool (*cvar_list_step)(cvar_t *var, int32_t amount);
+bool (*cvar_refuses_change)(const cvar_t *var);
+int64_t (*cvar_scale_step)(const cvar_t *var, int64_t step);
+void (*cvar_queue_text_cmd)(int id, const uint8_t *parameters, int count);
 
 namespace
 {
@@ -216,8 +215,7 @@ void CVAR_Set(cvar_t *var, const char *text)
 {
     if (var->text && !strcasecmp(text, var->text))
         return;
-    if ((!std::strcmp(var->name, "skin") || !std::strcmp(var->name, "color")) && !multiplayer &&
-        !netgame && gamestate >= GS_LEVEL && gamestate <= GS_ACTTEXT && !devmode && !verbose)
+    if (cvar_refuses_change && cvar_refuses_change(var))
         return;
     if (var->flags & CVF_NETVAR) {
         if (is_server || consoleplayer == admin_player) {
@@ -230,7 +228,8 @@ void CVAR_Set(cvar_t *var, const char *text)
             payload[0] = uint8_t(var->net_id);
             payload[1] = uint8_t(var->net_id >> 8);
             std::memcpy(payload + 2, text, len + 1);
-            D_QueueTextCmd(4, payload, int(len + 3));
+            if (cvar_queue_text_cmd)
+                cvar_queue_text_cmd(4, payload, int(len + 3));
         } else {
             CON_Output("Only the server can change this variable: %s %s\n", var->name, var->text);
         }
@@ -269,9 +268,7 @@ void CVAR_SetIntSilently(cvar_t *var, int32_t n)
 
 void CVAR_Step(cvar_t *var, int32_t amount)
 {
-    int64_t step = amount;
-    if (!std::strcmp(var->name, "pointlimit") && current_gametype == GT_MATCH)
-        step *= 50;
+    int64_t step = cvar_scale_step ? cvar_scale_step(var, amount) : amount;
     const cvchoice_t *choices = var->possible;
     if (choices && amount && cvar_list_step && cvar_list_step(var, amount))
         return;
@@ -386,7 +383,8 @@ void CVAR_ReceiveNetVar(const uint8_t **cursor, const uint8_t *end, int player)
         CON_Output("Illegal netvar command received from %s\n", who);
         if (is_server && player >= 0 && player < 32) {
             uint8_t kick[2] = {uint8_t(player), 2};
-            D_QueueTextCmd(3, kick, 2);
+            if (cvar_queue_text_cmd)
+                cvar_queue_text_cmd(3, kick, 2);
         }
         return;
     }

@@ -49,6 +49,12 @@ extern bool reading_netvars;
 // the skins); true when it took the step. The menus set it at their start-up;
 // null steps every variable through its possible values.
 extern bool (*cvar_list_step)(cvar_t *var, int32_t amount);
+// The game's rules and the net layer's queue, installed at start-up by
+// D_InstallHooks; null before (no refusals, steps of one, nothing sent).
+extern bool (*cvar_refuses_change)(const cvar_t *var); // a lone player's skin in a level
+extern int64_t (*cvar_scale_step)(const cvar_t *var, int64_t step); // a match's point limit
+// Queues a net text command (4 a network variable, 3 a kick).
+extern void (*cvar_queue_text_cmd)(int id, const uint8_t *parameters, int count);
 
 void CVAR_Register(cvar_t *var);
 cvar_t *CVAR_Lookup(const char *name);

@@ -1,7 +1,8 @@
 // The data-file search: a depth-first walk with one open folder per level.
 #include "core/m_findfile.h"
 
-#include "net/d_netfile.h"
+#include "core/w_wad.h"
+#include "platform/i_system.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// 1 when the file's digest matches (or none is given), 5 when it differs.
+static int DigestCheck(const char *path, const uint8_t *digest)
+{
+    if (!digest)
+        return 1;
+    uint8_t found[16];
+    if (W_ComputeFileDigest(path, found) != 0)
+        I_FatalError("Couldn't open %s for md5 check", path);
+    return std::memcmp(found, digest, 16) == 0 ? 1 : 5;
+}
 
 int M_FindFileInTree(char *name, const char *folder, const uint8_t *digest, bool full_path,
                      int depth)
@@ -82,7 +94,7 @@ int M_FindFileInTree(char *name, const char *folder, const uint8_t *digest, bool
         // A candidate that cannot be read is no match.
         if (access(path, R_OK) != 0)
             continue;
-        int check = D_FileMd5(path, digest);
+        int check = DigestCheck(path, digest);
         if (check == 1) {
             result = 1;
             std::snprintf(name, FINDFILE_PATH_SIZE, "%s", full_path ? path : entry_name);

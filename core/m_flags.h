@@ -1,5 +1,5 @@
-// Run-wide flags that every layer reads: the kind of run decided at start-up
-// and the renderer in use. They live here, at the bottom, so that no lower
+// Run-wide flags that every layer reads: the kind of run decided at start-up,
+// the renderer in use and the kind of session. They live here, at the bottom, so that no lower
 // layer has to reach into the game flow or the platform layer to read them.
 #pragma once
 
@@ -14,3 +14,14 @@ extern int devmode;
 // change of renderer.
 enum { RENDER_SOFTWARE = 1, RENDER_OPENGL = 4, RENDER_NONE = 5 };
 extern int render_system;
+
+// The kind of session, set when a game is started or joined.
+extern bool is_server;    // this machine runs the game (true without a network game)
+extern bool netgame;      // a network game is running
+extern bool multiplayer;  // more than one player takes part (network or split screen)
+extern int consoleplayer; // the slot of this machine's player
+
+// The players of a network game, set by the net layer as players join.
+extern int serverplayer;          // the slot of the server's player
+extern int admin_player;          // the slot of the remote administrator, -1 none
+extern char player_names[32][22]; // the name of each slot

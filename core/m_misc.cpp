@@ -7,8 +7,6 @@
 #include "core/m_argv.h"
 #include "core/m_screenshot.h"
 #include "core/z_zone.h"
-#include "game/d_main.h"
-#include "game/g_input.h"
 
 #include <cctype>
 #include <cerrno>
@@ -21,6 +19,12 @@
 
 char config_file_name[128];
 bool config_loaded;
+void (*config_default_controls)();
+void (*config_write_controls)(FILE *file);
+
+char data_folder[256];
+char user_folder[256] = ".";
+int use_home = 1;
 
 char *M_FormatTemp(const char *format, ...)
 {
@@ -227,7 +231,8 @@ void M_LoadStartupConfig()
             CON_Output("config file name too long: %s\n", name);
         }
     }
-    G_DefaultControls();
+    if (config_default_controls)
+        config_default_controls();
     CON_Output("\n");
     char line[sizeof config_file_name + 16];
     std::snprintf(line, sizeof line, "exec \"%s\"\n", config_file_name);
@@ -254,8 +259,8 @@ bool M_WriteConfigFile(const char *path)
         std::memmove(config_file_name, target, std::strlen(target) + 1);
     std::fputs("// VELK configuration file.\n", file);
     CVAR_WriteConfigLines(file);
-    if (!dedicated)
-        G_WriteControls(file);
+    if (!dedicated && config_write_controls)
+        config_write_controls(file);
     if (!M_FinishRewrite(&rewrite)) {
         CON_Output("Couldn't save game config file %s\n", rewrite.path.c_str());
         return false;

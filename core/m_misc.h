@@ -10,6 +10,15 @@
 // (nothing is written before).
 extern char config_file_name[128];
 extern bool config_loaded;
+// The game's controls in the configuration file, installed at start-up by
+// D_InstallHooks; null before (the file holds no controls).
+extern void (*config_default_controls)();         // set before the start-up file runs
+extern void (*config_write_controls)(FILE *file); // written after the variables
+
+// The folders decided at start-up, kept for the run.
+extern char data_folder[256]; // folder of the main data file
+extern char user_folder[256]; // "%s/velk" under the home folder, else "."
+extern int use_home;          // cleared when a local "plorns.cfg" is used
 
 // Formats into one shared 1024-byte buffer that the next call overwrites;
 // longer results are cut.

@@ -4,12 +4,7 @@
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "core/m_misc.h"
-#include "core/w_wad.h"
-#include "core/z_zone.h"
-#include "game/d_main.h"
 #include "platform/i_system.h"
-#include "platform/i_video.h"
-#include "render/opengl/hwr_main.h"
 
 #include <png.h>
 
@@ -19,6 +14,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+int movie_mode;
 
 static void M_PngErrorHook(png_structp png, png_const_charp message)
 {
@@ -211,26 +208,7 @@ void M_CmdScreenshot()
         return;
     }
     std::string path = std::string(folder) + "/" + name;
-    bool ok = false;
-    if (render_system == RENDER_SOFTWARE) {
-        // The screen is read with its own row pitch; a PNG of palette
-        // indices needs one byte per pixel, so other depths give no picture,
-        // and so does a missing or short palette.
-        int width = vidstate.width, height = vidstate.height, pitch = vidstate.rowbytes;
-        int lump = W_FindLumpByName("PLAYPAL");
-        if (width > 0 && height > 0 && vidstate.bpp == 1 && pitch >= width && lump >= 0 &&
-            W_LumpSize(lump) >= 768) {
-            std::vector<uint8_t> pixels(size_t(pitch) * size_t(height));
-            I_ReadScreen(pixels.data());
-            for (int y = 1; y < height && pitch != width; y++)
-                std::memmove(&pixels[size_t(y) * size_t(width)], &pixels[size_t(y) * size_t(pitch)],
-                             size_t(width));
-            const uint8_t *palette = static_cast<const uint8_t *>(W_LoadLumpTagged(lump, ZT_CACHE));
-            ok = palette && M_SavePNG(path.c_str(), pixels.data(), width, height, palette);
-        }
-    } else {
-        ok = HWR_WriteScreenshot(path.c_str()) != 0;
-    }
+    bool ok = I_WriteScreenshot(path.c_str());
     if (ok && movie_mode)
         return;
     if (ok)

@@ -13,6 +13,10 @@ struct pngtexts_t {
     const char *interface;   // "SDL"
 };
 
+// 1: a screenshot after every drawn frame, without the saved message; set by
+// the game's movie mode switch.
+extern int movie_mode;
+
 // Writes a PNG of width x height pixels: with a palette (256 x 3 bytes) the
 // pixels are 8-bit indices; without, rows of blue, green, red bytes. The
 // texts are those of a screenshot. True on success; a failed file is removed.

@@ -8,11 +8,7 @@
 #include "core/m_findfile.h"
 #include "core/md5_hash.h"
 #include "core/z_zone.h"
-#include "net/d_netfile.h"
 #include "platform/i_system.h"
-#include "play/zef_script.h"
-#include "render/opengl/hwr_texture.h"
-#include "render/v_video.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +17,10 @@
 
 archive_t *wad_files[MAX_WAD_FILES];
 int wad_file_count;
+void *(*wad_load_picture)(int lump, int tag);
+void (*wad_open_pictures)(archive_t *archive, int index);
+void (*wad_read_script)(int lump);
+int (*wad_find_needed_file)(char *name, const uint8_t *digest, bool check);
 
 // The working buffer of a file name; longer names are refused.
 constexpr size_t WAD_NAME_BUFFER = 128;
@@ -141,6 +141,16 @@ static bool HasZefExtension(const char *name)
     return n >= 4 && strcasecmp(name + n - 4, ".zef") == 0;
 }
 
+// The part of the path after its last '/', ':' or '\\'.
+static const char *BareName(const char *path)
+{
+    const char *p = path;
+    for (const char *s = path; *s; s++)
+        if (*s == '/' || *s == ':' || *s == '\\')
+            p = s + 1;
+    return p;
+}
+
 // Opens the name, or else looks for the file among the needed-file folders.
 // On success path holds the name of the file opened.
 enum openresult_t { OPEN_OK, OPEN_NOT_FOUND, OPEN_FAILED };
@@ -149,11 +159,11 @@ static openresult_t OpenDataFile(char path[WAD_NAME_BUFFER], FILE **out)
     FILE *f = std::fopen(path, "rb");
     if (!f) {
         char bare[WAD_NAME_BUFFER];
-        std::snprintf(bare, sizeof bare, "%s", D_StripFilePath(path));
+        std::snprintf(bare, sizeof bare, "%s", BareName(path));
         // The search may write a longer path back than it was given.
         char found[FINDFILE_PATH_SIZE];
         std::snprintf(found, sizeof found, "%s", bare);
-        if (D_FindNeededFile(found, nullptr, true) != 1) {
+        if (!wad_find_needed_file || wad_find_needed_file(found, nullptr, true) != 1) {
             std::memcpy(path, bare, sizeof bare);
             return OPEN_NOT_FOUND;
         }
@@ -233,7 +243,8 @@ static void RunScriptLumps(int index, const char *lumpname, const char *message)
     for (int lump = W_FindLumpInFile(lumpname, index, 0); lump != -1;
          lump = W_FindLumpInFile(lumpname, index, (lump & 0xFFFF) + 1)) {
         CON_Output(message, file_name);
-        ZEF_ReadLump(lump);
+        if (wad_read_script)
+            wad_read_script(lump);
     }
 }
 
@@ -316,10 +327,9 @@ int W_OpenArchive(const char *name)
         CON_Output("Can't read %s to compute its MD5 digest\n", path);
     archive->lump_cache =
         static_cast<void **>(Z_AllocBlock(count * sizeof(void *), ZT_STATIC, nullptr, 0));
-    Z_AllocBlock(count * sizeof(hwrpatch_t), ZT_GLPATCH,
-                 reinterpret_cast<void **>(&archive->patch_cache), 0);
-    for (uint32_t i = 0; i < count; i++)
-        archive->patch_cache[i].lump = int32_t((uint32_t(wad_file_count) << 16) | i);
+    archive->patch_cache = nullptr;
+    if (wad_open_pictures)
+        wad_open_pictures(archive, wad_file_count);
     BuildArchiveIndex(archive);
 
     int index = wad_file_count;
@@ -436,9 +446,7 @@ size_t W_ReadLumpData(int lump, void *buffer)
     return W_ReadLumpPrefix(lump, buffer, 0);
 }
 
-// Retags a cached block, but a block held below the purge level stays held:
-// a purgeable request must not let the zone free data someone still uses.
-static void RetagCached(void *data, int tag)
+void W_RetagCached(void *data, int tag)
 {
     if (tag >= ZT_PURGELEVEL && Z_BlockTag(data) < ZT_PURGELEVEL)
         return;
@@ -450,7 +458,7 @@ void *W_LoadLumpTagged(int lump, int tag)
     const lumprec_t *rec = RecordOrFatal(lump, "W_LoadLumpTagged");
     void **slot = &wad_files[lump >> 16]->lump_cache[lump & 0xFFFF];
     if (*slot) {
-        RetagCached(*slot, tag);
+        W_RetagCached(*slot, tag);
         return *slot;
     }
     Z_AllocBlock(rec->size, tag, slot, 0);
@@ -463,55 +471,12 @@ void *W_LoadLumpByName(const char *name, int tag)
     return W_LoadLumpTagged(W_GetNumForName(name), tag);
 }
 
-// A picture lump whose columns or posts leave the lump would send the drawers
-// outside it: it is shown as BRDR_MM instead, like a missing one.
-static void *DamagedPicture(int lump, int tag)
-{
-    const lumprec_t &r = wad_files[lump >> 16]->lumps[lump & 0xFFFF];
-    int fallback = W_GetNumForName("BRDR_MM");
-    if (fallback == lump)
-        I_FatalError("W_LoadPatchTagged: BRDR_MM is not a valid picture\n");
-    CON_Output("W_LoadPatchTagged: %.8s is not a valid picture\n", r.name);
-    return W_LoadPatchTagged(fallback, tag);
-}
-
-void *W_LoadPatchTagged(int lump, int tag)
-{
-    if (render_system == RENDER_SOFTWARE || render_system == RENDER_NONE) {
-        void *data = W_LoadLumpTagged(lump, tag);
-        if (!V_CheckPatch(static_cast<const uint8_t *>(data), W_LumpSize(lump)))
-            return DamagedPicture(lump, tag);
-        return data;
-    }
-    RecordOrFatal(lump, "W_LoadPatchTagged");
-    archive_t *archive = wad_files[lump >> 16];
-    hwrpatch_t *patch = &archive->patch_cache[lump & 0xFFFF];
-    if (patch->texture.texels) {
-        RetagCached(patch->texture.texels, tag == ZT_CACHE ? ZT_GLCACHE : tag);
-        return patch;
-    }
-    // The raw lump is only needed for the conversion; a lump someone else
-    // already holds in the cache keeps its block and tag.
-    void **slot = &archive->lump_cache[lump & 0xFFFF];
-    void *held = *slot;
-    int held_tag = held ? Z_BlockTag(held) : 0;
-    void *raw = W_LoadLumpTagged(lump, ZT_STATIC);
-    bool valid = V_CheckPatch(static_cast<const uint8_t *>(raw), W_LumpSize(lump));
-    if (valid)
-        HWR_PatchToTexture(raw, patch, &patch->texture);
-    if (held)
-        Z_RetagBlock(raw, held_tag);
-    else
-        Z_ReleaseBlock(raw);
-    return valid ? patch : DamagedPicture(lump, tag);
-}
-
 void *W_LoadPatchByName(const char *name, int tag)
 {
     int lump = W_FindLumpByName(name);
     if (lump == -1)
         lump = W_GetNumForName("BRDR_MM");
-    return W_LoadPatchTagged(lump, tag);
+    return wad_load_picture(lump, tag);
 }
 
 bool W_FileLumpsMatchList(const char *path, const lumpcheck_t *list, bool invert)

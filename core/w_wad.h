@@ -44,6 +44,19 @@ struct lumpcheck_t {
 extern archive_t *wad_files[MAX_WAD_FILES];
 extern int wad_file_count;
 
+// Calls into the renderer, the script reader and the net layer, installed at
+// start-up by D_InstallHooks; null before.
+// The picture loader (render's W_LoadPatchTagged): a checked picture for 2D
+// drawing, the raw lump in software mode, the hardware patch record under OpenGL.
+extern void *(*wad_load_picture)(int lump, int tag);
+// Makes the picture records (patch_cache) of an archive being opened.
+extern void (*wad_open_pictures)(archive_t *archive, int index);
+// Reads a script lump ("MAINCFG", a ".zef" file) when its archive opens.
+extern void (*wad_read_script)(int lump);
+// Searches a file not found as named among the needed-file folders; 1 when
+// found, the name buffer then holding its path.
+extern int (*wad_find_needed_file)(char *name, const uint8_t *digest, bool check);
+
 // Opens every name of the null-terminated list in order; true when all opened.
 // Fatal when none could be opened.
 bool W_InitMultipleFiles(char **names);
@@ -70,10 +83,11 @@ size_t W_ReadLumpData(int lump, void *buffer);
 // The lump's cached data in a zone block of that tag (read on first use).
 void *W_LoadLumpTagged(int lump, int tag);
 void *W_LoadLumpByName(const char *name, int tag);
-// A picture for 2D drawing: the raw lump in software mode, the lump's
-// hardware patch record under OpenGL.
-void *W_LoadPatchTagged(int lump, int tag);
-// As above by name; a missing picture gives "BRDR_MM".
+// Retags a cached block, but a block held below the purge level stays held:
+// a purgeable request must not let the zone free data someone still uses.
+void W_RetagCached(void *data, int tag);
+// The picture of a name through wad_load_picture; a missing picture gives
+// "BRDR_MM".
 void *W_LoadPatchByName(const char *name, int tag);
 // True when every directory name of the archive starts with one of the
 // list's prefixes (with invert: differs from every one of them). A file that

@@ -6,13 +6,13 @@
 #include "core/con_console.h"
 #include "core/m_argv.h"
 #include "platform/i_system.h"
-#include "render/opengl/hwr_texture.h"
 
 #include <cstdlib>
 #include <cstring>
 
 zheap_t *zone_heap;
 uint8_t zone_megabytes = 64;
+size_t (*zone_texture_memory)();
 
 // The zone size without "-mb", and the one a bad "-mb" value falls back to.
 constexpr int ZONE_DEFAULT_MB = 48;
@@ -369,7 +369,8 @@ void Z_CmdMemfree()
         CON_Output("Patch info headers: %7d KB\n", int(Z_BytesOfTag(ZT_GLPATCH) >> 10));
         CON_Output("HW Texture cache  : %7d KB\n", int(Z_BytesOfTag(ZT_GLCACHE) >> 10));
         CON_Output("Plane polygone    : %7d KB\n", int(Z_BytesOfTag(ZT_GLPOLY) >> 10));
-        CON_Output("HW Texture used   : %7d KB\n", int(HWR_TextureMemoryUsed() >> 10));
+        size_t texture_bytes = zone_texture_memory ? zone_texture_memory() : 0;
+        CON_Output("HW Texture used   : %7d KB\n", int(texture_bytes >> 10));
     }
     size_t total = 0;
     size_t available = I_MemoryAvailable(&total);

@@ -45,6 +45,9 @@ struct zheap_t {
 
 extern zheap_t *zone_heap;     // null before Z_Init
 extern uint8_t zone_megabytes; // zone size in megabytes
+// Bytes of texture memory the OpenGL renderer uses, for `memfree`; installed
+// at start-up by D_InstallHooks, null before (counted as none).
+extern size_t (*zone_texture_memory)();
 
 // Creates the zone ("-mb" sets its size) and registers "memfree".
 void Z_Init();

@@ -3,26 +3,7 @@
 
 #include <cstdint>
 
-// Event kinds.
-enum {
-    EV_KEYDOWN = 0,
-    EV_KEYUP = 1,
-    EV_TEXT = 2,      // a typed character; read by the platform's last-key query
-    EV_MOUSE = 3,     // first mouse motion
-    EV_JOYSTICK = 4,  // first joystick, one axis pair
-    EV_MOUSE2 = 5,    // second mouse motion
-    EV_JOYSTICK2 = 6, // second joystick, one axis pair
-};
-
-// A joystick coordinate that did not change since the last event.
-constexpr int32_t EV_AXIS_UNCHANGED = 0x7FFFFFFF;
-
-struct event_t {
-    int32_t kind;
-    int32_t data1; // key code (keys, text); axis-pair index 0..3 (joysticks)
-    int32_t data2; // horizontal motion (mice); x value (joysticks)
-    int32_t data3; // vertical motion (mice); y value (joysticks)
-};
+#include "core/m_keys.h" // event_t
 
 constexpr int EVENT_RING_SIZE = 128;
 

@@ -14,6 +14,7 @@
 #include "frontend/menu/m_menu.h"
 #include "frontend/st_stuff.h"
 #include "game/d_digests.h"
+#include "game/d_hooks.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "game/g_sound.h"
@@ -55,11 +56,8 @@
 
 
 char *startup_files[48];
-char data_folder[256];
-char user_folder[256] = ".";
 char download_folder[256];
 char savegame_name[272];
-int use_home = 1;
 
 char admin_password[9];
 bool admin_password_set;
@@ -74,7 +72,6 @@ int drawn_gamestate = GS_ATTRACT;
 int last_frame_gamestate = GS_FORCEWIPE;
 uint32_t last_drawn_tic;
 int single_tics;
-int movie_mode;
 int idle_load_counter;
 int frame_wipe;
 int border_draw_count;
@@ -614,6 +611,7 @@ static void StartUpDedicatedLevel()
 void D_StartUp()
 {
     startup_t s = {0, 1};
+    D_InstallHooks();
     StartUpDefaults();
     StartUpAprilRule();
     StartUpOptionalArchives();

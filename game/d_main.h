@@ -5,15 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/m_misc.h"       // the data and user folders
+#include "core/m_screenshot.h" // movie_mode
+
 struct cvchoice_t;
 
 
 extern char *startup_files[48];   // null-terminated list of archives to open
-extern char data_folder[256];     // folder of the main data file
-extern char user_folder[256];     // "%s/velk" under the home folder, else "."
 extern char download_folder[256]; // "%s/DOWNLOAD" under the user folder
 extern char savegame_name[272];   // "velkrsav%u.vsg", after the user folder
-extern int use_home;              // cleared when a local "plorns.cfg" is used
 
 // The administrator password: 8 characters and a NUL. admin_password_set is
 // false when none was given; logins are then refused.
@@ -31,7 +31,6 @@ extern int drawn_gamestate;      // state the wipe compares with; GS_FORCEWIPE f
 extern int last_frame_gamestate; // state drawn by the last frame
 extern uint32_t last_drawn_tic;
 extern int single_tics; // one tic per pass
-extern int movie_mode;  // screenshot after every drawn frame
 extern int idle_load_counter;
 extern int frame_wipe;
 extern int border_draw_count;

@@ -303,7 +303,6 @@ const char *const control_names[NUM_CONTROLS] = {
 
 int game_controls[NUM_CONTROLS][2];
 int game_controls2[NUM_CONTROLS][2];
-uint8_t key_down[NUM_KEYCODES];
 mousemotion_t mouse_move;
 mousemotion_t mouse2_move;
 int32_t joy_axes[JOY_AXIS_PAIRS][2];

@@ -2,9 +2,6 @@
 #include "net/d_clisrv.h"
 #include "core/m_flags.h"
 
-int serverplayer;
-int admin_player = -1;
-char player_names[32][22];
 // STAND-IN(net/d_clisrv): the command buffer runs and the clock's tics
 // count as run, so frames are drawn and '+' lines act; events reach the
 // responders and the console moves once per tic.

@@ -1,11 +1,8 @@
 // The client/server layer: the net-game globals.
 #pragma once
 
-#include "play/p_game.h" // is_server, netgame, multiplayer, consoleplayer
+#include "play/p_game.h" // the session and its players, through core/m_flags.h
 
-extern int serverplayer;
-extern int admin_player;  // -1 none
-extern char player_names[32][22];
 // The client/server layer and the lock-step tic exchange.
 
 #include <cstdint>

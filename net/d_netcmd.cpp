@@ -43,9 +43,6 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
 #include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
 
-static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
-
-cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_timetic = {"timetic", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_renderview = {"renderview", "On", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};

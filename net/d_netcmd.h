@@ -15,7 +15,6 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler);
 #include "core/cvar_vars.h"
 
 // STAND-IN(net/d_netcmd): the variables start-up and the main loop read.
-extern cvar_t cv_cpusleep;
 extern cvar_t cv_timetic;
 extern cvar_t cv_netstat;
 extern cvar_t cv_renderview;

@@ -7,7 +7,3 @@
 // on success the name buffer holds the path found. 1 found, 0 not found, 5
 // found only with a different digest.
 int D_FindNeededFile(char *name, const uint8_t *digest, bool check);
-// 1 when the file's digest matches (or none is given), 5 when it differs.
-int D_FileMd5(const char *path, const uint8_t *digest);
-// The part of the path after its last '/', ':' or '\\'.
-const char *D_StripFilePath(const char *path);

@@ -8,20 +8,21 @@
 
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
-#include "frontend/menu/m_menu.h"
+#include "core/m_keys.h"
 #include "game/d_event.h"
-#include "game/g_game.h"
-#include "game/g_input.h"
-#include "net/d_clisrv.h"
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "platform/i_video_local.h"
-#include "sound/i_music.h"
 
 static const cvchoice_t mouse_choices[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
 cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, mouse_choices, I_UpdateMouseGrab};
 cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, mouse_choices};
+
+void (*i_focus_lost)();
+void (*i_focus_gained)();
+bool (*i_resize_allowed)();
+void (*i_quit_requested)();
 
 void I_RegisterMouseVariables()
 {
@@ -148,11 +149,9 @@ static void FocusEvent(const SDL_ActiveEvent &a)
     if (a.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) {
         if (!a.gain) {
             I_ReleaseMouseGrab();
-            if (!netgame && gamestate == GS_LEVEL)
-                paused = true;
+            if (i_focus_lost)
+                i_focus_lost();
             std::memset(key_down, 0, 256);
-            if (gamestate == GS_LEVEL || gamestate == GS_ATTRACT)
-                I_HoldSong();
             if (!cv_fullscreen.value) {
                 focus_losses = 0;
             } else if (focus_losses == 0) {
@@ -168,8 +167,8 @@ static void FocusEvent(const SDL_ActiveEvent &a)
                 skip_first_grab = false;
             else if (cv_use_mouse.value)
                 I_UpdateMouseGrab();
-            if ((gamestate == GS_LEVEL || gamestate == GS_ATTRACT) && !paused)
-                I_ContinueSong();
+            if (i_focus_gained)
+                i_focus_gained();
         }
     }
     if ((a.state & SDL_APPMOUSEFOCUS) && MouseUsable() && !a.gain)
@@ -178,8 +177,7 @@ static void FocusEvent(const SDL_ActiveEvent &a)
 
 static void ResizeEvent(const SDL_ResizeEvent &r)
 {
-    if (gamestate == GS_LEVEL || gamestate == GS_ATTRACT || gamestate == GS_EVALUATION ||
-        gamestate == GS_TITLE)
+    if (i_resize_allowed && i_resize_allowed())
         pending_video_mode = I_FindVideoMode(r.w, r.h) + 1;
     if (render_system == RENDER_OPENGL) {
         // The software mode set below would take the OpenGL context away:
@@ -242,7 +240,8 @@ void I_PumpSdlEvents()
         case SDL_QUIT:
             if (!quit_seen) {
                 quit_seen = true;
-                M_QuitNow('y');
+                if (i_quit_requested)
+                    i_quit_requested();
             }
             break;
         case SDL_VIDEORESIZE:

@@ -12,6 +12,13 @@ void I_PumpSdlEvents();
 // "use_mouse", "use_mouse2": Off, On or Force for each local player's mouse.
 extern cvar_t cv_use_mouse, cv_use_mouse2;
 
+// The game's answers to window events, installed at start-up by
+// D_InstallHooks; null before (the window events change only the platform).
+extern void (*i_focus_lost)();     // after the mouse grab is released: pause, hold the music
+extern void (*i_focus_gained)();   // after the mouse grab is taken back: the music goes on
+extern bool (*i_resize_allowed)(); // the screen shown may take the window's new size
+extern void (*i_quit_requested)(); // the window was closed
+
 // Registers use_mouse and use_mouse2 (with the client console items).
 void I_RegisterMouseVariables();
 // Change callback of use_mouse.

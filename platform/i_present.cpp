@@ -12,13 +12,13 @@
 #include "platform/i_video.h"
 #include "platform/i_video_local.h"
 #include "render/opengl/hwr_draw.h"
-#include "render/v_video.h"
 
 
 // Its own table: the yes/no spellings of cv_onoff are not taken here.
 static const cvchoice_t offon_choices[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 cvar_t cv_vid_ticrate = {"vid_ticrate", "Off", 0, offon_choices};
 
+uint8_t *screen_buffers[NUMSCREENS];
 bool pending_update;
 uint8_t ticrate_history[35];
 static uint32_t last_frame_tic;
@@ -27,6 +27,23 @@ static int swap_interval_set = -1;
 #ifdef VELK_TEST_COMMANDS
 int present_test_fill = -1;
 #endif
+
+// Copies rows of rowbytes bytes between buffers of their own pitches.
+static void CopyRows(const uint8_t *source, uint8_t *destination, size_t rowbytes, int rows,
+                     size_t sourcepitch, size_t destpitch)
+{
+    if (rows <= 0)
+        return;
+    if (sourcepitch == destpitch) {
+        std::memcpy(destination, source, sourcepitch * size_t(rows));
+        return;
+    }
+    for (int r = 0; r < rows; r++) {
+        std::memcpy(destination, source, rowbytes);
+        source += sourcepitch;
+        destination += destpitch;
+    }
+}
 
 // Screen 0 is the first of the screens carved from the video buffer.
 static uint8_t *ShownScreen()
@@ -123,8 +140,8 @@ void I_ReadScreen(uint8_t *destination)
     uint8_t *screen = ShownScreen();
     if (!screen)
         return;
-    V_CopyRows(screen, destination, size_t(vidstate.bpp) * vidstate.width, vidstate.height,
-               vidstate.rowbytes, vidstate.rowbytes);
+    CopyRows(screen, destination, size_t(vidstate.bpp) * vidstate.width, vidstate.height,
+             vidstate.rowbytes, vidstate.rowbytes);
 }
 
 static bool SameFormatAsBuffer(const SDL_PixelFormat *f)
@@ -238,8 +255,8 @@ void I_PresentFrame()
             size_t rowbytes = size_t(vidstate.bpp) * vidstate.width;
             if (rowbytes > size_t(display->pitch))
                 rowbytes = size_t(display->pitch);
-            V_CopyRows(screen, (uint8_t *)display->pixels, rowbytes, rows, vidstate.rowbytes,
-                       display->pitch);
+            CopyRows(screen, (uint8_t *)display->pixels, rowbytes, rows, vidstate.rowbytes,
+                     display->pitch);
             if (SDL_MUSTLOCK(display))
                 SDL_UnlockSurface(display);
         }

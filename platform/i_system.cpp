@@ -12,7 +12,6 @@
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
-#include "net/d_netcmd.h"
 #include "platform/i_video.h"
 #include "sound/i_cdmus.h"
 #include "sound/i_music.h"
@@ -28,8 +27,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-// ---------------------------------------------------------------- SDL, time
 
 void I_InitSdlCore()
 {
@@ -75,14 +72,16 @@ uint32_t I_TicCount()
     return I_TicsFromMilliseconds(tic_elapsed_ms);
 }
 
+static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
+cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0, nullptr, nullptr,
+                      0,          0,    nullptr};
+
 void I_YieldCpu()
 {
     if (cv_cpusleep.value == -1)
         return;
     SDL_Delay(Uint32(cv_cpusleep.value < 0 ? 0 : cv_cpusleep.value));
 }
-
-// ---------------------------------------------------------------- exit list
 
 static void (*exit_list[16])();
 
@@ -112,8 +111,6 @@ void I_RunAtExitList()
         if (exit_list[i])
             exit_list[i]();
 }
-
-// ---------------------------------------------------------------- files, memory
 
 void I_DiskFreeBytes(uint64_t *out)
 {
@@ -192,8 +189,6 @@ void *I_ZeroedAlloc(size_t size)
 {
     return std::calloc(1, size);
 }
-
-// ---------------------------------------------------------------- environment, folders
 
 int I_DirHoldsMainData(const char *folder)
 {
@@ -311,8 +306,6 @@ void I_StderrPrintf(const char *format, ...)
     std::fflush(stderr);
 }
 
-// ---------------------------------------------------------------- input, hooks
-
 int I_LastKeyPressed()
 {
     int key = 0;
@@ -342,8 +335,6 @@ void I_RumbleJoy1(void *) {}
 void I_RumbleJoy2(void *) {}
 void I_EmptyHookA() {}
 void I_EmptyHookB() {}
-
-// ---------------------------------------------------------------- shutdown
 
 static int in_error;
 static int error_depth;

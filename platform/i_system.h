@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct cvar_t;
 struct ticcmd_t;
 
 // Prints "Error: " and the message to standard error, shuts down in order and
@@ -30,6 +31,9 @@ uint32_t I_TicCount();
 uint32_t I_TicsFromMilliseconds(uint64_t ms);
 // Sleeps `cpusleep` milliseconds; -1 returns at once.
 void I_YieldCpu();
+// "cpusleep": -1..28 milliseconds of sleep a pass of the main loop; registered
+// with the net game's server items.
+extern cvar_t cv_cpusleep;
 
 // The 16-slot exit list: filled from the front, run from the back.
 void I_RegisterAtExit(void (*fn)());
@@ -85,6 +89,9 @@ int I_LastKeyPressed();
 extern bool graphics_started;
 // The size the game draws at; 0 x 0 on a dedicated server, which has no screen.
 void I_ScreenSize(int *width, int *height);
+// Writes the frame on the screen as a PNG file (platform/i_screenshot.cpp);
+// false when there is no picture to write or the file failed.
+bool I_WriteScreenshot(const char *path);
 
 // The platform's base tic commands of the two local players (all zero here).
 ticcmd_t *I_PlatformTiccmd1();

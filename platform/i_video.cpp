@@ -574,8 +574,6 @@ static void Cmd_VidTestFill()
 }
 #endif
 
-// --- Start-up and shutdown ----------------------------------------------------
-
 static void MakeWindowIcon()
 {
     SDL_Surface *icon = IMG_ReadXPMFromArray(const_cast<char **>(velk_icon_xpm));

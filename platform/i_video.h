@@ -28,6 +28,12 @@ struct vidstate_t {
 };
 extern vidstate_t vidstate;
 
+// The software screens carved from the video buffer by the 2D drawing layer:
+// 0 shown, 1 the back screen behind a reduced view, 2 and 3 the wipe's start
+// and end pictures. All null outside software mode or without a video buffer.
+constexpr int NUMSCREENS = 4;
+extern uint8_t *screen_buffers[NUMSCREENS];
+
 // True once the full-screen mode list has been prepared.
 extern bool fullscreen_list_ready;
 

@@ -13,11 +13,6 @@ bool demo_recording;
 bool modifiedgame;
 int menu_open;
 
-bool is_server = true;
-bool netgame;
-bool multiplayer;
-int consoleplayer;
-
 char gamedata_name[64] = "velkplorns.dat";
 char mod_folder_name[64] = "plornsmod";
 bool mod_keeps_data;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/m_flags.h" // the kind of session
+
 // What the main loop runs and draws (GS_ values).
 enum gamestate_t : int32_t {
     GS_FORCEWIPE = -1, // no state: stored as the last drawn one, it forces a wipe
@@ -59,12 +61,6 @@ extern bool demo_playback;      // a demo is being played back
 extern bool demo_recording;     // a demo is being recorded
 extern bool modifiedgame;       // an add-on changed the game; set when archives are added
 extern int menu_open;           // a menu page is open; set by the menus
-
-// The kind of session, set when a game is started or joined.
-extern bool is_server;    // this machine runs the game (true without a network game)
-extern bool netgame;      // a network game is running
-extern bool multiplayer;  // more than one player takes part (network or split screen)
-extern int consoleplayer; // the slot of this machine's player
 
 // The game-data file: what the player has unlocked and visited, kept across
 // runs. The script's MAINCFG block may switch it to a mod's own file.

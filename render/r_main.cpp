@@ -1,6 +1,7 @@
 // Renderer set-up, view geometry, the point-to-subsector lookup and the angle between points.
 #include "render/r_main.h"
 
+#include "play/p_setup.h"
 #include "render/opengl/hwr_main.h"
 
 // STAND-IN(render/r_main)
@@ -33,7 +34,6 @@ cvar_t cv_splitscreen = {"splitscreen", "0",     0, cv_onoff, nullptr, 0,
                          nullptr,       nullptr, 0, 0,        nullptr};
 uint8_t *background_flat;
 
-#include "play/p_setup.h"
 
 // The side test shared by nodes and segs: origin (ox, oy), direction (dx, dy).
 static int R_SideOfLine(fixed_t x, fixed_t y, fixed_t ox, fixed_t oy, fixed_t ldx, fixed_t ldy)

@@ -1,15 +1,23 @@
-// Renderer set-up, view geometry and the frame.
+// Renderer set-up, view geometry and the frame, the point-to-subsector
+// lookup and the angle between points.
 #pragma once
 
-// Marks the view size for a recompute before the next frame.
-void R_OnViewSizeChange();
-
-// STAND-IN(render/r_main)
 #include <cstdint>
 
-struct player_t;
+#include "core/con_console.h" // view_window_y
+#include "core/cvar_vars.h"
+#include "core/m_fixed.h"
+#include "core/m_flags.h"
+#include "core/tables.h"
+#include "platform/i_video.h" // render_system
 
-extern int view_resize_pending;  // the view window must be recomputed
+struct node_t;
+struct player_t;
+struct seg_t;
+struct subsector_t;
+
+// STAND-IN(render/r_main)
+extern int view_resize_pending; // the view window must be recomputed
 extern int view_width;
 extern int view_height;
 extern int view_window_x;
@@ -18,29 +26,18 @@ extern int view_window_x;
 extern uint8_t **view_rows;
 extern uint8_t *view_rows_first[1200];
 extern uint8_t *view_rows_second[1200];
+extern cvar_t cv_splitscreen;
+// The 64x64 flat that fills the screen behind a reduced view; null until loaded.
+extern uint8_t *background_flat;
 
+// Marks the view size for a recompute before the next frame.
+void R_OnViewSizeChange();
 void R_Init();
 void R_RegisterVariables();
 void R_RecomputeView();
 void R_DrawPlayerView(player_t *player);
 void R_PaintBackScreen();
 void R_RestoreViewBorder();
-
-#include "core/con_console.h" // view_window_y
-#include "core/cvar_vars.h"
-#include "core/m_flags.h"
-extern cvar_t cv_splitscreen;
-// The 64x64 flat that fills the screen behind a reduced view; null until loaded.
-extern uint8_t *background_flat;
-// Renderer set-up and view geometry.
-
-#include "core/m_fixed.h"
-
-struct node_t;
-struct seg_t;
-struct subsector_t;
-
-#include "platform/i_video.h"  // render_system
 
 // 0 front, 1 back of a node's partition line.
 int R_SideOfNode(fixed_t x, fixed_t y, const node_t *node);
@@ -53,5 +50,4 @@ subsector_t *R_SubsectorIfInside(fixed_t x, fixed_t y);
 
 // STAND-IN(render/r_main): the binary angle of the direction from
 // (x1, y1) toward (x2, y2), 0 for the same point.
-#include "core/tables.h"
 angle_t R_AngleBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct cvar_t;
+struct patch_t;
 
 // Glyph tables, filled at heads-up start-up; a slot without a picture is null.
 constexpr int HU_FONTSTART = 33; // "!" is slot 0 of the heads-up font

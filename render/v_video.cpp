@@ -18,7 +18,6 @@
 #include <cstring>
 #include <vector>
 
-uint8_t *screen_buffers[NUMSCREENS];
 uint16_t v_highcolor[256];
 
 // Outside the software modes the loader hands out hardware patch records.
@@ -699,22 +698,6 @@ void V_CopyScreenRect(int x, int y, int screen, int rowbytes, int rows, const ui
         if (row >= t.height)
             break;
         std::memcpy(t.base + row * pitch + dx, source + r * rowbytes + skipbytes, size_t(n));
-    }
-}
-
-void V_CopyRows(const uint8_t *source, uint8_t *destination, size_t rowbytes, int rows,
-                size_t sourcepitch, size_t destpitch)
-{
-    if (rows <= 0)
-        return;
-    if (sourcepitch == destpitch) {
-        std::memcpy(destination, source, sourcepitch * size_t(rows));
-        return;
-    }
-    for (int r = 0; r < rows; r++) {
-        std::memcpy(destination, source, rowbytes);
-        source += sourcepitch;
-        destination += destpitch;
     }
 }
 

@@ -1,10 +1,12 @@
-// 2D drawing: the picture lump format, the four software screens and every
-// routine that draws pictures, fills, flats and tints on the virtual 320x200
-// screen.
+// 2D drawing: the picture lump format and every routine that draws pictures,
+// fills, flats and tints on the virtual 320x200 screen.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/i_video.h" // screen_buffers
+#include "render/v_text.h"    // the text and palette half of the 2D interface
 
 // The picture lump. Its bytes are, little-endian: i16 width, i16 height, i16
 // left offset, i16 top offset, then one u32 offset per column (from the start
@@ -28,12 +30,6 @@ void V_SetPatchLeftOffset(patch_t *picture, int offset);
 // True when a lump of size bytes is a picture whose every column offset and
 // post lies inside the lump. The drawers assume pictures that pass.
 bool V_CheckPatch(const uint8_t *lump, size_t size);
-
-// The software screens carved from the platform's video buffer: 0 shown,
-// 1 the back screen behind a reduced view, 2 and 3 the wipe's start and end
-// pictures. All null outside software mode or without a video buffer.
-constexpr int NUMSCREENS = 4;
-extern uint8_t *screen_buffers[NUMSCREENS];
 
 // The 2D flags word read by every picture and text drawer.
 enum : uint32_t {
@@ -88,12 +84,8 @@ void V_DarkenScreenMenu();
 
 // Copies a packed block of rows x rowbytes into screen rectangle (x, y).
 void V_CopyScreenRect(int x, int y, int screen, int rowbytes, int rows, const uint8_t *source);
-void V_CopyRows(const uint8_t *source, uint8_t *destination, size_t rowbytes, int rows,
-                size_t sourcepitch, size_t destpitch);
 
 // The 15-bit colour (red 0x7C00, green 0x03E0, blue 0x001F) of each palette
 // index of the current palette: what the drawers write into 16-bit screens.
 extern uint16_t v_highcolor[256];
 
-// The text and palette half of the 2D interface.
-#include "render/v_text.h"

@@ -61,9 +61,19 @@ EXCEPTIONS = {
     # The event pump posts events into the event ring.
     "platform/i_input.cpp": ["game/d_event.h"],
     "platform/i_joystick.cpp": ["game/d_event.h"],
+    # The built-in OpenGL driver's tables are the platform's palette and gamma.
+    "platform/i_driver.cpp": ["render/opengl/gld_driver.h"],
+    # A new OpenGL surface sets the driver's state up and starts the renderer.
+    "platform/i_video.cpp": ["render/opengl/gld_driver.h", "render/opengl/hwr_main.h"],
+    # The frame-rate graph on an OpenGL frame is drawn with its 2D lines.
+    "platform/i_present.cpp": ["render/opengl/hwr_draw.h"],
     # The shutdown order: the demo, the game data, the net game, the
     # configuration, sound and music are closed before the program ends.
+    # The last-key query empties the event ring; the platform's own tic
+    # commands are tic-command records.
     "platform/i_system.cpp": [
+        "game/d_event.h",
+        "game/d_ticcmd.h",
         "game/g_demo.h",
         "game/g_game.h",
         "net/d_clisrv.h",

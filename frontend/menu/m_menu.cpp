@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/cvar_vars.h"
-#include "game/g_game.h"
+#include "play/p_game.h"
 #include "platform/i_system.h"
 #include "play/p_header.h"
 

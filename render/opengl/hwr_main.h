@@ -1,9 +1,6 @@
 // STAND-IN(render/opengl/hwr_main): the OpenGL renderer, not built yet.
 #pragma once
 
-// Writes the OpenGL frame as a PNG file; non-zero on success.
-int HWR_WriteScreenshot(const char *path);
-
 #include "core/cvar_vars.h"
 
 struct player_t;

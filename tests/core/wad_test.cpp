@@ -5,6 +5,7 @@
 #include "core/z_zone.h"
 #include "platform/i_video.h"
 #include "render/opengl/hwr_texture.h"
+#include "render/r_patch.h"
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 

@@ -3,6 +3,7 @@
 #include "tests/support/run_program.h"
 
 #include "core/z_zone.h"
+#include "game/d_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,8 @@ int main(int argc, char **argv)
     // Death-test children get no listener events, so the first zone is made
     // here; the listener replaces one a test has taken away.
     Z_CreateHeap(32);
+    // The lower layers call up through the hooks the program's start-up installs.
+    D_InstallHooks();
     testing::UnitTest::GetInstance()->listeners().Append(new ZoneEnsurer);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;
