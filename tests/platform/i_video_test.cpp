@@ -447,9 +447,9 @@ TEST_F(Graphics, FilterOffersEveryEntryOfTheTableByNameAndNumber)
 {
     CMD_Setup();
     I_StartupGraphics();
-    const char *names[NUM_FILTERS] = {"None",   "2xNormal", "AdvMAME2x", "TV2x",  "Bilinear",
-                                      "DotMatrix", "16LQ2x", "16HQ2x", "32LQ2x", "32HQ2x",
-                                      "2xSAI",  "Super2xSAI", "SuperEagle"};
+    const char *names[NUM_FILTERS] = {"None",      "2xNormal",   "AdvMAME2x", "TV2x",   "Bilinear",
+                                      "DotMatrix", "16LQ2x",     "16HQ2x",    "32LQ2x", "32HQ2x",
+                                      "2xSAI",     "Super2xSAI", "SuperEagle"};
     for (int n = 0; n < NUM_FILTERS; n++) {
         RunCommand((std::string("filter ") + names[n]).c_str());
         EXPECT_EQ(cv_filter.value, n) << names[n];
