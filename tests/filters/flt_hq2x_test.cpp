@@ -169,4 +169,43 @@ TEST(Hq2x, RowKernelsWriteTheirTwoRows)
     EXPECT_EQ(wtop[2], 7u);
 }
 
+template <typename pixel> picture_t<pixel> Mirrored(const picture_t<pixel> &p, bool across)
+{
+    picture_t<pixel> m = p;
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++)
+            m.pixels[size_t(y) * p.width + x] =
+                across ? p.At(p.width - 1 - x, y) : p.At(x, p.height - 1 - y);
+    return m;
+}
+
+template <typename pixel> void CheckMirrors(filterfunc_t filter, const pixel *colours)
+{
+    // A picture of a few colours, some similar to each other, some not.
+    picture_t<pixel> in = T_Picture<pixel>(9, 6, 0);
+    uint32_t v = 7;
+    for (pixel &p : in.pixels) {
+        v = v * 1103515245u + 12345u;
+        p = colours[(v >> 16) % 6];
+    }
+    // The rules of the other three destination pixels are the mirrors of the
+    // top-left one, so the filter of a mirrored picture is the mirrored
+    // filter of the picture, whichever way the kernel walks.
+    picture_t<pixel> out = T_Filter(filter, in);
+    for (bool across : {true, false}) {
+        picture_t<pixel> mirrored = T_Filter(filter, Mirrored(in, across));
+        EXPECT_TRUE(mirrored.pixels == Mirrored(out, across).pixels) << across;
+    }
+}
+
+TEST(Hq2x, MirroredPictureGivesTheMirroredOutput)
+{
+    const uint32_t wide[6] = {0x808080, 0x888888, 0x909090, 0xFF0000, 0xF00000, 0x0000FF};
+    const uint16_t narrow[6] = {0x8410, 0x8C51, 0x9492, 0xF800, 0xF000, 0x001F};
+    CheckMirrors<uint32_t>(FLT_Hq2x32, wide);
+    CheckMirrors<uint32_t>(FLT_Lq2x32, wide);
+    CheckMirrors<uint16_t>(FLT_Hq2x16, narrow);
+    CheckMirrors<uint16_t>(FLT_Lq2x16, narrow);
+}
+
 } // namespace
