@@ -8,6 +8,7 @@
 
 #include "core/con_console.h"
 #include "core/m_flags.h"
+#include "filters/flt_filter.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "platform/i_video_local.h"
@@ -224,10 +225,15 @@ void I_PresentFrame()
         int blit = SDL_BlitSurface(buffer_surface, nullptr, prefilter_surface, &at);
         bool prelock = !SDL_MUSTLOCK(prefilter_surface) || SDL_LockSurface(prefilter_surface) == 0;
         bool postlock = !SDL_MUSTLOCK(postfilter_surface) || SDL_LockSurface(postfilter_surface) == 0;
-        if (prelock && postlock && prefilter_surface->pixels && postfilter_surface->pixels && blit == 0)
-            active_filter((uint8_t *)prefilter_surface->pixels + 3 * prefilter_surface->pitch,
-                          prefilter_surface->pitch, (uint8_t *)postfilter_surface->pixels,
-                          postfilter_surface->pitch, prefilter_surface->w - 6, prefilter_surface->h - 6);
+        if (prelock && postlock && prefilter_surface->pixels && postfilter_surface->pixels && blit == 0) {
+            uint8_t *picture = (uint8_t *)prefilter_surface->pixels + 3 * prefilter_surface->pitch;
+            int w = prefilter_surface->w - 6, h = prefilter_surface->h - 6;
+            // Filters that look past the picture see its edges repeated.
+            FLT_FillMargins(picture, prefilter_surface->pitch, w, h,
+                            prefilter_surface->format->BitsPerPixel);
+            active_filter(picture, prefilter_surface->pitch, (uint8_t *)postfilter_surface->pixels,
+                          postfilter_surface->pitch, w, h);
+        }
         if (prelock && SDL_MUSTLOCK(prefilter_surface))
             SDL_UnlockSurface(prefilter_surface);
         if (postlock && SDL_MUSTLOCK(postfilter_surface))

@@ -59,15 +59,6 @@ uint8_t video_depth = 8;
 
 swapintervalfunc_t gl_swap_interval;
 
-// The screen scaling filters come with their own module; until then every
-// entry but "none" has no function and selecting it changes nothing.
-filterentry_t filter_table[NUM_FILTERS] = {
-    {nullptr, 0},  {nullptr, 16}, {nullptr, 16}, {nullptr, 16}, {nullptr, 16},
-    {nullptr, 16}, {nullptr, 16}, {nullptr, 16}, {nullptr, 32}, {nullptr, 32},
-    {nullptr, 16}, {nullptr, 16}, {nullptr, 16},
-};
-
-static const cvchoice_t filter_choices[] = {{0, "None"}, {0, nullptr}};
 cvar_t cv_filter = {"filter", "None", CVF_ACTION | CVF_QUIETREGISTER, filter_choices,
                     I_FilterChanged, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_vid_wait = {"vid_wait", "On", CVF_AUTOSAVE, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/cvar_vars.h"
+#include "filters/flt_filter.h"
 
 struct polyvertex_t;
 struct polysurface_t;
@@ -44,16 +45,7 @@ struct videosize_t {
 };
 extern const videosize_t windowed_modes[NUM_WINDOWED_MODES];
 
-// The calling contract of a screen scaling filter: the source picture (its
-// first row), its pitch, the destination and its pitch, the source size.
-typedef void (*filterfunc_t)(uint8_t *source, uint32_t sourcepitch, uint8_t *destination,
-                             uint32_t destpitch, int width, int height);
-struct filterentry_t {
-    filterfunc_t func;
-    int depth;
-};
-constexpr int NUM_FILTERS = 13;
-extern filterentry_t filter_table[NUM_FILTERS];
+// The filter in use (one of filter_table's functions), null when none runs.
 extern filterfunc_t active_filter;
 
 extern uint16_t window_size[2];

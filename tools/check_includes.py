@@ -24,12 +24,13 @@ OUTSIDE = ("tests", "tools", "bench")
 # Which top folders a layer may include whole.
 ALLOWED_LAYERS = {
     "core": {"core"},
-    "platform": {"core", "platform"},
+    # The platform applies the screen filters to the software frame.
+    "platform": {"core", "platform", "filters"},
     "play": {"core", "play", "sound"},
     "render": {"core", "play", "platform", "render"},
     "sound": {"core", "play", "platform", "sound"},
     "frontend": {"core", "play", "platform", "frontend", "sound"},
-    "filters": {"core", "platform", "filters"},
+    "filters": {"core", "filters"},
     "game": set(LAYERS),
     "net": set(LAYERS),
 }

@@ -146,17 +146,18 @@ TEST(Presentation, TicRateHistory)
 
 class Graphics : public ::testing::Test {
 protected:
+    filterentry_t saved_filters[NUM_FILTERS];
     void SetUp() override
     {
         dedicated = 0;
         window_only = true;
         render_system = RENDER_OPENGL;
+        std::memcpy(saved_filters, filter_table, sizeof saved_filters);
     }
     void TearDown() override
     {
         I_ShutdownGraphics();
-        for (filterentry_t &f : filter_table)
-            f.func = nullptr;
+        std::memcpy(filter_table, saved_filters, sizeof saved_filters);
         cv_filter.value = 0;
     }
 };
@@ -444,13 +445,23 @@ TEST_F(Graphics, VideoCommandsListAndRequestModes)
     EXPECT_NE(info.find("Current Video Mode:\n 320x200 at "), std::string::npos);
 }
 
-TEST_F(Graphics, FilterOffersOnlyNoneUntilFiltersExist)
+TEST_F(Graphics, FilterOffersEveryEntryOfTheTableByNameAndNumber)
 {
     CMD_Setup();
     I_StartupGraphics();
-    RunCommand("filter 2xNormal");
-    EXPECT_EQ(cv_filter.value, 0);
-    RunCommand("filter 5");
+    const char *names[NUM_FILTERS] = {"None",      "2xNormal",   "AdvMAME2x", "TV2x",   "Bilinear",
+                                      "DotMatrix", "16LQ2x",     "16HQ2x",    "32LQ2x", "32HQ2x",
+                                      "2xSAI",     "Super2xSAI", "SuperEagle"};
+    for (int n = 0; n < NUM_FILTERS; n++) {
+        RunCommand((std::string("filter ") + names[n]).c_str());
+        EXPECT_EQ(cv_filter.value, n) << names[n];
+        RunCommand("filter None");
+        RunCommand(("filter " + std::to_string(n)).c_str());
+        EXPECT_STREQ(cv_filter.text, names[n]);
+    }
+    // Past the table there is no entry to name.
+    RunCommand("filter None");
+    RunCommand("filter 13");
     EXPECT_EQ(cv_filter.value, 0);
     EXPECT_STREQ(cv_filter.text, "None");
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/cmd_buffer.h"
 #include "core/m_argv.h"
 #include "core/m_flags.h"
 #include "game/d_event.h"
@@ -16,6 +17,7 @@
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "platform/i_video_local.h"
+#include "render/scr_screen.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -106,6 +108,87 @@ TEST_F(XWindow, SoftwareWindowTakesTheChosenModeCaptionAndFrameColour)
             wrong += shot.rgb[size_t(y) * shot.width + x] != want;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(XWindow, FilterDoublesTheSoftwareFrameIntoTwoByTwoBlocks)
+{
+    StartX({"-extension", "GLX"}, {"-win"});
+    CMD_Setup();
+    I_StartupGraphics();
+    ASSERT_TRUE(graphics_started);
+    ASSERT_EQ(render_system, RENDER_SOFTWARE);
+    CMD_RunNow("filter 2xNormal");
+    CMD_RunNow("vid_mode 10"); // 640x400
+    ASSERT_EQ(pending_video_mode, 11);
+    I_ApplyVideoMode(pending_video_mode - 1);
+    pending_video_mode = 0;
+    std::string id = WindowByName("VELK OS4 Mod PLORNS  Plorns v1.46.4 OS4");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(Geometry(id), "640x400");
+    ASSERT_EQ(active_filter, filter_table[1].func);
+    ASSERT_EQ(vidstate.width, 320);
+    ASSERT_EQ(vidstate.height, 200);
+
+    // Four colours that RGB565 holds exactly, in a pattern in which every
+    // pixel differs from its right and lower neighbours.
+    const uint8_t colours[4][3] = {{0xF8, 0, 0}, {0, 0xFC, 0}, {0, 0, 0xF8}, {0xF8, 0xFC, 0xF8}};
+    uint8_t pal[256 * 4] = {};
+    for (int i = 0; i < 4; i++)
+        for (int c = 0; c < 3; c++)
+            pal[(40 + i) * 4 + c] = colours[i][c];
+    I_SetSoftwarePalette(pal);
+    auto index = [](int x, int y) { return (x + 2 * y) % 4; };
+    for (int y = 0; y < vidstate.height; y++)
+        for (int x = 0; x < vidstate.width; x++)
+            vidstate.buffer[size_t(y) * vidstate.rowbytes + x] = uint8_t(40 + index(x, y));
+
+    // Each screen pixel (x, y) shows game pixel (x / 2, y / 2), near enough
+    // in colour for the widening of 5 and 6 bits to 8.
+    auto wrong_pixels = [&](const xshot_t &shot) {
+        int wrong = 0;
+        for (int y = 0; y < shot.height; y++)
+            for (int x = 0; x < shot.width; x++) {
+                uint32_t got = shot.rgb[size_t(y) * shot.width + x];
+                const uint8_t *want = colours[index(x / 2, y / 2)];
+                for (int c = 0; c < 3; c++) {
+                    int channel = int(got >> (16 - 8 * c) & 0xFF);
+                    wrong += channel < want[c] || channel > want[c] + 7;
+                }
+            }
+        return wrong;
+    };
+    xshot_t shot;
+    int wrong = -1;
+    for (int tries = 0; tries < 200 && wrong != 0; tries++) {
+        I_PresentFrame();
+        ASSERT_TRUE(X_Screenshot(server, id, shot));
+        ASSERT_EQ(shot.width, 640);
+        ASSERT_EQ(shot.height, 400);
+        wrong = wrong_pixels(shot);
+    }
+    EXPECT_EQ(wrong, 0);
+    // The blocks are uniform: each pixel equals the top-left one of its block.
+    int uneven = 0;
+    for (int y = 0; y < shot.height; y++)
+        for (int x = 0; x < shot.width; x++)
+            uneven += shot.rgb[size_t(y) * shot.width + x] !=
+                      shot.rgb[size_t(y & ~1) * shot.width + (x & ~1)];
+    EXPECT_EQ(uneven, 0);
+
+    // Between filters of the same depth the change is at once; a filter of
+    // another depth waits for the next mode set.
+    CMD_RunNow("filter 16HQ2x");
+    EXPECT_EQ(active_filter, filter_table[7].func);
+    CMD_RunNow("filter 2xSAI");
+    EXPECT_EQ(active_filter, filter_table[10].func);
+    CMD_RunNow("filter 32HQ2x");
+    EXPECT_EQ(active_filter, filter_table[10].func);
+    CMD_RunNow("filter None");
+    EXPECT_EQ(active_filter, filter_table[10].func);
+    I_PresentFrame();
+    I_ApplyVideoMode(10);
+    EXPECT_EQ(active_filter, nullptr);
+    EXPECT_EQ(vidstate.width, 640);
 }
 
 TEST_F(XWindow, OpenGlSwitchGetsAnOpenGlSurface)
