@@ -47,6 +47,9 @@ extern cvar_t *cvar_list; // linked variables, newest first
 extern bool reading_netvars;
 
 void CVAR_Register(cvar_t *var);
+// Unlinks every variable and frees its text, leaving each as before its
+// registration (tests use it so each case registers its own).
+void CVAR_UnregisterAll();
 cvar_t *CVAR_Lookup(const char *name);
 void CVAR_Set(cvar_t *var, const char *text);
 void CVAR_SetInt(cvar_t *var, int32_t n);
