@@ -319,8 +319,12 @@ int W_OpenArchive(const char *name)
         static_cast<void **>(Z_AllocBlock(count * sizeof(void *), ZT_STATIC, nullptr, 0));
     Z_AllocBlock(count * sizeof(hwrpatch_t), ZT_GLPATCH,
                  reinterpret_cast<void **>(&archive->patch_cache), 0);
-    for (uint32_t i = 0; i < count; i++)
+    // Zone blocks come back with what their last user left in them.
+    for (uint32_t i = 0; i < count; i++) {
+        archive->lump_cache[i] = nullptr;
+        archive->patch_cache[i] = hwrpatch_t{};
         archive->patch_cache[i].lump = int32_t((uint32_t(wad_file_count) << 16) | i);
+    }
     BuildArchiveIndex(archive);
 
     int index = wad_file_count;

@@ -176,11 +176,11 @@ TEST(Console, StandardErrorGetsTextWithoutControlBytes)
 TEST(Console, OutputReachesLogRingAndStandardError)
 {
     T_SetupConsole();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     testing::internal::CaptureStderr();
     CON_Output("%s=%d\n", "\x03value", 5);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "value=5\n");
-    EXPECT_EQ(capture.Text(), "\x03value=5\n");
+    EXPECT_EQ(capture.Log(), "\x03value=5\n");
     EXPECT_EQ(RingLine(1), "\x80value=5");
 }
 
@@ -204,11 +204,11 @@ TEST(Console, TypedCapitalsAreStoredLowerCaseAndEnterQueuesTheLine)
     Key(1, 182);
     Type("CHO Hi");
     EXPECT_EQ(Input(), ">echo hi");
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     int before = con_input_index;
     EXPECT_TRUE(Key(0, 13));
     CMD_RunQueue();
-    EXPECT_EQ(capture.Text(), ">echo hi\nhi \n");
+    EXPECT_EQ(capture.Log(), ">echo hi\nhi \n");
     EXPECT_EQ(con_input_index, (before + 1) % 32);
     EXPECT_EQ(Input(), ">");
     EXPECT_EQ(con_cursor, 1);
@@ -245,7 +245,7 @@ TEST(Console, HistoryBrowsesEarlierLines)
 {
     OpenConsole();
     ClearInput();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     Type("echo one");
     Key(0, 13);
     Type("echo two");
@@ -297,10 +297,10 @@ TEST(Console, BoundKeysRunOnlyWhileClosedAndConsoleKeyToggles)
     std::string table = T_Run("bind");
     EXPECT_EQ(table.rfind("bind <keyname> [<command>]\n\2bind table :\n", 0), 0u) << table;
     EXPECT_NE(table.find(" : \"echo bound;echo twice\"\n"), std::string::npos) << table;
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     EXPECT_TRUE(Key(0, 'q'));
     CMD_RunQueue();
-    EXPECT_EQ(capture.Text(), "bound \ntwice \n");
+    EXPECT_EQ(capture.Log(), "bound \ntwice \n");
     EXPECT_FALSE(Key(0, 'w'));
     game_controls[GC_CONSOLE][0] = 96;
     EXPECT_TRUE(Key(0, 96));
@@ -325,9 +325,9 @@ TEST(Console, BindRefusesKeyCodesOutOfRangeAndUntrustedText)
     EXPECT_NE(key_bindings[483], nullptr);
     T_Run("bind KEY483");
     EXPECT_EQ(key_bindings[483], nullptr);
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunNowUntrusted("bind z quit");
-    EXPECT_EQ(capture.Text(), "bind is not allowed from data-supplied text\n");
+    EXPECT_EQ(capture.Log(), "bind is not allowed from data-supplied text\n");
     EXPECT_EQ(key_bindings['z'], nullptr);
 }
 
@@ -356,9 +356,9 @@ TEST(Console, ConsoleVariablesOfTheConsole)
 TEST(Console, WaitEnterDoesNotBlockWithoutADisplay)
 {
     T_SetupConsole();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CON_WaitEnter("Something happened\n");
-    EXPECT_EQ(capture.Text(), "\2Something happened\nPress ENTER to continue\n");
+    EXPECT_EQ(capture.Log(), "\2Something happened\nPress ENTER to continue\n");
 }
 
 TEST(Console, TickOpensToTheSetHeightAndSlides)

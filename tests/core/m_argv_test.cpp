@@ -221,8 +221,8 @@ TEST_F(Argv, PlusLinesRunThroughTheCommandBuffer)
 {
     T_SetupConsole();
     SetArgs({"velk", "-skill", "3", "+echo", "two words", "+echo", "alone"});
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     M_QueuePlusArguments();
     CMD_RunQueue();
-    EXPECT_EQ(capture.Text(), "two words \nalone \n");
+    EXPECT_EQ(capture.Log(), "two words \nalone \n");
 }

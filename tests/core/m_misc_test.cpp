@@ -262,12 +262,8 @@ class ConfigCommands : public testing::Test
   protected:
     void SetUp() override
     {
-        static bool registered;
         T_SetupConsole();
-        if (!registered) {
-            M_RegisterConfigCommands();
-            registered = true;
-        }
+        M_RegisterConfigCommands();
         G_DefaultControls();
         dedicated = 0;
         config_loaded = true;
@@ -343,10 +339,10 @@ TEST_F(ConfigCommands, ChangeConfigSavesCurrentThenLoadsOther)
 {
     WriteText("next.cfg", "echo now next\n");
     T_SetupConsole();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunNow("changeconfig next\n");
     CMD_RunQueue();
-    std::string out = capture.Text();
+    std::string out = capture.Log();
     EXPECT_NE(out.find("config saved as plorns.cfg\n"), std::string::npos) << out;
     EXPECT_NE(out.find("now next"), std::string::npos) << out;
     EXPECT_EQ(T_ReadFile("plorns.cfg").rfind("// VELK configuration file.\n", 0), 0u);
@@ -356,7 +352,7 @@ TEST_F(ConfigCommands, ChangeConfigSavesCurrentThenLoadsOther)
 TEST_F(ConfigCommands, TextFromDataCannotSaveConfig)
 {
     T_SetupConsole();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunNowUntrusted("saveconfig evil\n");
     EXPECT_FALSE(M_PathExists("evil.cfg"));
 }

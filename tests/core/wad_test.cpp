@@ -5,6 +5,7 @@
 #include "core/z_zone.h"
 #include "platform/i_video.h"
 #include "render/opengl/hwr_texture.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 
@@ -61,7 +62,7 @@ std::string LumpText(int lump)
 class Wad : public testing::Test
 {
   protected:
-    void SetUp() override { wad_file_count = 0; }
+    void SetUp() override { T_CloseArchives(); }
 };
 
 TEST_F(Wad, LookupTableOverTwoArchives)

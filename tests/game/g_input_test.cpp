@@ -321,14 +321,13 @@ namespace
 {
 
 // The console with this module's commands and variables, as the net game's
-// client items register them, set up once for the test process.
+// client items register them, set up once per test.
 void SetUpConsoleLines()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     T_SetupConsole();
+    static int mark;
+    if (!T_OncePerTest(mark))
+        return;
     CMD_Register("setcontrol", G_SetControlCommand, CMDF_TRUSTED);
     CMD_Register("setcontrol2", G_SetControl2Command, CMDF_TRUSTED);
     for (cvar_t *var :

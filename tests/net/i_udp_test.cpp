@@ -4,6 +4,7 @@
 #include "core/cmd_buffer.h"
 #include "core/m_argv.h"
 #include "net/d_net.h"
+#include "tests/support/fresh_state.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -354,10 +355,9 @@ TEST_F(SdlNetDriver, ABannedAddressBecomesANodeFlaggedBanned)
 
 void SetUpCommandsOnce()
 {
-    static bool done;
-    if (!done)
-        CMD_Setup();
-    done = true;
+    static int mark;
+    if (T_OncePerTest(mark))
+        T_ResetCommands();
 }
 
 struct SwitchCase {

@@ -21,6 +21,7 @@
 #include "platform/i_video.h"
 #include "render/opengl/gld_driver.h"
 #include "render/scr_screen.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -149,6 +150,8 @@ protected:
         dedicated = 0;
         window_only = true;
         render_system = RENDER_OPENGL;
+        // An earlier start-up's try of OpenGL leaves its driver bound.
+        render_driver = renderdriver_t{};
     }
     void TearDown() override
     {
@@ -424,7 +427,7 @@ std::string RunCommand(const char *text)
 
 TEST_F(Graphics, VideoCommandsListAndRequestModes)
 {
-    CMD_Setup();
+    T_ResetCommands();
     I_StartupGraphics();
     EXPECT_NE(RunCommand("vid_nummodes").find("15 video mode(s) available(s)\n"), std::string::npos);
     EXPECT_NE(RunCommand("vid_mode 15").find("No such video mode\n"), std::string::npos);
@@ -444,7 +447,7 @@ TEST_F(Graphics, VideoCommandsListAndRequestModes)
 
 TEST_F(Graphics, FilterOffersOnlyNoneUntilFiltersExist)
 {
-    CMD_Setup();
+    T_ResetCommands();
     I_StartupGraphics();
     RunCommand("filter 2xNormal");
     EXPECT_EQ(cv_filter.value, 0);
@@ -482,6 +485,7 @@ TEST_F(Graphics, TicRateGraphDrawsItsGridAndHistoryIntoScreenZero)
     I_StartupGraphics();
     vidstate.dupx = vidstate.dupy = 1;
     std::memset(vidstate.buffer, 0, size_t(vidstate.rowbytes) * vidstate.height);
+    std::memset(ticrate_history, 0, sizeof ticrate_history);
     cv_vid_ticrate.value = 1;
     I_PresentFrame();
     cv_vid_ticrate.value = 0;

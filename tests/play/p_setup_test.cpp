@@ -492,6 +492,7 @@ TEST(LevelLoad, AddOnThatCannotBeAddedLeavesThePreviousLevelWhole)
 #include "core/cmd_buffer.h"
 #include "core/w_wad.h"
 #include "play/p_header.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 
 namespace
@@ -508,11 +509,10 @@ void ScriptMark()
 void LoadArchive(const std::string &file, size_t lumps,
                  std::vector<std::pair<std::string, std::string>> extra)
 {
-    static bool commands_ready = false;
-    if (!commands_ready) {
-        CMD_Setup();
+    static int mark;
+    if (T_OncePerTest(mark)) {
+        T_ResetCommands();
         CMD_Register("lvltestmark", ScriptMark);
-        commands_ready = true;
     }
     wadwriter_t wad = WW_Begin("PWAD");
     for (auto &[name, text] : extra)
@@ -624,13 +624,9 @@ cvar_t test_cam_height = {"cam_height", "64", CVF_FLOAT};
 
 TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
 {
-    static bool registered = false;
-    if (!registered) {
-        for (cvar_t *v : {&test_chasecam, &test_chasecam2, &test_cam_dist, &test_cam_height})
-            CVAR_Register(v);
-        registered = true;
-    }
     LoadArchive("level.wad", 10, {});
+    for (cvar_t *v : {&test_chasecam, &test_chasecam2, &test_cam_dist, &test_cam_height})
+        CVAR_Register(v);
     struct {
         uint16_t typeoflevel;
         int gametype;

@@ -9,6 +9,7 @@
 #include "play/zef_script.h"
 #include "render/opengl/hwr_light.h"
 #include "sound/s_sound.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,10 @@ std::string Total(int count)
 
 void SetUpCommands()
 {
-    static bool ready;
-    if (ready)
+    static int mark;
+    if (!T_OncePerTest(mark))
         return;
-    ready = true;
-    if (!zone_heap)
-        Z_CreateHeap(32);
-    CMD_Setup();
+    T_ResetCommands();
 }
 
 actionf_t Action(const char *name)

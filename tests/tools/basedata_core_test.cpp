@@ -4,6 +4,7 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "play/p_info.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ int PlayerFrameCount()
 class GeneratedData : public testing::Test
 {
   protected:
-    void SetUp() override { wad_file_count = 0; }
+    void SetUp() override { T_CloseArchives(); }
     int Open(const char *file)
     {
         std::string path = std::string(VELK_DATA_DIR) + "/" + file;

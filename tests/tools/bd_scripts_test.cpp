@@ -6,6 +6,7 @@
 #include "play/p_info.h"
 #include "play/zef_script.h"
 #include "render/opengl/hwr_light.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(BaseDataScripts, ReadWithoutWarningsAndFillTheirTables)
 {
     if (!zone_heap)
         Z_CreateHeap(32);
-    wad_file_count = 0;
+    T_CloseArchives();
     P_PrepareFreeTableSlots();
     P_ResetAllMapHeaders();
     std::string path = std::string(VELK_DATA_DIR) + "/velk.wad";
