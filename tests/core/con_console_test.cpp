@@ -16,6 +16,7 @@
 #include "render/v_text.h"
 #include "render/v_video.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 
@@ -160,26 +161,26 @@ TEST(Console, CarriageReturnRewritesTheCurrentLine)
 TEST(Console, StandardErrorGetsTextWithoutControlBytes)
 {
     T_SetupConsole();
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     CON_EchoStderr("\x02"
                    "a\tb\x01\x1b"
                    "c\r\n\x83"
                    "d\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abc\n\x83"
+    EXPECT_EQ(T_StopCapture(), "abc\n\x83"
                                                       "d\n");
     std::string big(300, 'x');
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     CON_EchoStderr(big.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), big);
+    EXPECT_EQ(T_StopCapture(), big);
 }
 
 TEST(Console, OutputReachesLogRingAndStandardError)
 {
     T_SetupConsole();
     T_Capture capture(T_DEBUGLOG);
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     CON_Output("%s=%d\n", "\x03value", 5);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "value=5\n");
+    EXPECT_EQ(T_StopCapture(), "value=5\n");
     EXPECT_EQ(capture.Log(), "\x03value=5\n");
     EXPECT_EQ(RingLine(1), "\x80value=5");
 }
@@ -476,10 +477,10 @@ TEST(Console, DebugFileSwitchOpensTheNumberedLog)
         ASSERT_EQ(debug_log, nullptr);
         arg_count = int(c.args.size());
         arg_values = const_cast<char **>(c.args.data());
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         CON_OpenDebugLog();
         CON_Output("into the log\n");
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = T_StopCapture();
         ASSERT_NE(debug_log, nullptr);
         std::fclose(debug_log);
         debug_log = nullptr;

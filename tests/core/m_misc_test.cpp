@@ -4,6 +4,7 @@
 #include "game/d_main.h"
 #include "game/g_input.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -50,29 +51,13 @@ template <typename F> static bool WithFullDisk(F write)
     return ok;
 }
 
-// Standard error of the call through a pipe (not a file, which the size
-// limit above would cut).
+// Standard error of the call (the capture's pipe is not cut by the size
+// limit above).
 template <typename F> static std::string StderrOf(F call)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "";
-    std::fflush(stderr);
-    int saved = dup(2);
-    dup2(fds[1], 2);
-    close(fds[1]);
+    T_StartCapture(T_STDERR);
     call();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string text;
-    char buffer[4096];
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, size_t(n));
-    close(fds[0]);
-    return text;
+    return T_StopCapture();
 }
 
 TEST(Paths, ReplaceExtension)

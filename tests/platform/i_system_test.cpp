@@ -1,6 +1,7 @@
 #include "platform/i_system.h"
 
 #include "core/m_argv.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -223,9 +224,9 @@ TEST(DataFolder, NothingFoundShowsThreePlaces)
     std::string home = getenv("HOME") ? getenv("HOME") : "";
     unsetenv("VELKWADDIR");
     unsetenv("HOME");
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     const char *found = I_FindDataFolder();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_EQ(found, nullptr);
     EXPECT_NE(err.find("Looking for WADs in: VELKWADDIR,.,HOME\n"), std::string::npos) << err;
     setenv("HOME", home.c_str(), 1);
@@ -239,9 +240,9 @@ TEST(DataFolder, EnvironmentFolderIsTakenAndMadeCurrent)
     char old[4096];
     ASSERT_TRUE(getcwd(old, sizeof old));
     setenv("VELKWADDIR", data.c_str(), 1);
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     const char *found = I_FindDataFolder();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(std::string(found), data);
     char now[4096];
@@ -357,9 +358,9 @@ TEST(DataFolder, FoundBelowHomeGivesTheFilesFolder)
     std::string old_home = getenv("HOME") ? getenv("HOME") : "";
     unsetenv("VELKWADDIR");
     setenv("HOME", home.c_str(), 1);
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     const char *found = I_FindDataFolder();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     ASSERT_NE(found, nullptr) << err;
     EXPECT_EQ(std::string(found), deep);
     char now[4096];
@@ -372,12 +373,12 @@ TEST(DataFolder, FoundBelowHomeGivesTheFilesFolder)
 
 TEST(Environment, StderrPrintfCutsAt132Bytes)
 {
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_StderrPrintf("%s-%d", std::string(200, 'e').c_str(), 42);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     // 131 characters and the string end fill the buffer.
     EXPECT_EQ(err, std::string(131, 'e'));
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_StderrPrintf("short %d\n", 7);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "short 7\n");
+    EXPECT_EQ(T_StopCapture(), "short 7\n");
 }

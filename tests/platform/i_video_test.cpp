@@ -21,6 +21,7 @@
 #include "platform/i_video.h"
 #include "render/opengl/gld_driver.h"
 #include "render/scr_screen.h"
+#include "tests/support/capture.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 
@@ -92,9 +93,9 @@ TEST(DriverObjects, ANameInTheCurrentFolderIsNotLoaded)
     ASSERT_NE(direct, nullptr);
     SDL_UnloadObject(direct);
     // ... but a driver name never reaches the current folder.
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     void *object = hwOpen("./s_fake.so");
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_EQ(object, nullptr);
     EXPECT_NE(err.find("hwOpen: "), std::string::npos);
 }
@@ -164,9 +165,9 @@ protected:
 
 TEST_F(Graphics, DummyDriverFallsBackFromOpenGlToSoftware)
 {
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_StartupGraphics();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_TRUE(graphics_started);
     EXPECT_EQ(render_system, RENDER_SOFTWARE);
     ASSERT_NE(screen_surface, nullptr);
@@ -386,9 +387,9 @@ TEST(Joystick, MissingDeviceIsRefusedAndTheVariableCleared)
     cv_use_joystick.text = "2";
     cv_use_joystick.value = 2;
     int before = event_write_index;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_OpenJoystick1();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("Unable to use that joystick #2/(2), it doesn't exist\n"), std::string::npos);
     EXPECT_EQ(cv_use_joystick.value, 0);
     EXPECT_EQ(joystick1.handle, nullptr);
@@ -403,9 +404,9 @@ TEST(Joystick, NoDevicesReportsNone)
 {
     cv_use_joystick2.text = "-1";
     cv_use_joystick2.value = -1;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_OpenJoystick2();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("Hmm, I was unable to found any joysticks on this system\n"), std::string::npos);
     EXPECT_EQ(joystick2.handle, nullptr);
     EXPECT_EQ(joystick2.device, -1 );
@@ -420,9 +421,9 @@ namespace {
 
 std::string RunCommand(const char *text)
 {
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     CMD_RunNow(text);
-    return testing::internal::GetCapturedStderr();
+    return T_StopCapture();
 }
 
 TEST_F(Graphics, VideoCommandsListAndRequestModes)

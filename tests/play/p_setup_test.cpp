@@ -492,6 +492,7 @@ TEST(LevelLoad, AddOnThatCannotBeAddedLeavesThePreviousLevelWhole)
 #include "core/cmd_buffer.h"
 #include "core/w_wad.h"
 #include "play/p_header.h"
+#include "tests/support/capture.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 
@@ -542,9 +543,9 @@ TEST(BuildLevel, LoadsTheMapOfTheArchiveAndRunsTheScriptLumpAsUntrustedText)
     std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "LVLSCRPT");
     Header1().scriptislump = 1;
     script_marks = 0;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_EQ(script_marks, 1);
     EXPECT_NE(err.find("exec is not allowed from data-supplied text"), std::string::npos) << err;
     EXPECT_NE(err.find("Level loaded\n"), std::string::npos) << err;
@@ -558,9 +559,9 @@ TEST(BuildLevel, MissingScriptLumpOnlyPrints)
     LoadArchive("level.wad", 10, {});
     std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "NOPE");
     Header1().scriptislump = 1;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("ZEF Error: script lump NOPE not found/not valid.\n"), std::string::npos)
         << err;
 }
@@ -587,9 +588,9 @@ TEST(BuildLevel, ScriptFileRunsAsUntrustedTextAndItsNameCannotAddCommands)
     for (auto &c : cases) {
         std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "%s", c.name);
         script_marks = 0;
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = T_StopCapture();
         EXPECT_NE(err.find(c.printed), std::string::npos) << err;
         EXPECT_EQ(script_marks, c.marks) << c.name;
     }
@@ -645,9 +646,9 @@ TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
         test_chasecam.user_set = c.user_set_chasecam;
         Header1().typeoflevel = c.typeoflevel;
         current_gametype = c.gametype;
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
-        testing::internal::GetCapturedStderr();
+        T_StopCapture();
         EXPECT_EQ(test_chasecam.value, c.chasecam) << c.typeoflevel;
         EXPECT_EQ(test_chasecam2.value, c.chasecam2) << c.typeoflevel;
         EXPECT_EQ(test_cam_dist.value, c.cam_dist) << c.typeoflevel;
@@ -700,9 +701,9 @@ TEST(LevelLoad, PlayerResetGivesLivesBySkillAndClearsTheHiddenCount)
         game_skill = c.skill;
         current_gametype = c.gametype;
         player_slots[3].lives = c.lives;
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         P_ResetPlayersForLevel();
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = T_StopCapture();
         EXPECT_EQ(player_slots[3].lives, c.want_lives) << c.skill << " " << c.lives;
         EXPECT_EQ(err.find("ERROR: GAME SKILL UNDETERMINED!\n") != std::string::npos,
                   c.net && c.skill == 0);

@@ -9,6 +9,7 @@
 #include "play/zef_script.h"
 #include "render/opengl/hwr_light.h"
 #include "sound/s_sound.h"
+#include "tests/support/capture.h"
 #include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
@@ -28,21 +29,9 @@ std::string RunScript(const std::string &script)
         Z_CreateHeap(32);
     std::string text = script;
     zefbuffer_t buffer{text.data(), 0, text.size()};
-    FILE *capture = std::tmpfile();
-    FILE *previous = debug_log;
-    debug_log = capture;
-    testing::internal::CaptureStderr();
+    T_Capture capture(T_STDERR | T_DEBUGLOG);
     ZEF_RunScript(&buffer);
-    testing::internal::GetCapturedStderr();
-    debug_log = previous;
-    std::string out;
-    std::rewind(capture);
-    char chunk[256];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, capture)) > 0)
-        out.append(chunk, n);
-    std::fclose(capture);
-    return out;
+    return capture.Log();
 }
 
 // A warning as printed: the message and the reader's own line break.
@@ -411,19 +400,10 @@ TEST(ZefScript, ExecCfgFileRunsAsDataText)
     std::fputs("echo extra ran\nexec extra.cfg\n", script);
     std::fclose(script);
     EXPECT_EQ(RunScript("MAINCFG 1\nEXECCFG = extra.cfg\n"), "executing EXTRA.CFG\n");
-    FILE *capture = std::tmpfile();
-    FILE *previous = debug_log;
-    debug_log = capture;
-    testing::internal::CaptureStderr();
+    T_Capture capture(T_STDERR | T_DEBUGLOG);
     CMD_RunQueue();
-    testing::internal::GetCapturedStderr();
-    debug_log = previous;
-    std::rewind(capture);
-    char text[256] = {};
-    size_t n = std::fread(text, 1, sizeof text - 1, capture);
-    std::fclose(capture);
     // The file's own lines run, but not its file commands.
-    EXPECT_EQ(std::string(text, n), "extra ran \nexec is not allowed from data-supplied text\n");
+    EXPECT_EQ(capture.Log(), "extra ran \nexec is not allowed from data-supplied text\n");
 }
 
 TEST(ZefScript, ModByAppendsToTheCreditsPageWithinItsLines)
@@ -454,8 +434,6 @@ TEST(ZefScript, ResetDataRestoresTheSelectedTables)
     state_table[1700].tics = 9;
     mobjtype_table[300].mass = 9;
     RunScript("MAINCFG 1\nRESETDATA = 2\n");
-    if (state_table[1700].tics == 9)
-        GTEST_SKIP() << "the object tables' restore is not built yet";
     EXPECT_EQ(state_table[1700].tics, 0);
     EXPECT_STREQ(sprite_names[200], "ABCD");
     EXPECT_EQ(mobjtype_table[300].mass, 9);

@@ -111,3 +111,21 @@ std::string T_Capture::Log()
     std::fflush(log);
     return std::string(log_text, log_size);
 }
+
+static T_Capture *started_capture;
+
+void T_StartCapture(int streams)
+{
+    delete started_capture;
+    started_capture = new T_Capture(streams);
+}
+
+std::string T_StopCapture()
+{
+    if (!started_capture)
+        return "";
+    std::string text = started_capture->Out() + started_capture->Err() + started_capture->Log();
+    delete started_capture;
+    started_capture = nullptr;
+    return text;
+}

@@ -45,10 +45,8 @@ struct T_Capture {
     size_t log_size = 0;
 };
 
-// What the call printed to the chosen streams, standard output first.
-template <typename F> std::string T_OutputOf(int streams, F call)
-{
-    T_Capture capture(streams);
-    call();
-    return capture.Out() + capture.Err() + capture.Log();
-}
+// The same as a pair of calls: starts collecting the chosen streams, and
+// stops, returning what they received (standard output, standard error, then
+// the debug log).
+void T_StartCapture(int streams);
+std::string T_StopCapture();

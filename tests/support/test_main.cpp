@@ -106,15 +106,11 @@ static void SetSanitizerEnvironment()
 // one in place (the zone's own tests replace it with theirs).
 class TestStarter : public testing::EmptyTestEventListener
 {
-    void OnTestStart(const testing::TestInfo &info) override
+    void OnTestStart(const testing::TestInfo &) override
     {
-        test_serial++;
-        std::string name = std::to_string(test_serial - 1) + "-" + info.test_suite_name() + "." +
-                           info.name();
-        for (char &c : name)
-            if (c == '/')
-                c = '_';
-        std::string folder = process_folder + "/" + name;
+        // Numbered only: a test's name in the paths would show up in
+        // the output that tests search.
+        std::string folder = process_folder + "/" + std::to_string(test_serial++);
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec || !EnterFolder(folder))
