@@ -39,17 +39,24 @@ TEST(TicClock, MillisecondsToTics)
 
 TEST(TicClock, FirstCallIsZeroAndOneSecondIsThirtyFive)
 {
-    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE), 0);
-    // The first call whose clock reading is non-zero sets the base.
-    while (SDL_GetTicks() == 0)
-        SDL_Delay(1);
-    EXPECT_EQ(I_TicCount(), 0u);
-    SDL_Delay(1000);
-    uint32_t t = I_TicCount();
-    // The delay sleeps at least a second; a loaded machine may add a little.
-    EXPECT_GE(t, 35u);
-    EXPECT_LE(t, 40u);
-    SDL_Quit();
+    // The clock's base is set once per process, by whichever call comes
+    // first: a fresh process of this test alone makes the first call.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0)
+                _exit(1);
+            // The first call whose clock reading is non-zero sets the base.
+            while (SDL_GetTicks() == 0)
+                SDL_Delay(1);
+            uint32_t first = I_TicCount();
+            SDL_Delay(1000);
+            uint32_t t = I_TicCount();
+            std::fprintf(stderr, "first %u then %u\n", first, t);
+            // The delay sleeps at least a second; a loaded machine may add a little.
+            _exit(first == 0 && t >= 35 && t <= 40 ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "first 0 then");
 }
 
 static std::vector<int> exit_calls;

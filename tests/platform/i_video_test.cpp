@@ -386,6 +386,8 @@ TEST(Joystick, MissingDeviceIsRefusedAndTheVariableCleared)
     ASSERT_EQ(I_JoystickDeviceCount(), 0);
     cv_use_joystick.text = "2";
     cv_use_joystick.value = 2;
+    // Events earlier tests left unread would fill the ring and drop these.
+    event_read_index = event_write_index;
     int before = event_write_index;
     T_StartCapture(T_STDERR);
     I_OpenJoystick1();

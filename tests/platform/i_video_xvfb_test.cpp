@@ -48,6 +48,11 @@ protected:
         I_ShutdownGraphics();
         SDL_Quit();
         X_Stop(server);
+        // What the other tests start with: the dummy driver, no arguments.
+        unsetenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        arg_count = 0;
+        arg_values = nullptr;
     }
     // Runs the checks in a child process that ends without the leak check:
     // shutting SDL down unloads the GL driver library, after which the leak

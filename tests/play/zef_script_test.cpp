@@ -369,6 +369,21 @@ TEST(ZefScript, PlayerTextEndsAtItsSeventhLineBreak)
 TEST(ZefScript, MainCfgSettingsAndGameDataName)
 {
     SetUpCommands();
+    // The game rules the script changes go back for the tests after this one.
+    struct saved_t {
+        int32_t start = sstage_start, end = sstage_end;
+        decltype(invulntics) invuln = invulntics;
+        decltype(disablespeedadjust) speed = disablespeedadjust;
+        decltype(numemblems) emblems = numemblems;
+        ~saved_t()
+        {
+            sstage_start = start;
+            sstage_end = end;
+            invulntics = invuln;
+            disablespeedadjust = speed;
+            numemblems = emblems;
+        }
+    } saved;
     mod_keeps_data = false;
     std::string out = RunScript("MAINCFG 1\n"
                                 "SSTAGE_START = 60\n"
