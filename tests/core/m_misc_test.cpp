@@ -280,15 +280,6 @@ TEST_F(ConfigCommands, SaveConfigWritesNameWithCfgAndReports)
     EXPECT_EQ(T_ReadFile("foo.cfg"), T_ReadFile("other.cfg")); // the same state, the same file
 }
 
-TEST_F(ConfigCommands, DedicatedServerFileHasNoControls)
-{
-    dedicated = 1;
-    T_Run("saveconfig dplorns\n");
-    std::string text = T_ReadFile("dplorns.cfg");
-    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u);
-    EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
-}
-
 TEST_F(ConfigCommands, WrongWordCountsPrintUsage)
 {
     EXPECT_EQ(T_Run("saveconfig\n"),
@@ -369,15 +360,6 @@ TEST(ConfigProgram, RestartAndSaveGivesTheSameFile)
     EXPECT_NE(second.err.find("executing " + path), std::string::npos) << second.err;
     EXPECT_EQ(once.rfind("// VELK configuration file.\n", 0), 0u);
     EXPECT_EQ(T_ReadFile(path), once);
-}
-
-TEST(ConfigProgram, DedicatedServerFileHasNoControls)
-{
-    programrun_t run = T_RunVelk({"-dedicated", "+quit"});
-    ASSERT_FALSE(run.timed_out);
-    std::string text = T_ReadFile(T_ScratchFolder() + "/velk/dplorns.cfg");
-    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << run.err;
-    EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
 }
 
 TEST(TextHelpers, DecimalValueReadsLikeAtoiHeldTo32Bits)

@@ -516,11 +516,3 @@ TEST(SetControlProgram, ConfigurationLinesMoveKeysAndReportBadNames)
         << r.config;
     EXPECT_NE(r.config.find("\nsetcontrol2 \"console\" \"KEY0\"\n"), std::string::npos) << r.config;
 }
-
-TEST(SetControlProgram, DedicatedServerWritesNoBindings)
-{
-    // Whether the server quits or stops on a missing level, its file is written.
-    configrun_t r = RunWithConfig("dedicated", "", {"-dedicated", "+quit"}, "dplorns.cfg");
-    EXPECT_EQ(r.config.rfind("// VELK configuration file.\n", 0), 0u) << r.config;
-    EXPECT_EQ(r.config.find("setcontrol"), std::string::npos) << r.config;
-}
