@@ -181,9 +181,9 @@ TEST(CommandBuffer, UntrustedTextCannotRunFlaggedCommands)
     CMD_QueueUntrustedText("echo fine;t_flagged;exec x.cfg;alias evil t_flagged\n");
     CMD_RunQueue();
     EXPECT_EQ(capture.Log(), "fine \n"
-                              "t_flagged is not allowed from data-supplied text\n"
-                              "exec is not allowed from data-supplied text\n"
-                              "alias is not allowed from data-supplied text\n");
+                             "t_flagged is not allowed from data-supplied text\n"
+                             "exec is not allowed from data-supplied text\n"
+                             "alias is not allowed from data-supplied text\n");
     EXPECT_EQ(flagged_runs, 0);
     CMD_QueueText("t_flagged\n");
     CMD_RunQueue();
@@ -334,7 +334,7 @@ TEST(CommandBuffer, UntrustedSaveconfigIsRefusedAndWritesNothing)
         CMD_RunQueue();
         CMD_RunNowUntrusted(("changeconfig " + path).c_str());
         EXPECT_EQ(capture.Log(), "saveconfig is not allowed from data-supplied text\n"
-                                  "changeconfig is not allowed from data-supplied text\n");
+                                 "changeconfig is not allowed from data-supplied text\n");
     }
     EXPECT_EQ(T_ReadFile(path), "");
     // The same line typed by the user writes the file.
@@ -379,8 +379,9 @@ TEST(CommandBuffer, ScriptFileThatDataNamesRunsAsUntrustedText)
     T_Capture capture(T_DEBUGLOG);
     EXPECT_TRUE(CMD_QueueUntrustedFile(script.c_str()));
     CMD_RunQueue();
-    EXPECT_EQ(capture.Log(), "executing " + script +
-                                  "\nfrom the level \nsaveconfig is not allowed from data-supplied text\n");
+    EXPECT_EQ(capture.Log(),
+              "executing " + script +
+                  "\nfrom the level \nsaveconfig is not allowed from data-supplied text\n");
     EXPECT_EQ(T_ReadFile(stolen), "");
     EXPECT_FALSE(CMD_QueueUntrustedFile((T_ScratchFolder() + "/missing.cfg").c_str()));
 }

@@ -167,7 +167,7 @@ TEST(Console, StandardErrorGetsTextWithoutControlBytes)
                    "c\r\n\x83"
                    "d\n");
     EXPECT_EQ(T_StopCapture(), "abc\n\x83"
-                                                      "d\n");
+                               "d\n");
     std::string big(300, 'x');
     T_StartCapture(T_STDERR);
     CON_EchoStderr(big.c_str());
@@ -357,6 +357,7 @@ TEST(Console, ConsoleVariablesOfTheConsole)
 TEST(Console, WaitEnterDoesNotBlockWithoutADisplay)
 {
     T_SetupConsole();
+    graphics_started = false;
     T_Capture capture(T_DEBUGLOG);
     CON_WaitEnter("Something happened\n");
     EXPECT_EQ(capture.Log(), "\2Something happened\nPress ENTER to continue\n");

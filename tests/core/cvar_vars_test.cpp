@@ -117,8 +117,8 @@ TEST(ConsoleVariables, BooleanTablesAcceptTheirWords)
         if (c.want < 0) {
             EXPECT_EQ(c.var->value, before) << c.text;
             EXPECT_EQ(capture.Log(), std::string("\"") + c.text +
-                                          "\" is not a possible value for \"" + c.var->name +
-                                          "\"\n");
+                                         "\" is not a possible value for \"" + c.var->name +
+                                         "\"\n");
         } else {
             EXPECT_EQ(c.var->value, c.want) << c.var->name << " " << c.text;
             EXPECT_STREQ(c.var->text, c.var->possible[c.want].name);

@@ -221,9 +221,8 @@ class ScreenshotCommand : public testing::Test
         ASSERT_TRUE(WW_WriteFile(wad, "pal.wad"));
         char name[] = "pal.wad";
         char *names[] = {name, nullptr};
-        if (W_FindLumpByName("PLAYPAL") < 0) {
-            ASSERT_TRUE(W_InitMultipleFiles(names));
-        }
+        // Its own palette, whatever archives earlier tests left open.
+        ASSERT_TRUE(W_InitMultipleFiles(names));
         for (int i = 0; i < 40; i++)
             screen[i] = uint8_t(i * 3);
         screen_buffers[0] = screen;

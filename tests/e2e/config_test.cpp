@@ -17,7 +17,7 @@ TEST(ConfigFile, DedicatedServerWritesNoControls)
 {
     struct {
         const char *what;
-        const char *earlier; // the server's file before the run; null: none
+        const char *earlier;  // the server's file before the run; null: none
         const char *saved_as; // a "saveconfig" before the quit, under HOME; null: none
         const char *written;  // under HOME
     } cases[] = {

@@ -138,29 +138,29 @@ TEST_F(XWindow, OpenGlSwitchGetsAnOpenGlSurface)
 {
     StartX({}, {"-win", "-opengl"});
     InChild([&] {
-    I_StartupGraphics();
-    ASSERT_TRUE(graphics_started);
-    EXPECT_EQ(render_system, RENDER_OPENGL);
-    ASSERT_NE(screen_surface, nullptr);
-    EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
-    EXPECT_EQ(vidstate.buffer, nullptr);
-    std::string id = WindowByName("VELK: Starting up");
-    ASSERT_FALSE(id.empty());
-    EXPECT_EQ(Geometry(id), "640x480");
-    I_PresentFrame();  // the buffer swap
+        I_StartupGraphics();
+        ASSERT_TRUE(graphics_started);
+        EXPECT_EQ(render_system, RENDER_OPENGL);
+        ASSERT_NE(screen_surface, nullptr);
+        EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
+        EXPECT_EQ(vidstate.buffer, nullptr);
+        std::string id = WindowByName("VELK: Starting up");
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(Geometry(id), "640x480");
+        I_PresentFrame(); // the buffer swap
 
-    // A resize outside a mode change puts the window back, still OpenGL.
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_VIDEORESIZE;
-    e.resize.w = 700;
-    e.resize.h = 500;
-    SDL_PushEvent(&e);
-    I_PumpSdlEvents();
-    ASSERT_NE(screen_surface, nullptr);
-    EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
-    EXPECT_EQ(screen_surface->w, 640);
-    EXPECT_EQ(Geometry(id), "640x480");
+        // A resize outside a mode change puts the window back, still OpenGL.
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_VIDEORESIZE;
+        e.resize.w = 700;
+        e.resize.h = 500;
+        SDL_PushEvent(&e);
+        I_PumpSdlEvents();
+        ASSERT_NE(screen_surface, nullptr);
+        EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
+        EXPECT_EQ(screen_surface->w, 640);
+        EXPECT_EQ(Geometry(id), "640x480");
     });
 }
 
