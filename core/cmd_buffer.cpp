@@ -447,6 +447,28 @@ void CMD_Setup()
     CMD_Register("toggle", Command_Toggle);
 }
 
+void CMD_UnregisterAll()
+{
+    while (cmdrec_t *c = cmd_list) {
+        cmd_list = c->next;
+        Z_ReleaseBlock(c);
+    }
+    while (aliasrec_t *a = alias_list) {
+        alias_list = a->next;
+        Z_ReleaseBlock(a->name);
+        Z_ReleaseBlock(a->text);
+        Z_ReleaseBlock(a);
+    }
+    FreeWords();
+    Z_ReleaseBlock(cmd_queue.data);
+    Z_ReleaseBlock(cmd_queue_trust);
+    cmd_queue = textbuf_t{};
+    cmd_queue_trust = nullptr;
+    cmd_wait = 0;
+    cmd_depth = 0;
+    cmd_line_trusted = true;
+}
+
 void CMD_Register(const char *name, cmdhandler_t handler, uint32_t flags)
 {
     if (cvar_t *v = CVAR_Lookup(name))

@@ -53,6 +53,9 @@ constexpr int CMD_MAXDEPTH = 16;
 
 // Allocates the buffer and registers the built-in commands.
 void CMD_Setup();
+// Frees every command, alias and queued line; CMD_Setup starts over from
+// there (tests use it to begin each case with only the built-in commands).
+void CMD_UnregisterAll();
 // Registers a console command; fatal when the name is taken.
 void CMD_Register(const char *name, cmdhandler_t handler, uint32_t flags = 0);
 // Appends text to the buffer, run at the next CMD_RunQueue.

@@ -147,6 +147,17 @@ void CVAR_Register(cvar_t *var)
     var->flags &= ~uint32_t(CVF_CHANGED);
 }
 
+void CVAR_UnregisterAll()
+{
+    while (cvar_t *v = cvar_list) {
+        cvar_list = v->next;
+        Z_ReleaseBlock(v->owned_text);
+        v->owned_text = nullptr;
+        v->text = nullptr;
+        v->next = nullptr;
+    }
+}
+
 cvar_t *CVAR_Lookup(const char *name)
 {
     for (cvar_t *v = cvar_list; v; v = v->next)

@@ -57,6 +57,9 @@ extern int64_t (*cvar_scale_step)(const cvar_t *var, int64_t step); // a match's
 extern void (*cvar_queue_text_cmd)(int id, const uint8_t *parameters, int count);
 
 void CVAR_Register(cvar_t *var);
+// Unlinks every variable and frees its text, leaving each as before its
+// registration (tests use it so each case registers its own).
+void CVAR_UnregisterAll();
 cvar_t *CVAR_Lookup(const char *name);
 void CVAR_Set(cvar_t *var, const char *text);
 void CVAR_SetInt(cvar_t *var, int32_t n);

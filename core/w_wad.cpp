@@ -327,6 +327,9 @@ int W_OpenArchive(const char *name)
         CON_Output("Can't read %s to compute its MD5 digest\n", path);
     archive->lump_cache =
         static_cast<void **>(Z_AllocBlock(count * sizeof(void *), ZT_STATIC, nullptr, 0));
+    // Zone blocks come back with what their last user left in them.
+    for (uint32_t i = 0; i < count; i++)
+        archive->lump_cache[i] = nullptr;
     archive->patch_cache = nullptr;
     if (wad_open_pictures)
         wad_open_pictures(archive, wad_file_count);

@@ -587,9 +587,7 @@ void I_StartupGraphics()
         return;
     }
     // A restart after a shutdown keeps the commands and variables it has.
-    static bool registered;
-    if (!registered) {
-        registered = true;
+    if (!CMD_IsCommand("vid_nummodes")) {
         CMD_Register("vid_nummodes", Cmd_VidNumModes);
         CMD_Register("vid_info", Cmd_VidInfo);
         CMD_Register("vid_modelist", Cmd_VidModeList);

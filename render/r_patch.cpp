@@ -16,8 +16,11 @@ void R_OpenPictureRecords(archive_t *archive, int index)
     uint32_t count = archive->lump_count;
     Z_AllocBlock(count * sizeof(hwrpatch_t), ZT_GLPATCH,
                  reinterpret_cast<void **>(&archive->patch_cache), 0);
-    for (uint32_t i = 0; i < count; i++)
+    // Zone blocks come back with what their last user left in them.
+    for (uint32_t i = 0; i < count; i++) {
+        archive->patch_cache[i] = hwrpatch_t{};
         archive->patch_cache[i].lump = int32_t((uint32_t(index) << 16) | i);
+    }
 }
 
 // A picture lump whose columns or posts leave the lump would send the drawers

@@ -35,19 +35,18 @@ void FlaggedCommand()
 void SetupTestCommands()
 {
     T_SetupConsole();
-    static bool done;
-    if (done)
+    static int mark;
+    if (!T_OncePerTest(mark))
         return;
-    done = true;
     CMD_Register("t_words", RecordWords);
     CMD_Register("t_flagged", FlaggedCommand, CMDF_TRUSTED);
 }
 
 std::string RunQueued()
 {
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunQueue();
-    return capture.Text();
+    return capture.Log();
 }
 
 } // namespace
@@ -151,15 +150,15 @@ TEST(CommandBuffer, LongAliasTextIsCut)
 TEST(CommandBuffer, FullBufferDropsText)
 {
     T_SetupConsole();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     // The text must leave the 8192-byte buffer below full.
     CMD_QueueText(std::string(8192, ';').c_str());
-    EXPECT_EQ(capture.Text(), "Command buffer full!\n");
+    EXPECT_EQ(capture.Log(), "Command buffer full!\n");
     CMD_QueueText(std::string(4000, ';').c_str());
     CMD_QueueText(std::string(4191, ';').c_str());
-    EXPECT_EQ(capture.Text(), "Command buffer full!\n");
+    EXPECT_EQ(capture.Log(), "Command buffer full!\n");
     CMD_QueueText(";");
-    EXPECT_EQ(capture.Text(), "Command buffer full!\nCommand buffer full!\n");
+    EXPECT_EQ(capture.Log(), "Command buffer full!\nCommand buffer full!\n");
     CMD_RunQueue();
 }
 
@@ -178,13 +177,13 @@ TEST(CommandBuffer, UntrustedTextCannotRunFlaggedCommands)
 {
     SetupTestCommands();
     flagged_runs = 0;
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_QueueUntrustedText("echo fine;t_flagged;exec x.cfg;alias evil t_flagged\n");
     CMD_RunQueue();
-    EXPECT_EQ(capture.Text(), "fine \n"
-                              "t_flagged is not allowed from data-supplied text\n"
-                              "exec is not allowed from data-supplied text\n"
-                              "alias is not allowed from data-supplied text\n");
+    EXPECT_EQ(capture.Log(), "fine \n"
+                             "t_flagged is not allowed from data-supplied text\n"
+                             "exec is not allowed from data-supplied text\n"
+                             "alias is not allowed from data-supplied text\n");
     EXPECT_EQ(flagged_runs, 0);
     CMD_QueueText("t_flagged\n");
     CMD_RunQueue();
@@ -301,9 +300,9 @@ TEST(TextBuffer, OverflowEmptiesAnOverflowingBufferFirst)
     buf.allow_overflow = true;
     uint8_t *first = CMD_TextBufferReserve(&buf, 200);
     EXPECT_EQ(first, buf.data);
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     uint8_t *second = CMD_TextBufferReserve(&buf, 100);
-    EXPECT_EQ(capture.Text(), "VS buffer overflow");
+    EXPECT_EQ(capture.Log(), "VS buffer overflow");
     EXPECT_TRUE(buf.overflowed);
     EXPECT_EQ(second, buf.data);
     EXPECT_EQ(buf.size, 100u);
@@ -330,12 +329,12 @@ TEST(CommandBuffer, UntrustedSaveconfigIsRefusedAndWritesNothing)
     config_loaded = true;
     std::string path = T_ScratchFolder() + "/stolen.cfg";
     {
-        T_OutputCapture capture;
+        T_Capture capture(T_DEBUGLOG);
         CMD_QueueUntrustedText(("saveconfig " + path + "\n").c_str());
         CMD_RunQueue();
         CMD_RunNowUntrusted(("changeconfig " + path).c_str());
-        EXPECT_EQ(capture.Text(), "saveconfig is not allowed from data-supplied text\n"
-                                  "changeconfig is not allowed from data-supplied text\n");
+        EXPECT_EQ(capture.Log(), "saveconfig is not allowed from data-supplied text\n"
+                                 "changeconfig is not allowed from data-supplied text\n");
     }
     EXPECT_EQ(T_ReadFile(path), "");
     // The same line typed by the user writes the file.
@@ -377,11 +376,12 @@ TEST(CommandBuffer, ScriptFileThatDataNamesRunsAsUntrustedText)
         std::fprintf(f, "echo from the level\nsaveconfig %s", stolen.c_str());
         std::fclose(f);
     }
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     EXPECT_TRUE(CMD_QueueUntrustedFile(script.c_str()));
     CMD_RunQueue();
-    EXPECT_EQ(capture.Text(), "executing " + script +
-                                  "\nfrom the level \nsaveconfig is not allowed from data-supplied text\n");
+    EXPECT_EQ(capture.Log(),
+              "executing " + script +
+                  "\nfrom the level \nsaveconfig is not allowed from data-supplied text\n");
     EXPECT_EQ(T_ReadFile(stolen), "");
     EXPECT_FALSE(CMD_QueueUntrustedFile((T_ScratchFolder() + "/missing.cfg").c_str()));
 }

@@ -17,6 +17,7 @@
 #include "render/con_draw.h"
 #include "render/v_video.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 
@@ -161,27 +162,27 @@ TEST(Console, CarriageReturnRewritesTheCurrentLine)
 TEST(Console, StandardErrorGetsTextWithoutControlBytes)
 {
     T_SetupConsole();
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     CON_EchoStderr("\x02"
                    "a\tb\x01\x1b"
                    "c\r\n\x83"
                    "d\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "abc\n\x83"
-                                                      "d\n");
+    EXPECT_EQ(T_StopCapture(), "abc\n\x83"
+                               "d\n");
     std::string big(300, 'x');
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     CON_EchoStderr(big.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), big);
+    EXPECT_EQ(T_StopCapture(), big);
 }
 
 TEST(Console, OutputReachesLogRingAndStandardError)
 {
     T_SetupConsole();
-    T_OutputCapture capture;
-    testing::internal::CaptureStderr();
+    T_Capture capture(T_DEBUGLOG);
+    T_StartCapture(T_STDERR);
     CON_Output("%s=%d\n", "\x03value", 5);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "value=5\n");
-    EXPECT_EQ(capture.Text(), "\x03value=5\n");
+    EXPECT_EQ(T_StopCapture(), "value=5\n");
+    EXPECT_EQ(capture.Log(), "\x03value=5\n");
     EXPECT_EQ(RingLine(1), "\x80value=5");
 }
 
@@ -205,11 +206,11 @@ TEST(Console, TypedCapitalsAreStoredLowerCaseAndEnterQueuesTheLine)
     Key(1, 182);
     Type("CHO Hi");
     EXPECT_EQ(Input(), ">echo hi");
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     int before = con_input_index;
     EXPECT_TRUE(Key(0, 13));
     CMD_RunQueue();
-    EXPECT_EQ(capture.Text(), ">echo hi\nhi \n");
+    EXPECT_EQ(capture.Log(), ">echo hi\nhi \n");
     EXPECT_EQ(con_input_index, (before + 1) % 32);
     EXPECT_EQ(Input(), ">");
     EXPECT_EQ(con_cursor, 1);
@@ -246,7 +247,7 @@ TEST(Console, HistoryBrowsesEarlierLines)
 {
     OpenConsole();
     ClearInput();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     Type("echo one");
     Key(0, 13);
     Type("echo two");
@@ -298,10 +299,10 @@ TEST(Console, BoundKeysRunOnlyWhileClosedAndConsoleKeyToggles)
     std::string table = T_Run("bind");
     EXPECT_EQ(table.rfind("bind <keyname> [<command>]\n\2bind table :\n", 0), 0u) << table;
     EXPECT_NE(table.find(" : \"echo bound;echo twice\"\n"), std::string::npos) << table;
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     EXPECT_TRUE(Key(0, 'q'));
     CMD_RunQueue();
-    EXPECT_EQ(capture.Text(), "bound \ntwice \n");
+    EXPECT_EQ(capture.Log(), "bound \ntwice \n");
     EXPECT_FALSE(Key(0, 'w'));
     game_controls[GC_CONSOLE][0] = 96;
     EXPECT_TRUE(Key(0, 96));
@@ -326,9 +327,9 @@ TEST(Console, BindRefusesKeyCodesOutOfRangeAndUntrustedText)
     EXPECT_NE(key_bindings[483], nullptr);
     T_Run("bind KEY483");
     EXPECT_EQ(key_bindings[483], nullptr);
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunNowUntrusted("bind z quit");
-    EXPECT_EQ(capture.Text(), "bind is not allowed from data-supplied text\n");
+    EXPECT_EQ(capture.Log(), "bind is not allowed from data-supplied text\n");
     EXPECT_EQ(key_bindings['z'], nullptr);
 }
 
@@ -357,9 +358,10 @@ TEST(Console, ConsoleVariablesOfTheConsole)
 TEST(Console, WaitEnterDoesNotBlockWithoutADisplay)
 {
     T_SetupConsole();
-    T_OutputCapture capture;
+    graphics_started = false;
+    T_Capture capture(T_DEBUGLOG);
     CON_WaitEnter("Something happened\n");
-    EXPECT_EQ(capture.Text(), "\2Something happened\nPress ENTER to continue\n");
+    EXPECT_EQ(capture.Log(), "\2Something happened\nPress ENTER to continue\n");
 }
 
 TEST(Console, TickOpensToTheSetHeightAndSlides)
@@ -477,10 +479,10 @@ TEST(Console, DebugFileSwitchOpensTheNumberedLog)
         ASSERT_EQ(debug_log, nullptr);
         arg_count = int(c.args.size());
         arg_values = const_cast<char **>(c.args.data());
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         CON_OpenDebugLog();
         CON_Output("into the log\n");
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = T_StopCapture();
         ASSERT_NE(debug_log, nullptr);
         std::fclose(debug_log);
         debug_log = nullptr;

@@ -190,6 +190,7 @@ TEST(ConsoleDraw, PictureBackgroundInsteadOfTheTint)
     WW_AddLump(wad, "CONSBACK", back);
     std::string path = T_ScratchFolder() + "/consback.wad";
     ASSERT_TRUE(WW_WriteFile(wad, path));
+    T_CloseArchives();
     ASSERT_GE(W_OpenArchive(path.c_str()), 0);
     // The console loads its picture at set-up, before this archive was open.
     con_backpic = W_LoadPatchByName("CONSBACK", ZT_STATIC);

@@ -1,8 +1,6 @@
-// Shared set-up of the command system and console for the core tests, and a
-// capture of everything CON_Output prints.
+// Shared set-up of the command system and console for the core tests.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "core/cmd_buffer.h"
@@ -10,43 +8,20 @@
 #include "core/con_console.h"
 #include "platform/i_video.h"
 #include "render/v_video.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 
-// Sets the command buffer and the console up once per test process.
+// Sets the command buffer and the console up afresh, once per test.
 inline void T_SetupConsole()
 {
-    static bool done;
-    if (done)
+    static int mark;
+    if (!T_OncePerTest(mark))
         return;
-    done = true;
-    CMD_Setup();
+    T_ResetCommands();
     CON_Setup();
     con_startup_refresh = false;
 }
 
-// Collects what CON_Output prints while it lives, through the debug log.
-struct T_OutputCapture {
-    FILE *file;
-    FILE *previous;
-    T_OutputCapture() : file(std::tmpfile()), previous(debug_log) { debug_log = file; }
-    ~T_OutputCapture()
-    {
-        debug_log = previous;
-        std::fclose(file);
-    }
-    std::string Text()
-    {
-        std::fflush(file);
-        long n = std::ftell(file);
-        std::string s(size_t(n), '\0');
-        std::rewind(file);
-        size_t got = std::fread(s.data(), 1, s.size(), file);
-        s.resize(got);
-        std::fseek(file, 0, SEEK_END);
-        return s;
-    }
-};
-
-// Runs the text at once and returns what it printed.
 // The console set up over a 320x200 software screen drawn into buffer.
 inline void T_SetupConsoleOnScreen(uint8_t *buffer)
 {
@@ -60,10 +35,11 @@ inline void T_SetupConsoleOnScreen(uint8_t *buffer)
     screen_buffers[0] = buffer;
 }
 
+// Runs the text at once and returns what it printed.
 inline std::string T_Run(const std::string &text)
 {
     T_SetupConsole();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunNow(text.c_str());
-    return capture.Text();
+    return capture.Log();
 }

@@ -50,10 +50,9 @@ cvar_t t_hidden = MakeVar("t_hidden", "1", CVF_UNLINKED | CVF_AUTOSAVE, nullptr)
 void RegisterAll()
 {
     T_SetupConsole();
-    static bool done;
-    if (done)
+    static int mark;
+    if (!T_OncePerTest(mark))
         return;
-    done = true;
     callback_runs = 0;
     for (cvar_t *v : {&t_range, &t_wrap, &t_onoff, &t_noyes, &t_colour, &t_free, &t_float,
                       &t_action, &t_quiet, &t_net, &t_net2, &t_announce, &t_hidden})
@@ -62,9 +61,9 @@ void RegisterAll()
 
 std::string Captured(void (*fn)())
 {
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     fn();
-    return capture.Text();
+    return capture.Log();
 }
 
 std::string ConfigLines()
@@ -113,13 +112,13 @@ TEST(ConsoleVariables, BooleanTablesAcceptTheirWords)
         // Start from the other value so that every accepted text is a change.
         CVAR_ApplyValue(c.var, c.want == 1 ? "0" : "1");
         int before = c.var->value;
-        T_OutputCapture capture;
+        T_Capture capture(T_DEBUGLOG);
         CVAR_Set(c.var, c.text);
         if (c.want < 0) {
             EXPECT_EQ(c.var->value, before) << c.text;
-            EXPECT_EQ(capture.Text(), std::string("\"") + c.text +
-                                          "\" is not a possible value for \"" + c.var->name +
-                                          "\"\n");
+            EXPECT_EQ(capture.Log(), std::string("\"") + c.text +
+                                         "\" is not a possible value for \"" + c.var->name +
+                                         "\"\n");
         } else {
             EXPECT_EQ(c.var->value, c.want) << c.var->name << " " << c.text;
             EXPECT_STREQ(c.var->text, c.var->possible[c.want].name);
@@ -244,9 +243,9 @@ TEST(ConsoleVariables, IllegalSenderIsRefusedAndItsRecordConsumed)
     const uint8_t *cursor = rec;
     std::string out;
     {
-        T_OutputCapture capture;
+        T_Capture capture(T_DEBUGLOG);
         CVAR_ReceiveNetVar(&cursor, rec + sizeof rec, 3);
-        out = capture.Text();
+        out = capture.Log();
     }
     EXPECT_EQ(out, "Illegal netvar command received from Z\n");
     EXPECT_EQ(cursor, rec + 4);

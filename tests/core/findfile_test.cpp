@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <linux/capability.h>
 #include <string>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -117,15 +119,37 @@ TEST(FindFile, OverlongPathsAndMissingFoldersAreSkipped)
     EXPECT_EQ(Search("near.wad", root + "/absent", nullptr, true, 20).result, 0);
 }
 
+// Drops the capabilities that let the superuser read past file modes, so
+// that a file without read permission is unreadable to this process too.
+bool DropReadOverride()
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+        data[cap / 32].permitted &= ~(1u << (cap % 32));
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
 TEST(FindFile, UnreadableCandidateIsNoMatch)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
     std::string root = T_MakeFolder("locked");
     WriteText(root + "/locked.wad", "data");
     auto digest = DigestOf(root + "/locked.wad");
+    ASSERT_EQ(Search("locked.wad", root, digest.data(), true, 5).result, 1);
     fs::permissions(root + "/locked.wad", fs::perms::none);
-    EXPECT_EQ(Search("locked.wad", root, digest.data(), true, 5).result, 0);
+    // In a child process that, superuser or not, cannot read the file; the
+    // exit status is the search's result.
+    EXPECT_EXIT(
+        {
+            if (!DropReadOverride())
+                _exit(100);
+            _exit(Search("locked.wad", root, digest.data(), true, 5).result);
+        },
+        testing::ExitedWithCode(0), "");
     fs::permissions(root + "/locked.wad", fs::perms::owner_all);
 }
 

@@ -1,6 +1,7 @@
 #include "core/m_argv.h"
 #include "core/m_flags.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -138,9 +139,9 @@ TEST_F(Argv, ResponseFileReplacesTheTable)
     for (auto &c : cases) {
         WriteFile("resp.txt", c.text);
         SetArgs(c.args);
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         M_ExpandResponseFile();
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = T_StopCapture();
         EXPECT_EQ(Args(), c.want) << c.text;
         EXPECT_EQ(arg_values[arg_count], nullptr);
         EXPECT_NE(err.find("Found response file resp.txt\n"), std::string::npos);
@@ -173,9 +174,9 @@ TEST_F(Argv, ResponseTableGrowsPastItsFirstSize)
     }
     WriteFile("many.txt", text);
     SetArgs(args);
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     M_ExpandResponseFile();
-    testing::internal::GetCapturedStderr();
+    T_StopCapture();
     EXPECT_EQ(Args(), want);
 }
 
@@ -183,9 +184,9 @@ TEST_F(Argv, ListingMasksThePassword)
 {
     WriteFile("pw.txt", "-server -password hunter2 -port 5029");
     SetArgs({"velk", "@pw.txt"});
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     M_ExpandResponseFile();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_EQ(err.find("hunter2"), std::string::npos) << err;
     EXPECT_NE(err.find("-password\n********\n-port\n5029\n"), std::string::npos) << err;
     // the table itself still holds the value for the switch's reader
@@ -221,8 +222,8 @@ TEST_F(Argv, PlusLinesRunThroughTheCommandBuffer)
 {
     T_SetupConsole();
     SetArgs({"velk", "-skill", "3", "+echo", "two words", "+echo", "alone"});
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     M_QueuePlusArguments();
     CMD_RunQueue();
-    EXPECT_EQ(capture.Text(), "two words \nalone \n");
+    EXPECT_EQ(capture.Log(), "two words \nalone \n");
 }

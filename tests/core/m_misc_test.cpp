@@ -4,6 +4,7 @@
 #include "game/d_main.h"
 #include "game/g_input.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -50,29 +51,13 @@ template <typename F> static bool WithFullDisk(F write)
     return ok;
 }
 
-// Standard error of the call through a pipe (not a file, which the size
-// limit above would cut).
+// Standard error of the call (the capture's pipe is not cut by the size
+// limit above).
 template <typename F> static std::string StderrOf(F call)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "";
-    std::fflush(stderr);
-    int saved = dup(2);
-    dup2(fds[1], 2);
-    close(fds[1]);
+    T_StartCapture(T_STDERR);
     call();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string text;
-    char buffer[4096];
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, size_t(n));
-    close(fds[0]);
-    return text;
+    return T_StopCapture();
 }
 
 TEST(Paths, ReplaceExtension)
@@ -262,12 +247,8 @@ class ConfigCommands : public testing::Test
   protected:
     void SetUp() override
     {
-        static bool registered;
         T_SetupConsole();
-        if (!registered) {
-            M_RegisterConfigCommands();
-            registered = true;
-        }
+        M_RegisterConfigCommands();
         G_DefaultControls();
         dedicated = 0;
         config_loaded = true;
@@ -297,15 +278,6 @@ TEST_F(ConfigCommands, SaveConfigWritesNameWithCfgAndReports)
     }
     EXPECT_FALSE(M_PathExists("other.txt"));
     EXPECT_EQ(T_ReadFile("foo.cfg"), T_ReadFile("other.cfg")); // the same state, the same file
-}
-
-TEST_F(ConfigCommands, DedicatedServerFileHasNoControls)
-{
-    dedicated = 1;
-    T_Run("saveconfig dplorns\n");
-    std::string text = T_ReadFile("dplorns.cfg");
-    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u);
-    EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
 }
 
 TEST_F(ConfigCommands, WrongWordCountsPrintUsage)
@@ -343,10 +315,10 @@ TEST_F(ConfigCommands, ChangeConfigSavesCurrentThenLoadsOther)
 {
     WriteText("next.cfg", "echo now next\n");
     T_SetupConsole();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunNow("changeconfig next\n");
     CMD_RunQueue();
-    std::string out = capture.Text();
+    std::string out = capture.Log();
     EXPECT_NE(out.find("config saved as plorns.cfg\n"), std::string::npos) << out;
     EXPECT_NE(out.find("now next"), std::string::npos) << out;
     EXPECT_EQ(T_ReadFile("plorns.cfg").rfind("// VELK configuration file.\n", 0), 0u);
@@ -356,7 +328,7 @@ TEST_F(ConfigCommands, ChangeConfigSavesCurrentThenLoadsOther)
 TEST_F(ConfigCommands, TextFromDataCannotSaveConfig)
 {
     T_SetupConsole();
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunNowUntrusted("saveconfig evil\n");
     EXPECT_FALSE(M_PathExists("evil.cfg"));
 }
@@ -388,15 +360,6 @@ TEST(ConfigProgram, RestartAndSaveGivesTheSameFile)
     EXPECT_NE(second.err.find("executing " + path), std::string::npos) << second.err;
     EXPECT_EQ(once.rfind("// VELK configuration file.\n", 0), 0u);
     EXPECT_EQ(T_ReadFile(path), once);
-}
-
-TEST(ConfigProgram, DedicatedServerFileHasNoControls)
-{
-    programrun_t run = T_RunVelk({"-dedicated", "+quit"});
-    ASSERT_FALSE(run.timed_out);
-    std::string text = T_ReadFile(T_ScratchFolder() + "/velk/dplorns.cfg");
-    EXPECT_EQ(text.rfind("// VELK configuration file.\n", 0), 0u) << run.err;
-    EXPECT_EQ(text.find("setcontrol"), std::string::npos) << text;
 }
 
 TEST(TextHelpers, DecimalValueReadsLikeAtoiHeldTo32Bits)

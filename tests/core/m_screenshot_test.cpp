@@ -5,6 +5,7 @@
 #include "game/d_main.h"
 #include "platform/i_video.h"
 #include "render/v_video.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 
@@ -145,9 +146,9 @@ TEST(Screenshot, SavePngCarriesTheFixedTexts)
 TEST(Screenshot, UnopenableFileIsReported)
 {
     uint8_t pixels[1] = {};
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     EXPECT_FALSE(M_SavePNG("no/such/folder/x.png", pixels, 1, 1, nullptr));
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("M_SavePNG: Error on opening no/such/folder/x.png for write\n"),
               std::string::npos);
 }
@@ -220,9 +221,8 @@ class ScreenshotCommand : public testing::Test
         ASSERT_TRUE(WW_WriteFile(wad, "pal.wad"));
         char name[] = "pal.wad";
         char *names[] = {name, nullptr};
-        if (W_FindLumpByName("PLAYPAL") < 0) {
-            ASSERT_TRUE(W_InitMultipleFiles(names));
-        }
+        // Its own palette, whatever archives earlier tests left open.
+        ASSERT_TRUE(W_InitMultipleFiles(names));
         for (int i = 0; i < 40; i++)
             screen[i] = uint8_t(i * 3);
         screen_buffers[0] = screen;
@@ -245,10 +245,10 @@ class ScreenshotCommand : public testing::Test
 
 TEST_F(ScreenshotCommand, WritesIndexedPngOfTheScreen)
 {
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     M_CmdScreenshot();
     M_CmdScreenshot();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("screen shot velk0000.png saved in " + folder + "\n"), std::string::npos)
         << err;
     EXPECT_NE(err.find("screen shot velk0001.png saved in " + folder + "\n"), std::string::npos)
@@ -275,9 +275,9 @@ TEST_F(ScreenshotCommand, NoPaletteIndicesNoPicture)
 {
     vidstate.bpp = 2;
     vidstate.rowbytes = 16;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     M_CmdScreenshot();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("Couldn't create screen shot velk0000.png in " + folder + "\n"),
               std::string::npos);
     EXPECT_FALSE(M_PathExists((folder + "/velk0000.png").c_str()));

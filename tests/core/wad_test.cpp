@@ -6,6 +6,8 @@
 #include "platform/i_video.h"
 #include "render/opengl/hwr_texture.h"
 #include "render/r_patch.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 
@@ -31,11 +33,9 @@ std::vector<uint8_t> Bytes(std::string_view text)
 // Output of the console while fn runs.
 std::string Printed(const std::function<void()> &fn)
 {
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    T_StartCapture(T_STDOUT | T_STDERR);
     fn();
-    std::string out = testing::internal::GetCapturedStdout();
-    return out + testing::internal::GetCapturedStderr();
+    return T_StopCapture();
 }
 
 std::string WriteArchive(const std::string &file, const wadwriter_t &wad)
@@ -62,7 +62,7 @@ std::string LumpText(int lump)
 class Wad : public testing::Test
 {
   protected:
-    void SetUp() override { wad_file_count = 0; }
+    void SetUp() override { T_CloseArchives(); }
 };
 
 TEST_F(Wad, LookupTableOverTwoArchives)

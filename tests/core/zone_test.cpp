@@ -3,6 +3,7 @@
 #include "core/m_argv.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +54,9 @@ class Zone : public testing::Test
         zone_heap = nullptr;
         cmdrec_t *commands = cmd_list;
         cmd_list = nullptr;
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
+        T_StartCapture(T_STDOUT | T_STDERR);
         Z_Init();
-        std::string out = testing::internal::GetCapturedStdout();
-        out += testing::internal::GetCapturedStderr();
+        std::string out = T_StopCapture();
         cmd_list = commands;
         own_zone = true;
         return out;
@@ -282,11 +281,9 @@ TEST_F(Zone, MemfreeReportsTheStatisticsInKilobytes)
     Z_AllocBlock(100 << 10, ZT_CACHE, &c, 0);
     Z_AllocBlock(200 << 10, ZT_STATIC, nullptr, 0);
     render_system = 1;
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    T_StartCapture(T_STDOUT | T_STDERR);
     Z_CmdMemfree();
-    std::string out = testing::internal::GetCapturedStdout();
-    out += testing::internal::GetCapturedStderr();
+    std::string out = T_StopCapture();
     auto kb = [](size_t bytes) {
         char text[16];
         std::snprintf(text, sizeof text, "%7d KB\n", int(bytes >> 10));

@@ -2,6 +2,7 @@
 // is pressed, "echo hello" typed and Return pressed; the game's own
 // screenshot and a screenshot of the window must both show the typed line
 // and "hello" in the console font.
+#include "tests/support/poll.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -181,35 +182,44 @@ TEST(ConsoleWindow, TypedEchoShowsInTheWindowAndTheScreenshot)
     ASSERT_TRUE(game.Start(server));
 
     std::string id;
-    for (int tries = 0; tries < 200 && id.empty(); tries++) {
-        usleep(100000);
+    ASSERT_TRUE(T_PollUntil([&] {
         std::string out =
             X_Run(server, "xdotool search --name '^VELK OS4 Mod PLORNS  Plorns v1.46.4 OS4$'");
         id = out.substr(0, out.find('\n'));
-    }
-    ASSERT_FALSE(id.empty()) << T_ReadFile(game.log);
-    usleep(1500000);
+        return !id.empty();
+    })) << T_ReadFile(game.log);
+    // The main loop's first line: from here on keys reach the console.
+    ASSERT_TRUE(T_PollUntil([&] {
+        return T_ReadFile(game.log).find("I_StartupKeyboard...\n") != std::string::npos;
+    })) << T_ReadFile(game.log);
 
+    const std::map<int, glyph_t> font = ReadFont();
+    ASSERT_FALSE(font.empty());
+    xshot_t window;
+    auto shows = [&](const std::string &text) {
+        if (!X_Screenshot(server, id, window))
+            return false;
+        return CountText(MaskOf(window.width, window.height, window.rgb), font, text) > 0;
+    };
     auto keys = [&](const std::string &what) {
         int status = -1;
         X_Run(server, "xdotool windowfocus --sync " + id + " " + what, &status);
         EXPECT_EQ(status, 0) << what;
-        usleep(300000);
     };
-    // The console covers the screen after start-up: its key closes it and
-    // opens it again.
+    // The console covers the screen after start-up, its last line on show:
+    // its key closes it and opens it again.
+    ASSERT_TRUE(T_PollUntil([&] { return shows("KEYBOARD"); })) << T_ReadFile(game.log);
     keys("key grave");
-    usleep(700000);
+    ASSERT_TRUE(T_PollUntil([&] { return !shows("KEYBOARD"); })) << T_ReadFile(game.log);
     keys("key grave");
-    usleep(1000000);
+    ASSERT_TRUE(T_PollUntil([&] { return shows("KEYBOARD"); })) << T_ReadFile(game.log);
     keys("type --delay 60 'echo hello'");
     keys("key Return");
     keys("type --delay 60 'screenshot'");
     keys("key Return");
 
     std::string shot_path;
-    for (int tries = 0; tries < 50 && shot_path.empty(); tries++) {
-        usleep(100000);
+    ASSERT_TRUE(T_PollUntil([&] {
         std::string log = T_ReadFile(game.log);
         size_t at = log.find("screen shot ");
         size_t saved = log.find(" saved in ", at);
@@ -217,14 +227,11 @@ TEST(ConsoleWindow, TypedEchoShowsInTheWindowAndTheScreenshot)
         if (at != std::string::npos && saved != std::string::npos && end != std::string::npos)
             shot_path = log.substr(saved + 10, end - saved - 10) + "/" +
                         log.substr(at + 12, saved - at - 12);
-    }
-    ASSERT_FALSE(shot_path.empty()) << T_ReadFile(game.log);
+        return !shot_path.empty();
+    })) << T_ReadFile(game.log);
 
-    xshot_t window;
-    ASSERT_TRUE(X_Screenshot(server, id, window));
-
-    const std::map<int, glyph_t> font = ReadFont();
-    ASSERT_FALSE(font.empty());
+    // The window shows the lines once the console has drawn them.
+    T_PollUntil([&] { return shows("ECHO HELLO"); });
     mask_t wm = MaskOf(window.width, window.height, window.rgb);
     // The typed line and the echo's own line.
     EXPECT_GE(CountText(wm, font, "ECHO HELLO"), 1);

@@ -3,16 +3,15 @@
 // presented frame.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/poll.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -85,15 +84,16 @@ void StopVelk(velkrun_t &run)
 // Waits until the output holds the text (or the program ends); true when seen.
 bool WaitForOutput(const velkrun_t &run, const std::string &text, int seconds = 20)
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if ((T_ReadFile(run.err_path) + T_ReadFile(run.out_path)).find(text) != std::string::npos)
-            return true;
-        if (waitpid(run.pid, nullptr, WNOHANG) == run.pid)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    bool seen = false, ended = false;
+    T_PollUntil(
+        [&] {
+            seen = (T_ReadFile(run.err_path) + T_ReadFile(run.out_path)).find(text) !=
+                   std::string::npos;
+            ended = !seen && waitpid(run.pid, nullptr, WNOHANG) == run.pid;
+            return seen || ended;
+        },
+        seconds);
+    return seen;
 }
 
 const char *const GAME_CAPTION = "VELK OS4 Mod PLORNS  Plorns v1.46.4 OS4";
@@ -101,14 +101,14 @@ const char *const GAME_CAPTION = "VELK OS4 Mod PLORNS  Plorns v1.46.4 OS4";
 // Window id of the window with exactly this caption; waits for it to appear.
 std::string WaitForWindow(const xserver_t &x, const std::string &name, int seconds = 20)
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        std::string out = X_Run(x, "xdotool search --name '^" + name + "$' 2>/dev/null");
-        if (!out.empty())
-            return out.substr(0, out.find('\n'));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
+    std::string out;
+    T_PollUntil(
+        [&] {
+            out = X_Run(x, "xdotool search --name '^" + name + "$' 2>/dev/null");
+            return !out.empty();
+        },
+        seconds);
+    return out.substr(0, out.find('\n'));
 }
 
 std::string Geometry(const xserver_t &x, const std::string &id)
@@ -120,13 +120,7 @@ std::string Geometry(const xserver_t &x, const std::string &id)
 
 bool WaitForGeometry(const xserver_t &x, const std::string &id, const std::string &want, int seconds = 20)
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (Geometry(x, id) == want)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return T_PollUntil([&] { return Geometry(x, id) == want; }, seconds);
 }
 
 class Display : public ::testing::Test {
@@ -218,15 +212,14 @@ TEST_F(Display, ScreenshotShowsThePresentedFrameColour)
     ASSERT_FALSE(id.empty()) << T_ReadFile(run.err_path);
     ASSERT_TRUE(WaitForGeometry(x, id, "640x480"));
     xshot_t shot;
-    bool same = false;
-    for (int tries = 0; tries < 50 && !same; tries++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    bool same = T_PollUntil([&] {
         if (!X_Screenshot(x, id, shot) || shot.rgb.empty())
-            continue;
-        same = true;
+            return false;
         for (uint32_t p : shot.rgb)
-            same = same && p == pal[100];
-    }
+            if (p != pal[100])
+                return false;
+        return true;
+    });
     EXPECT_TRUE(same) << std::hex << "wanted " << pal[100] << " saw " << (shot.rgb.empty() ? 0 : shot.rgb[0]);
 }
 #endif
@@ -248,10 +241,14 @@ TEST_F(Display, KeyPressReachesAConsoleBinding)
     ASSERT_TRUE(WaitForOutput(run, "Entering main game loop"));
     int status = -1;
     // The console covers the screen after start-up until something closes
-    // it: its own key does, then the bound key reaches the binding.
-    X_Run(x, "xdotool windowfocus --sync " + id + " key grave sleep 0.3 keydown q keyup q", &status);
+    // it: its own key does, then the bound key reaches the binding once the
+    // console has gone (a press before that is typed into the console).
+    X_Run(x, "xdotool windowfocus --sync " + id + " key grave", &status);
     ASSERT_EQ(status, 0);
-    EXPECT_TRUE(WaitForOutput(run, "key q went down", 10)) << T_ReadFile(run.err_path);
+    EXPECT_TRUE(T_PollUntil([&] {
+        X_Run(x, "xdotool key q");
+        return WaitForOutput(run, "key q went down", 0);
+    })) << T_ReadFile(run.err_path);
 }
 
 

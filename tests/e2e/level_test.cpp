@@ -28,8 +28,6 @@ TEST(Level, DedicatedServerWarpsToTheBaseMapsAndLoadsThem)
         // runs the world on the loaded level before the quit.
         programrun_t run = T_RunVelk({"-dedicated", "-warp", map, "+wait", "35", "+quit"});
         std::string all = run.out + run.err;
-        if (all.find("W_Init") == std::string::npos)
-            GTEST_SKIP() << "the start-up sequence is not built yet";
         EXPECT_FALSE(run.timed_out);
         EXPECT_EQ(run.exit_code, 0) << all;
         EXPECT_EQ(CountLines(all, "Level loaded"), 1) << "map " << map << ":\n" << all;
@@ -97,8 +95,6 @@ TEST(Level, CorruptedCopiesOfTheCircuitStopWithTheirMessage)
         ASSERT_TRUE(WW_WriteFile(wad, path));
         programrun_t run = T_RunVelk({"-dedicated", "-warp", "1", "-file", path, "+quit"});
         std::string all_text = run.out + run.err;
-        if (all_text.find("W_Init") == std::string::npos)
-            GTEST_SKIP() << "the start-up sequence is not built yet";
         EXPECT_FALSE(run.timed_out) << f.what;
         EXPECT_EQ(run.exit_code, f.status) << f.what << "\n" << all_text;
         EXPECT_NE(all_text.find(f.printed), std::string::npos) << f.what << "\n" << all_text;

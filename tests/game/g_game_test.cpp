@@ -13,6 +13,7 @@
 #include "play/p_tick.h"
 #include "play/p_user.h"
 #include "tests/play/map_fixture.h"
+#include "tests/support/capture.h"
 #include "tests/support/tic_harness.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +59,10 @@ ticcmd_t Command(int n)
 
 std::string Captured(void (*run)())
 {
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     run();
     std::fflush(stderr);
-    return testing::internal::GetCapturedStderr();
+    return T_StopCapture();
 }
 
 TEST(TicRunner, HarnessCommandsReachThePlayerInTheirTic)
@@ -178,9 +179,9 @@ TEST(GameResponder, F12CyclesTheViewOrGoesOnAsAKey)
 
     shown_player = 0;
     current_gametype = 0;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     EXPECT_TRUE(G_HandleGameEvent(&f12));
-    std::string out = testing::internal::GetCapturedStderr();
+    std::string out = T_StopCapture();
     EXPECT_EQ(shown_player, 2);
     EXPECT_NE(out.find("Viewpoint: Player 3\n"), std::string::npos) << out;
     EXPECT_EQ(key_down[KEY_F12], 0) << "the view change used the key";
@@ -253,10 +254,10 @@ TEST(GameResponder, PauseOutsideLevelsIsRefused)
     ResetGame();
     gamestate = GS_TIMEATTACK;
     is_server = true;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     event_t pause{EV_KEYDOWN, 255, 0, 0};
     G_HandleGameEvent(&pause);
-    std::string out = testing::internal::GetCapturedStderr();
+    std::string out = T_StopCapture();
     EXPECT_NE(out.find("You can only pause while in a level or intermission.\n"), std::string::npos)
         << out;
     gamestate = GS_NONE;
@@ -282,9 +283,9 @@ TEST(NewGame, MapNameWithoutAValidNumberChangesNothing)
         ResetGame();
         player_slots[0].score = 7;
         current_map = 3;
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         G_SetUpNewGame(2, name, 1, 1);
-        std::string out = testing::internal::GetCapturedStderr();
+        std::string out = T_StopCapture();
         EXPECT_NE(out.find(std::string("Invalid map name ") + name), std::string::npos) << out;
         EXPECT_EQ(current_map, 3) << name;
         EXPECT_EQ(player_slots[0].score, 7) << name;
@@ -462,9 +463,9 @@ TEST(StartSpots, MatchStartTakenByLowerSlotsShiftsToPlayerStarts)
     EXPECT_FALSE(G_StartSpotFree(3, nullptr));
     EXPECT_TRUE(G_StartSpotFree(0, &b)) << "only lower slots count";
 
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     G_SpawnAtMatchStart(3);
-    std::string out = testing::internal::GetCapturedStderr();
+    std::string out = T_StopCapture();
     EXPECT_NE(out.find("No deathmatch start in this map - shifting to player starts to avoid "
                        "crash...\n"),
               std::string::npos)

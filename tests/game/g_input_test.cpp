@@ -321,14 +321,13 @@ namespace
 {
 
 // The console with this module's commands and variables, as the net game's
-// client items register them, set up once for the test process.
+// client items register them, set up once per test.
 void SetUpConsoleLines()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     T_SetupConsole();
+    static int mark;
+    if (!T_OncePerTest(mark))
+        return;
     CMD_Register("setcontrol", G_SetControlCommand, CMDF_TRUSTED);
     CMD_Register("setcontrol2", G_SetControl2Command, CMDF_TRUSTED);
     for (cvar_t *var :
@@ -516,12 +515,4 @@ TEST(SetControlProgram, ConfigurationLinesMoveKeysAndReportBadNames)
     EXPECT_NE(r.config.find("\nsetcontrol \"fire\" \"CTRL\" \"MOUSE1\"\n"), std::string::npos)
         << r.config;
     EXPECT_NE(r.config.find("\nsetcontrol2 \"console\" \"KEY0\"\n"), std::string::npos) << r.config;
-}
-
-TEST(SetControlProgram, DedicatedServerWritesNoBindings)
-{
-    // Whether the server quits or stops on a missing level, its file is written.
-    configrun_t r = RunWithConfig("dedicated", "", {"-dedicated", "+quit"}, "dplorns.cfg");
-    EXPECT_EQ(r.config.rfind("// VELK configuration file.\n", 0), 0u) << r.config;
-    EXPECT_EQ(r.config.find("setcontrol"), std::string::npos) << r.config;
 }

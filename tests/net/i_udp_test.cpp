@@ -4,6 +4,8 @@
 #include "core/cmd_buffer.h"
 #include "core/m_argv.h"
 #include "net/d_net.h"
+#include "tests/support/fresh_state.h"
+#include "tests/support/poll.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -53,16 +55,38 @@ void SendTo(const Peer &p, uint16_t port, const std::vector<uint8_t> &bytes)
 // immediate, but the poll keeps the test independent of scheduling).
 void Receive()
 {
-    for (int i = 0; i < 200; i++) {
+    T_PollUntil([] {
         netdrv_receive();
-        if (kaulcom->remotenode != -1)
-            return;
-        usleep(1000);
-    }
+        return kaulcom->remotenode != -1;
+    });
 }
 
-class UdpDriver : public ::testing::Test {
+// One datagram driver behind the routine table, opened on an ephemeral port
+// for each test, and the peers that talk to it.
+struct datagramdriver_t {
+    bool (*open)();           // makes the driver's socket; false when it fails
+    uint16_t (*bound_port)(); // the port it took
+    void (*shut)();           // closes it and frees what it holds
+};
+
+bool OpenUdp()
+{
+    SOCK_InitNetwork();
+    return netdrv_open();
+}
+
+bool OpenSdlNet()
+{
+    // No "-server": a client.
+    return !I_SdlNetInit() && netdrv_open();
+}
+
+const datagramdriver_t udp_driver = {OpenUdp, SOCK_BoundPort, [] { netdrv_close(); }};
+const datagramdriver_t sdlnet_driver = {OpenSdlNet, I_SdlNetBoundPort, I_SdlNetShutdown};
+
+class DatagramDriver : public ::testing::Test {
   protected:
+    explicit DatagramDriver(const datagramdriver_t &d) : driver(d) {}
     void SetUp() override
     {
         static char prog[] = "velk";
@@ -70,25 +94,42 @@ class UdpDriver : public ::testing::Test {
         arg_count = 1;
         arg_values = argv;
         sock_server_port = 0; // an ephemeral port
-        SOCK_InitNetwork();
+        // Limits that the switch tests change.
+        hardware_max_packet = MAXPACKETLENGTH;
+        net_bandwidth = 3000;
         SOCK_EmptyBanList();
-        ASSERT_TRUE(netdrv_open());
-        port = SOCK_BoundPort();
+        ASSERT_TRUE(driver.open());
+        port = driver.bound_port();
         ASSERT_NE(port, 0);
     }
     void TearDown() override
     {
-        netdrv_close();
+        driver.shut();
         for (Peer &p : peers)
             close(p.fd);
+        arg_count = 0;
+        arg_values = nullptr;
     }
     Peer &NewPeer()
     {
         peers.push_back(OpenPeer());
         return peers.back();
     }
+    const datagramdriver_t &driver;
     uint16_t port = 0;
     std::deque<Peer> peers; // references stay valid as peers are added
+};
+
+// The BSD-sockets driver.
+class UdpDriver : public DatagramDriver {
+  protected:
+    UdpDriver() : DatagramDriver(udp_driver) {}
+};
+
+// The first-choice driver over SDL_net, through the same routine table.
+class SdlNetDriver : public DatagramDriver {
+  protected:
+    SdlNetDriver() : DatagramDriver(sdlnet_driver) {}
 };
 
 std::string AddressOf(int node)
@@ -250,37 +291,6 @@ TEST_F(UdpDriver, ASendToANodeNotInUseSendsNothing)
     EXPECT_LT(recv(a.fd, got, sizeof got, 0), 0);
 }
 
-// The first-choice driver over SDL_net, through the same routine table.
-class SdlNetDriver : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        static char prog[] = "velk";
-        static char *argv[] = {prog, nullptr};
-        arg_count = 1;
-        arg_values = argv;
-        sock_server_port = 0;
-        SOCK_EmptyBanList();
-        ASSERT_FALSE(I_SdlNetInit()); // no "-server": a client
-        ASSERT_TRUE(netdrv_open());
-        port = I_SdlNetBoundPort();
-        ASSERT_NE(port, 0);
-    }
-    void TearDown() override
-    {
-        I_SdlNetShutdown();
-        for (Peer &p : peers)
-            close(p.fd);
-    }
-    Peer &NewPeer()
-    {
-        peers.push_back(OpenPeer());
-        return peers.back();
-    }
-    uint16_t port = 0;
-    std::deque<Peer> peers;
-};
-
 TEST_F(SdlNetDriver, SendersGetTheirOwnNodesAndRepliesReachThem)
 {
     Peer &a = NewPeer();
@@ -354,10 +364,9 @@ TEST_F(SdlNetDriver, ABannedAddressBecomesANodeFlaggedBanned)
 
 void SetUpCommandsOnce()
 {
-    static bool done;
-    if (!done)
-        CMD_Setup();
-    done = true;
+    static int mark;
+    if (T_OncePerTest(mark))
+        T_ResetCommands();
 }
 
 struct SwitchCase {
@@ -395,6 +404,9 @@ TEST(NetSwitches, ServerAndConnectSetTheLimits)
     }
     arg_count = 0;
     arg_values = nullptr;
+    hardware_max_packet = MAXPACKETLENGTH;
+    net_bandwidth = 3000;
+    sock_server_port = 0;
 }
 
 std::vector<std::string> connect_lines;

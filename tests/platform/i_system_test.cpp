@@ -1,6 +1,7 @@
 #include "platform/i_system.h"
 
 #include "core/m_argv.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +39,24 @@ TEST(TicClock, MillisecondsToTics)
 
 TEST(TicClock, FirstCallIsZeroAndOneSecondIsThirtyFive)
 {
-    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE), 0);
-    // The first call whose clock reading is non-zero sets the base.
-    while (SDL_GetTicks() == 0)
-        SDL_Delay(1);
-    EXPECT_EQ(I_TicCount(), 0u);
-    SDL_Delay(1000);
-    uint32_t t = I_TicCount();
-    // The delay sleeps at least a second; a loaded machine may add a little.
-    EXPECT_GE(t, 35u);
-    EXPECT_LE(t, 40u);
-    SDL_Quit();
+    // The clock's base is set once per process, by whichever call comes
+    // first: a fresh process of this test alone makes the first call.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) != 0)
+                _exit(1);
+            // The first call whose clock reading is non-zero sets the base.
+            while (SDL_GetTicks() == 0)
+                SDL_Delay(1);
+            uint32_t first = I_TicCount();
+            SDL_Delay(1000);
+            uint32_t t = I_TicCount();
+            std::fprintf(stderr, "first %u then %u\n", first, t);
+            // The delay sleeps at least a second; a loaded machine may add a little.
+            _exit(first == 0 && t >= 35 && t <= 40 ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "first 0 then");
 }
 
 static std::vector<int> exit_calls;
@@ -223,9 +231,9 @@ TEST(DataFolder, NothingFoundShowsThreePlaces)
     std::string home = getenv("HOME") ? getenv("HOME") : "";
     unsetenv("VELKWADDIR");
     unsetenv("HOME");
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     const char *found = I_FindDataFolder();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_EQ(found, nullptr);
     EXPECT_NE(err.find("Looking for WADs in: VELKWADDIR,.,HOME\n"), std::string::npos) << err;
     setenv("HOME", home.c_str(), 1);
@@ -239,9 +247,9 @@ TEST(DataFolder, EnvironmentFolderIsTakenAndMadeCurrent)
     char old[4096];
     ASSERT_TRUE(getcwd(old, sizeof old));
     setenv("VELKWADDIR", data.c_str(), 1);
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     const char *found = I_FindDataFolder();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(std::string(found), data);
     char now[4096];
@@ -357,9 +365,9 @@ TEST(DataFolder, FoundBelowHomeGivesTheFilesFolder)
     std::string old_home = getenv("HOME") ? getenv("HOME") : "";
     unsetenv("VELKWADDIR");
     setenv("HOME", home.c_str(), 1);
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     const char *found = I_FindDataFolder();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     ASSERT_NE(found, nullptr) << err;
     EXPECT_EQ(std::string(found), deep);
     char now[4096];
@@ -372,12 +380,12 @@ TEST(DataFolder, FoundBelowHomeGivesTheFilesFolder)
 
 TEST(Environment, StderrPrintfCutsAt132Bytes)
 {
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_StderrPrintf("%s-%d", std::string(200, 'e').c_str(), 42);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     // 131 characters and the string end fill the buffer.
     EXPECT_EQ(err, std::string(131, 'e'));
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_StderrPrintf("short %d\n", 7);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "short 7\n");
+    EXPECT_EQ(T_StopCapture(), "short 7\n");
 }

@@ -23,6 +23,8 @@
 #include "platform/i_video_local.h"
 #include "render/opengl/gld_driver.h"
 #include "render/scr_screen.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -93,9 +95,9 @@ TEST(DriverObjects, ANameInTheCurrentFolderIsNotLoaded)
     ASSERT_NE(direct, nullptr);
     SDL_UnloadObject(direct);
     // ... but a driver name never reaches the current folder.
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     void *object = hwOpen("./s_fake.so");
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_EQ(object, nullptr);
     EXPECT_NE(err.find("hwOpen: "), std::string::npos);
 }
@@ -153,6 +155,8 @@ protected:
         window_only = true;
         render_system = RENDER_OPENGL;
         std::memcpy(saved_filters, filter_table, sizeof saved_filters);
+        // An earlier start-up's try of OpenGL leaves its driver bound.
+        render_driver = renderdriver_t{};
     }
     void TearDown() override
     {
@@ -164,9 +168,9 @@ protected:
 
 TEST_F(Graphics, DummyDriverFallsBackFromOpenGlToSoftware)
 {
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_StartupGraphics();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_TRUE(graphics_started);
     EXPECT_EQ(render_system, RENDER_SOFTWARE);
     ASSERT_NE(screen_surface, nullptr);
@@ -385,10 +389,12 @@ TEST(Joystick, MissingDeviceIsRefusedAndTheVariableCleared)
     ASSERT_EQ(I_JoystickDeviceCount(), 0);
     cv_use_joystick.text = "2";
     cv_use_joystick.value = 2;
+    // Events earlier tests left unread would fill the ring and drop these.
+    event_read_index = event_write_index;
     int before = event_write_index;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_OpenJoystick1();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("Unable to use that joystick #2/(2), it doesn't exist\n"), std::string::npos);
     EXPECT_EQ(cv_use_joystick.value, 0);
     EXPECT_EQ(joystick1.handle, nullptr);
@@ -403,9 +409,9 @@ TEST(Joystick, NoDevicesReportsNone)
 {
     cv_use_joystick2.text = "-1";
     cv_use_joystick2.value = -1;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     I_OpenJoystick2();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("Hmm, I was unable to found any joysticks on this system\n"), std::string::npos);
     EXPECT_EQ(joystick2.handle, nullptr);
     EXPECT_EQ(joystick2.device, -1 );
@@ -420,14 +426,14 @@ namespace {
 
 std::string RunCommand(const char *text)
 {
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     CMD_RunNow(text);
-    return testing::internal::GetCapturedStderr();
+    return T_StopCapture();
 }
 
 TEST_F(Graphics, VideoCommandsListAndRequestModes)
 {
-    CMD_Setup();
+    T_ResetCommands();
     I_StartupGraphics();
     EXPECT_NE(RunCommand("vid_nummodes").find("15 video mode(s) available(s)\n"), std::string::npos);
     EXPECT_NE(RunCommand("vid_mode 15").find("No such video mode\n"), std::string::npos);
@@ -447,7 +453,7 @@ TEST_F(Graphics, VideoCommandsListAndRequestModes)
 
 TEST_F(Graphics, FilterOffersEveryEntryOfTheTableByNameAndNumber)
 {
-    CMD_Setup();
+    T_ResetCommands();
     I_StartupGraphics();
     const char *names[NUM_FILTERS] = {"None",      "2xNormal",   "AdvMAME2x", "TV2x",   "Bilinear",
                                       "DotMatrix", "16LQ2x",     "16HQ2x",    "32LQ2x", "32HQ2x",
@@ -495,6 +501,7 @@ TEST_F(Graphics, TicRateGraphDrawsItsGridAndHistoryIntoScreenZero)
     I_StartupGraphics();
     vidstate.dupx = vidstate.dupy = 1;
     std::memset(vidstate.buffer, 0, size_t(vidstate.rowbytes) * vidstate.height);
+    std::memset(ticrate_history, 0, sizeof ticrate_history);
     cv_vid_ticrate.value = 1;
     I_PresentFrame();
     cv_vid_ticrate.value = 0;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/cmd_buffer.h"
 #include "core/m_argv.h"
@@ -18,6 +20,7 @@
 #include "platform/i_video.h"
 #include "platform/i_video_local.h"
 #include "render/scr_screen.h"
+#include "tests/support/poll.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -43,16 +46,35 @@ protected:
         dedicated = 0;
         render_system = RENDER_OPENGL;
     }
-    // Shutting SDL down unloads the GL driver library, after which the leak
-    // checker can no longer tell its few kept allocations from ours.
-    bool keep_sdl = false;
     void TearDown() override
     {
-        if (!keep_sdl) {
-            I_ShutdownGraphics();
-            SDL_Quit();
-        }
+        I_ShutdownGraphics();
+        SDL_Quit();
         X_Stop(server);
+        // What the other tests start with: the dummy driver, no arguments.
+        unsetenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        arg_count = 0;
+        arg_values = nullptr;
+    }
+    // Runs the checks in a child process that ends without the leak check:
+    // shutting SDL down unloads the GL driver library, after which the leak
+    // checker can no longer tell its few kept allocations from ours, and a
+    // graphics start-up left running would reach the next test.
+    template <typename F> void InChild(F checks)
+    {
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            checks();
+            std::fflush(nullptr);
+            _exit(HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the checks in the child process failed (status " << status << ")";
     }
     std::string WindowByName(const std::string &name)
     {
@@ -95,18 +117,23 @@ TEST_F(XWindow, SoftwareWindowTakesTheChosenModeCaptionAndFrameColour)
     std::memset(vidstate.buffer, 37, size_t(vidstate.rowbytes) * vidstate.height);
     std::memset(vidstate.buffer + size_t(vidstate.rowbytes) * 10, 38, size_t(vidstate.rowbytes));
     I_PresentFrame();
-    SDL_Delay(50);
 
+    // The server shows the frame a moment after the present.
     xshot_t shot;
-    ASSERT_TRUE(X_Screenshot(server, id, shot));
+    int wrong = -1;
+    T_PollUntil([&] {
+        if (!X_Screenshot(server, id, shot) || shot.width != 512 || shot.height != 384)
+            return false;
+        wrong = 0;
+        for (int y = 0; y < shot.height; y++)
+            for (int x = 0; x < shot.width; x++) {
+                uint32_t want = y == 10 ? 0xFF0000 : 0x0AC81E;
+                wrong += shot.rgb[size_t(y) * shot.width + x] != want;
+            }
+        return wrong == 0;
+    });
     ASSERT_EQ(shot.width, 512);
     ASSERT_EQ(shot.height, 384);
-    int wrong = 0;
-    for (int y = 0; y < shot.height; y++)
-        for (int x = 0; x < shot.width; x++) {
-            uint32_t want = y == 10 ? 0xFF0000 : 0x0AC81E;
-            wrong += shot.rgb[size_t(y) * shot.width + x] != want;
-        }
     EXPECT_EQ(wrong, 0);
 }
 
@@ -194,30 +221,31 @@ TEST_F(XWindow, FilterDoublesTheSoftwareFrameIntoTwoByTwoBlocks)
 TEST_F(XWindow, OpenGlSwitchGetsAnOpenGlSurface)
 {
     StartX({}, {"-win", "-opengl"});
-    keep_sdl = true;
-    I_StartupGraphics();
-    ASSERT_TRUE(graphics_started);
-    EXPECT_EQ(render_system, RENDER_OPENGL);
-    ASSERT_NE(screen_surface, nullptr);
-    EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
-    EXPECT_EQ(vidstate.buffer, nullptr);
-    std::string id = WindowByName("VELK: Starting up");
-    ASSERT_FALSE(id.empty());
-    EXPECT_EQ(Geometry(id), "640x480");
-    I_PresentFrame();  // the buffer swap
+    InChild([&] {
+        I_StartupGraphics();
+        ASSERT_TRUE(graphics_started);
+        EXPECT_EQ(render_system, RENDER_OPENGL);
+        ASSERT_NE(screen_surface, nullptr);
+        EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
+        EXPECT_EQ(vidstate.buffer, nullptr);
+        std::string id = WindowByName("VELK: Starting up");
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(Geometry(id), "640x480");
+        I_PresentFrame(); // the buffer swap
 
-    // A resize outside a mode change puts the window back, still OpenGL.
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = SDL_VIDEORESIZE;
-    e.resize.w = 700;
-    e.resize.h = 500;
-    SDL_PushEvent(&e);
-    I_PumpSdlEvents();
-    ASSERT_NE(screen_surface, nullptr);
-    EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
-    EXPECT_EQ(screen_surface->w, 640);
-    EXPECT_EQ(Geometry(id), "640x480");
+        // A resize outside a mode change puts the window back, still OpenGL.
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_VIDEORESIZE;
+        e.resize.w = 700;
+        e.resize.h = 500;
+        SDL_PushEvent(&e);
+        I_PumpSdlEvents();
+        ASSERT_NE(screen_surface, nullptr);
+        EXPECT_NE(screen_surface->flags & SDL_OPENGL, 0u);
+        EXPECT_EQ(screen_surface->w, 640);
+        EXPECT_EQ(Geometry(id), "640x480");
+    });
 }
 
 TEST_F(XWindow, KeyPressAndReleaseReachTheRing)
@@ -235,8 +263,7 @@ TEST_F(XWindow, KeyPressAndReleaseReachTheRing)
           &status);
     ASSERT_EQ(status, 0);
     std::vector<event_t> keys;
-    for (int tries = 0; tries < 100 && keys.size() < 4; tries++) {
-        SDL_Delay(10);
+    T_PollUntil([&] {
         I_PumpSdlEvents();
         while (event_read_index != event_write_index) {
             const event_t &e = event_ring[event_read_index];
@@ -244,7 +271,8 @@ TEST_F(XWindow, KeyPressAndReleaseReachTheRing)
                 keys.push_back(e);
             event_read_index = (event_read_index + 1) % EVENT_RING_SIZE;
         }
-    }
+        return keys.size() >= 4;
+    });
     ASSERT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys[0].kind, 0);
     EXPECT_EQ(keys[0].data1, 230);

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "core/z_zone.h"
+#include "play/p_map.h"
+#include "play/p_mobj.h"
 #include "play/p_setup.h"
+#include "play/p_tick.h"
 #include "tools/ww_mapwriter.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +47,12 @@ inline void T_LoadLumps(const std::vector<wadlump_t> &lumps, bool blockmap_usabl
     // A death test's child runs its statement before any test-start hook.
     if (!zone_heap)
         Z_CreateHeap(32);
+    // What a level load drops with the level's blocks: lists that point into
+    // them would reach the next test's level.
     Z_ReleaseTagRange(ZT_LEVEL, ZT_PURGELEVEL - 1);
+    P_ResetTouchNodePools();
+    P_ClearThinkerList();
+    P_ClearDeferredActions();
     maplumps_t m{};
     for (int d = 1; d < ML_COUNT && size_t(d) < lumps.size(); d++)
         m.lump[d] = lumps[size_t(d)].data;

@@ -4,6 +4,7 @@
 #include "play/p_header.h"
 #include "play/p_level.h"
 #include "play/p_setup.h"
+#include "tests/support/capture.h"
 #include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +22,9 @@ std::string Capture(const std::function<void()> &call)
 {
     if (!zone_heap)
         Z_CreateHeap(32);
-    FILE *capture = std::tmpfile();
-    FILE *previous = debug_log;
-    debug_log = capture;
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    T_Capture capture(T_STDOUT | T_STDERR | T_DEBUGLOG);
     call();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    debug_log = previous;
-    std::string out;
-    std::rewind(capture);
-    char chunk[256];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, capture)) > 0)
-        out.append(chunk, n);
-    std::fclose(capture);
-    return out;
+    return capture.Log();
 }
 
 bool Contains(const std::string &text, const std::string &part)

@@ -5,6 +5,7 @@
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_mapfx.h"
+#include "tests/support/capture.h"
 
 #include <vector>
 
@@ -235,13 +236,13 @@ TEST_F(FixtureMap, NegativeCellOffsetIsSkippedWithOneWarning)
 {
     int32_t saved = blockmap_offsets[0];
     blockmap_offsets[0] = -1;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     visited_lines.clear();
     validcount++;
     EXPECT_EQ(P_VisitBlockLines(0, 0, CollectLine), 1);
     validcount++;
     EXPECT_EQ(P_VisitBlockLines(0, 0, CollectLine), 1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     blockmap_offsets[0] = saved;
     EXPECT_TRUE(visited_lines.empty());
     std::string warning = "Warning: this map has reached a limit of the kaul engine.\n";

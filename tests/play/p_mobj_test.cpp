@@ -5,6 +5,7 @@
 #include "play/p_tick.h"
 #include "play/p_user.h"
 #include "tests/play/map_fixture.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -145,9 +146,9 @@ TEST_F(MapObjects, ZeroTicCycleWarnsOnceAndStaysInTheLastStateEntered)
     SetState(T_STATE + 2, 0, T_STATE + 3, RecordAction, 2);
     SetState(T_STATE + 3, 0, T_STATE + 1, RecordAction, 3);
     mobj_t *mo = Spawn();
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     int result = P_EnterState(mo, T_STATE + 1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_EQ(result, 1);
     EXPECT_EQ(CountMessages(err, "Warning: State Cycle Detected"), 1);
     EXPECT_EQ(mo->state, &state_table[T_STATE + 3]);
@@ -157,9 +158,9 @@ TEST_F(MapObjects, ZeroTicCycleWarnsOnceAndStaysInTheLastStateEntered)
 
     // The visit marks were cleared: the same chain runs in full again.
     action_log.clear();
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     P_EnterState(mo, T_STATE + 1);
-    err = testing::internal::GetCapturedStderr();
+    err = T_StopCapture();
     EXPECT_EQ(action_log.size(), 3u);
     EXPECT_EQ(CountMessages(err, "Warning: State Cycle Detected"), 1);
 }
@@ -178,9 +179,9 @@ TEST_F(MapObjects, NestedStateChangeKeepsItsOwnCycleMarks)
         reentered = false;
         action_log.clear();
         mobj_t *mo = Spawn();
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         EXPECT_EQ(P_EnterState(mo, T_STATE + 9), 1);
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = T_StopCapture();
         EXPECT_EQ(CountMessages(err, "Cycle"), 0);
         EXPECT_EQ(mo->state, &state_table[T_STATE + 12]);
         EXPECT_EQ(mo->tics, 5) << "the outer chain stops: the nested one left non-zero tics";
@@ -454,9 +455,9 @@ TEST_F(MapThings, SkillBitsPlayerStartsAndUnknownTypes)
     EXPECT_EQ(player_starts[8], &start);
 
     mapthing_t unknown{10, 20, 0, 9999, 7, 0, 0, nullptr};
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     P_SpawnMapThing(&unknown);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("P_SpawnMapThing: Unknown type 9999 at (10, 20)"), std::string::npos);
     EXPECT_EQ(unknown.mobj, nullptr);
 }
@@ -477,9 +478,9 @@ TEST_F(MapObjects, ActionEnteringItsOwnStateStopsNesting)
 {
     SetState(T_STATE + 1, 0, T_STATE + 1, EnterOwnState);
     mobj_t *mo = Spawn();
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     EXPECT_EQ(P_EnterState(mo, T_STATE + 1), 1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_GE(CountMessages(err, "Warning: State Cycle Detected"), 1);
     EXPECT_EQ(action_log.size(), 64u) << "one action per nesting level";
     EXPECT_EQ(mo->state, &state_table[T_STATE + 1]);

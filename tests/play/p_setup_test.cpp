@@ -522,6 +522,8 @@ TEST(LevelLoad, AddOnThatCannotBeAddedLeavesThePreviousLevelWhole)
 #include "core/cmd_buffer.h"
 #include "core/w_wad.h"
 #include "play/p_header.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 
 namespace
@@ -538,11 +540,10 @@ void ScriptMark()
 void LoadArchive(const std::string &file, size_t lumps,
                  std::vector<std::pair<std::string, std::string>> extra)
 {
-    static bool commands_ready = false;
-    if (!commands_ready) {
-        CMD_Setup();
+    static int mark;
+    if (T_OncePerTest(mark)) {
+        T_ResetCommands();
         CMD_Register("lvltestmark", ScriptMark);
-        commands_ready = true;
     }
     wadwriter_t wad = WW_Begin("PWAD");
     for (auto &[name, text] : extra)
@@ -572,9 +573,9 @@ TEST(BuildLevel, LoadsTheMapOfTheArchiveAndRunsTheScriptLumpAsUntrustedText)
     std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "LVLSCRPT");
     Header1().scriptislump = 1;
     script_marks = 0;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_EQ(script_marks, 1);
     EXPECT_NE(err.find("exec is not allowed from data-supplied text"), std::string::npos) << err;
     EXPECT_NE(err.find("Level loaded\n"), std::string::npos) << err;
@@ -588,9 +589,9 @@ TEST(BuildLevel, MissingScriptLumpOnlyPrints)
     LoadArchive("level.wad", 10, {});
     std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "NOPE");
     Header1().scriptislump = 1;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = T_StopCapture();
     EXPECT_NE(err.find("ZEF Error: script lump NOPE not found/not valid.\n"), std::string::npos)
         << err;
 }
@@ -617,9 +618,9 @@ TEST(BuildLevel, ScriptFileRunsAsUntrustedTextAndItsNameCannotAddCommands)
     for (auto &c : cases) {
         std::snprintf(Header1().scriptname, sizeof Header1().scriptname, "%s", c.name);
         script_marks = 0;
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = T_StopCapture();
         EXPECT_NE(err.find(c.printed), std::string::npos) << err;
         EXPECT_EQ(script_marks, c.marks) << c.name;
     }
@@ -654,13 +655,9 @@ cvar_t test_cam_height = {"cam_height", "64", CVF_FLOAT};
 
 TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
 {
-    static bool registered = false;
-    if (!registered) {
-        for (cvar_t *v : {&test_chasecam, &test_chasecam2, &test_cam_dist, &test_cam_height})
-            CVAR_Register(v);
-        registered = true;
-    }
     LoadArchive("level.wad", 10, {});
+    for (cvar_t *v : {&test_chasecam, &test_chasecam2, &test_cam_dist, &test_cam_height})
+        CVAR_Register(v);
     struct {
         uint16_t typeoflevel;
         int gametype;
@@ -679,9 +676,9 @@ TEST(BuildLevel, LevelTypeSetsChaseCameraAndCameraDefaults)
         test_chasecam.user_set = c.user_set_chasecam;
         Header1().typeoflevel = c.typeoflevel;
         current_gametype = c.gametype;
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         EXPECT_EQ(P_BuildLevel(1, 2, nullptr), 1);
-        testing::internal::GetCapturedStderr();
+        T_StopCapture();
         EXPECT_EQ(test_chasecam.value, c.chasecam) << c.typeoflevel;
         EXPECT_EQ(test_chasecam2.value, c.chasecam2) << c.typeoflevel;
         EXPECT_EQ(test_cam_dist.value, c.cam_dist) << c.typeoflevel;
@@ -734,9 +731,9 @@ TEST(LevelLoad, PlayerResetGivesLivesBySkillAndClearsTheHiddenCount)
         game_skill = c.skill;
         current_gametype = c.gametype;
         player_slots[3].lives = c.lives;
-        testing::internal::CaptureStderr();
+        T_StartCapture(T_STDERR);
         P_ResetPlayersForLevel();
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string err = T_StopCapture();
         EXPECT_EQ(player_slots[3].lives, c.want_lives) << c.skill << " " << c.lives;
         EXPECT_EQ(err.find("ERROR: GAME SKILL UNDETERMINED!\n") != std::string::npos,
                   c.net && c.skill == 0);

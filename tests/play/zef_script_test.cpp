@@ -9,6 +9,8 @@
 #include "play/zef_script.h"
 #include "render/opengl/hwr_light.h"
 #include "sound/s_sound.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +29,9 @@ std::string RunScript(const std::string &script)
         Z_CreateHeap(32);
     std::string text = script;
     zefbuffer_t buffer{text.data(), 0, text.size()};
-    FILE *capture = std::tmpfile();
-    FILE *previous = debug_log;
-    debug_log = capture;
-    testing::internal::CaptureStderr();
+    T_Capture capture(T_STDERR | T_DEBUGLOG);
     ZEF_RunScript(&buffer);
-    testing::internal::GetCapturedStderr();
-    debug_log = previous;
-    std::string out;
-    std::rewind(capture);
-    char chunk[256];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, capture)) > 0)
-        out.append(chunk, n);
-    std::fclose(capture);
-    return out;
+    return capture.Log();
 }
 
 // A warning as printed: the message and the reader's own line break.
@@ -57,13 +47,10 @@ std::string Total(int count)
 
 void SetUpCommands()
 {
-    static bool ready;
-    if (ready)
+    static int mark;
+    if (!T_OncePerTest(mark))
         return;
-    ready = true;
-    if (!zone_heap)
-        Z_CreateHeap(32);
-    CMD_Setup();
+    T_ResetCommands();
 }
 
 actionf_t Action(const char *name)
@@ -382,6 +369,21 @@ TEST(ZefScript, PlayerTextEndsAtItsSeventhLineBreak)
 TEST(ZefScript, MainCfgSettingsAndGameDataName)
 {
     SetUpCommands();
+    // The game rules the script changes go back for the tests after this one.
+    struct saved_t {
+        int32_t start = sstage_start, end = sstage_end;
+        decltype(invulntics) invuln = invulntics;
+        decltype(disablespeedadjust) speed = disablespeedadjust;
+        decltype(numemblems) emblems = numemblems;
+        ~saved_t()
+        {
+            sstage_start = start;
+            sstage_end = end;
+            invulntics = invuln;
+            disablespeedadjust = speed;
+            numemblems = emblems;
+        }
+    } saved;
     mod_keeps_data = false;
     std::string out = RunScript("MAINCFG 1\n"
                                 "SSTAGE_START = 60\n"
@@ -413,19 +415,10 @@ TEST(ZefScript, ExecCfgFileRunsAsDataText)
     std::fputs("echo extra ran\nexec extra.cfg\n", script);
     std::fclose(script);
     EXPECT_EQ(RunScript("MAINCFG 1\nEXECCFG = extra.cfg\n"), "executing EXTRA.CFG\n");
-    FILE *capture = std::tmpfile();
-    FILE *previous = debug_log;
-    debug_log = capture;
-    testing::internal::CaptureStderr();
+    T_Capture capture(T_STDERR | T_DEBUGLOG);
     CMD_RunQueue();
-    testing::internal::GetCapturedStderr();
-    debug_log = previous;
-    std::rewind(capture);
-    char text[256] = {};
-    size_t n = std::fread(text, 1, sizeof text - 1, capture);
-    std::fclose(capture);
     // The file's own lines run, but not its file commands.
-    EXPECT_EQ(std::string(text, n), "extra ran \nexec is not allowed from data-supplied text\n");
+    EXPECT_EQ(capture.Log(), "extra ran \nexec is not allowed from data-supplied text\n");
 }
 
 TEST(ZefScript, ModByAppendsToTheCreditsPageWithinItsLines)
@@ -456,8 +449,6 @@ TEST(ZefScript, ResetDataRestoresTheSelectedTables)
     state_table[1700].tics = 9;
     mobjtype_table[300].mass = 9;
     RunScript("MAINCFG 1\nRESETDATA = 2\n");
-    if (state_table[1700].tics == 9)
-        GTEST_SKIP() << "the object tables' restore is not built yet";
     EXPECT_EQ(state_table[1700].tics, 0);
     EXPECT_STREQ(sprite_names[200], "ABCD");
     EXPECT_EQ(mobjtype_table[300].mass, 9);

@@ -8,6 +8,7 @@
 #include "render/scr_screen.h"
 #include "render/wipe_screen.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,9 @@ std::string ApplyRequest(int width, int height, int bpp)
 {
     SetSize(width, height, bpp);
     pending_video_mode = 3;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     SCR_ApplyModeRequest();
-    return testing::internal::GetCapturedStderr();
+    return T_StopCapture();
 }
 
 TEST(Screen, ModeRequestWarnsAboutSizesOffTheAspect)
@@ -96,9 +97,9 @@ TEST(Screen, NoModeChangeWhileAWipeRuns)
     SCR_ApplyModeRequest();
     EXPECT_EQ(pending_video_mode, 5);
     wipe_running = 0;
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     SCR_ApplyModeRequest();
-    testing::internal::GetCapturedStderr();
+    T_StopCapture();
     EXPECT_EQ(pending_video_mode, 0);
 }
 
@@ -109,9 +110,9 @@ std::string ChooseWith(std::vector<std::string> words)
         argv.push_back(w.data());
     arg_count = int(argv.size());
     arg_values = argv.data();
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     SCR_ChooseDefaultMode();
-    std::string out = testing::internal::GetCapturedStderr();
+    std::string out = T_StopCapture();
     arg_count = 0;
     arg_values = nullptr;
     return out;

@@ -4,6 +4,7 @@
 #include "platform/i_video.h"
 #include "render/v_text.h"
 #include "render/v_video.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -275,10 +276,10 @@ TEST(Palette, GammaRowAppliedAndPaletteNumbersOutsideTheLumpRefused)
 
     V_SelectPalette(1); // the inverse ramp
     EXPECT_EQ(v_highcolor[0], 0x7FFF);
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     V_SelectPalette(2);
     V_SelectPalette(-1);
-    std::string out = testing::internal::GetCapturedStderr();
+    std::string out = T_StopCapture();
     EXPECT_NE(out.find("palette 2 is not in the palette lump"), std::string::npos) << out;
     EXPECT_NE(out.find("palette -1 is not in the palette lump"), std::string::npos) << out;
     EXPECT_EQ(v_highcolor[0], 0x7FFF); // unchanged

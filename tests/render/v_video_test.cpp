@@ -605,6 +605,7 @@ TEST(Draw, SnapBottomTakesTheWholeVerticalSpare)
 
 #include "core/w_wad.h"
 #include "tests/render/render_fixture.h"
+#include "tests/support/capture.h"
 
 namespace
 {
@@ -653,9 +654,9 @@ TEST(Flat, ShortFlatsAndBadLumpsAreRefused)
 {
     T_LoadRenderArchive();
     Screen s(8, 6);
-    testing::internal::CaptureStderr();
+    T_StartCapture(T_STDERR);
     V_TileFlat(0, 0, 8, 6, W_GetNumForName("FLAT4000"));
-    std::string out = testing::internal::GetCapturedStderr();
+    std::string out = T_StopCapture();
     EXPECT_NE(out.find("too short"), std::string::npos) << out;
     V_TileFlat(0, 0, 8, 6, -1);
     s.Expect({});

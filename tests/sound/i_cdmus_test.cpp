@@ -3,6 +3,7 @@
 #include "sound/i_cdmus.h"
 
 #include "tests/core/con_test_support.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,6 @@ uint32_t FakeClock()
 }
 
 struct Cd : testing::Test {
-    T_OutputCapture *out = nullptr;
     void Start(bool present)
     {
         T_SetupConsole();
@@ -96,9 +96,9 @@ struct Cd : testing::Test {
 
 std::string Console(const char *command)
 {
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     CMD_RunNow(command);
-    return capture.Text();
+    return capture.Log();
 }
 
 TEST_F(Cd, TracksOutsideTheDiscAreRefused)
@@ -109,9 +109,9 @@ TEST_F(Cd, TracksOutsideTheDiscAreRefused)
     EXPECT_NE(Console("cd play 2").find("I_PlayCD: track 2 is not audio\n"), std::string::npos);
     EXPECT_TRUE(fake.played.empty());
     // A level number past the remap table is no track either.
-    T_OutputCapture capture;
+    T_Capture capture(T_DEBUGLOG);
     I_PlayCD(300, 0);
-    EXPECT_NE(capture.Text().find("Bad track number"), std::string::npos);
+    EXPECT_NE(capture.Log().find("Bad track number"), std::string::npos);
 }
 
 TEST_F(Cd, PlayOneStartsTheFirstTrack)
@@ -189,9 +189,9 @@ TEST_F(Cd, WithoutADriveTheCommandsSayThereIsNoDisc)
 {
     std::string start;
     {
-        T_OutputCapture capture;
+        T_Capture capture(T_DEBUGLOG);
         Start(false);
-        start = capture.Text();
+        start = capture.Log();
     }
     EXPECT_NE(start.find("I_InitCD: Init CD audio\n"), std::string::npos);
     EXPECT_NE(start.find("Couldn't open default CD-ROM drive: "), std::string::npos);

@@ -6,6 +6,7 @@
 #include "core/w_wad.h"
 #include "sound/s_sound.h"
 #include "tools/ww_wadwriter.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -231,7 +232,7 @@ struct SoundLumps : Mixer {
     void SetUp() override
     {
         Mixer::SetUp();
-        wad_file_count = 0;
+        T_CloseArchives();
         wadwriter_t wad = WW_Begin("PWAD");
         WW_AddLump(wad, "DSTHOK", SoundLump(11025, std::vector<uint8_t>(40, 128)));
         WW_AddLump(wad, "DSSHORT", std::vector<uint8_t>{3, 0, 0x11, 0x2B, 0, 0, 0});

@@ -4,6 +4,8 @@
 #include "core/w_wad.h"
 #include "sound/s_sound.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +29,12 @@ TEST(MusicSlots, NamesFollowTheLevelNumbers)
 
 TEST(MusicSlots, SlotWithoutSongIsReportedByName)
 {
-    wad_file_count = 0;
+    T_CloseArchives();
     nomidimusic = nodigimusic = false;
-    T_OutputCapture out;
+    T_Capture out(T_DEBUGLOG);
     S_SwitchMusic(2, 1);
-    EXPECT_NE(out.Text().find("ERROR: Music lump map02m not found!\n"), std::string::npos)
-        << out.Text();
+    EXPECT_NE(out.Log().find("ERROR: Music lump map02m not found!\n"), std::string::npos)
+        << out.Log();
     EXPECT_EQ(current_music, nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "render/r_main.h"
 #include "sound/i_sound.h"
 #include "tests/core/con_test_support.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -324,9 +325,9 @@ TEST_F(Slots, FreedSlotStaysTakenAndExhaustionIsReported)
     // Slots up to 1759 are handed out; the additions 1738.. already hold sounds.
     while (S_AllocSfxSlot("more", 0, 0, 0) != 0) {
     }
-    T_OutputCapture out;
+    T_Capture out(T_DEBUGLOG);
     EXPECT_EQ(S_AllocSfxSlot("last", 0, 0, 0), 0);
-    EXPECT_NE(out.Text().find("No more free sound slots\n"), std::string::npos);
+    EXPECT_NE(out.Log().find("No more free sound slots\n"), std::string::npos);
     for (int s = SFX_FIRSTFREESLOT; s <= SFX_LASTFREESLOT; s++)
         S_FreeSfxSlot(s);
 }

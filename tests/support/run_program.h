@@ -1,11 +1,12 @@
-// Test support: the scratch folder of this test process, and a runner that
+// Test support: the scratch folder of the running test, and a runner that
 // starts the real program headless and collects what it printed.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The test process's scratch folder, which is also HOME and the current folder.
+// The running test's scratch folder, which is also HOME and the current folder
+// (before the first test and in death-test children, the test process's).
 const std::string &T_ScratchFolder();
 
 struct programrun_t {

@@ -1,22 +1,70 @@
-// Each test process runs in a scratch folder of its own that is also its
-// HOME, so no test depends on or touches the developer's home folder.
+// Each test process runs in a scratch folder of its own, and each test in a
+// fresh folder under it that is its HOME and current folder, so no test
+// depends on or touches the developer's home folder or another test's files.
+#include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 
+#include "core/cmd_buffer.h"
+#include "core/cvar_vars.h"
+#include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "game/d_hooks.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+static std::string process_folder;
 static std::string scratch_folder;
+// Counts the tests started in this process: a new number is a new test. It
+// starts above 0, the value of a mark that no set-up has used yet.
+static int test_serial = 1;
 
 const std::string &T_ScratchFolder()
 {
     return scratch_folder;
+}
+
+bool T_OncePerTest(int &mark)
+{
+    if (mark == test_serial)
+        return false;
+    mark = test_serial;
+    return true;
+}
+
+void T_ResetCommands()
+{
+    CMD_UnregisterAll();
+    CVAR_UnregisterAll();
+    CMD_Setup();
+}
+
+void T_CloseArchives()
+{
+    // Starting over from one empty archive is what empties the lookup.
+    std::string path = process_folder + "/empty.wad";
+    WW_WriteFile(WW_Begin("PWAD"), path);
+    std::vector<char *> names = {path.data(), nullptr};
+    W_InitMultipleFiles(names.data());
+    wad_file_count = 0;
+}
+
+static bool EnterFolder(const std::string &folder)
+{
+    setenv("HOME", folder.c_str(), 1);
+    if (chdir(folder.c_str()) != 0) {
+        std::perror(folder.c_str());
+        return false;
+    }
+    scratch_folder = folder;
+    return true;
 }
 
 // Sanitizer settings of the test processes themselves, and through the
@@ -54,12 +102,20 @@ static void SetSanitizerEnvironment()
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
-// Module tests allocate through the zone as the program does: every test
-// starts with one in place (the zone's own tests replace it with theirs).
-class ZoneEnsurer : public testing::EmptyTestEventListener
+// Every test starts in a new empty folder, HOME included; module tests
+// allocate through the zone as the program does, so every test starts with
+// one in place (the zone's own tests replace it with theirs).
+class TestStarter : public testing::EmptyTestEventListener
 {
     void OnTestStart(const testing::TestInfo &) override
     {
+        // Numbered only: a test's name in the paths would show up in
+        // the output that tests search.
+        std::string folder = process_folder + "/" + std::to_string(test_serial++);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec || !EnterFolder(folder))
+            std::abort();
         if (!zone_heap)
             Z_CreateHeap(32);
     }
@@ -75,21 +131,20 @@ int main(int argc, char **argv)
         std::perror("mkdtemp");
         return 1;
     }
-    scratch_folder = templ;
-    setenv("HOME", scratch_folder.c_str(), 1);
+    process_folder = templ;
     unsetenv("VELKWADDIR");
-    if (chdir(scratch_folder.c_str()) != 0) {
-        std::perror("chdir");
+    // Death-test children get no listener events: they work in the process
+    // folder, with the first zone made here.
+    if (!EnterFolder(process_folder))
         return 1;
-    }
-    // Death-test children get no listener events, so the first zone is made
-    // here; the listener replaces one a test has taken away.
     Z_CreateHeap(32);
     // The lower layers call up through the hooks the program's start-up installs.
     D_InstallHooks();
-    testing::UnitTest::GetInstance()->listeners().Append(new ZoneEnsurer);
+    testing::UnitTest::GetInstance()->listeners().Append(new TestStarter);
     int rc = RUN_ALL_TESTS();
+    if (chdir("/") != 0)
+        std::perror("chdir");
     std::error_code ec;
-    std::filesystem::remove_all(scratch_folder, ec);
+    std::filesystem::remove_all(process_folder, ec);
     return rc;
 }

@@ -4,6 +4,8 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "play/p_info.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +34,13 @@ int PlayerFrameCount()
 class GeneratedData : public testing::Test
 {
   protected:
-    void SetUp() override { wad_file_count = 0; }
+    void SetUp() override { T_CloseArchives(); }
     int Open(const char *file)
     {
         std::string path = std::string(VELK_DATA_DIR) + "/" + file;
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
+        T_StartCapture(T_STDOUT | T_STDERR);
         int index = W_OpenArchive(path.c_str());
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        T_StopCapture();
         return index;
     }
     std::string Text(int lump)

@@ -6,6 +6,8 @@
 #include "play/p_info.h"
 #include "play/zef_script.h"
 #include "render/opengl/hwr_light.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +20,14 @@ TEST(BaseDataScripts, ReadWithoutWarningsAndFillTheirTables)
 {
     if (!zone_heap)
         Z_CreateHeap(32);
-    wad_file_count = 0;
+    T_CloseArchives();
     P_PrepareFreeTableSlots();
     P_ResetAllMapHeaders();
     std::string path = std::string(VELK_DATA_DIR) + "/velk.wad";
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
+    T_StartCapture(T_STDOUT | T_STDERR);
     int index = W_OpenArchive(path.c_str());
     P_RunMapHeaderLumps();
-    std::string printed = testing::internal::GetCapturedStdout();
-    printed += testing::internal::GetCapturedStderr();
+    std::string printed = T_StopCapture();
     ASSERT_EQ(index, 0) << printed;
     EXPECT_EQ(printed.find("in the ZEF lump"), std::string::npos) << printed;
 
