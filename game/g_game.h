@@ -15,8 +15,10 @@ constexpr int BACKUPTICS = 32;
 
 // The level flow's memory between levels.
 extern int32_t nextmap;           // the next map's number minus one; set by each level exit
-extern int32_t sstage_return_map; // the map to go on to after a special stage (minus one)
-extern int32_t last_map;          // current_map minus one, kept for the intermission
+// The map to go on to after a special stage (minus one); cleared by each new
+// game, set by each level exit outside a special stage.
+extern int32_t sstage_return_map;
+extern int32_t last_map; // current_map minus one, set by each level exit for the intermission
 // Special-stage tokens held and collected in the level; both cleared by each
 // new game, the collected ones also by each level exit.
 extern int32_t tokens_held, tokens_collected;
@@ -29,7 +31,8 @@ extern int32_t next_map_override;
 extern int32_t reload_requested;
 extern uint32_t level_start_tic; // game tic of the level's start; set by each level start
 // The players the two views show: the first set to this machine's player at
-// each level start (F12 steps it), the second also from the split screen.
+// each level start (F12 steps it); the second too, unless the split screen
+// keeps its own.
 extern int shown_player;
 extern int secondarydisplayplayer;
 extern bool time_attack_mode; // a time-attack run is recorded; nothing sets it yet
