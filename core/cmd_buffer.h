@@ -35,21 +35,22 @@ struct aliasrec_t {
     char *text; // zone copy, ending with a newline
 };
 
-extern cmdrec_t *cmd_list;     // newest first
-extern aliasrec_t *alias_list; // newest first
-extern int cmd_wait;           // passes the buffer still waits
-
-// The text `cecho` shows in the middle of the screen, with its timer (tics),
-// its drawing flags and the time a new one stays (tics).
-extern char cecho_text[1024];
-extern int cecho_timer;
-extern int cecho_flags;
-extern int cecho_duration;
-
 // Lines and alias texts are at most this long; longer ones are cut.
 constexpr size_t CMD_MAXLINE = 1023;
 // Aliases and scripts that run aliases and scripts stop this deep.
 constexpr int CMD_MAXDEPTH = 16;
+
+extern cmdrec_t *cmd_list;     // registered commands, newest first; kept for the whole run
+extern aliasrec_t *alias_list; // defined aliases, newest first; kept for the whole run
+extern int cmd_wait;           // passes the buffer still waits; set by `wait`, counted down
+
+// The text `cecho` shows in the middle of the screen, with its timer (tics),
+// its drawing flags and the time a new one stays (tics); each set by its
+// console command (cecho, cechoflags, cechoduration) and kept until the next.
+extern char cecho_text[1024];
+extern int cecho_timer;
+extern int cecho_flags;
+extern int cecho_duration;
 
 // Allocates the buffer and registers the built-in commands.
 void CMD_Setup();

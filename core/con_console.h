@@ -14,10 +14,14 @@ constexpr int CON_HISTORY = 32;
 constexpr int CON_INPUTSIZE = 256;
 constexpr int CON_NUMKEYS = 484;
 
-extern FILE *debug_log;          // "-debugfile": every message, flushed at once
-extern bool con_ready;           // the ring takes text
-extern bool con_startup_refresh; // each message redraws the console (start-up)
+extern FILE *debug_log; // "-debugfile": every message, flushed at once; opened at start-up
+extern bool con_ready;  // the ring takes text; set by the console start-up
+// Each message redraws the console; set by the console start-up, cleared as
+// the start-up reaches the keyboard.
+extern bool con_startup_refresh;
 
+// The text ring and its layout, laid out anew by every re-wrap (CON_Reformat);
+// `cls` clears the text and the position.
 extern uint8_t con_ring[CON_RINGSIZE];
 extern int con_width;        // bytes per ring line, 0 before the first format
 extern int con_line_count;   // lines in the ring
@@ -25,18 +29,23 @@ extern int64_t con_cur_line; // index of the current line (ring line: mod line c
 extern int con_column;       // bytes in the current line
 extern int con_scroll;       // scroll-back in lines
 
-extern int con_overlay_timers[CON_OVERLAYLINES]; // tics each recent line still shows
-extern int con_cur_height;                       // pixels the console is dropped now
-extern int con_target_lines; // pixels it moves to; non-zero while open or opening
-extern bool con_toggle_request;
-extern bool con_is_open;
+// Tics each recent line still shows; set by each new line, cleared when the
+// console closes or re-wraps.
+extern int con_overlay_timers[CON_OVERLAYLINES];
+// Pixels the console is dropped now and pixels it moves to (non-zero while
+// open or opening); moved by each tic, zero once it closes.
+extern int con_cur_height;
+extern int con_target_lines;
+extern bool con_toggle_request; // the console key was pressed; the next tic toggles, clears it
+extern bool con_is_open;        // open or opening, set each tic
 // Rows of the view hidden under the dropped console's picture, -1 none; set
-// each tic from the view window's top row, which the view set-up keeps.
+// each tic from the view window's top row, which the frame display sets.
 extern int view_clip_top;
 extern int view_window_y;
 // Shared with the heads-up display: the chat input line is open (the console
-// leaves events to it), the bottom of the overlay lines in pixels, and the
-// view border under the overlay needing a repaint after a new line.
+// leaves events to it; nothing opens it yet), the bottom of the overlay lines
+// in pixels (set by each overlay drawing), and the view border under the
+// overlay needing a repaint (set by each new line).
 extern bool hu_chat_open;
 extern int hu_overlay_bottom;
 extern bool hu_border_repaint;
@@ -51,14 +60,16 @@ extern int (*con_key_from_name)(const char *); // the key code of a name, 0 for 
 extern const char *(*con_key_name)(int key);   // the name of a key code
 extern void (*con_escape_pressed)();           // Escape closes the open console
 
+// The input lines typed and the editing position, reset by the console start-up.
 extern char con_input_history[CON_HISTORY][CON_INPUTSIZE];
 extern int con_input_index;  // history line being edited
 extern int con_browse_index; // history line shown while browsing
 extern int con_cursor;       // 1 = just after the prompt
 extern int con_blink;        // 0..7
 
-extern char *key_bindings[CON_NUMKEYS]; // zone copies, null when unbound
-extern char key_shift_map[128];         // character typed with Shift held
+extern char *key_bindings[CON_NUMKEYS]; // zone copies, null when unbound; set by `bind`
+extern char key_shift_map[128];         // character typed with Shift held; built at set-up
+// The background picture even with con_backpic off; nothing sets it, cleared on closing.
 extern bool console_pic_forced;
 // The background picture "CONSBACK", loaded at set-up; null when absent.
 extern void *con_backpic;
@@ -67,9 +78,12 @@ extern void *con_backpic;
 // menus' map); 256 bytes each, null before the console start-up.
 extern uint8_t *console_tints[6];
 extern uint8_t *text_remaps[6];
-// Set when the screen size changed: the console re-wraps before it next draws.
+// Set when the screen size changed: the console re-wraps before it next draws,
+// which clears it.
 extern bool con_relayout_needed;
 
+// The console's variables, registered by its start-up: overlay time, slide
+// speed, height, background picture and tint.
 extern cvar_t cv_con_hudtime, cv_con_speed, cv_con_height, cv_con_backpic, cv_con_backcolor;
 
 // printf-style output through the console, the debug log and standard error.

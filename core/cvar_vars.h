@@ -40,11 +40,11 @@ struct cvar_t {
     cvar_t *next = nullptr;
 };
 
-extern const cvchoice_t cv_onoff[]; // 0 Off, 1 On
-extern const cvchoice_t cv_yesno[]; // 0 No, 1 Yes
+extern const cvchoice_t cv_onoff[]; // 0 Off, 1 On; fixed
+extern const cvchoice_t cv_yesno[]; // 0 No, 1 Yes; fixed
 
-extern cvar_t *cvar_list; // linked variables, newest first
-extern bool reading_netvars;
+extern cvar_t *cvar_list;    // linked variables, newest first; kept for the whole run
+extern bool reading_netvars; // true only while CVAR_ReadNetVars applies a received set
 // Steps a variable whose values are a list the menus build (the level list,
 // the skins); true when it took the step. The menus set it at their start-up;
 // null steps every variable through its possible values.

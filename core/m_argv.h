@@ -5,7 +5,7 @@
 #include <string>
 
 // Number of arguments and their texts; entry 0 is the program name and is
-// never matched.
+// never matched. Set by program entry, replaced once by the response file.
 extern int arg_count;
 extern char **arg_values;
 // Index of the argument the last M_FindArgument found, 0 when none;

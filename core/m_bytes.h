@@ -8,6 +8,15 @@
 #include <cstring>
 #include <span>
 
+// A cursor over untrusted bytes. Any read past the end sets `failed` and
+// yields zeros, so a caller checks once after a group of fields.
+struct bytereader_t {
+    const uint8_t *data;
+    size_t size;
+    size_t pos;
+    bool failed;
+};
+
 inline uint16_t READ_LE16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
 inline uint32_t READ_LE32(const uint8_t *p)
 {
@@ -45,15 +54,6 @@ inline void WRITE_BE32(uint8_t *p, uint32_t v)
     p[2] = uint8_t(v >> 8);
     p[3] = uint8_t(v);
 }
-
-// A cursor over untrusted bytes. Any read past the end sets `failed` and
-// yields zeros, so a caller checks once after a group of fields.
-struct bytereader_t {
-    const uint8_t *data;
-    size_t size;
-    size_t pos;
-    bool failed;
-};
 
 inline bytereader_t BR_Begin(std::span<const uint8_t> bytes)
 {

@@ -3,16 +3,19 @@
 // layer has to reach into the game flow or the platform layer to read them.
 #pragma once
 
+// The renderers render_system names.
+enum { RENDER_SOFTWARE = 1, RENDER_OPENGL = 4, RENDER_NONE = 5 };
+
 // "-dedicated": a server without screen or local player; set at start-up.
 extern int dedicated;
 // "-debug": developer messages on (the index of the switch); set at start-up.
 extern int verbose;
-// Developer mode (the devmode command); kept for the whole run.
+// Developer mode; nothing turns it on yet, each level load of a multiplayer
+// game clears it.
 extern int devmode;
 
 // The renderer in use (a RENDER_ value); set when the video starts and on a
 // change of renderer.
-enum { RENDER_SOFTWARE = 1, RENDER_OPENGL = 4, RENDER_NONE = 5 };
 extern int render_system;
 
 // The kind of session, set when a game is started or joined.

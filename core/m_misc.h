@@ -6,8 +6,17 @@
 #include <cstdio>
 #include <string>
 
-// The current configuration file and whether the start-up one has run
-// (nothing is written before).
+// A whole-file rewrite: the new contents go to a temporary file in the same
+// folder, which replaces the old file only once it is written completely,
+// so a full disk or a failed write leaves the old file whole.
+struct rewrite_t {
+    FILE *file;
+    std::string temp_path;
+    std::string path;
+};
+
+// The current configuration file, named at start-up ("-config" or the user
+// folder's), and whether the start-up one has run (nothing is written before).
 extern char config_file_name[128];
 extern bool config_loaded;
 // The game's controls in the configuration file, installed at start-up by
@@ -44,15 +53,7 @@ int M_ReadWholeFile(const char *path, uint8_t **block);
 // byte reached the disk and the old file was replaced.
 bool M_WriteWholeFile(const char *path, const void *data, size_t length);
 
-// A whole-file rewrite: the new contents go to a temporary file in the same
-// folder, which replaces the old file only once it is written completely,
-// so a full disk or a failed write leaves the old file whole.
-struct rewrite_t {
-    FILE *file;
-    std::string temp_path;
-    std::string path;
-};
-// Opens the temporary file; null when it cannot be created.
+// Opens the temporary file for a rewrite; null when it cannot be created.
 FILE *M_BeginRewrite(const char *path, rewrite_t *rewrite);
 // Flushes, syncs and closes the file and renames it over the old one; on any
 // failure the temporary file is removed and false returned.

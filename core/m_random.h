@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+// The fixed table both sequences read.
 extern const uint8_t random_table[256];
 
 // Next byte 0..255 of the game sequence.

@@ -41,6 +41,8 @@ struct lumpcheck_t {
     size_t length;
 };
 
+// The open archives in load order and their count; W_InitMultipleFiles starts
+// the count at 0, each W_OpenArchive adds one, kept for the whole run.
 extern archive_t *wad_files[MAX_WAD_FILES];
 extern int wad_file_count;
 

@@ -43,8 +43,8 @@ struct zheap_t {
     zblock_t *rover;   // where the next search starts
 };
 
-extern zheap_t *zone_heap;     // null before Z_Init
-extern uint8_t zone_megabytes; // zone size in megabytes
+extern zheap_t *zone_heap;     // null before Z_Init; replaced by each Z_CreateHeap
+extern uint8_t zone_megabytes; // zone size in megabytes; set by Z_Init ("-mb")
 // Bytes of texture memory the OpenGL renderer uses, for `memfree`; installed
 // at start-up by D_InstallHooks, null before (counted as none).
 extern size_t (*zone_texture_memory)();

@@ -1,6 +1,8 @@
 // The screens outside levels: title, intro, cutscenes, credits, game end.
 #pragma once
 
+struct event_t;
+
 // Enters the intro (game state 6).
 void F_BeginIntro();
 void F_BeginTitle();
@@ -16,7 +18,6 @@ void F_DrawMenuArt();
 void F_DrawOptionsArt();
 void F_PaintCredits();
 // STAND-IN(frontend/f_finale): tickers, responders and the cutscene.
-struct event_t;
 void F_TickActText();
 void F_TickEvaluation();
 void F_TickIntro();

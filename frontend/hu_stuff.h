@@ -2,16 +2,18 @@
 #pragma once
 
 #include "core/con_console.h" // hu_chat_open, hu_overlay_bottom, hu_border_repaint
-// Heads-up display, chat and messages.
+
+struct event_t;
+
+// The scores screen is held open; cleared on each return to the title screens,
+// nothing sets it yet.
+extern int rankings_forced;
 
 void HU_Init();
 // Repaints the view border under shrinking message lines.
 void HU_RestoreBorder();
 void HU_PaintOverlay();
-// The scores screen is held open.
-extern int rankings_forced;
 // STAND-IN(frontend/hu_stuff)
-struct event_t;
 void HU_TickMessages();
 bool HU_HandleChatEvent(const event_t *event);
 

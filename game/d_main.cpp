@@ -80,8 +80,6 @@ int no_draw;
 int title_page_tics;
 int attract_advance;
 
-// ---------------------------------------------------------------- folders, files
-
 const char *D_FindHomeFolder()
 {
     const char *home = nullptr;
@@ -150,8 +148,6 @@ static void D_FormatFolder(char *out, size_t size, const char *format, const cha
         I_FatalError("The folder name %.64s... is too long (at most %zu characters)", folder,
                      size - 1 - (std::strlen(format) - 2));
 }
-
-// ---------------------------------------------------------------- start-up
 
 static const char *const fixed_archives[] = {
     "velkplorns.plrn",  "zyrelplorn.plrn", "fenkoplorn.plrn",  "trnkplorn.plrn",
@@ -649,8 +645,6 @@ void D_StartUp()
     StartUpDedicatedLevel();
 }
 
-// ---------------------------------------------------------------- frame display
-
 static bool Software()
 {
     return render_system == RENDER_SOFTWARE;
@@ -924,8 +918,6 @@ void D_DrawFrame()
     D_ShowFrame();
 }
 
-// ---------------------------------------------------------------- main loop
-
 void D_RunMainLoop()
 {
     if (demo_recording)
@@ -989,8 +981,6 @@ void D_RunMainLoop()
         HW3S_FrameEnd();
     }
 }
-
-// ---------------------------------------------------------------- title returns
 
 void D_TitlePageTick()
 {

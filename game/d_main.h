@@ -10,32 +10,42 @@
 
 struct cvchoice_t;
 
-
-extern char *startup_files[48];   // null-terminated list of archives to open
+// Names collected while the start-up reads its switches, freed once the
+// archives are open: a null-terminated list of archives to open.
+extern char *startup_files[48];
+// Folders and names set at start-up, kept for the whole run.
 extern char download_folder[256]; // "%s/DOWNLOAD" under the user folder
 extern char savegame_name[272];   // "velkrsav%u.vsg", after the user folder
 
 // The administrator password: 8 characters and a NUL. admin_password_set is
-// false when none was given; logins are then refused.
+// false when none was given; logins are then refused. Set at start-up and by
+// each D_SetAdminPassword.
 extern char admin_password[9];
 extern bool admin_password_set;
 
+// Start-up choices, kept for the whole run: "-wizard" (with "-opengl") loads
+// the optional wizard archive, "-zyrelr" the optional music archive; April
+// mode runs in the month of April.
 extern int wizard_archive_on;
 extern int zyrelr_music_on;
 extern int april_mode;
 
-// The game-type names of "-gametype" and the menus.
+// The game-type names of "-gametype" and the menus; fixed.
 extern cvchoice_t gametype_choices[];
 
+// The frame display's memory of the frames before, set by each drawn frame.
 extern int drawn_gamestate;      // state the wipe compares with; GS_FORCEWIPE forces a wipe
-extern int last_frame_gamestate; // state drawn by the last frame
-extern uint32_t last_drawn_tic;
-extern int single_tics; // one tic per pass
-extern int idle_load_counter;
-extern int frame_wipe;
-extern int border_draw_count;
-extern int menu_was_open;
-extern int no_draw;
+extern int last_frame_gamestate; // state drawn by the last frame; GS_FORCEWIPE after a view change
+extern uint32_t last_drawn_tic;  // game tic of the last drawn frame
+extern int single_tics;          // one tic per pass; set by the movie mode switch
+extern int idle_load_counter;    // counted down on idle passes; nothing sets it yet
+extern int frame_wipe;           // this frame melts from the last; set at each frame's start
+extern int border_draw_count;    // view-border repaints still due; 3 after a view change
+extern int menu_was_open;        // the menu was open in the last frame
+extern int no_draw;              // no frame is drawn; nothing sets it yet
+// Tics the attract page still shows (counted down each tic, nothing sets it
+// yet), and the request to go on to the next page (cleared on return to the
+// title screens).
 extern int title_page_tics;
 extern int attract_advance;
 

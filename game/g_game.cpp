@@ -62,8 +62,6 @@ static int VarValue(const char *name, int fallback)
     return var ? var->value : fallback;
 }
 
-// ---------------------------------------------------------------- tic runner
-
 // Kart racing drives with the buttons: jump accelerates, use brakes, and
 // the taunt button takes the jump button's place.
 static void G_RemapKartCommand(ticcmd_t *cmd)
@@ -174,8 +172,6 @@ void G_RunTic()
 
     G_RunStateTicker();
 }
-
-// ---------------------------------------------------------------- responder
 
 static bool G_CycleShownPlayer(const event_t *ev)
 {
@@ -292,8 +288,6 @@ bool G_HandleGameEvent(const event_t *ev)
     }
 }
 
-// ---------------------------------------------------------------- small entry points
-
 void G_RequestLevelComplete()
 {
     if (gamestate == GS_LEVEL)
@@ -393,8 +387,6 @@ void G_UserAnalog2Changed()
 {
     CVAR_SetInt(&cv_analog2, cv_useranalog2.value ? 1 : 0);
 }
-
-// ---------------------------------------------------------------- new game and level start
 
 // The map number of a lump name "MAPxx", 0 when the name has no valid one.
 // Names can come from the network, so the number is checked before it
@@ -499,8 +491,6 @@ void G_EnterLevel(int resetplayers)
 
     BOT_ProcessRequests(consoleplayer);
 }
-
-// ---------------------------------------------------------------- level exit
 
 // The level-type bit a random next map must carry in the game type.
 static uint16_t G_RandomMapBit()
@@ -633,8 +623,6 @@ void G_NewGameFromMenu(int skill, const char *mapname, int character, int splits
     if (map)
         D_AskMapChange(map, current_gametype, skill, 1, 1, 0, value);
 }
-
-// ---------------------------------------------------------------- map names
 
 static void G_FormatMapName(char *out, int map)
 {

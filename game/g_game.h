@@ -10,21 +10,35 @@
 struct event_t;
 struct mapthing_t;
 
-extern int32_t nextmap;      // the next map's number minus one
-extern int32_t tokens_held, tokens_collected;
-extern int32_t sstage_return_map; // the map to go on to after a special stage (minus one)
-extern int32_t last_map;          // current_map minus one, kept for the intermission
-extern int32_t level_exit_flag;   // the level ended without a tally
-extern int32_t next_map_override; // replaces the header's next map; 0 none
-extern int32_t reload_requested;  // a respawn in single play reloads the level
-extern uint32_t level_start_tic;
-extern int shown_player;
-extern int secondarydisplayplayer;
-extern bool time_attack_mode; // a time-attack run is recorded
-extern bool singledemo;       // "-playdemo": quit when the demo ends
-
 // Every player's tic commands of the last 32 tics; tic t uses row t % 32.
 constexpr int BACKUPTICS = 32;
+
+// The level flow's memory between levels.
+extern int32_t nextmap;           // the next map's number minus one; set by each level exit
+// The map to go on to after a special stage (minus one); cleared by each new
+// game, set by each level exit outside a special stage.
+extern int32_t sstage_return_map;
+extern int32_t last_map; // current_map minus one, set by each level exit for the intermission
+// Special-stage tokens held and collected in the level; both cleared by each
+// new game, the collected ones also by each level exit.
+extern int32_t tokens_held, tokens_collected;
+// The level ended without a tally; a next map replacing the header's (0
+// none). Read by each level exit; nothing sets them yet.
+extern int32_t level_exit_flag;
+extern int32_t next_map_override;
+// A respawn in single play reloads the level even where the header says not
+// to; cleared by each such respawn, nothing sets it yet.
+extern int32_t reload_requested;
+extern uint32_t level_start_tic; // game tic of the level's start; set by each level start
+// The players the two views show: the first set to this machine's player at
+// each level start (F12 steps it); the second too, unless the split screen
+// keeps its own.
+extern int shown_player;
+extern int secondarydisplayplayer;
+extern bool time_attack_mode; // a time-attack run is recorded; nothing sets it yet
+extern bool singledemo;       // "-playdemo": quit when the demo ends; set at start-up
+
+// Filled each tic, by the local command builder and by the net layer.
 extern ticcmd_t tic_commands[BACKUPTICS][32];
 
 // One tic of the game: reborns, the pending game action, the players'

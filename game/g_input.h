@@ -1,5 +1,5 @@
-// Key codes, the key-state table, mouse and joystick state, and the control
-// bindings of the two local players.
+// Key names, mouse and joystick state, and the control bindings of the two
+// local players.
 #pragma once
 
 #include <cstdint>
@@ -49,12 +49,6 @@ struct keyname_t {
     const char *name;
 };
 constexpr int NUM_KEY_NAMES = 278;
-extern const keyname_t key_names[NUM_KEY_NAMES];
-extern const char *const control_names[NUM_CONTROLS];
-
-// Two key codes per control (0 = no key), first and second local player.
-extern int game_controls[NUM_CONTROLS][2];
-extern int game_controls2[NUM_CONTROLS][2];
 
 // Scaled motion of the last mouse event: horizontal, vertical for moving,
 // vertical for looking.
@@ -63,13 +57,9 @@ struct mousemotion_t {
     int y;
     int look;
 };
-extern mousemotion_t mouse_move;
-extern mousemotion_t mouse2_move;
 
 // x and y of the four axis pairs of each joystick.
 constexpr int JOY_AXIS_PAIRS = 4;
-extern int32_t joy_axes[JOY_AXIS_PAIRS][2];
-extern int32_t joy2_axes[JOY_AXIS_PAIRS][2];
 
 // One double-tap record per button code that has a double-tap code: the
 // mouse, joystick and hat codes of both devices (256..311, then 368..423).
@@ -79,11 +69,33 @@ struct doubletap_t {
     uint8_t presses;
 };
 constexpr int DOUBLE_TAP_BUTTONS = 112;
+
+// The key names and the control names; fixed.
+extern const keyname_t key_names[NUM_KEY_NAMES];
+extern const char *const control_names[NUM_CONTROLS];
+
+// Two key codes per control (0 = no key), first and second local player; set
+// by the default controls, `setcontrol`, `setcontrol2` and the configuration
+// file, kept for the whole run.
+extern int game_controls[NUM_CONTROLS][2];
+extern int game_controls2[NUM_CONTROLS][2];
+
+// Each local player's mouse motion; set by each mouse event, cleared at each
+// level start.
+extern mousemotion_t mouse_move;
+extern mousemotion_t mouse2_move;
+
+// Each joystick's axis pairs; set by each joystick event, cleared at each
+// level start.
+extern int32_t joy_axes[JOY_AXIS_PAIRS][2];
+extern int32_t joy2_axes[JOY_AXIS_PAIRS][2];
+
+// Updated by each event the game responder passes on; kept for the whole run.
 extern doubletap_t double_tap_state[DOUBLE_TAP_BUTTONS];
 
-// Console variables read here, registered with the net game's client items:
-// mouse and look sensitivity of both mice, and whether a key may serve
-// several controls (1 One, 2 Several).
+// Console variables read here, registered at start-up with the net game's
+// client items: mouse and look sensitivity of both mice, and whether a key may
+// serve several controls (1 One, 2 Several).
 extern cvar_t cv_mousesens, cv_mlooksens, cv_mousesens2, cv_mlooksens2;
 extern cvar_t cv_controlperkey;
 

@@ -9,13 +9,16 @@
 struct cvar_t;
 
 // Absolute facing and aiming angles of the two local players, kept between
-// builds; the command carries their high halves.
+// builds for the whole run; the command carries their high halves.
 extern uint32_t local_angle, local_angle2;
 extern int32_t local_aiming, local_aiming2;
 
-// Turn steps in 1/65536 of the angle field's unit; the first is unused.
+// Turn steps in 1/65536 of the angle field's unit; the first is unused. Fixed.
 extern const int32_t turn_steps[3];
 
+// The command builder's console variables of both local players, registered
+// at start-up (G_RegisterTiccmdVariables): mouse look, its inversion, mouse
+// moving, the joystick axes' roles, analog control and its user setting.
 extern cvar_t cv_alwaysmlook, cv_alwaysmlook2;
 extern cvar_t cv_invertmouse, cv_invertmouse2;
 extern cvar_t cv_mousemove, cv_mousemove2;

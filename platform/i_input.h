@@ -4,12 +4,8 @@
 
 struct cvar_t;
 
-// Per-tic input poll: second mouse, joysticks, mouse, then SDL's queue.
-void I_PollInput();
-// Queues one event of the kind with its data words.
-void I_PostEvent(int kind, int data1, int data2 = 0, int data3 = 0);
-void I_PumpSdlEvents();
-// "use_mouse", "use_mouse2": Off, On or Force for each local player's mouse.
+// "use_mouse", "use_mouse2": Off, On or Force for each local player's mouse;
+// registered at start-up, saved in the configuration file.
 extern cvar_t cv_use_mouse, cv_use_mouse2;
 
 // The game's answers to window events, installed at start-up by
@@ -18,6 +14,12 @@ extern void (*i_focus_lost)();     // after the mouse grab is released: pause, h
 extern void (*i_focus_gained)();   // after the mouse grab is taken back: the music goes on
 extern bool (*i_resize_allowed)(); // the screen shown may take the window's new size
 extern void (*i_quit_requested)(); // the window was closed
+
+// Per-tic input poll: second mouse, joysticks, mouse, then SDL's queue.
+void I_PollInput();
+// Queues one event of the kind with its data words.
+void I_PostEvent(int kind, int data1, int data2 = 0, int data3 = 0);
+void I_PumpSdlEvents();
 
 // Registers use_mouse and use_mouse2 (with the client console items).
 void I_RegisterMouseVariables();

@@ -16,10 +16,12 @@ struct joydev_t {
     int hats;               // at most 4
     int balls;
 };
+// The open device of each local player; filled by each open, reset on release.
 extern joydev_t joystick1, joystick2;
+// Each player's axes read as -1, 0, 1 (joyscale 0); set by each joyscale change.
 extern bool joy_digital, joy2_digital;
 // "use_joystick", "use_joystick2": the device of each local player (0 none);
-// "joyscale", "joyscale2": the analog step of its axes.
+// "joyscale", "joyscale2": the analog step of its axes. Registered at start-up.
 extern cvar_t cv_use_joystick, cv_use_joystick2, cv_joyscale, cv_joyscale2;
 
 // Registers the four joystick variables (with the client console items).

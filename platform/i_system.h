@@ -10,6 +10,24 @@
 struct cvar_t;
 struct ticcmd_t;
 
+// Processor feature flags, from the most significant bit down.
+enum {
+    CPUF_RDTSC = 1u << 29,
+    CPUF_MMX = 1u << 28,
+    CPUF_MMXEXT = 1u << 27,
+    CPUF_3DNOW = 1u << 25,
+    CPUF_3DNOWEXT = 1u << 24,
+    CPUF_SSE = 1u << 23,
+    CPUF_SSE2 = 1u << 22,
+    CPUF_ALTIVEC = 1u << 18,
+};
+
+// "cpusleep": -1..28 milliseconds of sleep a pass of the main loop; registered
+// at start-up with the net game's server items.
+extern cvar_t cv_cpusleep;
+// Set by the graphics start-up, cleared by the graphics shutdown.
+extern bool graphics_started;
+
 // Prints "Error: " and the message to standard error, shuts down in order and
 // exits with -1.
 [[noreturn]] void I_FatalError(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -31,9 +49,6 @@ uint32_t I_TicCount();
 uint32_t I_TicsFromMilliseconds(uint64_t ms);
 // Sleeps `cpusleep` milliseconds; -1 returns at once.
 void I_YieldCpu();
-// "cpusleep": -1..28 milliseconds of sleep a pass of the main loop; registered
-// with the net game's server items.
-extern cvar_t cv_cpusleep;
 
 // The 16-slot exit list: filled from the front, run from the back.
 void I_RegisterAtExit(void (*fn)());
@@ -50,17 +65,6 @@ size_t I_MemoryAvailable(size_t *total_out);
 // Size of a file in bytes, -1 when it cannot be opened.
 int64_t I_FileSize(const char *name);
 
-// Processor feature flags, from the most significant bit down.
-enum {
-    CPUF_RDTSC = 1u << 29,
-    CPUF_MMX = 1u << 28,
-    CPUF_MMXEXT = 1u << 27,
-    CPUF_3DNOW = 1u << 25,
-    CPUF_3DNOWEXT = 1u << 24,
-    CPUF_SSE = 1u << 23,
-    CPUF_SSE2 = 1u << 22,
-    CPUF_ALTIVEC = 1u << 18,
-};
 // Address of the flag word, filled from SDL's processor queries.
 uint32_t *I_CpuFeatureBits();
 // A zero-filled block from the C heap.
@@ -85,8 +89,6 @@ void I_StderrPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)
 void I_PollInput();
 // Empties the event ring; the key code of its last key-down or text event, 0 when none.
 int I_LastKeyPressed();
-// Set once the graphics start-up has run.
-extern bool graphics_started;
 // The size the game draws at; 0 x 0 on a dedicated server, which has no screen.
 void I_ScreenSize(int *width, int *height);
 // Writes the frame on the screen as a PNG file (platform/i_screenshot.cpp);

@@ -27,41 +27,59 @@ struct vidstate_t {
     int32_t fixedheight; // height / 200, 16.16
     int32_t cleared2;
 };
-extern vidstate_t vidstate;
 
 // The software screens carved from the video buffer by the 2D drawing layer:
 // 0 shown, 1 the back screen behind a reduced view, 2 and 3 the wipe's start
-// and end pictures. All null outside software mode or without a video buffer.
+// and end pictures.
 constexpr int NUMSCREENS = 4;
-extern uint8_t *screen_buffers[NUMSCREENS];
-
-// True once the full-screen mode list has been prepared.
-extern bool fullscreen_list_ready;
 
 // Mode lists.
 constexpr int NUM_WINDOWED_MODES = 15;
 struct videosize_t {
     int width, height;
 };
+
+// The current mode's screen; set by every mode change.
+extern vidstate_t vidstate;
+// The screens (NUMSCREENS above), carved anew at every mode change; all null
+// outside software mode or without a video buffer.
+extern uint8_t *screen_buffers[NUMSCREENS];
+
+// True once the full-screen mode list has been prepared.
+extern bool fullscreen_list_ready;
+// The windowed modes offered, fixed.
 extern const videosize_t windowed_modes[NUM_WINDOWED_MODES];
 
-// The filter in use (one of filter_table's functions), null when none runs.
+// The filter running on the current surfaces (one of filter_table's
+// functions), null for none; set by each software mode and each `filter` change.
 extern filterfunc_t active_filter;
 
+// The window's size in pixels; set by every mode change and window resize.
 extern uint16_t window_size[2];
+// The palette shown in software mode (red, green, blue, unused); set by each
+// palette change.
 extern uint8_t palette_copy[256][4];
+// Start-up choices, kept for the run: "-win", "-nomouse", accelerated blits
+// and the mouse grab allowed by the video driver.
 extern bool window_only, no_mouse, hwblit_allowed, grab_allowed;
-extern uint8_t video_depth;  // bit depth asked of software modes
+extern uint8_t video_depth; // bit depth asked of software modes; set by each mode change
 
+// "filter", "vid_wait" (wait for the display's refresh), "stretch" (fill the
+// window's height); registered at start-up, saved in the configuration file.
 extern cvar_t cv_filter, cv_vid_wait, cv_stretch;
 // "fullscreen": a full-screen mode when one is listed; "scr_depth": the bits
-// per pixel asked of software modes (8, 16, 24, 32).
+// per pixel asked of software modes (8, 16, 24, 32). Registered at start-up.
 extern cvar_t cv_fullscreen, cv_scr_depth;
 // "vid_ticrate": the frame presentation draws the tic-rate graph while on.
 extern cvar_t cv_vid_ticrate;
 // Mode number + 1 requested for the next frame, 0 for none; the screen
 // set-up applies it at the start of a frame and clears it.
 extern int pending_video_mode;
+// The window must be presented again; set by an exposure, cleared by the next
+// presentation.
+extern bool pending_update;
+// The tic-rate graph's heights of the last 35 frames drawn with it, oldest first.
+extern uint8_t ticrate_history[35];
 
 // Registers fullscreen and scr_depth (with the client console items).
 void I_RegisterVideoVariables();
@@ -89,7 +107,5 @@ void I_FlushPendingUpdate();
 void I_SwapGlBuffers(int interval);
 void I_SetSoftwarePalette(const uint8_t *palette);
 void I_ReadScreen(uint8_t *destination);
-extern bool pending_update;
-extern uint8_t ticrate_history[35];
 // The graph's history step alone: d tics since the last frame.
 void I_PushTicRate(uint32_t now);

@@ -20,7 +20,8 @@ extern SDL_Surface *icon_surface; // null when it could not be made
 // Set by each new OpenGL surface.
 extern swapintervalfunc_t gl_swap_interval;
 #ifdef VELK_TEST_COMMANDS
-// "vidtestfill" value: the presenter fills the screen with it first, -1 off.
+// "vidtestfill" value: the presenter fills the screen with it first, -1 off;
+// set by that command.
 extern int present_test_fill;
 #endif
 

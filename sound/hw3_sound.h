@@ -67,12 +67,8 @@ struct hw3sfuncs_t {
 };
 constexpr int HW3S_NUMENTRIES = 19;
 static_assert(sizeof(hw3sfuncs_t) == HW3S_NUMENTRIES * sizeof(void *));
-// The names in hw3sfuncs_t order.
-extern const char *const hw3s_entry_names[HW3S_NUMENTRIES];
 
 enum { HW3S_NONE = 0, HW3S_OWNDRIVER = 2, HW3S_FMOD = 3, HW3S_OPENAL = 4 };
-extern int hw3s_mode;            // HW3S_ values; 0 while the mixer plays everything
-extern hw3sfuncs_t hw3s_driver;  // bound while hw3s_mode is not 0
 constexpr int HW3S_NOSFX = 1760; // AddSource's sound id when none is loaded yet
 
 // Placement of a source.
@@ -84,7 +80,15 @@ struct hw3source_t {
     int32_t handle; // -1 when none
     int32_t type;   // placement
 };
-extern hw3source_t *hw3_sources; // snd_channels - 6 of them (zone tag 1)
+
+// The names in hw3sfuncs_t order; fixed.
+extern const char *const hw3s_entry_names[HW3S_NUMENTRIES];
+// The driver in use, chosen by the sound start-up, back to 0 when it is unloaded.
+extern int hw3s_mode;           // HW3S_ values; 0 while the mixer plays everything
+extern hw3sfuncs_t hw3s_driver; // bound while hw3s_mode is not 0
+// The sources, snd_channels - 6 of them (zone tag 1); made anew by each
+// HW3S_SetSourcesNum (the channel count's change).
+extern hw3source_t *hw3_sources;
 extern int hw3_source_count;
 
 // Loads the object, binds the entries and opens it; 1 when the driver is ready.

@@ -22,11 +22,12 @@ struct cdcalls_t {
     void (*close)(SDL_CD *cd);
     uint32_t (*milliseconds)();
 };
-extern cdcalls_t cd_calls; // SDL's own calls unless a test replaced them
-extern const cdcalls_t sdl_cd_calls;
-
 constexpr int CD_REMAPSIZE = 256;
 
+extern cdcalls_t cd_calls;           // SDL's own calls unless a test replaced them
+extern const cdcalls_t sdl_cd_calls; // SDL's own calls; fixed
+
+// Registered at start-up, saved in the configuration file.
 extern cvar_t cv_cd_volume; // 0 pauses, 31 plays
 extern cvar_t cv_cd_update; // saved; nothing reads it
 

@@ -7,8 +7,9 @@
 
 enum { SONG_MIDI = 0, SONG_DIGITAL = 1 };
 
-extern bool music_ready; // SDL_mixer opened
-extern int music_volume; // 0..62, what SDL_mixer is given (its scale is 0..128)
+extern bool music_ready; // SDL_mixer opened; set by I_InitMusic, cleared by I_ShutdownMusic
+// 0..62, what SDL_mixer is given (its scale is 0..128); set by each volume change.
+extern int music_volume;
 
 void I_InitMusic();
 void I_InitMusicIfMidiOff();

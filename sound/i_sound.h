@@ -28,14 +28,16 @@ struct mixvoice_t {
     const int16_t *rightrow, *leftrow;
 };
 
-// Guarded by the sound mutex while sound runs.
+// Guarded by the sound mutex while sound runs; cleared by the sound start-up.
 extern mixvoice_t mix_voices[NUMVOICES];
-// Row v, sample s: (v * 256 * (s - 128)) / 191.
+// Built once by I_MixBuildTables: row v, sample s: (v * 256 * (s - 128)) / 191.
 extern int16_t mix_volume_table[128][256];
-// Entry i: 2^((i - 128) / 64) in 16.16.
+// Built once by I_MixBuildTables: entry i: 2^((i - 128) / 64) in 16.16.
 extern uint32_t mix_step_table[256];
-// The device as opened: rate, samples per slice, the mixer as callback.
+// The device as opened: rate, samples per slice, the mixer as callback; set
+// by the sound start-up (or the music's, which opens it through SDL_mixer).
 extern SDL_AudioSpec sound_spec;
+// The device runs; set by the sound start-up, cleared by its shutdown.
 extern bool sound_started;
 
 void I_StartupSound();

@@ -15,10 +15,10 @@ constexpr int NUMMUSIC = 1055;
 constexpr int MUS_LASTSLOT = NUMMUSIC - 1;
 
 // 1..99 "map01m".., 100..1035 "mapa0m".."mapzzm", 1036..1053 the named
-// songs, 1054 set by the start-up additions.
+// songs, 1054 set by the start-up additions; kept for the whole run.
 extern std::array<musicslot_t, NUMMUSIC> music_table;
-extern musicslot_t *current_music; // null when none plays
-extern bool music_paused;
+extern musicslot_t *current_music; // null when none plays; set by each switch, cleared by a halt
+extern bool music_paused; // set by S_PauseAudio, cleared by S_ResumeAudio and each level's song
 
 void S_SwitchMusic(int number, int looping);
 void S_SwitchMusicOnce(int number);

@@ -33,12 +33,6 @@ constexpr int SFX_LASTFREESLOT = 1737;
 constexpr int SFX_FIRSTSKINSLOT = 938; // skins take run-time slots from here
 constexpr int SFX_MAXID = 1759;        // highest sound a script may name
 
-// Index 0 "none", 1..137 built in, 138..1737 run-time slots, 1738..1759 the
-// play simulation's start-up additions. Program data, filled before start-up.
-extern std::array<sfxrecord_t, NUMSFX> sfx_table;
-// The placeholder name of a run-time slot (null outside 138..1737).
-const char *S_FreeSlotName(int id);
-
 enum : int32_t {
     SF_REPLACEPAIR = 0x1,  // replaces another same-origin sound whose flags are exactly 1
     SF_NORESTART = 0x2,    // never restarted while it plays
@@ -54,25 +48,6 @@ struct sndchannel_t {
     const mobj_t *origin;
     int32_t handle;
 };
-extern sndchannel_t *sound_channels; // snd_channels entries (zone tag 1)
-extern int sound_channel_count;
-
-extern bool nosound;       // "-nosound" or a failed driver
-extern bool nomidimusic;   // "-nomusic", "-nomidimusic", or SDL_mixer failed
-extern bool nodigimusic;   // "-nomusic", "-nodigmusic", or SDL_mixer failed
-extern bool sfx_muted;     // switched off from the sound menu
-extern bool midi_muted;    // switched off from the sound menu
-extern bool digital_muted; // switched off from the sound menu
-
-extern cvar_t cv_soundvolume;     // effects volume 0..31
-extern cvar_t cv_midimusicvolume; // 0..31
-extern cvar_t cv_digmusicvolume;  // 0..31
-extern cvar_t cv_snd_channels;    // game-side channel count
-extern cvar_t cv_stereoreverse;
-extern cvar_t cv_precachesound;
-extern cvar_t cv_surround; // kept for configuration files; nothing reads it
-extern cvar_t cv_samplerate;
-
 constexpr int SND_MAXCHANNELS = 256; // a saved larger snd_channels is cut to this
 
 // Where one listener hears from: its object and the position and facing of
@@ -93,6 +68,38 @@ struct soundhooks_t {
     int (*skin_sound)(const mobj_t *origin, int skinsound); // the skin's own id, or -1
     const char *(*user_folder)();                           // where songs are spooled
 };
+
+// Index 0 "none", 1..137 built in, 138..1737 run-time slots, 1738..1759 the
+// play simulation's start-up additions. Program data, filled before start-up;
+// scripts and the run-time slots change entries, kept for the whole run.
+extern std::array<sfxrecord_t, NUMSFX> sfx_table;
+
+// The channels, snd_channels entries (zone tag 1); made anew by each change
+// of the channel count.
+extern sndchannel_t *sound_channels;
+extern int sound_channel_count;
+
+// Set at start-up, kept for the whole run.
+extern bool nosound;     // "-nosound" or a failed driver
+extern bool nomidimusic; // "-nomusic", "-nomidimusic", or SDL_mixer failed
+extern bool nodigimusic; // "-nomusic", "-nodigmusic", or SDL_mixer failed
+// Switched off from the sound menu; nothing sets them yet.
+extern bool sfx_muted;
+extern bool midi_muted;
+extern bool digital_muted;
+
+// Registered at start-up (the volumes and the channel count with the client's
+// console items, the rest by S_RegisterAudioCvars); all but samplerate saved.
+extern cvar_t cv_soundvolume;     // effects volume 0..31
+extern cvar_t cv_midimusicvolume; // 0..31
+extern cvar_t cv_digmusicvolume;  // 0..31
+extern cvar_t cv_snd_channels;    // game-side channel count
+extern cvar_t cv_stereoreverse;
+extern cvar_t cv_precachesound;
+extern cvar_t cv_surround; // kept for configuration files; nothing reads it
+extern cvar_t cv_samplerate;
+
+// Filled by the game flow at start-up (G_BindSoundHooks).
 extern soundhooks_t sound_hooks;
 
 void S_PlaySfx(const mobj_t *origin, int id);
@@ -127,6 +134,8 @@ void S_RegisterAudioCvars();
 bool S_ValidSfxId(int id);
 
 // Run-time slots.
+// The placeholder name of a run-time slot (null outside 138..1737).
+const char *S_FreeSlotName(int id);
 void S_NameFreeSfxSlots();
 int S_AllocSfxSlot(const char *name, int singular, int flags, int for_skin);
 void S_FreeSfxSlot(int id);

@@ -5,7 +5,15 @@
 
 #include "play/p_game.h" // menu_open
 
+struct cvar_t;
 struct event_t;
+
+// STAND-IN(frontend/menu/m_menu): what stepping `nextmap` reads.
+// What the level list being built is for: 0 multiplayer, 1 level select, 2 time
+// attack; nothing sets it yet.
+extern int levellist_purpose;
+// The game type chosen in the menus; nothing sets it yet.
+extern cvar_t cv_newgametype;
 
 // The menu's responder, first to see every event; true when it used it.
 bool M_HandleMenuEvent(const event_t *event);
@@ -17,12 +25,6 @@ void M_DrawActivePage();
 // STAND-IN(frontend/menu/m_menu): the menus' quit answer.
 void M_QuitNow(int key);
 
-// STAND-IN(frontend/menu/m_menu): what stepping `nextmap` reads.
-struct cvar_t;
-// What the level list being built is for: 0 multiplayer, 1 level select, 2 time attack.
-extern int levellist_purpose;
-// The game type chosen in the menus.
-extern cvar_t cv_newgametype;
 // The menus' list stepper of cvar_list_step: `nextmap` through the level
 // list of levellist_purpose, `chooseskin` through the skins' slots.
 bool M_StepListVariable(cvar_t *var, int32_t amount);
