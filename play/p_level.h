@@ -14,6 +14,7 @@ struct fof_t;
 struct touchnode_t;
 struct precip_t;
 struct linedef_t;
+struct wallsplat_t;
 
 struct vertex_t {
     fixed_t x, y;
@@ -82,6 +83,7 @@ struct linedef_t {
     sector_t *frontsector, *backsector;
     int32_t validcount;
     int32_t firsttag, nexttag;
+    wallsplat_t *splats; // head of its wall-splat list, written by the renderer
 };
 
 struct subsector_t {

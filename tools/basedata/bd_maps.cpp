@@ -3,7 +3,7 @@
 // specials and its things; zdbsp builds SEGS, SSECTORS, NODES, BLOCKMAP and an
 // all-zero REJECT, and the marker and ten lumps go into "velk.wad".
 //
-// Texture and flat names the maps use, to be supplied by the texture data:
+// Texture and flat names the maps use (drawn in bd_textures.cpp):
 //   walls     BRICK (room walls), BARRIER (track barrier), STEP (step riser),
 //             METAL, FENCE (masked two-sided fence with gaps)
 //   flats     TRACK, GRASS, CHECKER (finish line), SPEEDPAD, METALF, F_SKY1
