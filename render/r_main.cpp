@@ -497,7 +497,8 @@ fixed_t R_DistanceBetween(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2)
     fixed_t dy = fixed_t(ddy > INT32_MAX ? INT32_MAX : ddy);
     if (dy == 0)
         return dx;
-    angle_t angle = tantoangle[size_t(uint32_t(R_SafeDiv(dy, dx)) >> 5) & SLOPERANGE];
+    uint32_t slope = uint32_t(R_SafeDiv(dy, dx)) >> 5; // dy <= dx: at most 2048
+    angle_t angle = tantoangle[slope > SLOPERANGE ? SLOPERANGE : slope];
     return R_SafeDiv(dx, fine_sine[(angle + ANG90) >> ANGLETOFINESHIFT]);
 }
 

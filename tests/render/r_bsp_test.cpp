@@ -1,0 +1,217 @@
+// The BSP walk's solid ranges and the clip chosen for a two-sided seg, on a
+// one-seg level built in memory; the wall code is replaced by a recorder.
+#include "play/p_level.h"
+#include "play/p_setup.h"
+#include "platform/i_video.h"
+#include "render/r_data.h"
+#include "render/r_draw.h"
+#include "render/r_local.h"
+#include "render/v_video.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr fixed_t U = FRACUNIT;
+
+std::vector<std::pair<int, int>> drawn;
+void Record(int first, int last)
+{
+    drawn.push_back({first, last});
+}
+
+// The view columns the solid ranges cover (the sentinels outside the view
+// take in ranges that reach its edges).
+std::vector<std::pair<int, int>> Ranges()
+{
+    std::vector<std::pair<int, int>> r;
+    for (const solidrange_t *s = solidsegs; s < newend; s++) {
+        int first = s->first < 0 ? 0 : s->first;
+        int last = s->last >= viewwidth ? viewwidth - 1 : s->last;
+        if (first <= last)
+            r.push_back({first, last});
+    }
+    return r;
+}
+
+struct recorder_t {
+    recorder_t()
+    {
+        drawn.clear();
+        r_wallrange = Record;
+    }
+    ~recorder_t() { r_wallrange = R_RenderWallRange; }
+};
+
+TEST(SolidRanges, AdjacentWallsMergeAndAGapFillsBetweenTwo)
+{
+    recorder_t rec;
+    viewwidth = 100;
+    R_ResetSolidRanges();
+    using P = std::pair<int, int>;
+    struct {
+        bool solid;
+        int first, last;
+        std::vector<P> draws, ranges;
+    } steps[] = {
+        {true, 10, 19, {{10, 19}}, {{10, 19}}},
+        {true, 20, 29, {{20, 29}}, {{10, 29}}},            // adjacent: one range
+        {true, 40, 49, {{40, 49}}, {{10, 29}, {40, 49}}},  // apart: two
+        {true, 25, 45, {{30, 39}}, {{10, 49}}},            // the gap only, all merged
+        {false, 0, 70, {{0, 9}, {50, 70}}, {{10, 49}}},    // a pass clip draws, keeps
+        {true, 0, 60, {{0, 9}, {50, 60}}, {{0, 60}}},
+        {true, 5, 55, {}, {{0, 60}}},                      // hidden: nothing
+        {true, 90, 99, {{90, 99}}, {{0, 60}, {90, 99}}},
+        {true, 61, 89, {{61, 89}}, {{0, 99}}},             // fills the last gap
+    };
+    for (auto &s : steps) {
+        drawn.clear();
+        if (s.solid)
+            R_ClipSolidWallSegment(s.first, s.last);
+        else
+            R_ClipPassWallSegment(s.first, s.last);
+        EXPECT_EQ(drawn, s.draws) << s.first << ".." << s.last;
+        EXPECT_EQ(Ranges(), s.ranges) << s.first << ".." << s.last;
+    }
+}
+
+// One seg across the view, 64 units ahead, between a front and a back sector.
+struct oneseg_t {
+    vertex_t v[2];
+    sector_t sectors[2];
+    sidedef_t side;
+    linedef_t line;
+    seg_t seg;
+    subsector_t sub;
+    std::vector<uint8_t> frame, maps;
+    vidstate_t saved_state;
+    uint8_t *saved_screen, *saved_maps;
+    subsector_t *saved_subs;
+    seg_t *saved_segs;
+    int32_t saved_nsubs, saved_nsegs, saved_sky;
+
+    oneseg_t() : frame(320 * 200), maps(34 * 256)
+    {
+        saved_state = vidstate;
+        saved_screen = screen_buffers[0];
+        saved_maps = colormaps;
+        saved_subs = map_subsectors;
+        saved_segs = map_segs;
+        saved_nsubs = num_subsectors;
+        saved_nsegs = num_segs;
+        saved_sky = sky_flat;
+        vidstate.width = 320;
+        vidstate.height = 200;
+        vidstate.bpp = 1;
+        screen_buffers[0] = frame.data();
+        colormaps = maps.data();
+        R_RecomputeView();
+        v[0] = {64 * U, 32 * U, 0};
+        v[1] = {64 * U, -32 * U, 0};
+        for (sector_t &s : sectors) {
+            s = sector_t{};
+            s.ceilingheight = 128 * U;
+            s.lightlevel = 160;
+            s.heightsec = s.floorlight_sector = s.ceilinglight_sector = -1;
+            s.ceilingpic = 1;
+        }
+        side = sidedef_t{};
+        side.sector = &sectors[0];
+        line = linedef_t{};
+        line.v1 = &v[0];
+        line.v2 = &v[1];
+        seg = seg_t{};
+        seg.v1 = &v[0];
+        seg.v2 = &v[1];
+        seg.angle = ANG270;
+        seg.sidedef = &side;
+        seg.linedef = &line;
+        seg.frontsector = &sectors[0];
+        seg.backsector = &sectors[1];
+        sub = subsector_t{&sectors[0], 1, 0, {0, 0}};
+        map_subsectors = &sub;
+        num_subsectors = 1;
+        map_segs = &seg;
+        num_segs = 1;
+        sky_flat = 9;
+        viewx = viewy = 0;
+        viewz = 41 * U;
+        viewangle = 0;
+        R_ResetSolidRanges();
+        R_ResetPlanes();
+    }
+    ~oneseg_t()
+    {
+        vidstate = saved_state;
+        screen_buffers[0] = saved_screen;
+        colormaps = saved_maps;
+        map_subsectors = saved_subs;
+        map_segs = saved_segs;
+        num_subsectors = saved_nsubs;
+        num_segs = saved_nsegs;
+        sky_flat = saved_sky;
+        setsizeneeded = 1;
+    }
+};
+
+TEST(SegClip, TwoSidedLinesAreSkippedPassedOrSolidByWhatTheyShow)
+{
+    enum { SKIPPED, PASSED, SOLID };
+    struct {
+        const char *what;
+        void (*setup)(oneseg_t &);
+        int want;
+    } cases[] = {
+        {"identical sectors without a middle texture draw nothing", [](oneseg_t &) {}, SKIPPED},
+        {"a middle texture is drawn but does not occlude",
+         [](oneseg_t &o) { o.side.midtexture = 1; }, PASSED},
+        {"another light level shows", [](oneseg_t &o) { o.sectors[1].lightlevel = 100; },
+         PASSED},
+        {"a step shows", [](oneseg_t &o) { o.sectors[1].floorheight = 24 * U; }, PASSED},
+        {"a closed door with upper and lower textures occludes",
+         [](oneseg_t &o) {
+             o.sectors[1].ceilingheight = 0;
+             o.side.toptexture = o.side.bottomtexture = 1;
+         },
+         SOLID},
+        {"a closed door between two sky ceilings lets the sky through",
+         [](oneseg_t &o) {
+             o.sectors[1].ceilingheight = o.sectors[1].floorheight = 24 * U;
+             o.side.toptexture = o.side.bottomtexture = 1;
+             o.sectors[0].ceilingpic = o.sectors[1].ceilingpic = 9;
+         },
+         PASSED},
+        {"a back ceiling at the front floor occludes",
+         [](oneseg_t &o) { o.sectors[1].ceilingheight = 0; }, SOLID},
+        {"a one-sided line occludes", [](oneseg_t &o) { o.seg.backsector = nullptr; }, SOLID},
+    };
+    for (auto &c : cases) {
+        oneseg_t o;
+        c.setup(o);
+        recorder_t rec;
+        R_DrawSubsector(0);
+        int got = drawn.empty() ? SKIPPED : Ranges().empty() ? PASSED : SOLID;
+        EXPECT_EQ(got, c.want) << c.what;
+        if (!drawn.empty()) {
+            // The seg spans the middle of the view, symmetric around it but
+            // for the rounding of the angle-to-column table.
+            EXPECT_NEAR(drawn[0].first + drawn[0].second, viewwidth - 1, 2) << c.what;
+        }
+    }
+}
+
+TEST(SegClip, AnEdgeOnSegDrawsNothing)
+{
+    oneseg_t o;
+    o.v[1] = {128 * U, 64 * U, 0}; // v1 and v2 in one direction from the viewer
+    o.seg.backsector = nullptr;
+    recorder_t rec;
+    R_DrawSubsector(0);
+    EXPECT_TRUE(drawn.empty());
+}
+
+} // namespace
