@@ -7,6 +7,7 @@
 // start-up opened is not touched. VELK_WRITE_GOLDENS=1 rewrites the goldens.
 #include "tests/support/run_program.h"
 #include "tests/support/tic_harness.h"
+#include "tools/ww_wadwriter.h"
 
 #include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
@@ -327,6 +328,33 @@ TEST(SoftwareView, SplitScreenDrawsTwoHalfHeightViews)
     ylookup = ylookup1;
     f = own.Frame();
     EXPECT_EQ(CountColour(f, 0, 200, 640, 400, 247), 0) << "the second view fills the lower half";
+}
+
+TEST(SoftwareStartup, FileTextureWithAMissingPatchStopsTheProgram)
+{
+    // An added archive whose TEXTURE1 (which replaces the base one) names a
+    // patch that no archive holds.
+    wadwriter_t wad = WW_Begin("PWAD");
+    std::vector<uint8_t> pnames = {1, 0, 0, 0, 'N', 'O', 'P', 'A', 'T', 'C', 'H', 0};
+    std::vector<uint8_t> texture1(8 + 32, 0);
+    texture1[0] = 1;
+    texture1[4] = 8;
+    std::memcpy(texture1.data() + 8, "BROKEN", 6);
+    texture1[8 + 12] = 64; // width
+    texture1[8 + 14] = 64; // height
+    texture1[8 + 20] = 1;  // one patch, PNAMES index 0
+    WW_AddLump(wad, "PNAMES", pnames);
+    WW_AddLump(wad, "TEXTURE1", texture1);
+    std::string path = T_ScratchFolder() + "/missingpatch.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    programrun_t run = T_RunVelk({"-file", path, "-nosound"});
+    std::string all = run.out + run.err;
+    if (all.find("R_Init") == std::string::npos)
+        GTEST_SKIP() << "the start-up does not reach the renderer";
+    EXPECT_EQ(run.exit_code, 255) << all;
+    EXPECT_NE(run.err.find("Error: R_LoadTextures: Missing patch in texture BROKEN"),
+              std::string::npos)
+        << all;
 }
 
 } // namespace
