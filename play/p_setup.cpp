@@ -527,7 +527,9 @@ static void P_ReadSideLump(std::span<const uint8_t> data)
             int32_t *maps[3] = {&sd->sector->topmap, &sd->sector->midmap, &sd->sector->bottommap};
             const char *names[3] = {upper, middle, lower};
             for (int k = 0; k < 3; k++) {
-                int32_t tex = R_LookupTextureNum(names[k]);
+                // A name that is no texture is a colormap lump, so no
+                // fallback texture may stand in for it.
+                int32_t tex = R_CheckTextureNumForName(names[k]);
                 if (tex == -1 && software) {
                     *maps[k] = R_ColormapNumForName(names[k]);
                     tex = 0;
