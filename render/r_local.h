@@ -20,8 +20,8 @@ struct seg_t;
 fixed_t R_SafeDiv(fixed_t a, fixed_t b);
 
 // A visible plane: one surface key seen this frame and the open rows of each
-// of its columns. The pads let the span builder read top[minx - 1] and
-// top[maxx + 1].
+// of its columns. One spare entry past the last column holds the span
+// builder's sentinel at maxx + 1 (the one at minx - 1 is read as empty).
 struct plane_t {
     plane_t *next; // hash chain or free list
     fixed_t height;
@@ -31,11 +31,8 @@ struct plane_t {
     int32_t lightlevel;
     int32_t minx, maxx;
     colormap_t *extra_colormap;
-    uint16_t pad1;
-    uint16_t top[MAXVIEWWIDTH]; // 0xFFFF: column not used
-    uint16_t pad2, pad3;
-    uint16_t bottom[MAXVIEWWIDTH]; // 0: column not used
-    uint16_t pad4;
+    uint16_t top[MAXVIEWWIDTH + 1];    // 0xFFFF: column not used
+    uint16_t bottom[MAXVIEWWIDTH + 1]; // 0: column not used
     int32_t high, low;
     fixed_t xoffs, yoffs; // x offset + viewx, y offset - viewy at creation
     fof_t *ffloor;

@@ -271,13 +271,9 @@ void R_DrawPlane(plane_t *pl, int loadflat)
 
     pl->top[pl->maxx + 1] = 0xFFFF;
     pl->bottom[pl->maxx + 1] = 0;
-    // The pads before top[0] and bottom[0] hold the sentinels of minx - 1.
     if (pl->minx > 0) {
         pl->top[pl->minx - 1] = 0xFFFF;
         pl->bottom[pl->minx - 1] = 0;
-    } else {
-        pl->pad1 = 0xFFFF;
-        pl->pad3 = 0;
     }
     for (int x = pl->minx; x <= pl->maxx + 1; x++) {
         int t1 = x > 0 ? pl->top[x - 1] : 0xFFFF, b1 = x > 0 ? pl->bottom[x - 1] : 0;

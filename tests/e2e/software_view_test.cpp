@@ -357,4 +357,43 @@ TEST(SoftwareStartup, FileTextureWithAMissingPatchStopsTheProgram)
         << all;
 }
 
+TEST(SoftwareView, WideScreenViewIsCappedAtNineteenHundredTwentyColumnsCentred)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(2560, 400);
+    EXPECT_EQ(viewwidth, 1920);
+    EXPECT_EQ(viewwindowx, (2560 - 1920) / 2);
+    frame_t f = DrawFrom(own, player_starts[0]->x, player_starts[0]->y, 0);
+    EXPECT_EQ(CountColour(f, 320, 0, 320 + 1920, 400, 247), 0);
+    EXPECT_EQ(CountColour(f, 0, 0, 320, 400, 247), 320 * 400) << "outside the view untouched";
+}
+
+// A local view that looks far up or down.
+angle_t test_aiming;
+bool LookFar(const player_t *, angle_t *angle, angle_t *aiming)
+{
+    *angle = 0;
+    *aiming = test_aiming;
+    return true;
+}
+
+TEST(SoftwareView, SteepPitchStaysInsideTheRowSlopes)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    r_local_view = LookFar;
+    // Up to 89 degrees either way: the horizon is clamped to 3/2 of the view
+    // height beyond its middle and every row still has a slope.
+    for (angle_t a : {angle_t(0x3F000000), angle_t(0) - 0x3F000000}) {
+        test_aiming = a;
+        frame_t f = DrawFrom(own, player_starts[0]->x, player_starts[0]->y, 0);
+        EXPECT_LE(std::abs(centery - 200), 600);
+        EXPECT_GE(std::abs(centery - 200), 500) << "89 degrees is far beyond the screen";
+        EXPECT_EQ(CountColour(f, 0, 0, 640, 400, 247), 0);
+    }
+    r_local_view = nullptr;
+}
+
 } // namespace

@@ -233,9 +233,11 @@ TEST(Textures, FixtureSidedefWithAnUnknownTextureWarns)
     EXPECT_NE(out.Text().find("WARNING: R_TextureNumForName: NOSUCHTX not found.\n"
                               "Defaulting to REDWALL."),
               std::string::npos);
-    for (int i = 0; i < num_sidedefs; i++)
-        if (map_sidedefs[i].midtexture)
+    for (int i = 0; i < num_sidedefs; i++) {
+        if (map_sidedefs[i].midtexture) {
             EXPECT_EQ(map_sidedefs[i].midtexture, T_REDWALL);
+        }
+    }
 }
 
 // A TEXTURE1 whose bytes are cut or altered by `mutate`, loaded over the
@@ -254,7 +256,7 @@ TEST(TexturesDeath, CorruptedTexture1IsRefusedWithoutReadingOutside)
         {"offset past the end",
          [](std::vector<uint8_t> &t) { WRITE_LE32(t.data() + 4, uint32_t(t.size() + 1)); },
          "bad texture directory"},
-        {"entry cut short", [](std::vector<uint8_t> &t) { t.resize(t.size() - 5); },
+        {"entry cut short", [](std::vector<uint8_t> &t) { t.resize(8 + 32 - 5); },
          "bad texture directory"},
         {"negative width", [](std::vector<uint8_t> &t) { WRITE_LE16(t.data() + 8 + 12, 0xFFF0); },
          "bad texture directory"},
@@ -444,6 +446,25 @@ TEST(ColormapsDeath, ThirtyOneCreatedColormapsAreTooMany)
             R_ColormapNameForNum(30);
         },
         testing::ExitedWithCode(255), "R_ColormapNameForNum: num is invalid!");
+}
+
+TEST(Textures, ReloadClampsNumbersOfLiveSidedefsToTheNewTable)
+{
+    LoadTextureArchive();
+    sidedef_t sides[2] = {};
+    sides[0].toptexture = T_MULTI;
+    sides[0].midtexture = 500; // of a table that had more textures
+    sides[1].bottomtexture = -3;
+    sidedef_t *saved = map_sidedefs;
+    int32_t saved_count = num_sidedefs;
+    map_sidedefs = sides;
+    num_sidedefs = 2;
+    R_LoadTextures();
+    map_sidedefs = saved;
+    num_sidedefs = saved_count;
+    EXPECT_EQ(sides[0].toptexture, T_MULTI);
+    EXPECT_EQ(sides[0].midtexture, 0);
+    EXPECT_EQ(sides[1].bottomtexture, 0);
 }
 
 } // namespace
