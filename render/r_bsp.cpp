@@ -4,7 +4,9 @@
 #include "render/r_local.h"
 
 #include "platform/i_system.h"
+#include "core/z_zone.h"
 #include "play/p_level.h"
+#include "play/p_mapfx.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
@@ -218,6 +220,98 @@ sector_t *R_ResolveControlSector(sector_t *sec, sector_t *copy, int *floorlight,
     return copy;
 }
 
+// 3D floors that begin a light entry: existing, and not only casting no
+// light among the solid and translucent kinds.
+static bool R_CastsLightEntry(const fof_t *f)
+{
+    return (f->flags & FOF_EXISTS) && (f->flags & 0x1E0) != 0x20;
+}
+
+void R_BuildFofLightList(sector_t *sector)
+{
+    constexpr uint32_t FOF_BOTTOMLIGHT = 0x10000, FOF_NOSHADE = 0x20;
+    int n = 1;
+    for (fof_t *f = sector->ffloors; f; f = f->next)
+        if (R_CastsLightEntry(f))
+            n += (f->flags & FOF_BOTTOMLIGHT) ? 2 : 1;
+    if (n != sector->numlights || !sector->lightlist) {
+        if (sector->lightlist)
+            Z_ReleaseBlock(sector->lightlist);
+        sector->lightlist = static_cast<sectorlight_t *>(
+            Z_AllocBlock(sizeof(sectorlight_t) * size_t(n), ZT_LEVEL, nullptr, 3));
+        sector->numlights = n;
+    }
+    sectorlight_t *list = sector->lightlist;
+    std::memset(list, 0, sizeof(sectorlight_t) * size_t(n));
+    list[0].height = sector->ceilingheight + 1;
+    list[0].lightlevel = &sector->lightlevel;
+    list[0].extra_colormap = static_cast<colormap_t *>(sector->extra_colormap);
+
+    for (int i = 1; i < n; i++) {
+        fixed_t prev = list[i - 1].height, best = INT32_MIN;
+        fof_t *caster = nullptr;
+        bool bottom = false;
+        for (fof_t *f = sector->ffloors; f; f = f->next) {
+            if (!R_CastsLightEntry(f))
+                continue;
+            fixed_t top = *f->top_height;
+            if (top < prev && top > best) {
+                best = top;
+                caster = f;
+                bottom = false;
+            }
+            if (f->flags & FOF_BOTTOMLIGHT) {
+                fixed_t bot = *f->bottom_height;
+                if (bot < prev && bot > best) {
+                    best = bot;
+                    caster = f;
+                    bottom = true;
+                }
+            }
+        }
+        if (!caster) {
+            sector->numlights = i;
+            break;
+        }
+        sectorlight_t &e = list[i];
+        e.height = best;
+        e.flags = caster->flags;
+        e.caster = caster;
+        sector_t *control = caster->control_number >= 0 && caster->control_number < num_sectors
+                                ? &map_sectors[caster->control_number]
+                                : nullptr;
+        if (control)
+            control->extra_colormap = R_SlotColormap(control->midmap);
+        if (bottom) {
+            // Below the floor the light of above it returns.
+            int back = caster->light_index >= 0 && caster->light_index < i ? caster->light_index
+                                                                             : i - 1;
+            e.lightlevel = list[back].lightlevel;
+            e.extra_colormap = list[back].extra_colormap;
+        } else {
+            caster->light_index = i - 1;
+            if (caster->flags & FOF_NOSHADE) {
+                e.lightlevel = list[i - 1].lightlevel;
+                e.extra_colormap = list[i - 1].extra_colormap;
+            } else {
+                e.lightlevel = caster->top_light;
+                e.extra_colormap =
+                    control ? static_cast<colormap_t *>(control->extra_colormap) : nullptr;
+            }
+        }
+    }
+}
+
+int R_LightListIndexAt(const sector_t *sector, fixed_t height, int frombelow)
+{
+    for (int i = 1; i < sector->numlights; i++) {
+        fixed_t h = sector->lightlist[i].height;
+        if (frombelow ? h < height : h <= height)
+            return i - 1;
+    }
+    return sector->numlights - 1;
+}
+
 // Corner pairs of a box to test, by the view's position against it.
 static const int checkcoord[12][4] = {{3, 0, 2, 1}, {3, 0, 2, 0}, {3, 1, 2, 0}, {0, 0, 0, 0},
                                       {2, 0, 2, 1}, {0, 0, 0, 0}, {3, 1, 3, 0}, {0, 0, 0, 0},
@@ -341,10 +435,27 @@ void R_DrawSubsector(int num)
     subsector_t *sub = &map_subsectors[num];
     int floorlight, ceilinglight;
     frontsector = R_ResolveControlSector(sub->sector, &tempsec, &floorlight, &ceilinglight, 0);
-    // STAND-IN(play/p_mapfx): 3D-floor light lists and planes wait for the
-    // 3D floors, which the level's specials do not create yet.
-    sub->sector->extra_colormap = frontsector->extra_colormap;
-    colormap_t *map = static_cast<colormap_t *>(frontsector->extra_colormap);
+    sector_t *real = sub->sector;
+    colormap_t *floormap = static_cast<colormap_t *>(frontsector->extra_colormap);
+    colormap_t *ceilingmap = floormap;
+    if (real->ffloors) {
+        if (real->moved || !real->lightlist) {
+            R_BuildFofLightList(frontsector);
+            real->lightlist = frontsector->lightlist;
+            real->numlights = frontsector->numlights;
+            real->moved = frontsector->moved = 0;
+        }
+        const sectorlight_t *list = real->lightlist;
+        int f = R_LightListIndexAt(real, frontsector->floorheight, 0);
+        int c = R_LightListIndexAt(real, frontsector->ceilingheight, 0);
+        if (real->floorlight_sector == -1 && list[f].lightlevel)
+            floorlight = *list[f].lightlevel;
+        floormap = list[f].extra_colormap;
+        if (real->ceilinglight_sector == -1 && list[c].lightlevel)
+            ceilinglight = *list[c].lightlevel;
+        ceilingmap = list[c].extra_colormap;
+    }
+    real->extra_colormap = frontsector->extra_colormap;
 
     const sector_t *hs = frontsector->heightsec >= 0 && frontsector->heightsec < num_sectors
                              ? &map_sectors[frontsector->heightsec]
@@ -352,13 +463,13 @@ void R_DrawSubsector(int num)
     bool floorvisible = frontsector->floorheight < viewz || (hs && hs->ceilingpic == sky_flat);
     floorplane = floorvisible ? R_FindPlane(frontsector->floorheight, frontsector->floorpic,
                                             floorlight, frontsector->floor_xoffs,
-                                            frontsector->floor_yoffs, map, nullptr)
+                                            frontsector->floor_yoffs, floormap, nullptr)
                               : nullptr;
     bool ceilvisible = frontsector->ceilingheight > viewz || frontsector->ceilingpic == sky_flat ||
                        (hs && hs->floorpic == sky_flat);
     ceilingplane = ceilvisible ? R_FindPlane(frontsector->ceilingheight, frontsector->ceilingpic,
                                              ceilinglight, frontsector->ceiling_xoffs,
-                                             frontsector->ceiling_yoffs, map, nullptr)
+                                             frontsector->ceiling_yoffs, ceilingmap, nullptr)
                                : nullptr;
 
     // STAND-IN(render/r_things): the sector's objects are queued as sprites here.

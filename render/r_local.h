@@ -58,6 +58,21 @@ void R_MapPlaneRow(int y, int x1, int x2);
 // Planes currently in use this frame (for tests and statistics).
 int R_CountPlanes();
 
+// One entry of a sector's light list: below `height` this light applies,
+// down to the next entry. Entry 0 starts at the ceiling + 1.
+struct sectorlight_t {
+    fixed_t height;
+    int16_t *lightlevel;
+    colormap_t *extra_colormap;
+    uint32_t flags; // of the 3D floor that starts it, 0 for entry 0
+    fof_t *caster;  // null for entry 0
+};
+
+// (Re)builds the sector's light list from its 3D floors.
+void R_BuildFofLightList(sector_t *sector);
+// Index of the light entry covering a height, seen from below or above.
+int R_LightListIndexAt(const sector_t *sector, fixed_t height, int frombelow);
+
 // r_bsp: the walk's state that the wall code reads.
 extern seg_t *curline;
 extern sector_t *frontsector, *backsector;

@@ -1,6 +1,8 @@
 // The BSP walk's solid ranges and the clip chosen for a two-sided seg, on a
 // one-seg level built in memory; the wall code is replaced by a recorder.
+#include "core/z_zone.h"
 #include "play/p_level.h"
+#include "play/p_mapfx.h"
 #include "play/p_setup.h"
 #include "platform/i_video.h"
 #include "render/r_data.h"
@@ -212,6 +214,52 @@ TEST(SegClip, AnEdgeOnSegDrawsNothing)
     recorder_t rec;
     R_DrawSubsector(0);
     EXPECT_TRUE(drawn.empty());
+}
+
+TEST(LightLists, ThreeDFloorsCutTheSectorIntoLightEntries)
+{
+    sector_t sec{};
+    sec.ceilingheight = 256 * U;
+    sec.lightlevel = 200;
+    fixed_t tops[3] = {128 * U, 64 * U, 16 * U}, bottoms[3] = {96 * U, 32 * U, 8 * U};
+    int16_t lights[3] = {100, 150, 50};
+    fof_t fofs[3] = {};
+    uint32_t flags[3] = {FOF_EXISTS | 0x40, FOF_EXISTS | 0x20 | 0x40, FOF_EXISTS | 0x40 | 0x10000};
+    for (int i = 0; i < 3; i++) {
+        fofs[i].top_height = &tops[i];
+        fofs[i].bottom_height = &bottoms[i];
+        fofs[i].top_light = &lights[i];
+        fofs[i].flags = flags[i];
+        fofs[i].control_number = -1;
+        fofs[i].next = i < 2 ? &fofs[i + 1] : nullptr;
+    }
+    // One that casts no light at all takes no entry.
+    fof_t dark{};
+    fixed_t darktop = 200 * U;
+    dark.top_height = dark.bottom_height = &darktop;
+    dark.flags = FOF_EXISTS | 0x20;
+    fofs[2].next = &dark;
+    sec.ffloors = &fofs[0];
+    if (!zone_heap)
+        Z_CreateHeap(32);
+    R_BuildFofLightList(&sec);
+    ASSERT_EQ(sec.numlights, 5);
+    struct {
+        fixed_t height;
+        int light;
+    } want[5] = {{256 * U + 1, 200}, {128 * U, 100}, {64 * U, 100}, {16 * U, 50}, {8 * U, 100}};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(sec.lightlist[i].height, want[i].height) << i;
+        EXPECT_EQ(*sec.lightlist[i].lightlevel, want[i].light)
+            << i << ": a no-shade floor keeps the light above; below a floor that also ends a "
+                    "light, the light above it returns";
+    }
+    struct {
+        fixed_t height;
+        int frombelow, index;
+    } at[] = {{100 * U, 0, 1}, {128 * U, 0, 0}, {128 * U, 1, 1}, {0, 0, 4}, {300 * U, 0, 0}};
+    for (auto &c : at)
+        EXPECT_EQ(R_LightListIndexAt(&sec, c.height, c.frombelow), c.index) << c.height / U;
 }
 
 } // namespace

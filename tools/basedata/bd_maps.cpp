@@ -262,7 +262,7 @@ void BuildMap05()
     m.lines[size_t(created)].tag = 6;
     mapside_t &codes = m.sides[size_t(m.lines[size_t(created)].front)];
     codes.upper = "#2060c0k";
-    codes.middle = "#00033";
+    codes.middle = "-"; // the whole fade range, rows 0..33
     codes.lower = "#000020";
     MW_AddSector(m, Clockwise({{3100, 3000}, {3100, 3048}, {3148, 3048}, {3148, 3000}}),
                  Sector(0, 128, "METALF", "METALF", 160), "METAL");
