@@ -443,7 +443,8 @@ void D_StartUp()
     R_Init();
     r_update_session = D_UpdateSession;
     r_is_second_local = [](const player_t *p) {
-        return secondarydisplayplayer != consoleplayer && p == &player_slots[secondarydisplayplayer];
+        return secondarydisplayplayer != consoleplayer &&
+               p == &player_slots[secondarydisplayplayer];
     };
     CON_Output("S_Init: Setting up sound.\n");
     if (M_FindArgument("-nosound"))

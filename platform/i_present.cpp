@@ -144,7 +144,6 @@ static bool SameFormatAsBuffer(const SDL_PixelFormat *f)
     return false;
 }
 
-
 static void MapPalette(const SDL_PixelFormat *format)
 {
     if (!mapped_palette_stale && format->BitsPerPixel == mapped_format.BitsPerPixel &&

@@ -3,8 +3,8 @@
 // against the columns already covered by solid walls.
 #include "render/r_local.h"
 
-#include "platform/i_system.h"
 #include "core/z_zone.h"
+#include "platform/i_system.h"
 #include "play/p_level.h"
 #include "play/p_mapfx.h"
 #include "play/p_maputl.h"
@@ -284,8 +284,8 @@ void R_BuildFofLightList(sector_t *sector)
             control->extra_colormap = R_SlotColormap(control->midmap);
         if (bottom) {
             // Below the floor the light of above it returns.
-            int back = caster->light_index >= 0 && caster->light_index < i ? caster->light_index
-                                                                             : i - 1;
+            int back =
+                caster->light_index >= 0 && caster->light_index < i ? caster->light_index : i - 1;
             e.lightlevel = list[back].lightlevel;
             e.extra_colormap = list[back].extra_colormap;
         } else {
@@ -362,8 +362,7 @@ static bool R_SameSurfaces(const sector_t *f, const sector_t *b)
     return b->ceilingpic == f->ceilingpic && b->floorpic == f->floorpic &&
            b->lightlevel == f->lightlevel && b->floor_xoffs == f->floor_xoffs &&
            b->floor_yoffs == f->floor_yoffs && b->ceiling_xoffs == f->ceiling_xoffs &&
-           b->ceiling_yoffs == f->ceiling_yoffs &&
-           b->floorlight_sector == f->floorlight_sector &&
+           b->ceiling_yoffs == f->ceiling_yoffs && b->floorlight_sector == f->floorlight_sector &&
            b->ceilinglight_sector == f->ceilinglight_sector &&
            b->extra_colormap == f->extra_colormap &&
            ((!f->ffloors && !b->ffloors) || f->tag == b->tag);

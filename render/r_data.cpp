@@ -342,8 +342,8 @@ void R_LoadTextures()
 
     if (texturetranslation)
         Z_ReleaseBlock(texturetranslation);
-    texturetranslation = static_cast<int32_t *>(
-        Z_AllocBlock(n * sizeof(int32_t), ZT_STATIC, reinterpret_cast<void **>(&texturetranslation), 2));
+    texturetranslation = static_cast<int32_t *>(Z_AllocBlock(
+        n * sizeof(int32_t), ZT_STATIC, reinterpret_cast<void **>(&texturetranslation), 2));
     for (size_t i = 0; i < n; i++)
         texturetranslation[i] = int32_t(i);
 
@@ -452,7 +452,8 @@ static void R_InitSpriteTables()
     num_sprite_lumps = 0;
     for (int32_t *&table : sprite_tables) {
         if (!table)
-            table = static_cast<int32_t *>(Z_AllocBlock(8192 * sizeof(int32_t), ZT_STATIC, nullptr, 2));
+            table =
+                static_cast<int32_t *>(Z_AllocBlock(8192 * sizeof(int32_t), ZT_STATIC, nullptr, 2));
         std::memset(table, 0, 8192 * sizeof(int32_t));
     }
     // STAND-IN(render/r_things): R_AddSpriteDefs fills the sprite definitions here.
@@ -644,7 +645,8 @@ static colormapcode_t R_ParseColormapCodes(const char *colour_in, const char *fa
     }
     c.fadedist = int(c.fields.fadeend) - int(c.fields.fadestart);
     if (fadecolour[0] == '#') {
-        int r = R_HexPair(fadecolour, 1), g = R_HexPair(fadecolour, 3), b = R_HexPair(fadecolour, 5);
+        int r = R_HexPair(fadecolour, 1), g = R_HexPair(fadecolour, 3),
+            b = R_HexPair(fadecolour, 5);
         c.dest[0] = r;
         c.dest[1] = g;
         c.dest[2] = b;
@@ -656,9 +658,9 @@ static colormapcode_t R_ParseColormapCodes(const char *colour_in, const char *fa
 static bool R_SameCreated(int slot, const colormap_t &f)
 {
     const colormap_t &e = extra_colormaps[slot];
-    return colormap_lumps[slot] == -1 && e.maskcolor == f.maskcolor &&
-           e.fadecolor == f.fadecolor && e.maskamt == f.maskamt && e.fadestart == f.fadestart &&
-           e.fadeend == f.fadeend && e.fog == f.fog;
+    return colormap_lumps[slot] == -1 && e.maskcolor == f.maskcolor && e.fadecolor == f.fadecolor &&
+           e.maskamt == f.maskamt && e.fadestart == f.fadestart && e.fadeend == f.fadeend &&
+           e.fog == f.fog;
 }
 
 // Finds a created slot of the same fields, or registers a new one.

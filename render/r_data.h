@@ -50,7 +50,7 @@ struct colormap_t {
 };
 
 extern colormap_t extra_colormaps[MAXCOLORMAPS];
-extern int32_t numcolormaps;              // slots in use this level
+extern int32_t numcolormaps;                 // slots in use this level
 extern int32_t colormap_lumps[MAXCOLORMAPS]; // lump of each slot, -1 for a created one
 
 void R_InitData();

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-drawfunc_t colfunc, basecolfunc, wallcolfunc, basewallcolfunc, spanfunc, basespanfunc,
-    transcolfunc, fuzzcolfunc, transtransfunc, darkencolfunc;
+drawfunc_t colfunc, basecolfunc, wallcolfunc, basewallcolfunc, spanfunc, basespanfunc, transcolfunc,
+    fuzzcolfunc, transtransfunc, darkencolfunc;
 
 int dc_x, dc_yl, dc_yh;
 fixed_t dc_iscale, dc_texturemid;
@@ -323,7 +323,8 @@ void R_BlendColumn16()
     uint16_t *dest = reinterpret_cast<uint16_t *>(ylookup[dc_yl] + columnofs[dc_x]);
     fixed_t frac = dc_texturemid + (dc_yl - centery) * dc_iscale;
     do {
-        *dest = uint16_t((*dest & 0x7BDE) + ((hicolortable[dc_source[frac >> FRACBITS]] >> 1) & 0x39CE));
+        *dest = uint16_t((*dest & 0x7BDE) +
+                         ((hicolortable[dc_source[frac >> FRACBITS]] >> 1) & 0x39CE));
         dest += r_screenwidth;
         frac += dc_iscale;
     } while (--count);
@@ -342,21 +343,36 @@ uint8_t R_RampValue(int row, int b, bool player)
                                       161, 161, 162, 163, 163, 163, 164, 165};
     int third = b / 3 < 4 ? b / 3 : 4;
     switch (row) {
-    case 0: return uint8_t(96 + b);
-    case 1: return uint8_t(48 + b);
-    case 2: return uint8_t(32 + b);
-    case 3: return uint8_t(80 + b);
-    case 4: return uint8_t(208 + b);
-    case 5: return uint8_t(176 + b);
-    case 6: return uint8_t(192 + b);
-    case 7: return uint8_t(b <= 8 ? 199 + b : 231 + b);
-    case 8: return uint8_t(16 + b);
-    case 9: return uint8_t(128 + b);
-    case 10: return row10[third];
-    case 11: return uint8_t(112 + b);
-    case 12: return row12[third];
-    case 13: return uint8_t(160 + b / 2);
-    default: return player ? row14[b] : uint8_t(160 + b / 2);
+    case 0:
+        return uint8_t(96 + b);
+    case 1:
+        return uint8_t(48 + b);
+    case 2:
+        return uint8_t(32 + b);
+    case 3:
+        return uint8_t(80 + b);
+    case 4:
+        return uint8_t(208 + b);
+    case 5:
+        return uint8_t(176 + b);
+    case 6:
+        return uint8_t(192 + b);
+    case 7:
+        return uint8_t(b <= 8 ? 199 + b : 231 + b);
+    case 8:
+        return uint8_t(16 + b);
+    case 9:
+        return uint8_t(128 + b);
+    case 10:
+        return row10[third];
+    case 11:
+        return uint8_t(112 + b);
+    case 12:
+        return row12[third];
+    case 13:
+        return uint8_t(160 + b / 2);
+    default:
+        return player ? row14[b] : uint8_t(160 + b / 2);
     }
 }
 
@@ -382,8 +398,7 @@ void R_BuildPlayerTranslation(int table, int startcolour, int endcolour)
 
 void R_InitTranslationTables()
 {
-    static const char *const names[5] = {"TRANSMED", "TRANSMOR", "TRANSHI", "TRANSFIR",
-                                         "TRANSFX1"};
+    static const char *const names[5] = {"TRANSMED", "TRANSMOR", "TRANSHI", "TRANSFIR", "TRANSFX1"};
     if (!transtables)
         transtables = static_cast<uint8_t *>(Z_AllocBlock(5 * 65536, ZT_STATIC, nullptr, 3));
     for (int k = 0; k < 5; k++) {

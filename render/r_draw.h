@@ -18,9 +18,9 @@ struct r_lightpiece_t {
     fixed_t height, heightstep;       // top on screen (20.12) and its step
     fixed_t botheight, botheightstep; // bottom, for solid casters only
     int16_t lightlevel;
-    void *extra_colormap;  // colormap_t of the piece, or null
-    uint8_t *rcolormap;    // the light row chosen for the current column
-    uint32_t flags;        // of the casting 3D floor
+    void *extra_colormap; // colormap_t of the piece, or null
+    uint8_t *rcolormap;   // the light row chosen for the current column
+    uint32_t flags;       // of the casting 3D floor
     int32_t lightnum;
 };
 

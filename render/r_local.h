@@ -46,8 +46,8 @@ extern fixed_t frontscale[MAXVIEWWIDTH];
 // r_plane
 void R_InitPlanes();
 void R_ResetPlanes();
-plane_t *R_FindPlane(fixed_t height, int32_t picnum, int32_t lightlevel, fixed_t xoff,
-                     fixed_t yoff, colormap_t *colormap, fof_t *ffloor);
+plane_t *R_FindPlane(fixed_t height, int32_t picnum, int32_t lightlevel, fixed_t xoff, fixed_t yoff,
+                     colormap_t *colormap, fof_t *ffloor);
 plane_t *R_SplitPlane(plane_t *plane, int start, int stop);
 void R_WidenPlane(plane_t *plane, int start, int stop);
 void R_PlaneBounds(plane_t *plane);

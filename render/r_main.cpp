@@ -130,8 +130,7 @@ static cvar_t cv_gr_fog = {"gr_fog", "Off", CVF_AUTOSAVE, cv_onoff};
 static cvar_t cv_gr_fogcolor = {"gr_fogcolor", "000000", CVF_AUTOSAVE};
 static cvar_t cv_gr_fovchange = {"gr_fovchange", "Off", CVF_AUTOSAVE, cv_onoff};
 static cvar_t cv_gr_mlook = {"gr_mlook", "Full", CVF_AUTOSAVE, mlook_choices};
-static cvar_t cv_gr_voodoocompatibility = {"gr_voodoocompatibility", "Off", CVF_AUTOSAVE,
-                                           cv_onoff};
+static cvar_t cv_gr_voodoocompatibility = {"gr_voodoocompatibility", "Off", CVF_AUTOSAVE, cv_onoff};
 static cvar_t cv_gr_staticlighting = {"gr_staticlighting", "On", CVF_AUTOSAVE, cv_onoff};
 static cvar_t cv_gr_dynamiclighting = {"gr_dynamiclighting", "On", CVF_AUTOSAVE, cv_onoff};
 static cvar_t cv_gr_coronas = {"gr_coronas", "On", CVF_AUTOSAVE, cv_onoff};
@@ -165,15 +164,41 @@ void R_RegisterVariables()
     CVAR_Register(&cv_gr_md2);
     if (dedicated)
         return;
-    for (cvar_t *v :
-         {&cv_precipdist, &cv_chasecam, &cv_shadow, &cv_chasecam2, &cv_numsnow, &cv_raindensity,
-          &cv_advancedprecip, &cv_cam_dist, &cv_cam2_dist, &cv_cam_height, &cv_cam2_height,
-          &cv_cam_speed, &cv_cam2_speed, &cv_cam_still, &cv_cam2_still, &cv_cam_rotate,
-          &cv_cam2_rotate, &cv_cam_rotspeed, &cv_cam2_rotspeed, &cv_viewsize, &cv_viewheight,
-          &cv_gr_translucenthud, &cv_gr_gammared, &cv_gr_gammagreen, &cv_gr_gammablue, &cv_gr_fog,
-          &cv_gr_fogcolor, &cv_gr_fovchange, &cv_gr_mlook, &cv_gr_voodoocompatibility,
-          &cv_gr_staticlighting, &cv_gr_dynamiclighting, &cv_gr_coronas, &cv_gr_coronasize,
-          &cv_splats})
+    for (cvar_t *v : {&cv_precipdist,
+                      &cv_chasecam,
+                      &cv_shadow,
+                      &cv_chasecam2,
+                      &cv_numsnow,
+                      &cv_raindensity,
+                      &cv_advancedprecip,
+                      &cv_cam_dist,
+                      &cv_cam2_dist,
+                      &cv_cam_height,
+                      &cv_cam2_height,
+                      &cv_cam_speed,
+                      &cv_cam2_speed,
+                      &cv_cam_still,
+                      &cv_cam2_still,
+                      &cv_cam_rotate,
+                      &cv_cam2_rotate,
+                      &cv_cam_rotspeed,
+                      &cv_cam2_rotspeed,
+                      &cv_viewsize,
+                      &cv_viewheight,
+                      &cv_gr_translucenthud,
+                      &cv_gr_gammared,
+                      &cv_gr_gammagreen,
+                      &cv_gr_gammablue,
+                      &cv_gr_fog,
+                      &cv_gr_fogcolor,
+                      &cv_gr_fovchange,
+                      &cv_gr_mlook,
+                      &cv_gr_voodoocompatibility,
+                      &cv_gr_staticlighting,
+                      &cv_gr_dynamiclighting,
+                      &cv_gr_coronas,
+                      &cv_gr_coronasize,
+                      &cv_splats})
         CVAR_Register(v);
     // STAND-IN(render/opengl/hwr_main): the OpenGL renderer registers its own set here.
 }

@@ -52,9 +52,9 @@ extern fixed_t viewsin, viewcos;
 extern player_t *viewplayer;
 extern mobj_t *viewmobj;
 extern fixed_t centeryfrac;
-extern fixed_t *yslope;  // the row slopes for the current pitch, inside yslopetab
-extern int framecount;   // frames drawn since start-up
-extern int sscount;      // subsectors drawn this frame
+extern fixed_t *yslope; // the row slopes for the current pitch, inside yslopetab
+extern int framecount;  // frames drawn since start-up
+extern int sscount;     // subsectors drawn this frame
 
 // Tables rebuilt by R_RecomputeView.
 extern int viewangletox[FINEANGLES / 2];
@@ -67,8 +67,7 @@ extern const uint8_t *zlight[LIGHTLEVELS][MAXLIGHTZ];
 extern const uint8_t *scalelight[LIGHTLEVELS][MAXLIGHTSCALE];
 extern fixed_t pspritescale, pspriteyscale, pspriteiscale;
 
-extern cvar_t cv_viewsize, cv_splitscreen, cv_chasecam, cv_chasecam2, cv_viewheight,
-    cv_splats;
+extern cvar_t cv_viewsize, cv_splitscreen, cv_chasecam, cv_chasecam2, cv_viewheight, cv_splats;
 
 // Calls into the game flow, set by it at start-up (null: nothing to do).
 // The network update that keeps input and packets going in a slow frame.

@@ -3,12 +3,12 @@
 // drawn afterwards as horizontal spans (sky planes as sky columns).
 #include "render/r_local.h"
 
+#include "core/con_console.h"
 #include "core/w_wad.h"
 #include "platform/i_system.h"
 #include "play/p_addons.h"
 #include "play/p_level.h"
 #include "play/p_setup.h"
-#include "core/con_console.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/r_sky.h"
@@ -92,8 +92,8 @@ static void R_ClearPlaneColumns(plane_t *p)
     std::memset(p->bottom, 0, sizeof p->bottom);
 }
 
-plane_t *R_FindPlane(fixed_t height, int32_t picnum, int32_t lightlevel, fixed_t xoff,
-                     fixed_t yoff, colormap_t *colormap, fof_t *ffloor)
+plane_t *R_FindPlane(fixed_t height, int32_t picnum, int32_t lightlevel, fixed_t xoff, fixed_t yoff,
+                     colormap_t *colormap, fof_t *ffloor)
 {
     if (picnum == sky_flat && ffloor) {
         height = 0;
@@ -251,8 +251,8 @@ void R_DrawPlane(plane_t *pl, int loadflat)
         viewangle = pl->viewangle;
     }
     if (loadflat) {
-        int lump = pl->picnum >= 0 && pl->picnum < num_level_flats ? level_flats[pl->picnum].lumpnum
-                                                                    : -1;
+        int lump =
+            pl->picnum >= 0 && pl->picnum < num_level_flats ? level_flats[pl->picnum].lumpnum : -1;
         if (lump < 0)
             return;
         int side;

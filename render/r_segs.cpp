@@ -133,7 +133,8 @@ void R_DrawWallColumns()
         if (segtextured) {
             unsigned angle =
                 ((rw_centerangle + xtoviewangle[x]) >> ANGLETOFINESHIFT) & (FINEANGLES / 2 - 1);
-            texturecolumn = (rw_offset - FixedProduct(fine_tangent[angle], rw_distance)) >> FRACBITS;
+            texturecolumn =
+                (rw_offset - FixedProduct(fine_tangent[angle], rw_distance)) >> FRACBITS;
             unsigned index = unsigned(rw_scale) >> LIGHTSCALESHIFT;
             if (index >= MAXLIGHTSCALE)
                 index = MAXLIGHTSCALE - 1;
@@ -272,7 +273,8 @@ void R_RenderWallRange(int start, int stop)
         midtexture = texturetranslation[sidedef->midtexture];
         markfloor = markceiling = 1;
         if (linedef->flags & ML_DONTPEGBOTTOM)
-            rw_midtexturemid = frontsector->floorheight + textureheight[sidedef->midtexture] - viewz;
+            rw_midtexturemid =
+                frontsector->floorheight + textureheight[sidedef->midtexture] - viewz;
         else
             rw_midtexturemid = worldtop;
         rw_midtexturemid += sidedef->rowoffset;
@@ -484,11 +486,11 @@ void R_DrawMaskedRange(drawnwall_t *ds, int x1, int x2)
     fixed_t mid;
     if (curline->linedef->flags & ML_DONTPEGBOTTOM) {
         mid = frontsector->floorheight > backsector->floorheight ? frontsector->floorheight
-                                                                  : backsector->floorheight;
+                                                                 : backsector->floorheight;
         mid = mid + texheight - viewz;
     } else {
         mid = frontsector->ceilingheight < backsector->ceilingheight ? frontsector->ceilingheight
-                                                                      : backsector->ceilingheight;
+                                                                     : backsector->ceilingheight;
         mid = mid - viewz;
     }
     mid += curline->sidedef->rowoffset;

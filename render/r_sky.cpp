@@ -5,12 +5,12 @@
 #include "core/z_zone.h"
 #include "platform/i_video.h"
 #include "play/p_addons.h"
+#include "play/p_info.h"
 #include "play/p_level.h"
 #include "play/p_setup.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/r_local.h"
-#include "play/p_info.h"
 #include "render/v_video.h"
 
 #include <cmath>
@@ -86,7 +86,9 @@ void R_PaintBackScreen()
     }
     if (viewwidth >= width)
         return;
-    auto patch = [](int i) { return static_cast<const patch_t *>(W_LoadLumpTagged(border_lumps[i], ZT_CACHE)); };
+    auto patch = [](int i) {
+        return static_cast<const patch_t *>(W_LoadLumpTagged(border_lumps[i], ZT_CACHE));
+    };
     int wx = viewwindowx, wy = viewwindowy, vw = viewwidth, vh = viewwindowheight;
     for (int i = 0; i < vw; i += 8) {
         V_DrawRawPatch(wx + i, wy - 8, 1, patch(0));
@@ -269,11 +271,11 @@ void R_DrawLineSplats(const drawnwall_t *ds, const int16_t *topclip, const int16
             dc_colormap = lights[index];
             if (extra && extra->colormap)
                 dc_colormap = extra->colormap + (dc_colormap - colormaps);
-            unsigned angle = ((rw_centerangle + xtoviewangle[x]) >> ANGLETOFINESHIFT) &
-                             (FINEANGLES / 2 - 1);
-            fixed_t column = (rw_offset - splat->offset -
-                              FixedProduct(fine_tangent[angle], rw_distance)) >>
-                             FRACBITS;
+            unsigned angle =
+                ((rw_centerangle + xtoviewangle[x]) >> ANGLETOFINESHIFT) & (FINEANGLES / 2 - 1);
+            fixed_t column =
+                (rw_offset - splat->offset - FixedProduct(fine_tangent[angle], rw_distance)) >>
+                FRACBITS;
             if (column < 0 || column >= width)
                 continue;
             uint32_t at = READ_LE32(pic + 8 + 4 * size_t(column));

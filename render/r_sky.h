@@ -28,12 +28,12 @@ constexpr int MAXWALLSPLATS = 20;
 enum { SPLAT_OPAQUE = 0, SPLAT_DARKEN = 1, SPLAT_TRANSLUCENT = 2 };
 
 struct wallsplat_t {
-    int32_t patch; // picture lump
+    int32_t patch;              // picture lump
     fixed_t v1x, v1y, v2x, v2y; // start and end on the line
-    fixed_t top;     // relative to the anchor when anchored
-    fixed_t offset;  // along the line, the splat's left edge
-    int32_t flags;   // SPLAT_*
-    fixed_t *anchor; // a sector's floor or ceiling height, or null
+    fixed_t top;                // relative to the anchor when anchored
+    fixed_t offset;             // along the line, the splat's left edge
+    int32_t flags;              // SPLAT_*
+    fixed_t *anchor;            // a sector's floor or ceiling height, or null
     linedef_t *line;
     wallsplat_t *next; // of the same line
 };

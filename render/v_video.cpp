@@ -202,10 +202,9 @@ struct drawjob_t {
 static bool DrawColumnsPlain(const target_t &t, const uint8_t *bytes, int width,
                              const drawjob_t &job)
 {
-    if (t.bpp != 1 || job.colstep != 65536 || job.rowstep != 65536 ||
-        job.postnum != job.postden || (job.mode != DM_COPY && job.mode != DM_REMAP) ||
-        job.col0 < 0 || job.row0 < 0 || job.destcols > width ||
-        job.col0 + job.destcols > t.width || job.row0 >= t.height)
+    if (t.bpp != 1 || job.colstep != 65536 || job.rowstep != 65536 || job.postnum != job.postden ||
+        (job.mode != DM_COPY && job.mode != DM_REMAP) || job.col0 < 0 || job.row0 < 0 ||
+        job.destcols > width || job.col0 + job.destcols > t.width || job.row0 >= t.height)
         return false;
     const uint8_t *map = job.mode == DM_REMAP ? job.map : nullptr;
     size_t pitch = size_t(t.width);

@@ -12,12 +12,12 @@
 #include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
 #include "core/w_wad.h"
+#include "platform/i_video.h"
 #include "play/p_game.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
-#include "platform/i_video.h"
 #include "render/r_draw.h"
 #include "render/r_main.h"
 #include "render/v_video.h"
@@ -249,7 +249,8 @@ TEST(SoftwareView, TurningNinetyDegreesShiftsTheSkyByOneTextureWidth)
     auto sky = [](const frame_t &f) {
         std::vector<uint8_t> part;
         for (int y = 0; y < 150; y++)
-            part.insert(part.end(), f.pixels.begin() + y * 640 + 200, f.pixels.begin() + y * 640 + 440);
+            part.insert(part.end(), f.pixels.begin() + y * 640 + 200,
+                        f.pixels.begin() + y * 640 + 440);
         return part;
     };
     std::vector<uint8_t> ta = sky(a);

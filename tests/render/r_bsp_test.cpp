@@ -1,10 +1,10 @@
 // The BSP walk's solid ranges and the clip chosen for a two-sided seg, on a
 // one-seg level built in memory; the wall code is replaced by a recorder.
 #include "core/z_zone.h"
+#include "platform/i_video.h"
 #include "play/p_level.h"
 #include "play/p_mapfx.h"
 #include "play/p_setup.h"
-#include "platform/i_video.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/r_local.h"
@@ -61,14 +61,14 @@ TEST(SolidRanges, AdjacentWallsMergeAndAGapFillsBetweenTwo)
         std::vector<P> draws, ranges;
     } steps[] = {
         {true, 10, 19, {{10, 19}}, {{10, 19}}},
-        {true, 20, 29, {{20, 29}}, {{10, 29}}},            // adjacent: one range
-        {true, 40, 49, {{40, 49}}, {{10, 29}, {40, 49}}},  // apart: two
-        {true, 25, 45, {{30, 39}}, {{10, 49}}},            // the gap only, all merged
-        {false, 0, 70, {{0, 9}, {50, 70}}, {{10, 49}}},    // a pass clip draws, keeps
+        {true, 20, 29, {{20, 29}}, {{10, 29}}},           // adjacent: one range
+        {true, 40, 49, {{40, 49}}, {{10, 29}, {40, 49}}}, // apart: two
+        {true, 25, 45, {{30, 39}}, {{10, 49}}},           // the gap only, all merged
+        {false, 0, 70, {{0, 9}, {50, 70}}, {{10, 49}}},   // a pass clip draws, keeps
         {true, 0, 60, {{0, 9}, {50, 60}}, {{0, 60}}},
-        {true, 5, 55, {}, {{0, 60}}},                      // hidden: nothing
+        {true, 5, 55, {}, {{0, 60}}}, // hidden: nothing
         {true, 90, 99, {{90, 99}}, {{0, 60}, {90, 99}}},
-        {true, 61, 89, {{61, 89}}, {{0, 99}}},             // fills the last gap
+        {true, 61, 89, {{61, 89}}, {{0, 99}}}, // fills the last gap
     };
     for (auto &s : steps) {
         drawn.clear();
@@ -171,8 +171,7 @@ TEST(SegClip, TwoSidedLinesAreSkippedPassedOrSolidByWhatTheyShow)
         {"identical sectors without a middle texture draw nothing", [](oneseg_t &) {}, SKIPPED},
         {"a middle texture is drawn but does not occlude",
          [](oneseg_t &o) { o.side.midtexture = 1; }, PASSED},
-        {"another light level shows", [](oneseg_t &o) { o.sectors[1].lightlevel = 100; },
-         PASSED},
+        {"another light level shows", [](oneseg_t &o) { o.sectors[1].lightlevel = 100; }, PASSED},
         {"a step shows", [](oneseg_t &o) { o.sectors[1].floorheight = 24 * U; }, PASSED},
         {"a closed door with upper and lower textures occludes",
          [](oneseg_t &o) {
@@ -251,8 +250,9 @@ TEST(LightLists, ThreeDFloorsCutTheSectorIntoLightEntries)
     for (int i = 0; i < 5; i++) {
         EXPECT_EQ(sec.lightlist[i].height, want[i].height) << i;
         EXPECT_EQ(*sec.lightlist[i].lightlevel, want[i].light)
-            << i << ": a no-shade floor keeps the light above; below a floor that also ends a "
-                    "light, the light above it returns";
+            << i
+            << ": a no-shade floor keeps the light above; below a floor that also ends a "
+               "light, the light above it returns";
     }
     struct {
         fixed_t height;

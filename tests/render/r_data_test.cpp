@@ -216,7 +216,8 @@ TEST(Textures, NamesFallBackWithTheirWarnings)
     EXPECT_EQ(R_LookupTextureNum("-ANYTHING"), 0) << "only the first character counts";
     EXPECT_EQ(out.Text(), "");
     EXPECT_EQ(R_LookupTextureNum("NOSUCHTX"), T_REDWALL);
-    EXPECT_EQ(out.Text(), "WARNING: R_TextureNumForName: NOSUCHTX not found.\nDefaulting to REDWALL.\n");
+    EXPECT_EQ(out.Text(),
+              "WARNING: R_TextureNumForName: NOSUCHTX not found.\nDefaulting to REDWALL.\n");
     EXPECT_EQ(R_CheckTextureNumForName("NOSUCHTX"), -1);
 }
 

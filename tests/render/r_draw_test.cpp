@@ -57,9 +57,9 @@ TEST(Drawers, ColumnCasesOnA32x32Frame)
         int yl, yh, x;
         fixed_t mid, iscale;
         int height;
-        int row;      // a row to look at
-        int want;     // its texel before the light map, -1 untouched
-        int drawn;    // pixels drawn in all
+        int row;   // a row to look at
+        int want;  // its texel before the light map, -1 untouched
+        int drawn; // pixels drawn in all
     } cases[] = {
         // Power of two: texel row = (mid + (y - centery) x iscale) & (height - 1).
         {"power of two", 2, 9, 5, 0, U, 16, 9, 9, 8},
@@ -193,7 +193,7 @@ TEST(Translations, RampRowsFollowTheirRule)
         bool player;
         int want;
     } cases[] = {
-        {0, 3, false, 99},   {1, 0, false, 48},   {7, 8, false, 207},  {7, 9, false, 240},
+        {0, 3, false, 99},   {1, 0, false, 48},   {7, 8, false, 207},   {7, 9, false, 240},
         {10, 2, false, 250}, {10, 3, false, 251}, {10, 15, false, 254}, {12, 5, false, 48},
         {12, 12, false, 81}, {13, 1, false, 160}, {13, 15, false, 167}, {14, 15, false, 167},
         {14, 0, true, 225},  {14, 4, true, 160},  {14, 11, true, 163},  {14, 15, true, 165},

@@ -71,12 +71,12 @@ TEST(ViewGeometry, AngleBetweenByOctant)
         int dx, dy;
         angle_t want;
     } cases[] = {
-        {0, 0, 0},                    // the same point
-        {10, 0, 0},                   // east
-        {0, 10, ANG90 - 1},           // straight up: one less than 90 degrees
-        {-10, 0, ANG180 - 1},         // west, from the upper half
-        {0, -10, ANG270},             // straight down
-        {10, 10, ANG90 / 2 - 1},      // the diagonal counts as the steep octant
+        {0, 0, 0},                          // the same point
+        {10, 0, 0},                         // east
+        {0, 10, ANG90 - 1},                 // straight up: one less than 90 degrees
+        {-10, 0, ANG180 - 1},               // west, from the upper half
+        {0, -10, ANG270},                   // straight down
+        {10, 10, ANG90 / 2 - 1},            // the diagonal counts as the steep octant
         {-10, -10, ANG270 - 1 - ANG90 / 2}, // the steep octant again
     };
     for (auto &c : cases)

@@ -214,12 +214,11 @@ std::vector<texdef_t> Textures()
                      return ((x / 8 + y / 8) & 1) ? Shade(YELLOW, 3) : Shade(GREY, 13);
                  }});
     // Finish banner: a black and white checker.
-    t.push_back({"CHECKWAL", "PCHECKW", 64, 64, [](int x, int y) {
-                     return ((x / 8 + y / 8) & 1) ? Shade(WHITE, 0) : 0;
-                 }});
+    t.push_back({"CHECKWAL", "PCHECKW", 64, 64,
+                 [](int x, int y) { return ((x / 8 + y / 8) & 1) ? Shade(WHITE, 0) : 0; }});
     t.push_back({"REDBASE", "PREDBASE", 64, 128, [](int x, int y) { return Panel(x, y, RED, 7); }});
-    t.push_back({"BLUBASE", "PBLUBASE", 64, 128,
-                 [](int x, int y) { return Panel(x, y, BLUE, 8); }});
+    t.push_back(
+        {"BLUBASE", "PBLUBASE", 64, 128, [](int x, int y) { return Panel(x, y, BLUE, 8); }});
     // 3D-floor sides: water and a stone block.
     t.push_back({"WATERSD", "PWATERSD", 64, 64, [](int x, int y) {
                      return Shade(BLUE, 4 + ((x + y / 4 + Hash(x / 4, y / 4, 9) / 64) & 3));
@@ -230,16 +229,14 @@ std::vector<texdef_t> Textures()
     for (int f = 0; f < 4; f++) {
         std::string name = "TWFALL" + std::to_string(f + 1);
         std::string patch = "PTWFALL" + std::to_string(f + 1);
-        t.push_back({name, patch, 64, 128,
-                     [f](int x, int y) {
+        t.push_back({name, patch, 64, 128, [f](int x, int y) {
                          int v = Hash(x, (y - f * 8) & 127, 11) / 43;
                          return Shade(CYAN, 2 + v + ((x & 7) == 0 ? 3 : 0));
                      }});
     }
     // Skies: 256 wide, one turn shows each four times.
     t.push_back({"SKY1", "PSKY1", 256, 128, [](int x, int y) { return Sky(x, y, BLUE, 12); }});
-    t.push_back(
-        {"SKY2", "PSKY2", 256, 128, [](int x, int y) { return Sky(x, y, DARKBLUE, 13); }});
+    t.push_back({"SKY2", "PSKY2", 256, 128, [](int x, int y) { return Sky(x, y, DARKBLUE, 13); }});
     return t;
 }
 
@@ -256,16 +253,13 @@ std::vector<flatdef_t> Flats()
     f.push_back({"F_SKY1", 64, [](int, int) { return Shade(BLUE, 4); }});
     f.push_back({"REDFLR", 64, [](int x, int y) { return Brick(x, y, 16, 16, RED, 0, 20); }});
     // Asphalt with a white edge line every 64 units.
-    f.push_back({"TRACK", 64, [](int x, int y) {
-                     return Shade(GREY, 9 + Hash(x, y, 21) % 3);
-                 }});
+    f.push_back({"TRACK", 64, [](int x, int y) { return Shade(GREY, 9 + Hash(x, y, 21) % 3); }});
     f.push_back({"GRASS", 64, [](int x, int y) {
                      return Shade(GREEN, 6 + Hash(x, y, 22) % 4 + ((x + y) % 16 == 0 ? 2 : 0));
                  }});
     f.push_back({"DIRT", 64, [](int x, int y) { return Shade(BROWN, 6 + Hash(x, y, 23) % 4); }});
-    f.push_back({"CHECKER", 64, [](int x, int y) {
-                     return ((x / 16 + y / 16) & 1) ? Shade(WHITE, 0) : 0;
-                 }});
+    f.push_back({"CHECKER", 64,
+                 [](int x, int y) { return ((x / 16 + y / 16) & 1) ? Shade(WHITE, 0) : 0; }});
     // Speed pad: yellow chevrons on dark metal, pointing along +x.
     f.push_back({"SPEEDPAD", 64, [](int x, int y) {
                      int d = (x + (y < 32 ? y : 63 - y)) % 32;
@@ -273,8 +267,10 @@ std::vector<flatdef_t> Flats()
                  }});
     f.push_back({"REDBSF", 64, [](int x, int y) { return Panel(x, y, RED, 24); }});
     f.push_back({"BLUBSF", 64, [](int x, int y) { return Panel(x, y, BLUE, 25); }});
-    f.push_back({"GOOP", 64, [](int x, int y) { return Shade(PINK, 6 + Hash(x / 2, y / 2, 26) % 5); }});
-    f.push_back({"ICE", 64, [](int x, int y) { return Shade(CYAN, 1 + Hash(x / 4, y / 4, 27) % 3); }});
+    f.push_back(
+        {"GOOP", 64, [](int x, int y) { return Shade(PINK, 6 + Hash(x / 2, y / 2, 26) % 5); }});
+    f.push_back(
+        {"ICE", 64, [](int x, int y) { return Shade(CYAN, 1 + Hash(x / 4, y / 4, 27) % 3); }});
     f.push_back({"METALF", 64, [](int x, int y) { return Panel(x, y, GREY, 28); }});
     // Water surface, four frames of ripples moving along x.
     for (int k = 0; k < 4; k++) {
@@ -285,9 +281,8 @@ std::vector<flatdef_t> Flats()
                      }});
     }
     // The back screen and view-border fill: 128 x 128 grey tiles.
-    f.push_back({"FLOOR0_3", 128, [](int x, int y) {
-                     return Brick(x, y, 32, 32, GREY, Shade(GREY, 14), 30);
-                 }});
+    f.push_back({"FLOOR0_3", 128,
+                 [](int x, int y) { return Brick(x, y, 32, 32, GREY, Shade(GREY, 14), 30); }});
     return f;
 }
 
