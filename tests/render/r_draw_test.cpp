@@ -88,8 +88,9 @@ TEST(Drawers, ColumnCasesOnA32x32Frame)
         dc_colormap = map.data();
         R_Column8();
         EXPECT_EQ(f.Drawn(), c.drawn) << c.what;
-        if (c.want >= 0 && c.x < 32)
+        if (c.want >= 0 && c.x < 32) {
             EXPECT_EQ(f.At(c.x, c.row), uint8_t(c.want + 1)) << c.what;
+        }
     }
 }
 
@@ -129,8 +130,9 @@ TEST(Drawers, SpanCasesOnA32x32Frame)
         ds_flatmask = (c.side - 1) * c.side;
         R_Span8();
         EXPECT_EQ(f.Drawn(), c.drawn) << c.what;
-        if (c.want != SIZE_MAX)
+        if (c.want != SIZE_MAX) {
             EXPECT_EQ(f.At(c.look, 7), uint8_t(flat[c.want] + 1)) << c.what;
+        }
     }
 }
 
