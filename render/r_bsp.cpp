@@ -471,6 +471,41 @@ void R_DrawSubsector(int num)
                                              frontsector->ceiling_yoffs, ceilingmap, nullptr)
                                : nullptr;
 
+    // The planes of its 3D floors, each seen from the side its flags allow.
+    numffloors = 0;
+    for (fof_t *f = real->ffloors; f && numffloors < MAXFFLOORS; f = f->next) {
+        if (!(f->flags & FOF_EXISTS) || !(f->flags & FOF_PLANES))
+            continue;
+        for (int top = 0; top < 2 && numffloors < MAXFFLOORS; top++) {
+            fixed_t h = top ? *f->top_height : *f->bottom_height;
+            if (h < frontsector->floorheight || h > frontsector->ceilingheight)
+                continue;
+            // A bottom is seen from below and a top from above; the other
+            // way only with the inside bit, and the outer way not with 0x2000.
+            bool outside = top ? viewz > h : viewz < h;
+            bool inside = top ? viewz < h : viewz > h;
+            if (!((outside && !(f->flags & FOF_NOPLANESOUTSIDE)) ||
+                  (inside && (f->flags & FOF_PLANESINSIDE))))
+                continue;
+            int light = sub->sector->lightlevel;
+            colormap_t *map = nullptr;
+            if (real->lightlist && real->numlights > 0) {
+                const sectorlight_t &e = real->lightlist[R_LightListIndexAt(real, h, viewz < h)];
+                light = e.lightlevel ? *e.lightlevel : light;
+                map = e.extra_colormap;
+            }
+            visffloor_t &v = ffloor[numffloors];
+            v.plane = top ? R_FindPlane(h, *f->top_flat, light, *f->top_xoffset,
+                                        *f->top_yoffset, map, f)
+                          : R_FindPlane(h, *f->bottom_flat, light, *f->bottom_xoffset,
+                                        *f->bottom_yoffset, map, f);
+            v.height = h;
+            v.ffloor = f;
+            R_MarkFofEntryUsed(numffloors);
+            numffloors++;
+        }
+    }
+
     // STAND-IN(render/r_things): the sector's objects are queued as sprites here.
     int count = sub->numlines;
     if (sub->firstline >= num_segs)

@@ -43,6 +43,26 @@ extern int16_t floorclip[MAXVIEWWIDTH];
 extern int16_t ceilingclip[MAXVIEWWIDTH];
 extern fixed_t frontscale[MAXVIEWWIDTH];
 
+// A visible 3D-floor plane of the current subsector, with the clip rows
+// that nearer 3D-floor surfaces leave for the planes and sprites behind.
+constexpr int MAXFFLOORS = 40;
+// 3D-floor flag bits the renderer tests beyond those of play/p_mapfx.h.
+constexpr uint32_t FOF_FOGBIT = 0x1000;      // a fog volume
+constexpr uint32_t FOF_SIDESINSIDE = 0x4000; // sides also seen from inside
+constexpr uint32_t FOF_NOBACKSIDES = 0x8000; // no sides from a back sector
+struct visffloor_t {
+    plane_t *plane;
+    fixed_t height;
+    int validmark; // has a clip edge on the wall being set up
+    fixed_t f_pos, f_frac, f_step; // plane height - viewz (>> 4), its screen row (20.12), step
+    fixed_t b_pos, b_frac, b_step; // the same for the clip edge
+    int16_t f_clip[MAXVIEWWIDTH];  // floor clip row per column
+    int16_t c_clip[MAXVIEWWIDTH];  // ceiling clip row per column
+    fof_t *ffloor;
+};
+extern visffloor_t ffloor[MAXFFLOORS];
+extern int numffloors;
+
 // r_plane
 void R_InitPlanes();
 void R_ResetPlanes();
@@ -53,6 +73,10 @@ void R_WidenPlane(plane_t *plane, int start, int stop);
 void R_PlaneBounds(plane_t *plane);
 void R_DrawPlanes();
 void R_DrawPlane(plane_t *plane, int loadflat);
+// The stand-in masked scene's pass over the frame's 3D-floor planes.
+void R_DrawFofPlanes();
+// Notes that a 3D-floor entry's clip rows are in use this frame.
+void R_MarkFofEntryUsed(int entry);
 void R_MakePlaneSpans(int x, int t1, int b1, int t2, int b2);
 void R_MapPlaneRow(int y, int x1, int x2);
 // Planes currently in use this frame (for tests and statistics).

@@ -447,10 +447,12 @@ void R_PrepareViewFrame(player_t *player)
     validcount++;
 }
 
-// STAND-IN(render/r_things): the masked scene; until sprites are built it
-// draws the masked middle textures of the frame's walls, farthest first.
+// STAND-IN(render/r_things): the masked scene; until sprites and draw nodes
+// are built it draws the frame's 3D-floor planes, then the masked middle
+// textures of its walls, farthest first.
 static void R_DrawMaskedScene()
 {
+    R_DrawFofPlanes();
     for (int i = numdrawnwalls - 1; i >= 0; i--) {
         drawnwall_t *ds = &drawnwalls[i];
         if (ds->maskedtexturecol)

@@ -8,6 +8,7 @@
 #include "platform/i_system.h"
 #include "play/p_addons.h"
 #include "play/p_level.h"
+#include "play/p_mapfx.h"
 #include "play/p_setup.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
@@ -15,6 +16,11 @@
 
 #include <cstdlib>
 #include <cstring>
+
+visffloor_t ffloor[MAXFFLOORS];
+int numffloors;
+// Entries that may hold clip rows of an earlier subsector this frame.
+static int ffloors_dirty = MAXFFLOORS;
 
 int16_t floorclip[MAXVIEWWIDTH];
 int16_t ceilingclip[MAXVIEWWIDTH];
@@ -57,6 +63,14 @@ void R_ResetPlanes()
         ceilingclip[i] = int16_t(view_clip_top);
         frontscale[i] = 0x7FFFFFFF;
     }
+    // Only entries a 3D floor used since the last reset hold other rows.
+    for (int k = 0; k < ffloors_dirty; k++)
+        for (int i = 0; i < viewwidth; i++) {
+            ffloor[k].f_clip[i] = int16_t(viewwindowheight);
+            ffloor[k].c_clip[i] = int16_t(view_clip_top);
+        }
+    ffloors_dirty = 0;
+    numffloors = 0;
     for (plane_t *&chain : planehash) {
         if (!chain)
             continue;
@@ -243,8 +257,20 @@ void R_DrawPlane(plane_t *pl, int loadflat)
         return;
     spanfunc = basespanfunc;
     int light = pl->lightlevel >> LIGHTSEGSHIFT;
-    // STAND-IN(play/p_mapfx): translucent and fog 3D-floor planes choose
-    // their drawer here once 3D floors exist.
+    if (const fof_t *f = pl->ffloor) {
+        bool fogmap = pl->extra_colormap && pl->extra_colormap->fog;
+        if ((f->flags & FOF_TRANSLUCENT) && transtables) {
+            int kind = f->alpha < 64 ? TR_HI : f->alpha < 128 ? TR_MOR : f->alpha < 192 ? TR_MED : -1;
+            if (kind >= 0) {
+                spanfunc = R_BlendSpan8;
+                ds_transmap = R_TransTable(kind);
+            }
+            if (!fogmap)
+                light = LIGHTLEVELS - 1;
+        } else if (f->flags & FOF_FOGBIT) {
+            spanfunc = R_FogSpan8;
+        }
+    }
     if (pl->viewangle != viewangle) {
         std::memset(cachedheight, 0, sizeof cachedheight);
         R_SetBaseScales(pl->viewangle);
@@ -312,4 +338,22 @@ void R_DrawPlanes()
             R_DrawPlane(pl, 1);
         }
     viewangle = frameangle;
+}
+
+void R_DrawFofPlanes()
+{
+    angle_t frameangle = viewangle;
+    for (plane_t *chain : planehash)
+        for (plane_t *pl = chain; pl; pl = pl->next)
+            if (pl->ffloor && pl->minx <= pl->maxx && pl->picnum != sky_flat)
+                R_DrawPlane(pl, 1);
+    viewangle = frameangle;
+    spanfunc = basespanfunc;
+}
+
+// Called by the walk for each 3D-floor plane it registers.
+void R_MarkFofEntryUsed(int entry)
+{
+    if (entry + 1 > ffloors_dirty)
+        ffloors_dirty = entry + 1;
 }

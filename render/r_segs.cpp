@@ -8,6 +8,7 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "play/p_level.h"
+#include "play/p_mapfx.h"
 #include "play/p_setup.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
@@ -130,6 +131,27 @@ void R_DrawWallColumns()
                 floorplane->bottom[x] = uint16_t(bottom);
             }
         }
+        for (int i = 0; i < numffloors; i++) {
+            visffloor_t &v = ffloor[i];
+            if (!v.plane || v.height == viewz)
+                continue;
+            int top, bottom;
+            if (v.height < viewz) {
+                top = (v.f_frac >> 12) + 1;
+                bottom = v.f_clip[x];
+            } else {
+                top = v.c_clip[x] + 1;
+                bottom = v.f_frac >> 12;
+            }
+            if (top < ceilingclip[x] + 1)
+                top = ceilingclip[x] + 1;
+            if (bottom > floorclip[x] - 1)
+                bottom = floorclip[x] - 1;
+            if (top <= bottom && x >= v.plane->minx && x <= v.plane->maxx) {
+                v.plane->top[x] = uint16_t(top);
+                v.plane->bottom[x] = uint16_t(bottom);
+            }
+        }
         if (segtextured) {
             unsigned angle =
                 ((rw_centerangle + xtoviewangle[x]) >> ANGLETOFINESHIFT) & (FINEANGLES / 2 - 1);
@@ -198,6 +220,15 @@ void R_DrawWallColumns()
         rw_scale += rw_scalestep;
         topfrac += topstep;
         bottomfrac += bottomstep;
+        for (int i = 0; i < numffloors; i++) {
+            visffloor_t &v = ffloor[i];
+            v.f_frac += v.f_step;
+            if (v.validmark) {
+                int16_t row = int16_t(v.b_frac >> 12);
+                v.f_clip[x] = v.c_clip[x] = row;
+                v.b_frac += v.b_step;
+            }
+        }
     }
 }
 
@@ -380,6 +411,41 @@ void R_RenderWallRange(int start, int stop)
         if (worldlow > worldbottom) {
             pixlow = (centeryfrac >> 4) - FixedProduct(worldlow, rw_scale);
             pixlowstep = -FixedProduct(rw_scalestep, worldlow);
+        }
+    }
+
+    // Each visible 3D-floor plane's edge on this wall, and the clip edges
+    // that the surfaces of the sector behind (or this one) leave.
+    for (int i = 0; i < numffloors; i++) {
+        visffloor_t &v = ffloor[i];
+        v.validmark = 0;
+        v.f_pos = (v.height - viewz) >> 4;
+        v.f_frac = (centeryfrac >> 4) - FixedProduct(v.f_pos, rw_scale);
+        v.f_step = -FixedProduct(rw_scalestep, v.f_pos);
+        if (v.plane)
+            v.plane = R_SplitPlane(v.plane, rw_x, rw_stopx - 1);
+    }
+    {
+        const sector_t *edges = backsector ? backsector : frontsector;
+        int n = 0;
+        for (const fof_t *f = edges->ffloors; f && n < numffloors; f = f->next) {
+            if (!(f->flags & FOF_EXISTS) || !(f->flags & FOF_PLANES))
+                continue;
+            for (int top = 0; top < 2 && n < numffloors; top++) {
+                fixed_t h = top ? *f->top_height : *f->bottom_height;
+                if (h < edges->floorheight || h > edges->ceilingheight)
+                    continue;
+                bool outside = top ? viewz > h : viewz < h;
+                bool inside = top ? viewz < h : viewz > h;
+                if (!((outside && !(f->flags & FOF_NOPLANESOUTSIDE)) ||
+                      (inside && (f->flags & FOF_PLANESINSIDE))))
+                    continue;
+                visffloor_t &v = ffloor[n++];
+                v.validmark = 1;
+                v.b_pos = (h - viewz) >> 4;
+                v.b_frac = (centeryfrac >> 4) - FixedProduct(v.b_pos, rw_scale);
+                v.b_step = -FixedProduct(rw_scalestep, v.b_pos);
+            }
         }
     }
 

@@ -10,7 +10,12 @@
 #include "render/r_local.h"
 #include "render/v_video.h"
 
+#include "tests/render/render_fixture.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <utility>
 #include <vector>
@@ -95,6 +100,7 @@ struct oneseg_t {
     subsector_t *saved_subs;
     seg_t *saved_segs;
     int32_t saved_nsubs, saved_nsegs, saved_sky;
+    int saved_render;
 
     oneseg_t() : frame(320 * 200), maps(34 * 256)
     {
@@ -106,6 +112,8 @@ struct oneseg_t {
         saved_nsubs = num_subsectors;
         saved_nsegs = num_segs;
         saved_sky = sky_flat;
+        saved_render = render_system;
+        render_system = RENDER_SOFTWARE;
         vidstate.width = 320;
         vidstate.height = 200;
         vidstate.bpp = 1;
@@ -156,6 +164,7 @@ struct oneseg_t {
         num_subsectors = saved_nsubs;
         num_segs = saved_nsegs;
         sky_flat = saved_sky;
+        render_system = saved_render;
         setsizeneeded = 1;
     }
 };
@@ -260,6 +269,74 @@ TEST(LightLists, ThreeDFloorsCutTheSectorIntoLightEntries)
     } at[] = {{100 * U, 0, 1}, {128 * U, 0, 0}, {128 * U, 1, 1}, {0, 0, 4}, {300 * U, 0, 0}};
     for (auto &c : at)
         EXPECT_EQ(R_LightListIndexAt(&sec, c.height, c.frombelow), c.index) << c.height / U;
+}
+
+// The ceiling seen above a one-sided wall 512 units ahead, with or without a
+// 3D floor from 60 to 70 units up whose bottom, above the eyes, covers it.
+// Light rows are made to paint a constant, so each pixel tells the light of
+// the plane that drew it.
+int TopPixelAboveTheWall(bool with_fof)
+{
+    T_LoadRenderArchive();
+    oneseg_t o;
+    o.seg.backsector = nullptr;
+    o.v[0] = {512 * U, 32 * U, 0};
+    o.v[1] = {512 * U, -32 * U, 0};
+    for (int r = 0; r < 34; r++)
+        std::fill(o.maps.begin() + r * 256, o.maps.begin() + r * 256 + 256, uint8_t(100 + r));
+    const uint8_t *saved_zlight[LIGHTLEVELS][MAXLIGHTZ];
+    std::memcpy(saved_zlight, zlight, sizeof zlight);
+    for (int i = 0; i < LIGHTLEVELS; i++)
+        for (int j = 0; j < MAXLIGHTZ; j++)
+            zlight[i][j] = o.maps.data() + i * 256;
+    levelflat_t flats[2] = {};
+    flats[0].lumpnum = W_GetNumForName("FLAT64");
+    flats[1].lumpnum = W_GetNumForName("FLAT32");
+    levelflat_t *saved_flats = level_flats;
+    int32_t saved_nflats = num_level_flats;
+    level_flats = flats;
+    num_level_flats = 2;
+    int32_t trans[2] = {0, 1};
+    int32_t *saved_trans = texturetranslation;
+    texturetranslation = trans;
+    colfunc = basecolfunc = R_Column8;
+    wallcolfunc = basewallcolfunc = R_WallColumn8;
+    spanfunc = basespanfunc = R_Span8;
+
+    o.sectors[0].floorpic = 1;
+    fixed_t top = 70 * U, bottom = 60 * U, offs = 0;
+    int32_t flat = 0;
+    int16_t light = 32; // light level 2
+    fof_t f{};
+    f.top_height = &top;
+    f.bottom_height = &bottom;
+    f.top_flat = f.bottom_flat = &flat;
+    f.top_light = &light;
+    f.top_xoffset = f.top_yoffset = f.bottom_xoffset = f.bottom_yoffset = &offs;
+    f.flags = FOF_EXISTS | FOF_SOLID | FOF_PLANES | 0x40;
+    f.control_number = -1;
+    if (with_fof) {
+        o.sectors[0].ffloors = &f;
+        o.sectors[0].moved = 1;
+    }
+    R_DrawSubsector(0);
+    R_DrawPlanes();
+    R_DrawFofPlanes();
+    int pixel = o.frame[160];
+
+    o.sectors[0].ffloors = nullptr;
+    std::memcpy(zlight, saved_zlight, sizeof zlight);
+    level_flats = saved_flats;
+    num_level_flats = saved_nflats;
+    texturetranslation = saved_trans;
+    return pixel;
+}
+
+TEST(FofPlanes, BottomOfAThreeDFloorAboveTheEyesCoversTheCeiling)
+{
+    EXPECT_EQ(TopPixelAboveTheWall(false), 100 + 160 / 16) << "the ceiling in the sector's light";
+    // Under the 3D floor its own light applies (the entry its top starts).
+    EXPECT_EQ(TopPixelAboveTheWall(true), 100 + 32 / 16) << "the 3D floor's bottom";
 }
 
 } // namespace
