@@ -135,8 +135,12 @@ struct drawnwall_t {
     int silhouette;
     fixed_t bsilheight, tsilheight;
     int16_t *sprtopclip, *sprbottomclip, *maskedtexturecol;
+    // The 3D floors whose sides show on this range and their texture columns.
+    fof_t *thicksides[MAXFFLOORS];
+    int numthicksides;
+    int16_t *thicksidecol;
     // Offsets into the openings pool (-1 none), kept so pool growth can rebase.
-    int32_t topclip_at, bottomclip_at, masked_at;
+    int32_t topclip_at, bottomclip_at, masked_at, thickcol_at;
 };
 extern drawnwall_t *drawnwalls;
 extern int numdrawnwalls, maxdrawnwalls;
@@ -145,6 +149,7 @@ void R_ResetDrawnWalls();
 void R_RenderWallRange(int first, int last);
 void R_DrawWallColumns();
 void R_DrawMaskedRange(drawnwall_t *ds, int x1, int x2);
+void R_DrawThickSideRange(drawnwall_t *ds, int x1, int x2, fof_t *side);
 
 // r_sky: wall splats of the current line drawn over a wall range.
 void R_DrawLineSplats(const drawnwall_t *ds, const int16_t *topclip, const int16_t *bottomclip);

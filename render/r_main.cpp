@@ -455,6 +455,8 @@ static void R_DrawMaskedScene()
     R_DrawFofPlanes();
     for (int i = numdrawnwalls - 1; i >= 0; i--) {
         drawnwall_t *ds = &drawnwalls[i];
+        for (int k = 0; k < ds->numthicksides; k++)
+            R_DrawThickSideRange(ds, ds->x1, ds->x2, ds->thicksides[k]);
         if (ds->maskedtexturecol)
             R_DrawMaskedRange(ds, ds->x1, ds->x2);
     }

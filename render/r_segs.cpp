@@ -34,6 +34,11 @@ static int32_t midtexture, toptexture, bottomtexture;
 static int maskedtexture, markfloor, markceiling, segtextured;
 static const uint8_t *const *walllights;
 static int16_t *maskedtexturecol; // of the current range, indexed from rw_x's start
+static int16_t *thicksidecol;     // the same for its 3D-floor sides
+// Light pieces of the current wall, from its front sector's light list.
+static std::vector<r_lightpiece_t> lightpieces;
+static int numlightpieces;
+static bool lightpiece_contrast_up, lightpiece_contrast_down;
 static int rangefirst;
 
 drawnwall_t *drawnwalls;
@@ -61,6 +66,8 @@ static void R_RebaseOpenings()
             d.sprbottomclip = openings.data() + d.bottomclip_at;
         if (d.masked_at >= 0)
             d.maskedtexturecol = openings.data() + d.masked_at;
+        if (d.thickcol_at >= 0)
+            d.thicksidecol = openings.data() + d.thickcol_at;
     }
 }
 
@@ -163,6 +170,15 @@ void R_DrawWallColumns()
             dc_colormap = R_ExtraRow(walllights[index], extra);
             dc_x = x;
             dc_iscale = fixed_t(0xFFFFFFFFu / unsigned(rw_scale));
+            for (int i = 0; i < numlightpieces; i++) {
+                r_lightpiece_t &p = lightpieces[size_t(i)];
+                const colormap_t *map = static_cast<const colormap_t *>(p.extra_colormap);
+                int level = p.lightlevel >> LIGHTSEGSHIFT;
+                if (!(map && map->colormap))
+                    level += lightpiece_contrast_up ? 1 : lightpiece_contrast_down ? -1 : 0;
+                level = level < 0 ? 0 : level >= LIGHTLEVELS ? LIGHTLEVELS - 1 : level;
+                p.rcolormap = const_cast<uint8_t *>(R_ExtraRow(scalelight[level][index], map));
+            }
         }
         frontscale[x] = rw_scale;
 
@@ -216,10 +232,16 @@ void R_DrawWallColumns()
             }
             if (maskedtexture)
                 maskedtexturecol[x - rangefirst] = int16_t(texturecolumn);
+            if (thicksidecol)
+                thicksidecol[x - rangefirst] = int16_t(texturecolumn);
         }
         rw_scale += rw_scalestep;
         topfrac += topstep;
         bottomfrac += bottomstep;
+        for (int i = 0; i < numlightpieces; i++) {
+            lightpieces[size_t(i)].height += lightpieces[size_t(i)].heightstep;
+            lightpieces[size_t(i)].botheight += lightpieces[size_t(i)].botheightstep;
+        }
         for (int i = 0; i < numffloors; i++) {
             visffloor_t &v = ffloor[i];
             v.f_frac += v.f_step;
@@ -253,6 +275,69 @@ static bool R_SameCeiling(const sector_t *f, const sector_t *b)
            (b->ffloors == f->ffloors || f->tag == b->tag);
 }
 
+// Whether a front 3D floor hides a back one's side: it covers at least the
+// same heights and is of the same solid kind.
+static bool R_SideHiddenBy(const fof_t *back, const fof_t *front)
+{
+    if (*front->top_height < *back->top_height || *front->bottom_height > *back->bottom_height)
+        return false;
+    if (!(back->flags & 0x400))
+        return (front->flags & 0x40) != 0;
+    if (!(front->flags & 0x80))
+        return false;
+    return !(front->flags & 0x400) || (front->flags & 0x1800) == (back->flags & 0x1800);
+}
+
+// The 3D floors whose sides show on the current two-sided range.
+static void R_GatherThickSides(drawnwall_t *ds, int width)
+{
+    const sector_t *f = frontsector, *b = backsector;
+    if (f->tag == b->tag || (!f->ffloors && !b->ffloors))
+        return;
+    fixed_t low = f->floorheight > b->floorheight ? f->floorheight : b->floorheight;
+    fixed_t high = f->ceilingheight < b->ceilingheight ? f->ceilingheight : b->ceilingheight;
+    auto inside = [](const fof_t *x, fixed_t lo, fixed_t hi) {
+        return (x->flags & FOF_EXISTS) && (x->flags & FOF_SIDES) && *x->top_height > lo &&
+               *x->bottom_height < hi;
+    };
+    auto take = [ds](fof_t *x) {
+        if (ds->numthicksides < MAXFFLOORS)
+            ds->thicksides[ds->numthicksides++] = x;
+    };
+    if (f->ffloors && b->ffloors) {
+        for (fof_t *x = b->ffloors; x; x = x->next) {
+            if (!inside(x, low, high) || (x->flags & FOF_NOBACKSIDES))
+                continue;
+            bool hidden = false;
+            for (const fof_t *y = f->ffloors; y && !hidden; y = y->next)
+                hidden = inside(y, low, high) && R_SideHiddenBy(x, y);
+            if (!hidden)
+                take(x);
+        }
+        for (fof_t *x = f->ffloors; x; x = x->next) {
+            if (!inside(x, low, high) || !(x->flags & FOF_SIDESINSIDE))
+                continue;
+            bool hidden = false;
+            for (const fof_t *y = b->ffloors; y && !hidden; y = y->next)
+                hidden = inside(y, low, high) && R_SideHiddenBy(x, y);
+            if (!hidden)
+                take(x);
+        }
+    } else if (b->ffloors) {
+        for (fof_t *x = b->ffloors; x; x = x->next)
+            if ((x->flags & 0x8005) == 5 && inside(x, f->floorheight, f->ceilingheight))
+                take(x);
+    } else {
+        for (fof_t *x = f->ffloors; x; x = x->next)
+            if ((x->flags & FOF_SIDESINSIDE) && inside(x, low, high))
+                take(x);
+    }
+    if (ds->numthicksides) {
+        ds->thickcol_at = R_TakeOpenings(width);
+        ds->thicksidecol = thicksidecol = openings.data() + ds->thickcol_at;
+    }
+}
+
 void R_RenderWallRange(int start, int stop)
 {
     if (start > stop || start < 0 || stop >= viewwidth)
@@ -276,15 +361,15 @@ void R_RenderWallRange(int start, int stop)
 
     drawnwall_t *ds = &drawnwalls[numdrawnwalls++];
     *ds = drawnwall_t{};
-    ds->topclip_at = ds->bottomclip_at = ds->masked_at = -1;
+    ds->topclip_at = ds->bottomclip_at = ds->masked_at = ds->thickcol_at = -1;
     ds->x1 = rw_x = rangefirst = start;
     ds->x2 = stop;
     ds->curline = curline;
     rw_stopx = stop + 1;
     int width = stop - start + 1;
-    // Room for the saved clips and the masked columns of this range.
-    R_TakeOpenings(3 * width);
-    lastopening -= size_t(3 * width);
+    // Room for the saved clips, the masked and the 3D-side columns.
+    R_TakeOpenings(4 * width);
+    lastopening -= size_t(4 * width);
 
     ds->scale1 = rw_scale = R_ScaleForViewAngle(viewangle + xtoviewangle[start]);
     if (stop > start) {
@@ -298,7 +383,7 @@ void R_RenderWallRange(int start, int stop)
     worldtop = frontsector->ceilingheight - viewz;
     worldbottom = frontsector->floorheight - viewz;
     midtexture = toptexture = bottomtexture = maskedtexture = 0;
-    maskedtexturecol = nullptr;
+    maskedtexturecol = thicksidecol = nullptr;
 
     if (!backsector) {
         midtexture = texturetranslation[sidedef->midtexture];
@@ -364,8 +449,7 @@ void R_RenderWallRange(int start, int stop)
         rw_toptexturemid += sidedef->rowoffset;
         rw_bottomtexturemid += sidedef->rowoffset;
 
-        // STAND-IN(play/p_mapfx): 3D-floor sides are gathered here once 3D
-        // floors exist.
+        R_GatherThickSides(ds, width);
         if (sidedef->midtexture) {
             maskedtexture = 1;
             ds->masked_at = R_TakeOpenings(width);
@@ -373,7 +457,7 @@ void R_RenderWallRange(int start, int stop)
         }
     }
 
-    segtextured = midtexture || toptexture || bottomtexture || maskedtexture;
+    segtextured = midtexture || toptexture || bottomtexture || maskedtexture || ds->numthicksides;
     if (segtextured) {
         angle_t angle = rw_normalangle - rw_angle1;
         if (angle > ANG180)
@@ -411,6 +495,34 @@ void R_RenderWallRange(int start, int stop)
         if (worldlow > worldbottom) {
             pixlow = (centeryfrac >> 4) - FixedProduct(worldlow, rw_scale);
             pixlowstep = -FixedProduct(rw_scalestep, worldlow);
+        }
+    }
+
+    // Light pieces where the front sector's 3D floors change the light.
+    numlightpieces = 0;
+    lightpiece_contrast_down = curline->v1->y == curline->v2->y;
+    lightpiece_contrast_up = !lightpiece_contrast_down && curline->v1->x == curline->v2->x;
+    if (frontsector->lightlist && frontsector->numlights > 1) {
+        const sector_t *real = curline->frontsector;
+        if (lightpieces.size() < size_t(real->numlights))
+            lightpieces.resize(size_t(real->numlights));
+        for (int i = 0; i < real->numlights; i++) {
+            const sectorlight_t &e = real->lightlist[i];
+            if (i > 0 && (e.height < frontsector->floorheight || e.height > frontsector->ceilingheight))
+                continue;
+            r_lightpiece_t &p = lightpieces[size_t(numlightpieces++)];
+            fixed_t rel = (e.height - viewz) >> 4;
+            p.height = (centeryfrac >> 4) - FixedProduct(rel, rw_scale);
+            p.heightstep = -FixedProduct(rw_scalestep, rel);
+            p.botheight = p.botheightstep = 0;
+            if (e.caster && (e.caster->flags & FOF_SOLID)) {
+                fixed_t brel = (*e.caster->bottom_height - viewz) >> 4;
+                p.botheight = (centeryfrac >> 4) - FixedProduct(brel, rw_scale);
+                p.botheightstep = -FixedProduct(rw_scalestep, brel);
+            }
+            p.lightlevel = e.lightlevel ? *e.lightlevel : frontsector->lightlevel;
+            p.extra_colormap = e.extra_colormap;
+            p.flags = e.flags;
         }
     }
 
@@ -462,6 +574,13 @@ void R_RenderWallRange(int start, int stop)
             markfloor = 0;
     }
 
+    // A wall crossed by light boundaries draws piece by piece.
+    drawfunc_t plainwall = wallcolfunc;
+    if (numlightpieces > 1) {
+        wallcolfunc = R_ColumnByLightList8;
+        dc_lightlist = lightpieces.data();
+        dc_numlights = numlightpieces;
+    }
     if (linedef->splats && cv_splats.value) {
         // The splats clip against the rows open before the wall was drawn.
         std::vector<int16_t> top(ceilingclip + start, ceilingclip + stop + 1);
@@ -471,16 +590,18 @@ void R_RenderWallRange(int start, int stop)
     } else {
         R_DrawWallColumns();
     }
+    wallcolfunc = plainwall;
     colfunc = basecolfunc;
 
-    if (((ds->silhouette & SIL_TOP) || maskedtexture) && !ds->sprtopclip) {
+    if (((ds->silhouette & SIL_TOP) || maskedtexture || ds->numthicksides) && !ds->sprtopclip) {
         ds->topclip_at = R_TakeOpenings(width);
         int16_t *save = openings.data() + ds->topclip_at;
         for (int i = 0; i < width; i++)
             save[i] = ceilingclip[start + i];
         ds->sprtopclip = save;
     }
-    if (((ds->silhouette & SIL_BOTTOM) || maskedtexture) && !ds->sprbottomclip) {
+    if (((ds->silhouette & SIL_BOTTOM) || maskedtexture || ds->numthicksides) &&
+        !ds->sprbottomclip) {
         ds->bottomclip_at = R_TakeOpenings(width);
         int16_t *save = openings.data() + ds->bottomclip_at;
         for (int i = 0; i < width; i++)
@@ -616,6 +737,78 @@ void R_DrawMaskedRange(drawnwall_t *ds, int x1, int x2)
             }
         }
         column = MASKED_DONE;
+    }
+    colfunc = basecolfunc;
+}
+
+void R_DrawThickSideRange(drawnwall_t *ds, int x1, int x2, fof_t *side)
+{
+    if (!ds->thicksidecol || !side->master_line || side->master_line->sidenum[0] < 0 ||
+        side->master_line->sidenum[0] >= num_sidedefs)
+        return;
+    const sidedef_t *master = &map_sidedefs[side->master_line->sidenum[0]];
+    int32_t texnum = master->midtexture;
+    if (texnum <= 0 || texnum >= numtextures)
+        return;
+    texnum = texturetranslation[texnum];
+    curline = ds->curline;
+    frontsector = curline->frontsector;
+
+    bool translucent = false;
+    if ((side->flags & FOF_TRANSLUCENT) && transtables) {
+        int kind = side->alpha < 64    ? TR_HI
+                   : side->alpha < 128 ? TR_MOR
+                   : side->alpha < 192 ? TR_MED
+                                       : -1;
+        if (kind >= 0) {
+            dc_transmap = R_TransTable(kind);
+            colfunc = fuzzcolfunc;
+            translucent = true;
+        } else {
+            colfunc = basecolfunc;
+        }
+    } else if (side->flags & FOF_FOGBIT) {
+        colfunc = R_FogColumn8;
+    } else {
+        colfunc = basecolfunc;
+    }
+    const uint8_t *const *lights = R_WallLights(frontsector, curline, translucent);
+    const colormap_t *extra = static_cast<const colormap_t *>(frontsector->extra_colormap);
+    fixed_t top = *side->top_height, bottom = *side->bottom_height;
+    fixed_t mid = top - viewz + master->rowoffset;
+    int height = textures[texnum]->height;
+
+    fixed_t scale = ds->scale1 + (x1 - ds->x1) * ds->scalestep;
+    for (int x = x1; x <= x2; x++, scale += ds->scalestep) {
+        unsigned index = unsigned(scale) >> LIGHTSCALESHIFT;
+        if (index >= MAXLIGHTSCALE)
+            index = MAXLIGHTSCALE - 1;
+        dc_colormap = R_ExtraRow(lights[index], extra);
+        if (side->flags & FOF_FOGBIT)
+            dc_colormap = extra && extra->colormap ? extra->colormap : colormaps;
+        dc_x = x;
+        dc_iscale = fixed_t(0xFFFFFFFFu / unsigned(scale));
+        // The side's window: from the floor's top to its bottom on screen.
+        int64_t wtop = int64_t(centeryfrac) - (int64_t(top - viewz) * scale >> FRACBITS);
+        int64_t wbottom = int64_t(centeryfrac) - (int64_t(bottom - viewz) * scale >> FRACBITS);
+        dc_yl = int((wtop + 0xFFFF) >> FRACBITS);
+        dc_yh = int((wbottom - 1) >> FRACBITS);
+        int cliptop = ds->sprtopclip ? ds->sprtopclip[x - ds->x1] : -1;
+        int clipbottom = ds->sprbottomclip ? ds->sprbottomclip[x - ds->x1] : viewwindowheight;
+        if (dc_yl <= cliptop)
+            dc_yl = cliptop + 1;
+        if (dc_yh >= clipbottom)
+            dc_yh = clipbottom - 1;
+        if (dc_yl < 0)
+            dc_yl = 0;
+        if (dc_yh >= viewwindowheight)
+            dc_yh = viewwindowheight - 1;
+        if (dc_yl > dc_yh)
+            continue;
+        dc_source = R_TextureColumn(texnum, ds->thicksidecol[x - ds->x1]);
+        dc_texturemid = mid;
+        dc_texheight = height;
+        colfunc();
     }
     colfunc = basecolfunc;
 }

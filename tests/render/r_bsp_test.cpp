@@ -339,4 +339,51 @@ TEST(FofPlanes, BottomOfAThreeDFloorAboveTheEyesCoversTheCeiling)
     EXPECT_EQ(TopPixelAboveTheWall(true), 100 + 32 / 16) << "the 3D floor's bottom";
 }
 
+TEST(FofSides, BackSectorThreeDFloorShowsItsSideUnlessTheFrontHidesIt)
+{
+    fixed_t top = 64 * U, bottom = 32 * U;
+    auto fof = [&](uint32_t flags) {
+        fof_t f{};
+        f.top_height = &top;
+        f.bottom_height = &bottom;
+        f.flags = flags;
+        f.control_number = -1;
+        return f;
+    };
+    struct {
+        const char *what;
+        uint32_t back, front; // 0: none
+        int sides;
+    } cases[] = {
+        {"a back side", FOF_EXISTS | FOF_SIDES, 0, 1},
+        {"no side bit", FOF_EXISTS, 0, 0},
+        {"not from a back sector", FOF_EXISTS | FOF_SIDES | FOF_NOBACKSIDES, 0, 0},
+        {"hidden by a front solid of the same size", FOF_EXISTS | FOF_SIDES,
+         FOF_EXISTS | FOF_SIDES | 0x40, 0},
+        {"not hidden by a front one of another kind", FOF_EXISTS | FOF_SIDES,
+         FOF_EXISTS | FOF_SIDES | 0x80, 1},
+    };
+    int32_t trans[2] = {0, 1};
+    int32_t *saved_trans = texturetranslation;
+    texturetranslation = trans;
+    for (auto &c : cases) {
+        oneseg_t o;
+        fof_t back = fof(c.back), front = fof(c.front);
+        o.sectors[1].tag = 1;
+        if (c.back)
+            o.sectors[1].ffloors = &back;
+        if (c.front)
+            o.sectors[0].ffloors = &front;
+        o.sectors[1].floorheight = 8 * U; // a step, so the line is drawn
+        colfunc = basecolfunc = R_Column8;
+        wallcolfunc = basewallcolfunc = R_WallColumn8;
+        R_ResetDrawnWalls();
+        R_DrawSubsector(0);
+        ASSERT_GE(numdrawnwalls, 1) << c.what;
+        EXPECT_EQ(drawnwalls[0].numthicksides, c.sides) << c.what;
+        o.sectors[0].ffloors = o.sectors[1].ffloors = nullptr;
+    }
+    texturetranslation = saved_trans;
+}
+
 } // namespace
