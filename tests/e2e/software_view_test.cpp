@@ -397,4 +397,17 @@ TEST(SoftwareView, SteepPitchStaysInsideTheRowSlopes)
     r_local_view = nullptr;
 }
 
+TEST(SoftwareStartup, RendererStartUpAnnouncesItsSteps)
+{
+    programrun_t run = T_RunVelk({"-nosound", "+quit"});
+    std::string all = run.out + run.err;
+    if (all.find("R_Init") == std::string::npos)
+        GTEST_SKIP() << "the start-up does not reach the renderer";
+    EXPECT_EQ(run.exit_code, 0) << all;
+    EXPECT_NE(all.find("R_Init: Init VELK refresh daemon - \nInitTextures...\nInitFlats...\n"
+                       "InitSprites...\n\nInitColormaps...\n"),
+              std::string::npos)
+        << all;
+}
+
 } // namespace

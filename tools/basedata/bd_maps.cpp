@@ -271,6 +271,21 @@ void BuildMap05()
     m.lines[size_t(lumpmap)].tag = 7;
     mapside_t &named = m.sides[size_t(m.lines[size_t(lumpmap)].front)];
     named.upper = named.middle = named.lower = "CMBLUE";
+    // 3D floors over the pools: translucent water (line 45, alpha "#128")
+    // filling the second from -32 to -8, and a solid stone block (line 25)
+    // standing in the first from 0 to 32. Their control sectors' floor and
+    // ceiling are the 3D floors' bottom and top.
+    MW_AddSector(m, Clockwise({{3200, 3000}, {3200, 3048}, {3248, 3048}, {3248, 3000}}),
+                 Sector(-32, -8, "FWATER1", "FWATER1", 224), "WATERSD");
+    int water = MW_FindLine(m, {3200, 3000}, {3200, 3048});
+    m.lines[size_t(water)].special = 45;
+    m.lines[size_t(water)].tag = 7;
+    m.sides[size_t(m.lines[size_t(water)].front)].upper = "#128";
+    MW_AddSector(m, Clockwise({{3300, 3000}, {3300, 3048}, {3348, 3048}, {3348, 3000}}),
+                 Sector(0, 32, "METALF", "METALF", 160), "BLOCKSD");
+    int block = MW_FindLine(m, {3300, 3000}, {3300, 3048});
+    m.lines[size_t(block)].special = 25;
+    m.lines[size_t(block)].tag = 6;
 
     AddThing(m, 64, 64, 90, 1);
     AddThing(m, 128, 64, 90, 2);
