@@ -495,10 +495,10 @@ void R_DrawSubsector(int num)
                 map = e.extra_colormap;
             }
             visffloor_t &v = ffloor[numffloors];
-            v.plane = top ? R_FindPlane(h, *f->top_flat, light, *f->top_xoffset,
-                                        *f->top_yoffset, map, f)
-                          : R_FindPlane(h, *f->bottom_flat, light, *f->bottom_xoffset,
-                                        *f->bottom_yoffset, map, f);
+            v.plane =
+                top ? R_FindPlane(h, *f->top_flat, light, *f->top_xoffset, *f->top_yoffset, map, f)
+                    : R_FindPlane(h, *f->bottom_flat, light, *f->bottom_xoffset, *f->bottom_yoffset,
+                                  map, f);
             v.height = h;
             v.ffloor = f;
             R_MarkFofEntryUsed(numffloors);

@@ -1,4 +1,5 @@
 #include "render/r_data.h"
+#include "render/r_draw.h"
 
 #include "core/con_console.h"
 #include "core/m_bytes.h"
@@ -28,6 +29,7 @@ int32_t *texturetranslation;
 int32_t texturememory;
 
 uint8_t *colormaps;
+bool highcolor_tables;
 
 colormap_t extra_colormaps[MAXCOLORMAPS];
 int32_t numcolormaps;
@@ -477,8 +479,30 @@ static void R_InitColormapRanges()
     }
 }
 
+// The 256 palette colours as 15-bit values and the 16-bit light map.
+static void R_InitHighColor()
+{
+    int lump = W_GetNumForName("PLAYPAL");
+    if (W_LumpSize(lump) < 768)
+        return;
+    if (!hicolortable)
+        hicolortable = static_cast<uint16_t *>(Z_AllocBlock(256 * 2, ZT_STATIC, nullptr, 2));
+    if (!hicolormap)
+        hicolormap = static_cast<uint16_t *>(Z_AllocBlock(32768, ZT_STATIC, nullptr, 2));
+    const uint8_t *pal = static_cast<const uint8_t *>(W_LoadLumpTagged(lump, ZT_CACHE));
+    for (int i = 0; i < 256; i++)
+        hicolortable[i] = uint16_t(((pal[3 * i] >> 3) << 10) | ((pal[3 * i + 1] >> 3) << 5) |
+                                   (pal[3 * i + 2] >> 3));
+    for (int j = 0; j < 16384; j++)
+        hicolormap[j] = uint16_t(2 * j);
+}
+
 void R_InitData()
 {
+    if (highcolor_tables) {
+        CON_Output("\nInitHighColor...");
+        R_InitHighColor();
+    }
     CON_Output("\nInitTextures...");
     R_LoadTextures();
     CON_Output("\nInitFlats...");

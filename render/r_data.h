@@ -53,6 +53,10 @@ extern colormap_t extra_colormaps[MAXCOLORMAPS];
 extern int32_t numcolormaps;                 // slots in use this level
 extern int32_t colormap_lumps[MAXCOLORMAPS]; // lump of each slot, -1 for a created one
 
+// High-colour tables are built at start-up only when this is set (by the
+// platform layer for 15-bit screens; nothing sets it yet).
+extern bool highcolor_tables;
+
 void R_InitData();
 void R_LoadTextures();
 // Builds the composite of a texture and returns its start.

@@ -53,7 +53,7 @@ constexpr uint32_t FOF_NOBACKSIDES = 0x8000; // no sides from a back sector
 struct visffloor_t {
     plane_t *plane;
     fixed_t height;
-    int validmark; // has a clip edge on the wall being set up
+    int validmark;                 // has a clip edge on the wall being set up
     fixed_t f_pos, f_frac, f_step; // plane height - viewz (>> 4), its screen row (20.12), step
     fixed_t b_pos, b_frac, b_step; // the same for the clip edge
     int16_t f_clip[MAXVIEWWIDTH];  // floor clip row per column
@@ -149,6 +149,10 @@ void R_ResetDrawnWalls();
 void R_RenderWallRange(int first, int last);
 void R_DrawWallColumns();
 void R_DrawMaskedRange(drawnwall_t *ds, int x1, int x2);
+// A composed texture column (its start - 3) drawn whole between the clip rows,
+// from `topscreen` (16.16) at `scale`.
+void R_MultiPatchColumn(const uint8_t *column, fixed_t topscreen, fixed_t scale, int height,
+                        int cliptop, int clipbottom);
 void R_DrawThickSideRange(drawnwall_t *ds, int x1, int x2, fof_t *side);
 
 // r_sky: wall splats of the current line drawn over a wall range.

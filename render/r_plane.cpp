@@ -260,7 +260,10 @@ void R_DrawPlane(plane_t *pl, int loadflat)
     if (const fof_t *f = pl->ffloor) {
         bool fogmap = pl->extra_colormap && pl->extra_colormap->fog;
         if ((f->flags & FOF_TRANSLUCENT) && transtables) {
-            int kind = f->alpha < 64 ? TR_HI : f->alpha < 128 ? TR_MOR : f->alpha < 192 ? TR_MED : -1;
+            int kind = f->alpha < 64    ? TR_HI
+                       : f->alpha < 128 ? TR_MOR
+                       : f->alpha < 192 ? TR_MED
+                                        : -1;
             if (kind >= 0) {
                 spanfunc = R_BlendSpan8;
                 ds_transmap = R_TransTable(kind);

@@ -508,7 +508,8 @@ void R_RenderWallRange(int start, int stop)
             lightpieces.resize(size_t(real->numlights));
         for (int i = 0; i < real->numlights; i++) {
             const sectorlight_t &e = real->lightlist[i];
-            if (i > 0 && (e.height < frontsector->floorheight || e.height > frontsector->ceilingheight))
+            if (i > 0 &&
+                (e.height < frontsector->floorheight || e.height > frontsector->ceilingheight))
                 continue;
             r_lightpiece_t &p = lightpieces[size_t(numlightpieces++)];
             fixed_t rel = (e.height - viewz) >> 4;
@@ -642,6 +643,28 @@ static void R_DrawPostsClipped(const uint8_t *lump, size_t size, size_t at, fixe
     }
 }
 
+void R_MultiPatchColumn(const uint8_t *column, fixed_t topscreen, fixed_t scale, int height,
+                        int cliptop, int clipbottom)
+{
+    // A composed column is one run of the whole texture height (its bytes
+    // start 3 on, as a post's pixels do).
+    dc_yl = int((int64_t(topscreen) + 0xFFFF) >> FRACBITS);
+    dc_yh = int((int64_t(topscreen) + int64_t(height) * scale - 1) >> FRACBITS);
+    if (dc_yh >= clipbottom)
+        dc_yh = clipbottom - 1;
+    if (dc_yl <= cliptop)
+        dc_yl = cliptop + 1;
+    if (dc_yl < 0)
+        dc_yl = 0;
+    if (dc_yh >= viewwindowheight)
+        dc_yh = viewwindowheight - 1;
+    if (dc_yl > dc_yh)
+        return;
+    dc_source = column + 3;
+    dc_texheight = height;
+    colfunc();
+}
+
 void R_DrawMaskedRange(drawnwall_t *ds, int x1, int x2)
 {
     curline = ds->curline;
@@ -718,23 +741,9 @@ void R_DrawMaskedRange(drawnwall_t *ds, int x1, int x2)
                 R_DrawPostsClipped(patch, patchsize, at, mid, scale, topscreen, clipbottom,
                                    cliptop);
         } else if (!patch) {
-            // The composed column: the whole texture height.
-            dc_yl = int((int64_t(topscreen) + 0xFFFF) >> FRACBITS);
-            dc_yh = int((int64_t(topscreen) + int64_t(tex->height) * scale - 1) >> FRACBITS);
-            if (dc_yh >= clipbottom)
-                dc_yh = clipbottom - 1;
-            if (dc_yl <= cliptop)
-                dc_yl = cliptop + 1;
-            if (dc_yl < 0)
-                dc_yl = 0;
-            if (dc_yh >= viewwindowheight)
-                dc_yh = viewwindowheight - 1;
-            if (dc_yl <= dc_yh) {
-                dc_source = R_TextureColumn(texnum, c);
-                dc_texturemid = mid;
-                dc_texheight = tex->height;
-                colfunc();
-            }
+            dc_texturemid = mid;
+            R_MultiPatchColumn(R_TextureColumn(texnum, c) - 3, topscreen, scale, tex->height,
+                               cliptop, clipbottom);
         }
         column = MASKED_DONE;
     }
