@@ -386,7 +386,8 @@ int R_TextureNumForName(const char *name)
     int n = R_LookupTextureNum(name);
     if (n == -1) {
         CON_Output("WARNING: R_TextureNumForName: %.8s not found\n", name);
-        return 1;
+        // Texture 1, when the table has one: never a number past its end.
+        return numtextures > 1 ? 1 : 0;
     }
     return n;
 }
