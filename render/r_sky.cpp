@@ -273,8 +273,11 @@ void R_DrawLineSplats(const drawnwall_t *ds, const int16_t *topclip, const int16
                 dc_colormap = extra->colormap + (dc_colormap - colormaps);
             unsigned angle =
                 ((rw_centerangle + xtoviewangle[x]) >> ANGLETOFINESHIFT) & (FINEANGLES / 2 - 1);
+            // Along the line from its start: the wall's offset without the
+            // side's texture offset.
+            fixed_t along = rw_offset - seg->sidedef->textureoffset;
             fixed_t column =
-                (rw_offset - splat->offset - FixedProduct(fine_tangent[angle], rw_distance)) >>
+                (along - splat->offset - FixedProduct(fine_tangent[angle], rw_distance)) >>
                 FRACBITS;
             if (column < 0 || column >= width)
                 continue;
