@@ -458,7 +458,8 @@ void R_RenderWallRange(int start, int stop)
     }
 
     segtextured = midtexture || toptexture || bottomtexture || maskedtexture || ds->numthicksides;
-    if (segtextured) {
+    // Splats need the wall's offsets even on a wall without textures.
+    if (segtextured || (linedef->splats && cv_splats.value)) {
         angle_t angle = rw_normalangle - rw_angle1;
         if (angle > ANG180)
             angle = angle_t(0) - angle;
