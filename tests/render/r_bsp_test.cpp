@@ -8,9 +8,11 @@
 #include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/r_local.h"
+#include "render/r_sky.h"
 #include "render/v_video.h"
 
 #include "tests/render/render_fixture.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +385,79 @@ TEST(FofSides, BackSectorThreeDFloorShowsItsSideUnlessTheFrontHidesIt)
         EXPECT_EQ(drawnwalls[0].numthicksides, c.sides) << c.what;
         o.sectors[0].ffloors = o.sectors[1].ffloors = nullptr;
     }
+    texturetranslation = saved_trans;
+}
+
+// An 8x8 picture of colour 5 for the splats.
+void LoadSplatPicture()
+{
+    static bool done;
+    if (done)
+        return;
+    done = true;
+    std::vector<uint8_t> p = {8, 0, 8, 0, 0, 0, 0, 0};
+    for (int x = 0; x < 8; x++) {
+        uint32_t at = uint32_t(8 + 32 + 13 * x);
+        for (int i = 0; i < 4; i++)
+            p.push_back(uint8_t(at >> (8 * i)));
+    }
+    for (int x = 0; x < 8; x++) {
+        p.insert(p.end(), {0, 8, 0});
+        p.insert(p.end(), 8, 5);
+        p.insert(p.end(), {0, 255});
+    }
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddLump(wad, "SPLAT8", p);
+    std::string path = T_ScratchFolder() + "/splat.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    ASSERT_GE(W_OpenArchive(path.c_str()), 0);
+}
+
+TEST(WallSplatDrawing, ASplatIsDrawnOverItsWallAtItsHeight)
+{
+    T_LoadRenderArchive();
+    LoadSplatPicture();
+    oneseg_t o;
+    o.seg.backsector = nullptr;
+    for (int r = 0; r < 34; r++)
+        for (int i = 0; i < 256; i++)
+            o.maps[size_t(r * 256 + i)] = uint8_t(i);
+    o.line.dx = o.v[1].x - o.v[0].x;
+    o.line.dy = o.v[1].y - o.v[0].y;
+    o.line.sidenum[0] = o.line.sidenum[1] = -1;
+    int32_t trans[2] = {0, 1};
+    int32_t *saved_trans = texturetranslation;
+    texturetranslation = trans;
+    colfunc = basecolfunc = R_Column8;
+    wallcolfunc = basewallcolfunc = R_WallColumn8;
+    int saved_splats = cv_splats.value;
+    cv_splats.value = 1;
+    R_ResetWallSplats();
+    // Centred on the line (straight ahead, 64 units off) and, as its picture
+    // starts half its height above the splat's height, on the eyes' height:
+    // 8 units wide and high at a scale of 2.5 (160 / 64).
+    ASSERT_EQ(R_AddWallSplat(&o.line, 0, "SPLAT8", viewz, FRACUNIT / 2, 0), 0);
+    R_ResetDrawnWalls();
+    R_DrawSubsector(0);
+    int found = 0, left = 320, right = -1, top = 200, bottom = -1;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++)
+            if (o.frame[size_t(y * 320 + x)] == 5) {
+                found++;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_EQ(found, (right - left + 1) * (bottom - top + 1)) << "one solid block";
+    // 20 pixels across and down, centred on the middle of the view.
+    EXPECT_NEAR(left, 150, 1);
+    EXPECT_NEAR(right, 169, 1);
+    EXPECT_NEAR(top, 90, 1);
+    EXPECT_NEAR(bottom, 109, 1);
+    o.line.splats = nullptr;
+    R_ResetWallSplats();
+    cv_splats.value = saved_splats;
     texturetranslation = saved_trans;
 }
 
