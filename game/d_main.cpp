@@ -488,6 +488,11 @@ static void StartUpRenderer()
 {
     CON_Output("R_Init: Init VELK refresh daemon - ");
     R_Init();
+    r_update_session = D_UpdateSession;
+    r_is_second_local = [](const player_t *p) {
+        return secondarydisplayplayer != consoleplayer &&
+               p == &player_slots[secondarydisplayplayer];
+    };
 }
 
 // The sound driver, music and sound effects, after their switches.

@@ -123,6 +123,12 @@ void I_ApplyPaletteToSurface(SDL_Surface *s)
     SDL_SetColors(s, colours, 0, 256);
 }
 
+// Display pixel values of the 256 palette entries, made with SDL_MapRGB once
+// per palette or display format, not once per pixel.
+static Uint32 mapped_palette[256];
+static bool mapped_palette_stale = true;
+static SDL_PixelFormat mapped_format;
+
 void I_SetSoftwarePalette(const uint8_t *palette)
 {
     for (int i = 0; i < 256; i++) {
@@ -130,6 +136,7 @@ void I_SetSoftwarePalette(const uint8_t *palette)
         palette_copy[i][1] = palette[i * 4 + 1];
         palette_copy[i][2] = palette[i * 4 + 2];
     }
+    mapped_palette_stale = true;
     I_ApplyPaletteToSurface(screen_surface);
     I_ApplyPaletteToSurface(buffer_surface);
 }
@@ -156,24 +163,44 @@ static bool SameFormatAsBuffer(const SDL_PixelFormat *f)
     return false;
 }
 
-// The slow fallback: every 8-bit index through the palette into a deep display.
+static void MapPalette(const SDL_PixelFormat *format)
+{
+    if (!mapped_palette_stale && format->BitsPerPixel == mapped_format.BitsPerPixel &&
+        format->Rmask == mapped_format.Rmask && format->Gmask == mapped_format.Gmask &&
+        format->Bmask == mapped_format.Bmask)
+        return;
+    for (int i = 0; i < 256; i++)
+        mapped_palette[i] = SDL_MapRGB(const_cast<SDL_PixelFormat *>(format), palette_copy[i][0],
+                                       palette_copy[i][1], palette_copy[i][2]);
+    mapped_format = *format;
+    mapped_palette_stale = false;
+}
+
+// Every 8-bit index through the palette into a deep display.
 static void ConvertThroughPalette(const uint8_t *src, SDL_Surface *dst)
 {
     int bytes = dst->format->BytesPerPixel;
     if (bytes < 2 || bytes > 4)
         return;
+    MapPalette(dst->format);
     int w = vidstate.width < dst->w ? vidstate.width : dst->w;
     int h = vidstate.height < dst->h ? vidstate.height : dst->h;
     for (int y = 0; y < h; y++) {
         const uint8_t *s = src + size_t(y) * vidstate.rowbytes;
         uint8_t *d = (uint8_t *)dst->pixels + size_t(y) * dst->pitch;
-        for (int x = 0; x < w; x++, d += bytes) {
-            const uint8_t *c = palette_copy[s[x]];
-            Uint32 p = SDL_MapRGB(dst->format, c[0], c[1], c[2]);
-            if (bytes == 2) {
-                Uint16 v = Uint16(p);
-                std::memcpy(d, &v, 2);
-            } else if (bytes == 3) {
+        if (bytes == 4) {
+            for (int x = 0; x < w; x++) {
+                Uint32 p = mapped_palette[s[x]];
+                std::memcpy(d + 4 * x, &p, 4);
+            }
+        } else if (bytes == 2) {
+            for (int x = 0; x < w; x++) {
+                Uint16 v = Uint16(mapped_palette[s[x]]);
+                std::memcpy(d + 2 * x, &v, 2);
+            }
+        } else {
+            for (int x = 0; x < w; x++, d += 3) {
+                Uint32 p = mapped_palette[s[x]];
                 if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
                     d[0] = uint8_t(p);
                     d[1] = uint8_t(p >> 8);
@@ -183,8 +210,6 @@ static void ConvertThroughPalette(const uint8_t *src, SDL_Surface *dst)
                     d[1] = uint8_t(p >> 8);
                     d[2] = uint8_t(p);
                 }
-            } else {
-                std::memcpy(d, &p, 4);
             }
         }
     }

@@ -6,6 +6,8 @@
 #include "play/p_level.h"
 #include "play/p_setup.h"
 #include "play/zef_script.h"
+#include "render/r_data.h"
+#include "render/r_sky.h"
 
 #include "core/con_console.h"
 #include "core/m_misc.h"
@@ -73,6 +75,10 @@ bool P_AddWadFile(const char *name, int *first_map)
         return false;
     }
     const archive_t *a = wad_files[index];
+    // The new archive's textures renumber the table (once the renderer has
+    // built one); live sidedefs are clamped to it by the reload.
+    if (numtextures > 0)
+        R_LoadTextures();
     P_CountReplacedSounds(a);
     P_CountReplacedMusic(a);
 
@@ -118,7 +124,17 @@ int P_LoadZefFileOrLump(const char *name)
     ZEF_ReadLump(lump);
     return 1;
 }
-void P_SetLevelSky(int) {}
+int32_t sky_number;
+int32_t sky_texture;
+
+void P_SetLevelSky(int skynum)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "SKY%d", skynum);
+    sky_number = skynum;
+    sky_texture = R_TextureNumForName(name);
+    R_SetupLevelSky();
+}
 void P_SpawnLevelEmblems(int) {}
 // STAND-IN(play/p_setup)
 void P_ResetLevelObjects() {}

@@ -1,6 +1,8 @@
 // Level add-ons: archives added during play, map-header lumps, tools.
 #pragma once
 
+#include <cstdint>
+
 // Runs the map-header lumps of the loaded archives.
 void P_RunMapHeaderLumps();
 
@@ -10,8 +12,10 @@ bool P_AddWadFile(const char *name, int *first_map);
 // Loads a ".zef" file, or else the lump of that name, through the script
 // reader; 1 when something was run, 0 when nothing was found.
 int P_LoadZefFileOrLump(const char *name);
-// Sets the level's sky from a sky number.
+// Sets the level's sky from a sky number: "SKY%d" becomes the sky texture.
 void P_SetLevelSky(int skynum);
+extern int32_t sky_number;  // N of the level's sky texture "SKYN"; set per level
+extern int32_t sky_texture; // wall-texture number of the level's sky
 // Spawns the placed emblems of the current map (0: emblem objects not spawned).
 void P_SpawnLevelEmblems(int spawn_emblems);
 // STAND-IN(play/p_setup): a reload-free restart of the level.

@@ -14,6 +14,8 @@ struct fof_t;
 struct touchnode_t;
 struct precip_t;
 struct linedef_t;
+struct wallsplat_t;
+struct sectorlight_t;
 
 struct vertex_t {
     fixed_t x, y;
@@ -56,6 +58,10 @@ struct sector_t {
     fixed_t fof_motion[4]; // 3D-floor motion and plane speeds, 0 at load
     precip_t *preciplist;
     touchnode_t *touching_preciplist;
+    // The light list of its 3D floors, highest first (renderer; level tag),
+    // rebuilt while `moved` is set.
+    sectorlight_t *lightlist;
+    int32_t numlights;
 };
 
 struct sidedef_t {
@@ -82,6 +88,7 @@ struct linedef_t {
     sector_t *frontsector, *backsector;
     int32_t validcount;
     int32_t firsttag, nexttag;
+    wallsplat_t *splats; // head of its wall-splat list, written by the renderer
 };
 
 struct subsector_t {

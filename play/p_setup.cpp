@@ -24,6 +24,7 @@
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/r_data.h"
+#include "render/r_sky.h"
 #include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
 #include "render/r_main.h"
@@ -160,7 +161,7 @@ int32_t P_AddLevelFlat(const char *name, levelflat_t *table)
     std::memcpy(text, key, 8);
     text[8] = 0;
     flat->lumpnum = R_GetFlatNumForName(text);
-    if (verbose)
+    if (devmode)
         CON_Output("flat #%03d: %s\n", num_level_flats, text);
     return num_level_flats++;
 }
@@ -174,7 +175,7 @@ int P_PrecacheLevelFlats()
         R_LoadFlatLump(level_flats[i].lumpnum);
         total += int(W_LumpSize(level_flats[i].lumpnum));
     }
-    return verbose ? total : 0;
+    return devmode ? total : 0;
 }
 
 float P_SegLengthFloat(const seg_t *seg)
@@ -528,7 +529,9 @@ static void P_ReadSideLump(std::span<const uint8_t> data)
             int32_t *maps[3] = {&sd->sector->topmap, &sd->sector->midmap, &sd->sector->bottommap};
             const char *names[3] = {upper, middle, lower};
             for (int k = 0; k < 3; k++) {
-                int32_t tex = R_LookupTextureNum(names[k]);
+                // A name that is no texture is a colormap lump, so no
+                // fallback texture may stand in for it.
+                int32_t tex = R_CheckTextureNumForName(names[k]);
                 if (tex == -1 && software) {
                     *maps[k] = R_ColormapNumForName(names[k]);
                     tex = 0;
@@ -1102,6 +1105,7 @@ int P_BuildLevel(int map, int skill, const char *source)
         P_ResetCameraVars();
 
     I_PlayCD(unsigned(map + 1), 0);
+    R_ResetWallSplats();
     if (level_precache || dedicated)
         R_PreloadLevelGraphics();
     if (!netgame && !multiplayer && (!modifiedgame || mod_keeps_data) && map >= 1 && map <= NUMMAPS)

@@ -220,11 +220,48 @@ struct drawjob_t {
     bool pow2rule;      // a post not a power of two long may end early
 };
 
+// The common case of text and most pictures, 1:1 and copied (or remapped)
+// onto an 8-bit screen with every column inside it: the same pixels as the
+// general loop below, without its per-pixel checks.
+static bool DrawColumnsPlain(const target_t &t, const uint8_t *bytes, int width,
+                             const drawjob_t &job)
+{
+    if (t.bpp != 1 || job.colstep != 65536 || job.rowstep != 65536 || job.postnum != job.postden ||
+        (job.mode != DM_COPY && job.mode != DM_REMAP) || job.col0 < 0 || job.row0 < 0 ||
+        job.destcols > width || job.col0 + job.destcols > t.width || job.row0 >= t.height)
+        return false;
+    const uint8_t *map = job.mode == DM_REMAP ? job.map : nullptr;
+    size_t pitch = size_t(t.width);
+    for (int dc = 0; dc < job.destcols; dc++) {
+        uint8_t *column = t.base + size_t(job.col0) + size_t(dc);
+        const uint8_t *post = bytes + READ_LE32(bytes + PATCH_HEADER_BYTES + 4 * size_t(dc));
+        while (post[0] != 255) {
+            int length = post[1];
+            const uint8_t *source = post + 3;
+            int64_t rowstart = job.row0 + post[0];
+            int64_t count = length;
+            if (rowstart + count > t.height)
+                count = t.height - rowstart;
+            uint8_t *dest = column + size_t(rowstart) * pitch;
+            if (map)
+                for (int64_t k = 0; k < count; k++, dest += pitch)
+                    *dest = map[source[k]];
+            else
+                for (int64_t k = 0; k < count; k++, dest += pitch)
+                    *dest = source[k];
+            post += length + 4;
+        }
+    }
+    return true;
+}
+
 static void DrawColumns(const target_t &t, const patch_t *picture, const drawjob_t &job)
 {
     const uint8_t *bytes = PatchBytes(picture);
     int width = READ_LES16(bytes);
     if (job.col0 >= t.width || job.col0 + job.destcols <= 0 || job.row0 >= t.height)
+        return;
+    if (DrawColumnsPlain(t, bytes, width, job))
         return;
     int64_t colfrac = 0;
     for (int dc = 0; dc < job.destcols; dc++, colfrac += job.colstep) {

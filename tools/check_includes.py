@@ -40,8 +40,15 @@ ALLOWED_HEADERS = {
     # The fatal-error routine and the system services beside it.
     "core": ["platform/i_system.h"],
     # The fatal-error routine, the renderer's data and map-geometry queries
-    # (textures, colormaps, the subsector of a point), the tic-command record.
-    "play": ["platform/i_system.h", "render/r_data.h", "render/r_main.h", "game/d_ticcmd.h"],
+    # (textures, colormaps, the subsector of a point, the level's sky and wall
+    # splats that the level loader sets up), the tic-command record.
+    "play": [
+        "platform/i_system.h",
+        "render/r_data.h",
+        "render/r_main.h",
+        "render/r_sky.h",
+        "game/d_ticcmd.h",
+    ],
     # The 2D drawing layer.
     "frontend": ["render/v_*.h"],
 }

@@ -65,4 +65,33 @@ TEST(ViewGeometry, WithoutNodesTheFirstSubsector)
     num_nodes = saved;
 }
 
+TEST(ViewGeometry, AngleBetweenByOctant)
+{
+    struct {
+        int dx, dy;
+        angle_t want;
+    } cases[] = {
+        {0, 0, 0},                          // the same point
+        {10, 0, 0},                         // east
+        {0, 10, ANG90 - 1},                 // straight up: one less than 90 degrees
+        {-10, 0, ANG180 - 1},               // west, from the upper half
+        {0, -10, ANG270},                   // straight down
+        {10, 10, ANG90 / 2 - 1},            // the diagonal counts as the steep octant
+        {-10, -10, ANG270 - 1 - ANG90 / 2}, // the steep octant again
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(R_AngleBetween(5 * U, 7 * U, (5 + c.dx) * U, (7 + c.dy) * U), c.want)
+            << c.dx << "," << c.dy;
+}
+
+TEST(ViewGeometry, DistanceBetweenIsExactAlongAnAxis)
+{
+    EXPECT_EQ(R_DistanceBetween(3 * U, 9 * U, -40 * U, 9 * U), 43 * U) << "dy 0 gives |dx|";
+    EXPECT_EQ(R_DistanceBetween(0, 0, 0, -12 * U), 12 * U);
+    fixed_t d = R_DistanceBetween(0, 0, 30 * U, 40 * U);
+    EXPECT_NEAR(double(d) / U, 50.0, 0.05);
+    // Far corners of the map do not overflow.
+    EXPECT_GT(R_DistanceBetween(-32000 * U, -32000 * U, 32000 * U, 32000 * U), 0);
+}
+
 } // namespace

@@ -32,4 +32,5 @@ void BD_AddPictures();     // CONSBACK, BRDR_MM and other pictures
 void BD_AddSkins();        // S_SKIN lumps of the character archives
 void BD_AddScripts();      // MAINCFG, OBJCTCFG
 void BD_AddMusic();        // lumps of the music-only archives
+void BD_AddTextures();     // PNAMES, TEXTURE1 and patches, flats, C_START colormaps, ANIMATED
 void BD_AddMaps();         // the maps, compiled with the node builder

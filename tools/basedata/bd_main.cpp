@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     BD_AddSkins();
     BD_AddScripts();
     BD_AddMusic();
+    BD_AddTextures();
     BD_AddMaps();
 
     for (int i = 0; i < BD_NUMARCHIVES; i++) {

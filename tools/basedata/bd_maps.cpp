@@ -3,10 +3,11 @@
 // specials and its things; zdbsp builds SEGS, SSECTORS, NODES, BLOCKMAP and an
 // all-zero REJECT, and the marker and ten lumps go into "velk.wad".
 //
-// Texture and flat names the maps use, to be supplied by the texture data:
+// Texture and flat names the maps use (drawn in bd_textures.cpp):
 //   walls     BRICK (room walls), BARRIER (track barrier), STEP (step riser),
-//             METAL, FENCE (masked two-sided fence with gaps)
-//   flats     TRACK, GRASS, CHECKER (finish line), SPEEDPAD, METALF, F_SKY1
+//             METAL, FENCE (masked two-sided fence with gaps), WATERSD (pools)
+//   flats     TRACK, GRASS, CHECKER (finish line), SPEEDPAD, METALF, FWATER1, F_SKY1
+//   colormaps CMBLUE (between C_START and C_END)
 #include "tools/basedata/bd_local.h"
 #include "tools/ww_mapwriter.h"
 
@@ -223,7 +224,7 @@ void BuildMap05()
                  Sector(24, 128, "METALF", "METALF", 192), "STEP");
     MW_AddSector(m, {{384, 256}, {384, 512}, {512, 512}, {512, 256}},
                  Sector(25, 128, "METALF", "METALF", 192), "STEP");
-    MW_AddSector(m, {{512, 0}, {512, 256}, {512, 512}, {1024, 512}, {1024, 0}},
+    MW_AddSector(m, {{512, 0}, {512, 256}, {512, 512}, {1024, 512}, {1024, 256}, {1024, 0}},
                  Sector(0, 128, "METALF", "METALF", 160), "BRICK");
     MW_AddSector(m, {{128, 512}, {128, 528}, {256, 528}, {256, 512}},
                  Sector(48, 96, "METALF", "METALF", 192), "BRICK");
@@ -237,6 +238,54 @@ void BuildMap05()
     w.flags |= 1;
     m.sides[size_t(w.front)].middle = "FENCE";
     m.sides[size_t(w.back)].middle = "FENCE";
+
+    // Two pools beyond the annex, a step down: the first seen through a
+    // translucent water curtain (line 285, TRANSHI) and tinted by a created
+    // colormap (line 16), the second tinted by the CMBLUE lump (line 242).
+    MW_AddSector(m, {{1024, 0}, {1024, 256}, {1280, 256}, {1280, 0}},
+                 Sector(-32, 128, "FWATER1", "METALF", 192, 0, 6), "WATERSD");
+    MW_AddSector(m, {{1024, 256}, {1024, 512}, {1280, 512}, {1280, 256}},
+                 Sector(-32, 128, "FWATER1", "METALF", 192, 0, 7), "WATERSD");
+    int curtain = MW_FindLine(m, {1024, 0}, {1024, 256});
+    if (curtain < 0) {
+        std::fprintf(stderr, "velkgen: MAP05 has no water curtain line\n");
+        std::exit(1);
+    }
+    m.lines[size_t(curtain)].special = 285;
+    m.sides[size_t(m.lines[size_t(curtain)].front)].middle = "WATERSD";
+    m.sides[size_t(m.lines[size_t(curtain)].back)].middle = "WATERSD";
+    // The colormap lines sit on closed control sectors outside the rooms.
+    MW_AddSector(m, Clockwise({{3000, 3000}, {3000, 3048}, {3048, 3048}, {3048, 3000}}),
+                 Sector(0, 128, "METALF", "METALF", 160), "METAL");
+    int created = MW_FindLine(m, {3000, 3000}, {3000, 3048});
+    m.lines[size_t(created)].special = 16;
+    m.lines[size_t(created)].tag = 6;
+    mapside_t &codes = m.sides[size_t(m.lines[size_t(created)].front)];
+    codes.upper = "#2060c0k";
+    codes.middle = "-"; // the whole fade range, rows 0..33
+    codes.lower = "#000020";
+    MW_AddSector(m, Clockwise({{3100, 3000}, {3100, 3048}, {3148, 3048}, {3148, 3000}}),
+                 Sector(0, 128, "METALF", "METALF", 160), "METAL");
+    int lumpmap = MW_FindLine(m, {3100, 3000}, {3100, 3048});
+    m.lines[size_t(lumpmap)].special = 242;
+    m.lines[size_t(lumpmap)].tag = 7;
+    mapside_t &named = m.sides[size_t(m.lines[size_t(lumpmap)].front)];
+    named.upper = named.middle = named.lower = "CMBLUE";
+    // 3D floors over the pools: translucent water (line 45, alpha "#128")
+    // filling the second from -32 to -8, and a solid stone block (line 25)
+    // standing in the first from 0 to 32. Their control sectors' floor and
+    // ceiling are the 3D floors' bottom and top.
+    MW_AddSector(m, Clockwise({{3200, 3000}, {3200, 3048}, {3248, 3048}, {3248, 3000}}),
+                 Sector(-32, -8, "FWATER1", "FWATER1", 224), "WATERSD");
+    int water = MW_FindLine(m, {3200, 3000}, {3200, 3048});
+    m.lines[size_t(water)].special = 45;
+    m.lines[size_t(water)].tag = 7;
+    m.sides[size_t(m.lines[size_t(water)].front)].upper = "#128";
+    MW_AddSector(m, Clockwise({{3300, 3000}, {3300, 3048}, {3348, 3048}, {3348, 3000}}),
+                 Sector(0, 32, "METALF", "METALF", 160), "BLOCKSD");
+    int block = MW_FindLine(m, {3300, 3000}, {3300, 3048});
+    m.lines[size_t(block)].special = 25;
+    m.lines[size_t(block)].tag = 6;
 
     AddThing(m, 64, 64, 90, 1);
     AddThing(m, 128, 64, 90, 2);

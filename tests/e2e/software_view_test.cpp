@@ -1,0 +1,413 @@
+// The software view of a real level through the real start-up in this
+// process: MAP01 drawn at 640x400 from fixed viewpoints and compared with
+// golden pictures (indexed PNGs in the base palette under tests/e2e/golden),
+// the view sizes, the border and split screen.
+//
+// The views are drawn into a frame of the test's own, so the window the
+// start-up opened is not touched. VELK_WRITE_GOLDENS=1 rewrites the goldens.
+#include "tests/support/run_program.h"
+#include "tests/support/tic_harness.h"
+#include "tools/ww_wadwriter.h"
+
+#include "core/cmd_buffer.h"
+#include "core/cvar_vars.h"
+#include "core/w_wad.h"
+#include "platform/i_video.h"
+#include "play/p_game.h"
+#include "play/p_level.h"
+#include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_user.h"
+#include "render/r_draw.h"
+#include "render/r_main.h"
+#include "render/v_video.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr fixed_t U = FRACUNIT;
+
+struct frame_t {
+    int width, height;
+    std::vector<uint8_t> pixels;
+};
+
+// Points the renderer at a frame of the test's own for the scope.
+struct ownframe_t {
+    vidstate_t saved_state;
+    uint8_t *saved_screens[NUMSCREENS];
+    std::vector<uint8_t> screens[2];
+
+    ownframe_t(int width, int height)
+    {
+        saved_state = vidstate;
+        std::memcpy(saved_screens, screen_buffers, sizeof saved_screens);
+        vidstate.width = width;
+        vidstate.height = height;
+        vidstate.rowbytes = width;
+        vidstate.bpp = 1;
+        for (int i = 0; i < 2; i++) {
+            // A colour no picture uses, so what was not drawn shows.
+            screens[i].assign(size_t(width) * size_t(height), 247);
+            screen_buffers[i] = screens[i].data();
+        }
+        // The drawers of a 1-byte frame, as a mode change installs them.
+        colfunc = basecolfunc = R_Column8;
+        wallcolfunc = basewallcolfunc = R_WallColumn8;
+        spanfunc = basespanfunc = R_Span8;
+        transcolfunc = R_TranslatedColumn8;
+        fuzzcolfunc = R_BlendColumn8;
+        transtransfunc = R_BlendTranslatedColumn8;
+        darkencolfunc = R_DarkenColumn8;
+        setsizeneeded = 1;
+        R_RecomputeView();
+    }
+    ~ownframe_t()
+    {
+        vidstate = saved_state;
+        std::memcpy(screen_buffers, saved_screens, sizeof saved_screens);
+        CVAR_SetInt(&cv_splitscreen, 0);
+        CMD_RunNow("viewsize 11");
+        CMD_RunNow("viewheight 41");
+        setsizeneeded = 1;
+        R_RecomputeView();
+    }
+    frame_t Frame() const { return {vidstate.width, vidstate.height, screens[0]}; }
+};
+
+bool StartMap01()
+{
+    if (!T_StartGame({"-server", "-warp", "1", "-nosound"}))
+        return false;
+    if (!T_RunUntilState(GS_LEVEL, 3) || current_map != 1) {
+        T_StartGame({"-warp", "1"});
+        T_RunUntilState(GS_LEVEL, 3);
+    }
+    return gamestate == GS_LEVEL && current_map == 1 && player_slots[0].mo &&
+           render_system == RENDER_SOFTWARE;
+}
+
+// Puts the first player's body at a spot, `above` units over the floor there,
+// facing `degrees`, draws the view and puts the body back.
+frame_t DrawFrom(ownframe_t &own, int x, int y, int degrees, int above = 0)
+{
+    mobj_t *mo = player_slots[0].mo;
+    fixed_t sx = mo->x, sy = mo->y, sz = mo->z;
+    angle_t sa = mo->angle;
+    mo->x = x * U;
+    mo->y = y * U;
+    mo->z = R_LocateSubsector(mo->x, mo->y)->sector->floorheight + above * U;
+    mo->angle = angle_t(uint64_t(degrees) * 0x100000000ull / 360);
+    R_DrawPlayerView(&player_slots[0]);
+    mo->x = sx;
+    mo->y = sy;
+    mo->z = sz;
+    mo->angle = sa;
+    return own.Frame();
+}
+
+std::vector<uint8_t> BasePalette()
+{
+    int lump = W_GetNumForName("PLAYPAL");
+    std::vector<uint8_t> pal(W_LumpSize(lump));
+    W_ReadLumpData(lump, pal.data());
+    pal.resize(768);
+    return pal;
+}
+
+std::string GoldenPath(const std::string &name)
+{
+    return std::string(VELK_SOURCE_DIR) + "/tests/e2e/golden/" + name + ".png";
+}
+
+bool WriteGolden(const std::string &path, const frame_t &f)
+{
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(f.width), png_uint_32(f.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<uint8_t> pal = BasePalette();
+    png_color colours[256];
+    for (int i = 0; i < 256; i++)
+        colours[i] = {pal[size_t(i) * 3], pal[size_t(i) * 3 + 1], pal[size_t(i) * 3 + 2]};
+    png_set_PLTE(png, info, colours, 256);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    for (int y = 0; y < f.height; y++)
+        png_write_row(png, const_cast<uint8_t *>(f.pixels.data() + size_t(y) * size_t(f.width)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+bool ReadGolden(const std::string &path, frame_t &f)
+{
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+        png_get_bit_depth(png, info) != 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    f.width = int(png_get_image_width(png, info));
+    f.height = int(png_get_image_height(png, info));
+    f.pixels.assign(size_t(f.width) * size_t(f.height), 0);
+    for (int y = 0; y < f.height; y++)
+        png_read_row(png, f.pixels.data() + size_t(y) * size_t(f.width), nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+void ExpectGolden(const std::string &name, const frame_t &got)
+{
+    std::string path = GoldenPath(name);
+    if (const char *w = std::getenv("VELK_WRITE_GOLDENS"); w && *w == '1') {
+        ASSERT_TRUE(WriteGolden(path, got)) << path;
+        return;
+    }
+    frame_t want;
+    ASSERT_TRUE(ReadGolden(path, want)) << "missing golden " << path;
+    ASSERT_EQ(want.width, got.width);
+    ASSERT_EQ(want.height, got.height);
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < want.pixels.size(); i++)
+        if (want.pixels[i] != got.pixels[i] && differ++ == 0)
+            first = i;
+    EXPECT_EQ(differ, 0u) << name << ": first difference at x " << first % size_t(got.width)
+                          << " y " << first / size_t(got.width);
+}
+
+int CountColour(const frame_t &f, int x1, int y1, int x2, int y2, uint8_t colour)
+{
+    int n = 0;
+    for (int y = y1; y < y2; y++)
+        for (int x = x1; x < x2; x++)
+            n += f.pixels[size_t(y) * size_t(f.width) + size_t(x)] == colour;
+    return n;
+}
+
+TEST(SoftwareView, Map01FromThreeFixedViewsMatchesTheGoldens)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    // The first player start, as the level starts.
+    const mapthing_t *start = player_starts[0];
+    ASSERT_NE(start, nullptr);
+    frame_t first = DrawFrom(own, start->x, start->y, start->angle);
+    EXPECT_EQ(CountColour(first, 0, 0, 640, 400, 247), 0) << "every pixel of the view is drawn";
+    ExpectGolden("map01_start", first);
+    // Up the right side at the highest eyes, and along the top toward the
+    // pad, both set through the console.
+    CMD_RunNow("viewheight 56");
+    ExpectGolden("map01_right", DrawFrom(own, 1534, 560, 90));
+    CMD_RunNow("viewheight 16");
+    ExpectGolden("map01_top", DrawFrom(own, 1100, 1270, 180));
+}
+
+TEST(SoftwareView, TurningNinetyDegreesShiftsTheSkyByOneTextureWidth)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    // Just under the sky ceiling the sky fills the top rows in every
+    // direction. A turn is 1024 sky columns, so 90 degrees is 256, the
+    // texture's width: the sky rows come out the same.
+    frame_t a = DrawFrom(own, 768, 0, 0, 330);
+    frame_t b = DrawFrom(own, 768, 0, 90, 330);
+    // The middle of the upper rows, clear of the walls in all three views.
+    auto sky = [](const frame_t &f) {
+        std::vector<uint8_t> part;
+        for (int y = 0; y < 150; y++)
+            part.insert(part.end(), f.pixels.begin() + y * 640 + 200,
+                        f.pixels.begin() + y * 640 + 440);
+        return part;
+    };
+    std::vector<uint8_t> ta = sky(a);
+    EXPECT_EQ(ta, sky(b));
+    frame_t c = DrawFrom(own, 768, 0, 45, 330);
+    std::vector<uint8_t> tc = sky(c);
+    EXPECT_NE(ta, tc) << "half a texture width further the sky differs";
+}
+
+TEST(SoftwareView, ViewSizeSevenAt640x480IsACentred448x336Window)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 480);
+    CMD_RunNow("viewsize 7");
+    R_RecomputeView();
+    EXPECT_EQ(viewwidth, 448);
+    EXPECT_EQ(viewwindowheight, 336);
+    EXPECT_EQ(viewwindowx, 96);
+    EXPECT_EQ(viewwindowy, 72);
+    frame_t f = DrawFrom(own, player_starts[0]->x, player_starts[0]->y, 0);
+    EXPECT_EQ(CountColour(f, 96, 72, 96 + 448, 72 + 336, 247), 0) << "the window is drawn";
+    EXPECT_EQ(CountColour(f, 0, 0, 640, 480, 247), 640 * 480 - 448 * 336) << "and only it";
+}
+
+TEST(SoftwareView, BorderPatchesFrameViewSizeNineAndNoneAtEleven)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    // The border's outer rows are the patches' own colours.
+    const uint8_t *top = static_cast<const uint8_t *>(W_LoadLumpByName("BRDR_T", 101));
+    ASSERT_NE(top, nullptr);
+    CMD_RunNow("viewsize 9");
+    R_RecomputeView();
+    R_PaintBackScreen();
+    R_RestoreViewBorder();
+    frame_t f = own.Frame();
+    int wx = viewwindowx, wy = viewwindowy;
+    ASSERT_GE(wy, 8);
+    // The row just above the view is the top patch's last row (its bottom
+    // post's last pixel), the same all along the view's width.
+    uint8_t above = f.pixels[size_t(wy - 1) * 640 + size_t(wx)];
+    EXPECT_NE(above, 247);
+    for (int x = wx; x < wx + viewwidth; x++)
+        ASSERT_EQ(f.pixels[size_t(wy - 1) * 640 + size_t(x)], above) << x;
+    EXPECT_EQ(CountColour(f, 0, 0, 640, 400, 247), viewwidth * viewwindowheight)
+        << "everything but the view comes from the back screen";
+
+    CMD_RunNow("viewsize 11");
+    R_RecomputeView();
+    std::fill(own.screens[0].begin(), own.screens[0].end(), 247);
+    std::fill(own.screens[1].begin(), own.screens[1].end(), 247);
+    R_PaintBackScreen();
+    R_RestoreViewBorder();
+    EXPECT_EQ(CountColour(own.Frame(), 0, 0, 640, 400, 247), 640 * 400) << "no border at 11";
+}
+
+TEST(SoftwareView, SplitScreenDrawsTwoHalfHeightViews)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    CMD_RunNow("viewsize 8");
+    CVAR_SetInt(&cv_splitscreen, 1);
+    R_RecomputeView();
+    EXPECT_EQ(cv_viewsize.value, 11) << "split screen raises the view size";
+    EXPECT_EQ(viewwidth, 640);
+    EXPECT_EQ(viewwindowheight, 200);
+    DrawFrom(own, player_starts[0]->x, player_starts[0]->y, 0);
+    frame_t f = own.Frame();
+    EXPECT_EQ(CountColour(f, 0, 0, 640, 200, 247), 0);
+    EXPECT_EQ(CountColour(f, 0, 200, 640, 400, 247), 640 * 200) << "the lower half waits";
+    ylookup = ylookup2;
+    DrawFrom(own, player_starts[1]->x, player_starts[1]->y, 90);
+    ylookup = ylookup1;
+    f = own.Frame();
+    EXPECT_EQ(CountColour(f, 0, 200, 640, 400, 247), 0) << "the second view fills the lower half";
+}
+
+TEST(SoftwareStartup, FileTextureWithAMissingPatchStopsTheProgram)
+{
+    // An added archive whose TEXTURE1 (which replaces the base one) names a
+    // patch that no archive holds.
+    wadwriter_t wad = WW_Begin("PWAD");
+    std::vector<uint8_t> pnames = {1, 0, 0, 0, 'N', 'O', 'P', 'A', 'T', 'C', 'H', 0};
+    std::vector<uint8_t> texture1(8 + 32, 0);
+    texture1[0] = 1;
+    texture1[4] = 8;
+    std::memcpy(texture1.data() + 8, "BROKEN", 6);
+    texture1[8 + 12] = 64; // width
+    texture1[8 + 14] = 64; // height
+    texture1[8 + 20] = 1;  // one patch, PNAMES index 0
+    WW_AddLump(wad, "PNAMES", pnames);
+    WW_AddLump(wad, "TEXTURE1", texture1);
+    std::string path = T_ScratchFolder() + "/missingpatch.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    programrun_t run = T_RunVelk({"-file", path, "-nosound"});
+    std::string all = run.out + run.err;
+    if (all.find("R_Init") == std::string::npos)
+        GTEST_SKIP() << "the start-up does not reach the renderer";
+    EXPECT_EQ(run.exit_code, 255) << all;
+    EXPECT_NE(run.err.find("Error: R_LoadTextures: Missing patch in texture BROKEN"),
+              std::string::npos)
+        << all;
+}
+
+TEST(SoftwareView, WideScreenViewIsCappedAtNineteenHundredTwentyColumnsCentred)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(2560, 400);
+    EXPECT_EQ(viewwidth, 1920);
+    EXPECT_EQ(viewwindowx, (2560 - 1920) / 2);
+    frame_t f = DrawFrom(own, player_starts[0]->x, player_starts[0]->y, 0);
+    EXPECT_EQ(CountColour(f, 320, 0, 320 + 1920, 400, 247), 0);
+    EXPECT_EQ(CountColour(f, 0, 0, 320, 400, 247), 320 * 400) << "outside the view untouched";
+}
+
+// A local view that looks far up or down.
+angle_t test_aiming;
+bool LookFar(const player_t *, angle_t *angle, angle_t *aiming)
+{
+    *angle = 0;
+    *aiming = test_aiming;
+    return true;
+}
+
+TEST(SoftwareView, SteepPitchStaysInsideTheRowSlopes)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    r_local_view = LookFar;
+    // Up to 89 degrees either way: the horizon is clamped to 3/2 of the view
+    // height beyond its middle and every row still has a slope.
+    for (angle_t a : {angle_t(0x3F000000), angle_t(0) - 0x3F000000}) {
+        test_aiming = a;
+        frame_t f = DrawFrom(own, player_starts[0]->x, player_starts[0]->y, 0);
+        EXPECT_LE(std::abs(centery - 200), 600);
+        EXPECT_GE(std::abs(centery - 200), 500) << "89 degrees is far beyond the screen";
+        EXPECT_EQ(CountColour(f, 0, 0, 640, 400, 247), 0);
+    }
+    r_local_view = nullptr;
+}
+
+TEST(SoftwareStartup, RendererStartUpAnnouncesItsSteps)
+{
+    programrun_t run = T_RunVelk({"-nosound", "+quit"});
+    std::string all = run.out + run.err;
+    if (all.find("R_Init") == std::string::npos)
+        GTEST_SKIP() << "the start-up does not reach the renderer";
+    EXPECT_EQ(run.exit_code, 0) << all;
+    EXPECT_NE(all.find("R_Init: Init VELK refresh daemon - \nInitTextures...\nInitFlats...\n"
+                       "InitSprites...\n\nInitColormaps...\n"),
+              std::string::npos)
+        << all;
+}
+
+} // namespace
