@@ -2,6 +2,7 @@
 
 #include "core/m_bbox.h"
 #include "core/z_zone.h"
+#include "play/p_contact.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_mapfx.h"
@@ -270,23 +271,6 @@ void P_RecordSpecialLine(linedef_t *line)
         probe_special_room = room;
     }
     probe_special_lines[probe_special_count++] = line;
-}
-
-// STAND-IN(play/p_map): until the contact rules are built, a blocking object
-// whose box and height span meet the probed object's refuses it.
-int P_ProbeThingCallback(mobj_t *thing)
-{
-    mobj_t *me = probe_object;
-    if (thing == me || !(thing->flags & OF_BLOCKING))
-        return 1;
-    int64_t reach = int64_t(thing->radius) + me->radius;
-    if (std::llabs(int64_t(thing->x) - probe_x) >= reach ||
-        std::llabs(int64_t(thing->y) - probe_y) >= reach)
-        return 1;
-    if (int64_t(me->z) >= int64_t(thing->z) + thing->height ||
-        int64_t(me->z) + me->height <= thing->z)
-        return 1;
-    return 0;
 }
 
 int P_ProbeLineCallback(linedef_t *line)

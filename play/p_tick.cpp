@@ -23,8 +23,6 @@ int32_t countdown_time_up;
 int32_t exit_countdown;
 int32_t exit_countdown2;
 
-// Powers that hold the air left under water and in space.
-constexpr int PW_UNDERWATER = 6, PW_SPACETIME = 7;
 constexpr int SFX_LOSE = 76, SFX_CGOT = 55;
 
 void P_ClearThinkerList()
