@@ -78,6 +78,7 @@ struct player_t {
     int32_t oldflyangle;
     int32_t transferline;    // mare transfer-line flag
     int32_t dashcharge;
+    int32_t sectorspecial; // the special of the sector last stood in
 };
 
 constexpr int FLASHINGTICS = 105;
