@@ -11,7 +11,7 @@ struct event_t;
 struct mapthing_t;
 
 extern int32_t nextmap;      // the next map's number minus one
-extern int32_t tokens_held, tokens_collected;
+extern int32_t tokens_held; // tokens_collected lives with the spawner (play/p_mobj.h)
 extern int32_t sstage_return_map; // the map to go on to after a special stage (minus one)
 extern int32_t last_map;          // current_map minus one, kept for the intermission
 extern int32_t level_exit_flag;   // the level ended without a tally

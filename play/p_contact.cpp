@@ -15,7 +15,7 @@
 
 int probe_sprung;
 
-cvar_t cv_fenkopickup = {"fenkopickup", "Off", CVF_NETVAR, cv_onoff, nullptr, 0};
+cvar_t cv_fenkopickup = {"fenkopickup", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
 cvar_t cv_solidspectator = {"solidspectator", "Off", CVF_NETVAR, cv_onoff, nullptr, 0};
 
 constexpr int GT_RACE_NUM = 2, GT_TAG_NUM = 3, GT_CTF_NUM = 4;

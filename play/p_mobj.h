@@ -179,6 +179,14 @@ constexpr int MAX_TEAM_STARTS = 32;
 extern mapthing_t *match_starts[MAX_MATCH_STARTS];
 extern mapthing_t *red_team_starts[MAX_TEAM_STARTS];
 extern mapthing_t *blue_team_starts[MAX_TEAM_STARTS];
+// The hunt spots of types 99, 100 and 101; cleared before each level's things.
+constexpr int MAX_HUNT_SPOTS = 64;
+extern mapthing_t *hunt_spots[3][MAX_HUNT_SPOTS];
+extern int32_t hunt_spot_count[3];
+// Tokens placed in this level (reset at level load) and collected in the game.
+extern int32_t token_count;
+extern int32_t tokens_collected;
+extern int32_t mare_count;
 // Puts the player of the slot into the level at the map thing.
 void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum);
 // Puts the player of the slot into the level at his respawn point.
