@@ -150,18 +150,22 @@ mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type)
     return mo;
 }
 
-// Clears the references other objects hold to a removed one, so that every
-// machine sees it gone at once rather than reading a record that the world
-// tic is about to free.
-static void P_ForgetObject(const mobj_t *object)
+int32_t retired_objects_pending;
+
+// A removal only marks the object retired; references to it are cleared in one
+// walk before the world tic frees any retired record, so every machine sees a
+// retired target as absent from its removal on (P_ObjectPresent) and no
+// reference outlives the record.
+void P_ForgetRetiredObjects()
 {
+    retired_objects_pending = 0;
     for (thinker_t *t = thinker_anchor.next; t && t != &thinker_anchor; t = t->next) {
         if (t->function != P_ObjectTic)
             continue;
         mobj_t *other = reinterpret_cast<mobj_t *>(t);
-        if (other->target == object)
+        if (other->target && P_IsRetired(&other->target->thinker))
             other->target = nullptr;
-        if (other->tracer == object)
+        if (other->tracer && P_IsRetired(&other->tracer->thinker))
             other->tracer = nullptr;
     }
 }
@@ -172,8 +176,8 @@ void P_RemoveWithoutRespawn(mobj_t *object)
         return;
     P_DetachFromMap(object);
     S_SilenceOrigin(object);
-    P_ForgetObject(object);
     P_RetireThinker(&object->thinker);
+    retired_objects_pending++;
 }
 
 void P_DeleteObject(mobj_t *object)

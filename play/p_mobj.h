@@ -138,6 +138,10 @@ constexpr fixed_t ORIG_FRICTION = 0xE800;
 
 mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type);
 void P_DeleteObject(mobj_t *object);
+// Objects retired since references to retired objects were last cleared.
+extern int32_t retired_objects_pending;
+// Clears every target and tracer that names a retired object.
+void P_ForgetRetiredObjects();
 void P_RemoveWithoutRespawn(mobj_t *object);
 // 1 when the object still exists afterwards, 0 when it was removed.
 int P_EnterState(mobj_t *object, int state);
