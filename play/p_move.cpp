@@ -63,8 +63,8 @@ void P_CapMomentum(mobj_t *mo)
 
 void P_DampenMomentum(mobj_t *mo, fixed_t oldx, fixed_t oldy)
 {
-    if (mo->momx > -STOPSPEED && mo->momx < STOPSPEED && mo->momy > -STOPSPEED &&
-        mo->momy < STOPSPEED) {
+    if (mo->momx >= -STOPSPEED && mo->momx <= STOPSPEED && mo->momy >= -STOPSPEED &&
+        mo->momy <= STOPSPEED) {
         mo->momx = mo->momy = 0;
         return;
     }
@@ -313,8 +313,8 @@ void P_MoveObjectXY(mobj_t *mo)
         return;
     }
     if (player) {
-        bool still = player->rmomx > -STOPSPEED && player->rmomx < STOPSPEED &&
-                     player->rmomy > -STOPSPEED && player->rmomy < STOPSPEED &&
+        bool still = player->rmomx >= -STOPSPEED && player->rmomx <= STOPSPEED &&
+                     player->rmomy >= -STOPSPEED && player->rmomy <= STOPSPEED &&
                      !player->cmd.forwardmove && !player->cmd.sidemove && !player->spinning;
         if (still) {
             if (player->walking == 1)
