@@ -61,4 +61,20 @@ static void BM_EnterState(benchmark::State &state)
 }
 BENCHMARK(BM_EnterState);
 
+// One world tic's thinker pass over MAP01 with every object thinking, plus
+// 1000 extra rings, boxes and scenery objects spread over the map.
+static void BM_ThinkersWith1000Extra(benchmark::State &state)
+{
+    LoadMap01();
+    const int types[] = {5, 6, 12};
+    for (int i = 0; i < int(state.range(0)); i++)
+        P_NewObject((256 + (i % 32) * 16) << 16, (256 + (i / 32) * 16) << 16, ONFLOORZ,
+                    types[i % 3]);
+    for (auto _ : state) {
+        P_RunThinkers();
+        leveltime++;
+    }
+}
+BENCHMARK(BM_ThinkersWith1000Extra)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

@@ -39,7 +39,7 @@
 #include <cstring>
 
 int32_t nextmap;
-int32_t tokens_held, tokens_collected;
+int32_t tokens_held;
 int32_t sstage_return_map;
 int32_t last_map;
 int32_t level_exit_flag;

@@ -19,9 +19,9 @@ extern int32_t nextmap;           // the next map's number minus one; set by eac
 // game, set by each level exit outside a special stage.
 extern int32_t sstage_return_map;
 extern int32_t last_map; // current_map minus one, set by each level exit for the intermission
-// Special-stage tokens held and collected in the level; both cleared by each
-// new game, the collected ones also by each level exit.
-extern int32_t tokens_held, tokens_collected;
+// Special-stage tokens held; cleared by each new game (the collected ones live
+// with the spawner, play/p_mobj.h).
+extern int32_t tokens_held;
 // The level ended without a tally; a next map replacing the header's (0
 // none). Read by each level exit; nothing sets them yet.
 extern int32_t level_exit_flag;

@@ -39,6 +39,7 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
 #include "platform/i_video.h"
 #include "render/v_text.h"
 #include "play/p_info.h"
+#include "play/p_objtic.h"
 #include "render/scr_screen.h"
 #include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
@@ -76,6 +77,7 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_cd_update);
     CVAR_Register(&cv_renderview);
     CVAR_Register(&cv_translucency);
+    P_RegisterObjectCvars();
     // fullscreen, scr_depth; scr_width, scr_height; gamma; use_mouse,
     // use_mouse2; use_joystick, use_joystick2, joyscale, joyscale2.
     I_RegisterVideoVariables();

@@ -11,3 +11,6 @@ void P_InflictDamage(mobj_t *target, mobj_t *inflictor, mobj_t *source, int dama
 // STAND-IN(play/p_inter)
 // Marks the player's first n checkpoints of the level as passed.
 void P_PassCheckpointsUpTo(player_t *player, int n);
+
+// STAND-IN(play/p_inter): a player's object touching a touchable one.
+void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck);

@@ -2,6 +2,9 @@
 
 #include "core/m_bbox.h"
 #include "core/z_zone.h"
+#include "play/p_camera.h"
+#include "play/p_contact.h"
+#include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_mapfx.h"
@@ -35,6 +38,7 @@ constexpr fixed_t STEP_LIMIT = 24 * FRACUNIT;
 constexpr fixed_t MAX_DROPOFF = 24 * FRACUNIT;
 // A type (its row from the scripts) that climbs no step and drops off any height.
 constexpr int STEPLESS_TYPE = 66;
+constexpr int SPECIAL_DOUBLESTEP = 992, SPECIAL_NOSTEPDOWN = 996;
 
 // Positions are untrusted: sums of a coordinate and a radius are held at the
 // ends of the fixed range instead of wrapping.
@@ -259,6 +263,21 @@ void P_BuildPrecipTouchList(precip_t *object)
 
 // ---- the probe ----
 
+// Water holds up the floater, and a player fast enough to run on it.
+static bool P_StandsOnWater(const mobj_t *object, const fof_t *fof)
+{
+    if (object->type == STEPLESS_TYPE)
+        return true;
+    const player_t *p = object->player;
+    if (!p || p->flightmode || p->spinning || p->speed <= p->runspeed)
+        return false;
+    if (!plorns_mode && !(fof->flags & FOF_RUNWATER))
+        return false;
+    int64_t top = *fof->top_height;
+    return int64_t(object->ceilingz) - top >= object->height &&
+           std::llabs(int64_t(object->z) - top) <= 30 * FRACUNIT;
+}
+
 void P_RecordSpecialLine(linedef_t *line)
 {
     if (probe_special_count >= probe_special_room) {
@@ -270,23 +289,6 @@ void P_RecordSpecialLine(linedef_t *line)
         probe_special_room = room;
     }
     probe_special_lines[probe_special_count++] = line;
-}
-
-// STAND-IN(play/p_map): until the contact rules are built, a blocking object
-// whose box and height span meet the probed object's refuses it.
-int P_ProbeThingCallback(mobj_t *thing)
-{
-    mobj_t *me = probe_object;
-    if (thing == me || !(thing->flags & OF_BLOCKING))
-        return 1;
-    int64_t reach = int64_t(thing->radius) + me->radius;
-    if (std::llabs(int64_t(thing->x) - probe_x) >= reach ||
-        std::llabs(int64_t(thing->y) - probe_y) >= reach)
-        return 1;
-    if (int64_t(me->z) >= int64_t(thing->z) + thing->height ||
-        int64_t(me->z) + me->height <= thing->z)
-        return 1;
-    return 0;
 }
 
 int P_ProbeLineCallback(linedef_t *line)
@@ -334,9 +336,12 @@ int P_ProbePosition(mobj_t *object, fixed_t x, fixed_t y)
     probe_floor_object = nullptr;
 
     // Solid 3D floors count by which half of the block the object's body is
-    // nearer to. The water rules come with the water blocks.
+    // nearer to; water counts for the floater and for a player running on it.
     for (const fof_t *fof = sec->ffloors; fof; fof = fof->next) {
-        if (!(fof->flags & FOF_EXISTS) || !(fof->flags & FOF_SOLID))
+        if (!(fof->flags & FOF_EXISTS))
+            continue;
+        const bool water = (fof->flags & FOF_WATER) && !(fof->flags & FOF_SOLID);
+        if (!(fof->flags & FOF_SOLID) && !(water && P_StandsOnWater(object, fof)))
             continue;
         int64_t top = *fof->top_height, bottom = *fof->bottom_height;
         int64_t middle = bottom + (top - bottom) / 2;
@@ -344,7 +349,8 @@ int P_ProbePosition(mobj_t *object, fixed_t x, fixed_t y)
         if (std::llabs(obot - middle) < std::llabs(middle - otop)) {
             if (top > probe_floorz)
                 probe_floorz = fixed_t(top);
-        } else if (!(fof->flags & FOF_PLATFORM) && bottom < probe_ceilingz) {
+        } else if (!(fof->flags & FOF_PLATFORM) && !(water && object->type == STEPLESS_TYPE) &&
+                   bottom < probe_ceilingz) {
             probe_ceilingz = fixed_t(bottom);
         }
     }
@@ -406,10 +412,14 @@ int P_AttemptMove(mobj_t *object, fixed_t x, fixed_t y, int allow_dropoff)
         probe_floatok = 1;
         if (int64_t(probe_ceilingz) - object->z < object->height)
             return 0;
-        // A player on the ground follows a small step down. The sector
-        // specials that change this come with the player's sector record.
-        if (object->player && object->z == object->floorz && probe_floorz < object->z &&
-            int64_t(object->z) - probe_floorz <= step) {
+        // A player on the ground follows a small step down; special 992
+        // doubles the step and 996 keeps him from stepping down.
+        const int dest_special = R_LocateSubsector(x, y)->sector->special;
+        if (object->player && object->player->sectorspecial == SPECIAL_DOUBLESTEP)
+            step *= 2;
+        if (object->player && object->player->sectorspecial != SPECIAL_NOSTEPDOWN &&
+            dest_special != SPECIAL_NOSTEPDOWN && object->z == object->floorz &&
+            probe_floorz < object->z && int64_t(object->z) - probe_floorz <= step) {
             object->z = probe_floorz;
             object->statusflags |= OS_STEPPEDDOWN;
         }
@@ -458,9 +468,12 @@ fixed_t P_FloorHeightAt(fixed_t x, fixed_t y, fixed_t z, fixed_t height)
     const sector_t *sec = R_LocateSubsector(x, y)->sector;
     int64_t floor = sec->floorheight;
     for (const fof_t *fof = sec->ffloors; fof; fof = fof->next) {
-        if (!(fof->flags & FOF_EXISTS) || !(fof->flags & FOF_SOLID))
+        if (!(fof->flags & FOF_EXISTS) || !(fof->flags & (FOF_SOLID | FOF_SINK)) ||
+            (fof->flags & FOF_WATER))
             continue;
         int64_t top = *fof->top_height, bottom = *fof->bottom_height;
+        if ((fof->flags & FOF_SINK) && z < top && int64_t(z) + height > bottom)
+            return z;
         int64_t middle = bottom + (top - bottom) / 2;
         if (std::llabs(int64_t(z) - middle) < std::llabs(middle - (int64_t(z) + height)) &&
             top > floor)
@@ -469,7 +482,109 @@ fixed_t P_FloorHeightAt(fixed_t x, fixed_t y, fixed_t z, fixed_t height)
     return fixed_t(floor);
 }
 
+int P_SceneryMoveZ(mobj_t *object)
+{
+    probe_object = object;
+    const mobj_t saved = *object;
+    const sector_t *sec = R_LocateSubsector(object->x, object->y)->sector;
+    if (object->health != 0) {
+        for (const fof_t *fof = sec->ffloors; fof; fof = fof->next) {
+            const uint32_t f = fof->flags;
+            const bool water = (f & FOF_WATER) && object->player && P_StandsOnWater(object, fof);
+            if (!(f & FOF_EXISTS) || !((f & (FOF_SOLID | FOF_SINK)) || water))
+                continue;
+            int64_t top = *fof->top_height, bottom = *fof->bottom_height;
+            int64_t obot = object->z, otop = int64_t(object->z) + object->height;
+            if ((f & FOF_SINK) && obot < top && otop > bottom) {
+                object->floorz = object->z;
+                continue;
+            }
+            int64_t middle = bottom + (top - bottom) / 2;
+            if (std::llabs(obot - middle) < std::llabs(otop - middle)) {
+                if (top > object->floorz)
+                    object->floorz = fixed_t(top);
+            } else if (!(f & FOF_PLATFORM) && bottom < object->ceilingz) {
+                object->ceilingz = fixed_t(bottom);
+            }
+        }
+        object->z = P_Clamp(int64_t(object->z) + object->momz);
+        mobj_t *t = object->target;
+        if ((object->flags & OF_HOVERS) && P_ObjectPresent(t) && object->type != 3 &&
+            object->type != MT_RING && object->type != MT_BOSS && object->type != MT_COIN &&
+            !(object->flags2 & (0x1000 | 0x20))) {
+            int64_t d = int64_t(t->z) + object->height / 2 - object->z;
+            int64_t dist = P_RoughDistance(object->x - t->x, object->y - t->y);
+            if (dist < 3 * std::llabs(d))
+                object->z = P_Clamp(int64_t(object->z) + (d < 0 ? -4 : 4) * FRACUNIT);
+        }
+        if (object->z <= object->floorz && !(object->flags2 & OF2_UNCLAMPED)) {
+            object->z = object->floorz;
+            if (object->momz < 0)
+                object->momz = 0;
+            if (object->flags2 & OF2_CHARGING)
+                object->momz = -object->momz;
+        } else if (!(object->flags & OF_WEIGHTLESS)) {
+            int64_t g = gravity_value;
+            object->momz = P_Clamp(int64_t(object->momz) - (object->momz == 0 ? 2 * g : g));
+        }
+        if (int64_t(object->z) + object->height > object->ceilingz &&
+            !(object->flags2 & OF2_UNCLAMPED)) {
+            if (object->momz > 0)
+                object->momz = 0;
+            object->z = P_Clamp(int64_t(object->ceilingz) - object->height);
+            if (object->flags2 & OF2_CHARGING)
+                object->momz = -object->momz;
+        }
+    }
+    P_SetBox(probe_box, object->x, object->y, object->radius);
+    probe_floorz = probe_dropoffz = sec->floorheight;
+    probe_ceilingz = sec->ceilingheight;
+    probe_special_count = 0;
+    validcount++;
+    if (!(object->flags & OF_PASSTHROUGH))
+        *object = saved;
+    return 0;
+}
+
+bool P_TouchNearbyPlayers(mobj_t *source, fixed_t x, fixed_t y, fixed_t z)
+{
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        mobj_t *mo = player_in_game[i] ? player_slots[i].mo : nullptr;
+        if (!mo)
+            continue;
+        if (std::llabs(int64_t(mo->x) - x) < 24 * FRACUNIT &&
+            std::llabs(int64_t(mo->y) - y) < 24 * FRACUNIT &&
+            std::llabs(int64_t(mo->z) - (int64_t(z) - 28 * FRACUNIT)) < 24 * FRACUNIT) {
+            P_HandleTouch(source, mo, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 // ---- after a plane moved ----
+
+// The object of a crushing 3D-floor mover (kinds 3 and 4) among the solid
+// blocks of the object's sector that close on its top.
+static mobj_t *P_CrushingMoverObject(const mobj_t *object)
+{
+    const sector_t *sec = object->subsector ? object->subsector->sector : nullptr;
+    if (!sec)
+        return nullptr;
+    for (const fof_t *fof = sec->ffloors; fof; fof = fof->next) {
+        if (!(fof->flags & FOF_SOLID) || !fof->master_line || !fof->master_line->frontsector)
+            continue;
+        int64_t top = *fof->top_height, bottom = *fof->bottom_height;
+        int64_t middle = bottom + (top - bottom) / 2;
+        int64_t otop = int64_t(object->z) + object->height;
+        if (bottom > object->ceilingz || std::llabs(otop - middle) > std::llabs(int64_t(object->z) - middle))
+            continue;
+        mobj_t *source = P_CrusherSource(fof->master_line->frontsector);
+        if (source)
+            return source;
+    }
+    return nullptr;
+}
 
 int P_RefitObjectHeight(mobj_t *object)
 {
@@ -485,6 +600,8 @@ int P_RefitObjectHeight(mobj_t *object)
     if (!probe_floor_object) {
         if (onfloor && !(object->flags & OF_WEIGHTLESS)) {
             object->floorspeed = P_Clamp(int64_t(object->floorz) - oldfloor);
+            if (object->player)
+                P_LiftChaseCamera(object->player, object->floorspeed);
             object->z = object->floorz;
         } else if (int64_t(object->z) + object->height > object->ceilingz) {
             object->z = P_Clamp(int64_t(object->ceilingz) - object->height);
@@ -496,8 +613,12 @@ int P_RefitObjectHeight(mobj_t *object)
     if (object->z < object->floorz || !(object->flags & OF_DAMAGEABLE))
         return 1;
     crush_nofit = 1;
-    if (object->ceilingz > object->z && object->ceilingz < int64_t(object->z) + object->height)
-        P_InflictDamage(object, nullptr, nullptr, 10000);
+    if (object->ceilingz > object->z && object->ceilingz < int64_t(object->z) + object->height) {
+        if (object->player && current_gametype == 4 && object->player->ctfteam == 0)
+            P_InflictDamage(object, nullptr, nullptr, 42000);
+        else
+            P_InflictDamage(object, nullptr, P_CrushingMoverObject(object), 10000);
+    }
     if (crush_flag)
         P_InflictDamage(object, nullptr, nullptr, 1);
     return 0;
@@ -555,4 +676,9 @@ fixed_t P_MoveFactorBySpeed(mobj_t *object)
     }
     object->movefactor = 2048;
     return factor;
+}
+
+mobj_t *P_CrusherSource(const sector_t *)
+{
+    return nullptr;
 }

@@ -45,6 +45,14 @@ void P_RelocateObject(mobj_t *object, fixed_t x, fixed_t y, fixed_t z);
 int P_SectorMoved(sector_t *sector, int crush);
 int P_RefitObjectHeight(mobj_t *object);
 fixed_t P_FloorHeightAt(fixed_t x, fixed_t y, fixed_t z, fixed_t height);
+// Trial vertical move that leaves the probe results of the object's spot;
+// only an OF_PASSTHROUGH object keeps it.
+int P_SceneryMoveZ(mobj_t *object);
+// Hands the first player within reach of the point to the touch rules.
+bool P_TouchNearbyPlayers(mobj_t *source, fixed_t x, fixed_t y, fixed_t z);
+// STAND-IN(play/p_floor): the object of a crushing 3D-floor mover (kinds 3
+// and 4) working on a control sector, null when none.
+mobj_t *P_CrusherSource(const sector_t *control);
 void P_RecordSpecialLine(linedef_t *line);
 // The move factor for the object's speed on its ground; resets its own to 2048.
 fixed_t P_MoveFactorBySpeed(mobj_t *object);

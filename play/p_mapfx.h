@@ -15,6 +15,13 @@ enum : uint32_t {
     FOF_SOLID = 0x2,
     FOF_SIDES = 0x4,
     FOF_PLANES = 0x8,
+    FOF_WATER = 0x10,
+    FOF_FLOATING = 0x20000,
+    FOF_NORETURN = 0x40000,
+    FOF_COLLAPSE = 0x80000,
+    FOF_ITEMBLOCK = 0x200000,
+    FOF_SINK = 0x800000,
+    FOF_RUNWATER = 0x10000000,
     FOF_PLANESINSIDE = 0x200,
     FOF_TRANSLUCENT = 0x800,
     FOF_NOPLANESOUTSIDE = 0x2000,
@@ -42,6 +49,9 @@ struct fof_t {
 
 // STAND-IN(play/p_mapfx)
 void P_StartMapSpecials();
+// The level's gravity in 16.16 units per tic per tic; set at every level start.
+extern fixed_t gravity_value;
+constexpr fixed_t DEFAULT_GRAVITY = FRACUNIT / 2;
 
 // One run of animated pictures; kind 1 texture, 0 flat, -1 ends the table.
 // Flat runs hold lump numbers, texture runs texture numbers.

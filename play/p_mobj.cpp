@@ -8,6 +8,7 @@
 #include "play/p_maputl.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
+#include "play/p_weather.h"
 #include "sound/s_sound.h"
 #include "render/r_main.h"
 
@@ -149,18 +150,22 @@ mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type)
     return mo;
 }
 
-// Clears the references other objects hold to a removed one, so that every
-// machine sees it gone at once rather than reading a record that the world
-// tic is about to free.
-static void P_ForgetObject(const mobj_t *object)
+int32_t retired_objects_pending;
+
+// A removal only marks the object retired; references to it are cleared in one
+// walk before the world tic frees any retired record, so every machine sees a
+// retired target as absent from its removal on (P_ObjectPresent) and no
+// reference outlives the record.
+void P_ForgetRetiredObjects()
 {
+    retired_objects_pending = 0;
     for (thinker_t *t = thinker_anchor.next; t && t != &thinker_anchor; t = t->next) {
         if (t->function != P_ObjectTic)
             continue;
         mobj_t *other = reinterpret_cast<mobj_t *>(t);
-        if (other->target == object)
+        if (other->target && P_IsRetired(&other->target->thinker))
             other->target = nullptr;
-        if (other->tracer == object)
+        if (other->tracer && P_IsRetired(&other->tracer->thinker))
             other->tracer = nullptr;
     }
 }
@@ -171,8 +176,8 @@ void P_RemoveWithoutRespawn(mobj_t *object)
         return;
     P_DetachFromMap(object);
     S_SilenceOrigin(object);
-    P_ForgetObject(object);
     P_RetireThinker(&object->thinker);
+    retired_objects_pending++;
 }
 
 void P_DeleteObject(mobj_t *object)
@@ -420,11 +425,6 @@ void P_RunDeferredActions()
     }
 }
 
-// STAND-IN(play/p_mobj): until the object tic is built, states still age.
-void P_ObjectTic(thinker_t *thinker)
-{
-    P_AgeState(reinterpret_cast<mobj_t *>(thinker));
-}
 
 // What a placed object of some types takes from its map thing once it
 // exists; false when nothing more is set up (the object may be gone).
@@ -537,6 +537,11 @@ void P_SpawnMapThing(mapthing_t *mthing)
     if (t == THING_MATCHSTART || t == THING_TEAMSTART1 || t == THING_TEAMSTART2 ||
         (t >= THING_FIRSTMARKER && t <= THING_LASTMARKER))
         return;
+    // Hoops and ring patterns are placed by the pattern spawner.
+    static constexpr int pattern_things[] = {57,   84,   44,   76,   77,   47,   2014,
+                                             2007, 2048, 2010, 2046, 2047, 37,   10005};
+    if (P_TypeIn(t, pattern_things))
+        return;
     if (!P_IsAnySkillThing(t)) {
         int bit = game_skill <= 1 ? 1 : game_skill == 2 ? 2 : 4;
         if (!(mthing->options & bit))
@@ -552,9 +557,33 @@ void P_SpawnMapThing(mapthing_t *mthing)
         CON_Output("P_SpawnMapThing: Unknown type %d at (%d, %d)\n", t, mthing->x, mthing->y);
         return;
     }
-    // The game-type skips, tokens and capsules come with the rest of the map-thing rules.
     const mobjtype_t *info = &mobjtype_table[type];
     const int opt = uint16_t(mthing->options);
+    if (type >= 234 && type <= 241 && (info->speed & emeralds))
+        return;
+    // STAND-IN(play/p_mobj): the match and race item-box rules come with their console variables.
+    if (type >= 115 && type <= 119)
+        return;
+    if (type >= 99 && type <= 101) {
+        int k = type - 99;
+        if (current_gametype == 0 && hunt_spot_count[k] < MAX_HUNT_SPOTS) {
+            fixed_t hx = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
+            fixed_t hy = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
+            mthing->z = int16_t((R_LocateSubsector(hx, hy)->sector->floorheight >> FRACBITS) +
+                                (opt >> 4));
+            hunt_spots[k][hunt_spot_count[k]++] = mthing;
+        }
+        return;
+    }
+    if (current_gametype == 1 && (info->flags & int32_t(OF_FOE | OF_BOSSTYPE)))
+        return;
+    if (type == 73 && current_gametype != 0 && current_gametype != 2)
+        return;
+    if ((type == 77 || type == 78) && current_gametype != 4)
+        return;
+    if (type == 8 && (token_count >= 30 || (uint32_t(tokens_collected) & (1u << token_count)) ||
+                      current_gametype != 0))
+        return;
     const int offset = opt >> 4;
     fixed_t x = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
     fixed_t y = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
@@ -611,6 +640,30 @@ void P_SpawnMapThing(mapthing_t *mthing)
         }
     }
 
+    if (type == 8) {
+        mo->health = int32_t(1u << token_count);
+        token_count++;
+        P_NewObject(mo->x, mo->y, mo->z, 81);
+    } else if (type == 3 && (opt & 8)) {
+        for (int k = 0; k < 4; k++) {
+            mobj_t *orbit = P_NewObject(mo->x, mo->y, mo->z, 103);
+            orbit->angle = angle_t(k) * ANG90;
+            orbit->target = mo;
+        }
+    } else if (type == 113) {
+        mo->health = (opt & 31) + 1;
+        bool seen = false;
+        for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
+            if (t != &mo->thinker && t->function == P_ObjectTic &&
+                reinterpret_cast<mobj_t *>(t)->type == 113 &&
+                reinterpret_cast<mobj_t *>(t)->health == mo->health)
+                seen = true;
+        if (!seen)
+            mare_count++;
+    } else if (type == MT_PULLPOINT || type == MT_PUSHPOINT) {
+        mo->health = (opt & 8) ? 1 : (opt & 16) ? 2 : 0;
+    }
+
     if (mo->tics > 0)
         mo->tics = 1 + M_GameRandom() % mo->tics;
 
@@ -637,16 +690,181 @@ void P_SpawnMapThing(mapthing_t *mthing)
     mthing->mobj = mo;
 }
 
-// STAND-IN(play/p_mobj): the map-thing spawner's patterns and the weather.
-void P_SpawnPatternThing(mapthing_t *) {}
-void P_WeatherAndRespawnTic() {}
-void P_SpawnWeather() {}
+
+// A point of a circle in the vertical plane through the thing, turned by yaw.
+static void P_CirclePoint(angle_t a, fixed_t r, angle_t yaw, fixed_t *dx, fixed_t *dy, fixed_t *dz)
+{
+    const fixed_t h = FixedProduct(r, fine_cosine[a >> ANGLETOFINESHIFT]);
+    *dz = FixedProduct(r, fine_sine[a >> ANGLETOFINESHIFT]);
+    *dx = FixedProduct(h, fine_cosine[yaw >> ANGLETOFINESHIFT]);
+    *dy = FixedProduct(h, fine_sine[yaw >> ANGLETOFINESHIFT]);
+}
+
+static mobj_t *P_PatternObject(mapthing_t *mt, fixed_t x, fixed_t y, fixed_t z, int type, bool phase)
+{
+    mobj_t *mo = P_NewObject(x, y, z, type);
+    if (phase && mo->tics > 0)
+        mo->tics = 1 + M_GameRandom() % mo->tics;
+    mo->angle = M_DegreesToAngle(fixed_t(mt->angle) * FRACUNIT);
+    return mo;
+}
+
+static void P_SpawnCircle(mapthing_t *mt, fixed_t x, fixed_t y, fixed_t base, int count, int radius,
+                          angle_t step, bool alternate, int only)
+{
+    const angle_t yaw = M_DegreesToAngle(fixed_t(mt->angle) * FRACUNIT);
+    for (int i = 0; i < count; i++) {
+        int type = only >= 0 ? only : alternate ? ((i & 1) ? MT_RING : 175) : MT_RING;
+        fixed_t dx, dy, dz;
+        P_CirclePoint(angle_t(i) * step, radius * FRACUNIT, yaw, &dx, &dy, &dz);
+        P_PatternObject(mt, x + dx, y + dy, base + dz - P_TypeHeight(type) / 2, type, true);
+    }
+}
+
+// A point of the hoop, tilted by pitch about x and turned by yaw about z.
+static void P_HoopPoint(angle_t a, fixed_t r, angle_t pitch, angle_t yaw, fixed_t *ox, fixed_t *oy,
+                        fixed_t *oz)
+{
+    const fixed_t px = FixedProduct(r, fine_cosine[a >> ANGLETOFINESHIFT]);
+    const fixed_t pz0 = FixedProduct(r, fine_sine[a >> ANGLETOFINESHIFT]);
+    const fixed_t cp = fine_cosine[pitch >> ANGLETOFINESHIFT], sp = fine_sine[pitch >> ANGLETOFINESHIFT];
+    const fixed_t py = -FixedProduct(pz0, sp), pz = FixedProduct(pz0, cp);
+    const fixed_t cy = fine_cosine[yaw >> ANGLETOFINESHIFT], sy = fine_sine[yaw >> ANGLETOFINESHIFT];
+    *ox = FixedProduct(px, cy) - FixedProduct(py, sy);
+    *oy = FixedProduct(px, sy) + FixedProduct(py, cy);
+    *oz = pz;
+}
+
+static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *sec)
+{
+    const int opt = uint16_t(mt->options);
+    const fixed_t z = sec->floorheight + opt * FRACUNIT;
+    mobj_t *centre = P_NewObject(x, y, z, 173);
+    centre->flags |= OF_NOTHINK;
+    const int pitchdeg = (mt->angle & 255) * 360 / 256, yawdeg = ((mt->angle >> 8) & 255) * 360 / 256;
+    centre->movedir = pitchdeg;
+    centre->movecount = yawdeg;
+    const angle_t pitch = M_DegreesToAngle(pitchdeg * FRACUNIT), yaw = M_DegreesToAngle(yawdeg * FRACUNIT);
+    const fixed_t mid = z + centre->height / 2;
+    mobj_t *last = centre;
+    auto chain = [&](mobj_t *mo) {
+        last->hnext = mo;
+        mo->hprev = last;
+        last = mo;
+    };
+    for (int i = 0; i < 32; i++) {
+        fixed_t dx, dy, dz;
+        P_HoopPoint(angle_t(i) * (ANG90 / 8), 96 * FRACUNIT, pitch, yaw, &dx, &dy, &dz);
+        mobj_t *seg = P_NewObject(x + dx, y + dy, mid + dz - P_TypeHeight(171) / 2, 171);
+        seg->movedir = i;
+        seg->fuse = 0;
+        seg->target = centre;
+        if (xmas_mode && (i & 1))
+            seg->flags = (seg->flags & ~OF_COLORMASK) | (15u << OF_COLORSHIFT);
+        chain(seg);
+    }
+    for (int r : {32, 64})
+        for (int i = 0; i < 16; i++) {
+            fixed_t dx, dy, dz;
+            P_HoopPoint(angle_t(i) * (ANG90 / 4), r * FRACUNIT, pitch, yaw, &dx, &dy, &dz);
+            chain(P_NewObject(x + dx, y + dy, mid + dz - P_TypeHeight(172) / 2, 172));
+        }
+}
+
+void P_SpawnPatternThing(mapthing_t *mt)
+{
+    const int t = mt->type;
+    const int opt = uint16_t(mt->options);
+    const fixed_t x = fixed_t(uint32_t(int32_t(mt->x)) << 16);
+    const fixed_t y = fixed_t(uint32_t(int32_t(mt->y)) << 16);
+    const sector_t *sec = R_LocateSubsector(x, y)->sector;
+    const fixed_t base = sec->floorheight + (opt >> 4) * FRACUNIT;
+    const bool sstage = current_map >= sstage_start && current_map <= sstage_end;
+    if (t != 57 && t != 37 && t != 2048 && t != 2010 && game_skill == 5 && !sstage &&
+        !(level_type & 0x40))
+        return;
+    switch (t) {
+    case 57:
+        P_SpawnHoop(mt, x, y, sec);
+        return;
+    case 37: {
+        mobj_t *mo = P_PatternObject(mt, x, y, base, 175, true);
+        mo->spawnpoint = mt;
+        mo->flags |= OF_MAPOPTION;
+        mt->mobj = mo;
+        return;
+    }
+    case 2048:
+        P_SpawnCircle(mt, x, y, base, 8, 96, ANG45, false, 175);
+        return;
+    case 2010:
+        P_SpawnCircle(mt, x, y, base, 16, 192, ANG45, false, 175);
+        return;
+    case 2014:
+    case 10005: {
+        const int bit = game_skill <= 1 ? 1 : game_skill == 2 ? 2 : 4;
+        if (!(opt & bit))
+            return;
+        const fixed_t z = base + ((opt & 8) ? 32 * FRACUNIT : 0);
+        mobj_t *mo = P_PatternObject(mt, x, y, z, t == 2014 ? MT_RING : MT_COIN, true);
+        mo->spawnpoint = mt;
+        mo->flags |= OF_MAPOPTION;
+        mt->z = int16_t(z >> FRACBITS);
+        mt->mobj = mo;
+        return;
+    }
+    case 84:
+    case 44: {
+        const int gap = t == 84 ? 64 : 128;
+        for (int i = 1; i <= 5; i++) {
+            mobj_t *mo = P_PatternObject(mt, x, y, base + i * gap * FRACUNIT, MT_RING, true);
+            if (opt & 8)
+                mo->flags |= OF_MAPOPTION;
+        }
+        return;
+    }
+    case 76:
+    case 77: {
+        const int count = t == 76 ? 5 : 10;
+        const angle_t dir = M_DegreesToAngle(fixed_t(mt->angle / 45 * 45) * FRACUNIT);
+        for (int i = 1; i <= count; i++) {
+            fixed_t along = i * 64 * FRACUNIT;
+            mobj_t *mo = P_PatternObject(
+                mt, x + FixedProduct(along, fine_cosine[dir >> ANGLETOFINESHIFT]),
+                y + FixedProduct(along, fine_sine[dir >> ANGLETOFINESHIFT]), base + along, MT_RING,
+                true);
+            if (opt & 8)
+                mo->flags |= OF_MAPOPTION;
+        }
+        return;
+    }
+    case 47:
+        P_SpawnCircle(mt, x, y, base, 8, 96, ANG45, false, -1);
+        return;
+    case 2007:
+        P_SpawnCircle(mt, x, y, base, 16, 192, ANG45 / 2, false, -1);
+        return;
+    case 2046:
+        P_SpawnCircle(mt, x, y, base, 8, 96, ANG45, true, -1);
+        return;
+    case 2047:
+        P_SpawnCircle(mt, x, y, base, 16, 192, ANG45 / 2, true, -1);
+        return;
+    default:
+        return;
+    }
+}
 
 // STAND-IN(play/p_mobj): the match and team start lists, and a
 // player's body as a type-0 object on the floor at the spot, linked to him.
 mapthing_t *match_starts[MAX_MATCH_STARTS];
 mapthing_t *red_team_starts[MAX_TEAM_STARTS];
 mapthing_t *blue_team_starts[MAX_TEAM_STARTS];
+mapthing_t *hunt_spots[3][MAX_HUNT_SPOTS];
+int32_t hunt_spot_count[3];
+int32_t token_count;
+int32_t tokens_collected;
+int32_t mare_count;
 
 void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
 {

@@ -138,6 +138,10 @@ constexpr fixed_t ORIG_FRICTION = 0xE800;
 
 mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type);
 void P_DeleteObject(mobj_t *object);
+// Objects retired since references to retired objects were last cleared.
+extern int32_t retired_objects_pending;
+// Clears every target and tracer that names a retired object.
+void P_ForgetRetiredObjects();
 void P_RemoveWithoutRespawn(mobj_t *object);
 // 1 when the object still exists afterwards, 0 when it was removed.
 int P_EnterState(mobj_t *object, int state);
@@ -179,6 +183,14 @@ constexpr int MAX_TEAM_STARTS = 32;
 extern mapthing_t *match_starts[MAX_MATCH_STARTS];
 extern mapthing_t *red_team_starts[MAX_TEAM_STARTS];
 extern mapthing_t *blue_team_starts[MAX_TEAM_STARTS];
+// The hunt spots of types 99, 100 and 101; cleared before each level's things.
+constexpr int MAX_HUNT_SPOTS = 64;
+extern mapthing_t *hunt_spots[3][MAX_HUNT_SPOTS];
+extern int32_t hunt_spot_count[3];
+// Tokens placed in this level (reset at level load) and collected in the game.
+extern int32_t token_count;
+extern int32_t tokens_collected;
+extern int32_t mare_count;
 // Puts the player of the slot into the level at the map thing.
 void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum);
 // Puts the player of the slot into the level at his respawn point.

@@ -9,6 +9,7 @@
 #include "core/m_bytes.h"
 #include "core/m_misc.h"
 #include "core/w_wad.h"
+#include "core/m_random.h"
 #include "core/z_zone.h"
 #include "game/g_spawn.h" // G_RespawnPlayer, G_SpawnAtTeamStart: the level start places the players
 #include "platform/i_system.h"
@@ -773,9 +774,11 @@ static void P_ReadThingLump(std::span<const uint8_t> data)
         mt->type = READ_LES16(p + 6);
         mt->options = READ_LES16(p + 8);
     }
+    token_count = 0;
     for (int32_t i = 0; i < num_things; i++)
         if (P_IsFirstPassThing(map_things[i].type))
             P_SpawnMapThing(&map_things[i]);
+    hunt_spot_count[0] = hunt_spot_count[1] = hunt_spot_count[2] = 0;
     for (int32_t i = 0; i < num_things; i++) {
         mapthing_t *mt = &map_things[i];
         bool kept = (mt->type >= THING_PLAYER5 && mt->type <= THING_PLAYER32) ||
@@ -785,6 +788,13 @@ static void P_ReadThingLump(std::span<const uint8_t> data)
         if (!P_IsFirstPassThing(mt->type))
             P_SpawnMapThing(mt);
     }
+    if (hunt_spot_count[0] && hunt_spot_count[1] && hunt_spot_count[2])
+        for (int k = 0; k < 3; k++) {
+            const mapthing_t *spot = hunt_spots[k][M_GameRandom() % hunt_spot_count[k]];
+            fixed_t hx = fixed_t(uint32_t(int32_t(spot->x)) << 16);
+            fixed_t hy = fixed_t(uint32_t(int32_t(spot->y)) << 16);
+            P_NewObject(hx, hy, R_LocateSubsector(hx, hy)->sector->floorheight, 99 + k);
+        }
     for (int32_t i = 0; i < num_things; i++) {
         mapthing_t *mt = &map_things[i];
         if (P_IsPatternThing(mt->type)) {

@@ -23,12 +23,11 @@ int32_t countdown_time_up;
 int32_t exit_countdown;
 int32_t exit_countdown2;
 
-// Powers that hold the air left under water and in space.
-constexpr int PW_UNDERWATER = 6, PW_SPACETIME = 7;
 constexpr int SFX_LOSE = 76, SFX_CGOT = 55;
 
 void P_ClearThinkerList()
 {
+    retired_objects_pending = 0;
     thinker_anchor.prev = thinker_anchor.next = &thinker_anchor;
 }
 
@@ -51,6 +50,8 @@ void P_RunThinkers()
     thinker_t *t = thinker_anchor.next;
     while (t != &thinker_anchor) {
         if (P_IsRetired(t)) {
+            if (retired_objects_pending)
+                P_ForgetRetiredObjects();
             thinker_t *next = t->next;
             next->prev = t->prev;
             t->prev->next = next;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/m_fixed.h"
+#include "core/tables.h"
 #include "game/d_ticcmd.h"
 
 #include <cstdint>
@@ -12,9 +13,24 @@ constexpr int MAXPLAYERS = 32;
 
 // STAND-IN(play/p_user): the fields the world tic reads so far.
 enum { PST_LIVE, PST_DEAD, PST_REBORN };
-constexpr int NUMPOWERS = 20;
+constexpr int NUMPOWERS = 24;
 // STAND-IN(play/p_user): the power slots the object code reads.
-enum { PW_FLASHING = 2, PW_SUPER = 12 };
+enum {
+    PW_INVULNERABILITY = 0,
+    PW_FLASHING = 2,
+    PW_FIRESHIELD = 4,
+    PW_FLYTIMER = 5,
+    PW_UNDERWATER = 6,
+    PW_SPACETIME = 7,
+    PW_RINGSHIELD = 9,
+    PW_WATERSHIELD = 11,
+    PW_SUPER = 12,
+    PW_RIDESPEED = 14, // Plorns-mode ride speed
+    PW_BOOST = 15,     // Plorns-mode boost timer
+    PW_BRAKE = 16,
+    PW_RIDING = 17,
+    PW_NOAUTOAIM = 23, // auto-aim held off while non-zero
+};
 
 struct player_t {
     mobj_t *mo;
@@ -46,6 +62,23 @@ struct player_t {
     int32_t charflags;  // STAND-IN(play/p_user)
     int32_t halfrun;    // STAND-IN(play/p_user)
     fixed_t cmomx, cmomy; // STAND-IN(play/p_user): conveyor momentum
+    // STAND-IN(play/p_user): the fields movement and contact read and set.
+    int32_t jumped, spinning, dashing, walking, running;
+    int32_t ability, abilitystate, trick, glidetime;
+    int32_t carried, notaglag, homing, skim;
+    int32_t boardclass;
+    fixed_t rmomx, rmomy; // momentum relative to the conveyor
+    int32_t ropeline, ropesector; // the wall last bounced off and its front side
+    int32_t speed, runspeed, normalspeed; // whole units per tic
+    int32_t jumpfactor;                    // percent
+    fixed_t viewheight, deltaviewheight;
+    int32_t autoaim;
+    angle_t aiming;          // view pitch
+    int32_t flyangle;        // mare flight direction in degrees
+    int32_t oldflyangle;
+    int32_t transferline;    // mare transfer-line flag
+    int32_t dashcharge;
+    int32_t sectorspecial; // the special of the sector last stood in
 };
 
 constexpr int FLASHINGTICS = 105;

@@ -136,8 +136,15 @@ TEST_F(MoveMap, SolidObjectBlocksAnOverlappingProbe)
     mobj_t *mo = Put(64, 64, 56);
     EXPECT_EQ(P_ProbePosition(mo, 64 * U, 140 * U), 0) << "20 apart, radii sum 32";
     EXPECT_EQ(P_ProbePosition(mo, 64 * U, 192 * U), 1) << "32 apart: boxes only touch";
-    blocker->z = 60 * U; // above the mover's top at 56
+    // A solid object bars a non-solid one whatever the heights; a solid one
+    // below a solid one's top stands 1 unit above it instead.
+    blocker->z = 60 * U;
+    EXPECT_EQ(P_ProbePosition(mo, 64 * U, 140 * U), 0);
+    mo->flags |= OF_BLOCKING;
+    blocker->z = 0;
     EXPECT_EQ(P_ProbePosition(mo, 64 * U, 140 * U), 1);
+    EXPECT_EQ(probe_floorz, 57 * U);
+    EXPECT_EQ(probe_floor_object, blocker);
 }
 
 TEST_F(MoveMap, MoveRelinksSectorCellAndTouchList)

@@ -305,8 +305,11 @@ TEST_F(MapObjects, ReferencesToARemovedObjectCountAsAbsent)
     EXPECT_FALSE(P_ObjectPresent(c->tracer));
     EXPECT_TRUE(P_ObjectPresent(c->target));
     EXPECT_EQ(a->x, 64 << 16) << "the record stays readable until the world tic frees it";
+    // The references are cleared before the world tic frees the record.
+    P_RunThinkers();
     EXPECT_EQ(b->target, nullptr);
     EXPECT_EQ(c->tracer, nullptr);
+    EXPECT_EQ(c->target, b);
 }
 
 TEST_F(MapObjects, RacingModeAlternatives)
