@@ -20,6 +20,7 @@
 #include "platform/i_video.h"
 #include "platform/i_video_local.h"
 #include "render/scr_screen.h"
+#include "tests/support/fresh_state.h"
 #include "tests/support/poll.h"
 #include "tests/support/xvfb.h"
 
@@ -140,7 +141,7 @@ TEST_F(XWindow, SoftwareWindowTakesTheChosenModeCaptionAndFrameColour)
 TEST_F(XWindow, FilterDoublesTheSoftwareFrameIntoTwoByTwoBlocks)
 {
     StartX({"-extension", "GLX"}, {"-win"});
-    CMD_Setup();
+    T_ResetCommands();
     I_StartupGraphics();
     ASSERT_TRUE(graphics_started);
     ASSERT_EQ(render_system, RENDER_SOFTWARE);
