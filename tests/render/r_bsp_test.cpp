@@ -101,7 +101,7 @@ struct oneseg_t {
     uint8_t *saved_screen, *saved_maps;
     subsector_t *saved_subs;
     seg_t *saved_segs;
-    int32_t saved_nsubs, saved_nsegs, saved_sky;
+    int32_t saved_nsubs, saved_nsegs, saved_sky, saved_viewsize, saved_split;
     int saved_render;
 
     oneseg_t() : frame(320 * 200), maps(34 * 256)
@@ -115,7 +115,12 @@ struct oneseg_t {
         saved_nsegs = num_segs;
         saved_sky = sky_flat;
         saved_render = render_system;
+        saved_viewsize = cv_viewsize.value;
+        saved_split = cv_splitscreen.value;
         render_system = RENDER_SOFTWARE;
+        // The full screen, one view: other tests change the view size.
+        cv_viewsize.value = 11;
+        cv_splitscreen.value = 0;
         vidstate.width = 320;
         vidstate.height = 200;
         vidstate.bpp = 1;
@@ -167,6 +172,8 @@ struct oneseg_t {
         num_segs = saved_nsegs;
         sky_flat = saved_sky;
         render_system = saved_render;
+        cv_viewsize.value = saved_viewsize;
+        cv_splitscreen.value = saved_split;
         setsizeneeded = 1;
     }
 };

@@ -6,8 +6,11 @@
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
 #include "platform/i_system.h"
+#include "play/p_addons.h"
+#include "play/p_game.h"
 #include "play/p_user.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,7 +19,26 @@ bool T_StartGame(const std::vector<std::string> &args)
     static bool started;
     static std::vector<std::string> words;
     static std::vector<char *> table;
+    static std::vector<std::string> files; // the archives of "-file" opened so far
+    auto new_files = [&](bool add) {
+        for (size_t i = 0; i < args.size(); i++) {
+            if (args[i] != "-file")
+                continue;
+            for (i++; i < args.size() && args[i][0] != '-' && args[i][0] != '+'; i++) {
+                if (std::find(files.begin(), files.end(), args[i]) != files.end())
+                    continue;
+                files.push_back(args[i]);
+                // As start-up takes them: the archive's map headers replace
+                // those read so far.
+                if (add && P_AddWadFile(args[i].c_str(), nullptr))
+                    modifiedgame = true;
+            }
+            i--;
+        }
+    };
     if (started) {
+        // A test that starts later than another still gets its archives.
+        new_files(true);
         // What "-warp n" asks of a running server.
         for (size_t i = 0; i + 1 < args.size(); i++)
             if (args[i] == "-warp")
@@ -27,6 +49,7 @@ bool T_StartGame(const std::vector<std::string> &args)
         return true;
     }
     started = true;
+    new_files(false);
     setenv("VELKWADDIR", VELK_DATA_DIR, 1);
     words.assign(1, "velk");
     words.insert(words.end(), args.begin(), args.end());

@@ -11,8 +11,9 @@
 
 // Runs the real start-up in this process with the given command line (after
 // the program name), under the dummy drivers and with the built base data.
-// The start-up runs once per process; a later call only requests the map
-// change that "-warp" would. Returns false when the start-up is not there.
+// The start-up runs once per process; a later call adds the archives of
+// "-file" not opened yet, as the running game adds a file, and requests the
+// map change that "-warp" would. Returns false when the start-up is not there.
 bool T_StartGame(const std::vector<std::string> &args);
 // One tic with this command for the slot (and zero commands for the rest).
 void T_RunTic(const ticcmd_t &cmd, int slot = 0);
