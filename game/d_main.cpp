@@ -18,6 +18,7 @@
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "game/g_sound.h"
+#include "game/g_spawn.h"
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
@@ -484,6 +485,27 @@ static void StartUpMenus()
     M_Init();
 }
 
+// The game side of the split-screen switch. A demo shows its second player;
+// otherwise the second local player joins or leaves. A net game's join goes
+// through the server, which is not asked here: refused.
+static bool D_OnSplitscreenChanged(int on)
+{
+    if (demo_playback) {
+        secondarydisplayplayer = consoleplayer;
+        for (int i = 0; on && i < MAXPLAYERS; i++)
+            if (i != consoleplayer && player_in_game[i]) {
+                secondarydisplayplayer = i;
+                break;
+            }
+        return true;
+    }
+    if (!on) {
+        G_DropSecondLocalPlayer();
+        return true;
+    }
+    return !netgame && G_JoinSecondLocalPlayer();
+}
+
 static void StartUpRenderer()
 {
     CON_Output("R_Init: Init VELK refresh daemon - ");
@@ -493,6 +515,13 @@ static void StartUpRenderer()
         return secondarydisplayplayer != consoleplayer &&
                p == &player_slots[secondarydisplayplayer];
     };
+    r_in_netgame = [] { return netgame; };
+    r_splitscreen_changed = D_OnSplitscreenChanged;
+    // "-splitscreen" turned the switch on before the hook was there; the
+    // second player is seated with the first, as a server seats its own
+    // node's players.
+    if (cv_splitscreen.value && !G_JoinSecondLocalPlayer())
+        CVAR_SetIntSilently(&cv_splitscreen, 0);
 }
 
 // The sound driver, music and sound effects, after their switches.

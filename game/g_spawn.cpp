@@ -212,3 +212,46 @@ void G_PlayerReborn(int slot)
     if (devmode || verbose)
         CON_Output("Current mare is %d\n", p->mare);
 }
+
+bool G_JoinSecondLocalPlayer()
+{
+    if (secondarydisplayplayer != consoleplayer && player_in_game[secondarydisplayplayer])
+        return true;
+    int slot = 0;
+    while (slot < MAXPLAYERS && (slot == consoleplayer || player_in_game[slot]))
+        slot++;
+    if (slot == MAXPLAYERS)
+        return false;
+    player_t *p = &player_slots[slot];
+    player_in_game[slot] = true;
+    p->playerstate = PST_REBORN;
+    p->mo = nullptr;
+    secondarydisplayplayer = slot;
+    if (is_server && !netgame)
+        multiplayer = true;
+    // Outside a level the next level load places him with the others.
+    if (gamestate == GS_LEVEL && numplayerstarts > 0) {
+        if (current_gametype == GT_MATCH || current_gametype == GT_TAG)
+            G_SpawnAtMatchStart(slot);
+        else
+            G_SpawnAtTeamStart(slot, 0);
+    }
+    return true;
+}
+
+void G_DropSecondLocalPlayer()
+{
+    int slot = secondarydisplayplayer;
+    secondarydisplayplayer = consoleplayer;
+    if (is_server && !netgame)
+        multiplayer = false;
+    if (slot == consoleplayer || !player_in_game[slot])
+        return;
+    player_t *p = &player_slots[slot];
+    player_in_game[slot] = false;
+    if (p->mo) {
+        p->mo->player = nullptr;
+        P_RemoveWithoutRespawn(p->mo);
+        p->mo = nullptr;
+    }
+}

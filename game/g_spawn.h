@@ -20,3 +20,8 @@ void G_SpawnAtTeamStart(int slot, int at_checkpoint);
 // True when the spot is usable and no lower slot's body stands on it (or,
 // with a body of his own, when that body fits there).
 bool G_StartSpotFree(int slot, const mapthing_t *spot);
+// The second local player of a split screen takes the first free slot (a
+// body at his start when a level runs); false when every slot is taken.
+bool G_JoinSecondLocalPlayer();
+// The second local player leaves: his body and his slot are given up.
+void G_DropSecondLocalPlayer();

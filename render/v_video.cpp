@@ -460,11 +460,13 @@ static void DrawHalfSize(int x, int y, uint32_t flags, const patch_t *picture, c
     int dupx = DupX(), dupy = DupY();
     drawjob_t job{};
     if (dupx < 2 || dupy < 2) {
-        // Scale 1, every other column and row.
+        // Every other column at scale 1; vertically half of dupy, so a
+        // post covers length x dupy / 2 rows (every other row at dupy 1).
+        int rows = dupy < 2 ? 1 : dupy;
         job.destcols = V_PatchWidth(picture) / 2;
         job.colstep = 2 * 65536;
-        job.rowstep = 2 * 65536;
-        job.postnum = 1;
+        job.rowstep = 2 * 65536 / rows;
+        job.postnum = rows;
         job.postden = 2;
     } else {
         FillScale(job, picture, dupx / 2, dupy / 2);

@@ -11,7 +11,9 @@
 
 #include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
+#include "core/m_flags.h"
 #include "core/w_wad.h"
+#include "game/g_game.h"
 #include "platform/i_video.h"
 #include "play/p_game.h"
 #include "play/p_level.h"
@@ -25,10 +27,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -309,10 +313,46 @@ TEST(SoftwareView, BorderPatchesFrameViewSizeNineAndNoneAtEleven)
     EXPECT_EQ(CountColour(own.Frame(), 0, 0, 640, 400, 247), 640 * 400) << "no border at 11";
 }
 
+// The game in this process runs as a server; for the scope it is a local
+// game, where the split-screen switch seats a second local player.
+struct localgame_t {
+    bool saved = netgame;
+    localgame_t() { netgame = false; }
+    ~localgame_t() { netgame = saved; }
+};
+
+TEST(SoftwareView, SplitScreenSwitchSeatsAndDropsTheSecondLocalPlayer)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    localgame_t local;
+    ownframe_t own(640, 400);
+    CVAR_SetInt(&cv_splitscreen, 1);
+    ASSERT_EQ(cv_splitscreen.value, 1);
+    int second = secondarydisplayplayer;
+    ASSERT_NE(second, consoleplayer);
+    EXPECT_TRUE(player_in_game[second]);
+    EXPECT_TRUE(multiplayer);
+    // His body stands at his own start when the map has one, else at the first.
+    const mobj_t *mo = player_slots[second].mo;
+    ASSERT_NE(mo, nullptr);
+    EXPECT_EQ(mo->player, &player_slots[second]);
+    const mapthing_t *start = player_starts[second] ? player_starts[second] : player_starts[0];
+    EXPECT_EQ(mo->x, start->x * U);
+    EXPECT_EQ(mo->y, start->y * U);
+
+    CVAR_SetInt(&cv_splitscreen, 0);
+    EXPECT_EQ(secondarydisplayplayer, consoleplayer);
+    EXPECT_FALSE(player_in_game[second]);
+    EXPECT_EQ(player_slots[second].mo, nullptr);
+    EXPECT_FALSE(multiplayer);
+}
+
 TEST(SoftwareView, SplitScreenDrawsTwoHalfHeightViews)
 {
     if (!StartMap01())
         GTEST_SKIP() << "no software level view in this build";
+    localgame_t local;
     ownframe_t own(640, 400);
     CMD_RunNow("viewsize 8");
     CVAR_SetInt(&cv_splitscreen, 1);
@@ -329,6 +369,40 @@ TEST(SoftwareView, SplitScreenDrawsTwoHalfHeightViews)
     ylookup = ylookup1;
     f = own.Frame();
     EXPECT_EQ(CountColour(f, 0, 200, 640, 400, 247), 0) << "the second view fills the lower half";
+}
+
+// Share of the pixels of rows y1..y2 equal to the pixel `step` columns right.
+double RepeatShare(const frame_t &f, int y1, int y2, int step)
+{
+    size_t same = 0, all = 0;
+    for (int y = y1; y < y2; y++)
+        for (int x = 0; x + step < f.width; x++, all++)
+            same += f.pixels[size_t(y) * size_t(f.width) + size_t(x)] ==
+                    f.pixels[size_t(y) * size_t(f.width) + size_t(x + step)];
+    return all ? double(same) / double(all) : 1.0;
+}
+
+TEST(SoftwareStartup, SplitScreenSwitchDrawsALevelViewInEachHalf)
+{
+    programrun_t run = T_RunVelk({"-splitscreen", "-server", "-warp", "1", "-nosound", "+wait",
+                                  "35", "+screenshot", "+quit"});
+    std::string all = run.out + run.err;
+    if (all.find("R_Init") == std::string::npos)
+        GTEST_SKIP() << "the start-up does not reach the renderer";
+    ASSERT_EQ(run.exit_code, 0) << all;
+    frame_t f;
+    ASSERT_TRUE(ReadGolden(T_ScratchFolder() + "/velk/velk0000.png", f)) << all;
+    ASSERT_GE(f.height, 200);
+    int half = f.height / 2;
+    // The back screen is a 128-pixel tile and an undrawn half one colour:
+    // both repeat every 128 columns, a level view does not.
+    for (auto [y1, y2] : {std::pair{0, half}, std::pair{half, f.height}}) {
+        SCOPED_TRACE(y1);
+        EXPECT_LT(RepeatShare(f, y1, y2, 128), 0.9);
+    }
+    // Two players at two starts see different pictures.
+    EXPECT_FALSE(std::equal(f.pixels.begin(), f.pixels.begin() + size_t(half) * size_t(f.width),
+                            f.pixels.begin() + size_t(half) * size_t(f.width)));
 }
 
 TEST(SoftwareStartup, FileTextureWithAMissingPatchStopsTheProgram)

@@ -340,6 +340,34 @@ TEST(Draw, HalfSizeOnUnscaledScreenSkipsEveryOtherColumnAndRow)
     EXPECT_EQ(s.At(0, 2), BG);
 }
 
+TEST(Draw, HalfSizeWithOneUnscaledAxisCoversHalfTheVerticalFactor)
+{
+    // Column 0 holds 1..4 from row 2; column 1 is skipped by the half width.
+    std::vector<uint8_t> pic = MakePicture(6, {{{2, {1, 2, 3, 4}}}, {{0, {9}}}});
+    struct {
+        int dupx, dupy;
+        int col, row;                // where the post's first pixel lands
+        std::vector<uint8_t> pixels; // down the column from there
+    } cases[] = {
+        // Every other row: 4 x 1 / 2 rows from row 2 x 1 / 2.
+        {1, 1, 1, 1, {1, 3}},
+        {2, 1, 2, 1, {1, 3}},
+        // 4 x 2 / 2 rows from row 2: scale 1 down the post.
+        {1, 2, 1, 2, {1, 2, 3, 4}},
+        // 4 x 4 / 2 rows from row 4: each pixel twice.
+        {1, 4, 1, 4, {1, 1, 2, 2, 3, 3, 4, 4}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dupx << "x" << c.dupy);
+        Screen s(8, 20, c.dupx, c.dupy);
+        V_DrawPatchHalfSize(1, 0, 0, AsPicture(pic));
+        std::vector<std::tuple<int, int, uint8_t>> want;
+        for (size_t i = 0; i < c.pixels.size(); i++)
+            want.emplace_back(c.col, c.row + int(i), c.pixels[i]);
+        s.Expect(want);
+    }
+}
+
 TEST(Draw, FillBoxClipsAndCentres)
 {
     {
