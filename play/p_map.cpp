@@ -614,7 +614,7 @@ int P_RefitObjectHeight(mobj_t *object)
         return 1;
     crush_nofit = 1;
     if (object->ceilingz > object->z && object->ceilingz < int64_t(object->z) + object->height) {
-        if (object->player && current_gametype == 4 && object->player->ctfteam == 0)
+        if (object->player && current_gametype == GT_CTF && object->player->ctfteam == 0)
             P_InflictDamage(object, nullptr, nullptr, 42000);
         else
             P_InflictDamage(object, nullptr, P_CrushingMoverObject(object), 10000);

@@ -566,7 +566,7 @@ void P_SpawnMapThing(mapthing_t *mthing)
         return;
     if (type >= 99 && type <= 101) {
         int k = type - 99;
-        if (current_gametype == 0 && hunt_spot_count[k] < MAX_HUNT_SPOTS) {
+        if (current_gametype == GT_COOP && hunt_spot_count[k] < MAX_HUNT_SPOTS) {
             fixed_t hx = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
             fixed_t hy = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
             mthing->z = int16_t((R_LocateSubsector(hx, hy)->sector->floorheight >> FRACBITS) +
@@ -575,14 +575,14 @@ void P_SpawnMapThing(mapthing_t *mthing)
         }
         return;
     }
-    if (current_gametype == 1 && (info->flags & int32_t(OF_FOE | OF_BOSSTYPE)))
+    if (current_gametype == GT_MATCH && (info->flags & int32_t(OF_FOE | OF_BOSSTYPE)))
         return;
-    if (type == 73 && current_gametype != 0 && current_gametype != 2)
+    if (type == 73 && current_gametype != GT_COOP && current_gametype != GT_RACE)
         return;
-    if ((type == 77 || type == 78) && current_gametype != 4)
+    if ((type == 77 || type == 78) && current_gametype != GT_CTF)
         return;
     if (type == 8 && (token_count >= 30 || (uint32_t(tokens_collected) & (1u << token_count)) ||
-                      current_gametype != 0))
+                      current_gametype != GT_COOP))
         return;
     const int offset = opt >> 4;
     fixed_t x = fixed_t(uint32_t(int32_t(mthing->x)) << 16);

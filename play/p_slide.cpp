@@ -369,7 +369,7 @@ int P_AimLineCallback(crossing_t *in)
     mobj_t *th = in->d.thing;
     if (th == aim_shooter || !(th->flags & OF_DAMAGEABLE) || (th->flags & OF_ITEMBOX))
         return 1;
-    if (current_gametype == 4 && th->player && th->player->ctfteam == 0)
+    if (current_gametype == GT_CTF && th->player && th->player->ctfteam == 0)
         return 1;
     if (d <= 0)
         return 1;

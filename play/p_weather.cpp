@@ -20,7 +20,7 @@ constexpr int SFX_RAIN = 63, SFX_THUNDER_FAR1 = 61, SFX_THUNDER_FAR2 = 62;
 
 void P_RespawnItemChanged()
 {
-    if (current_gametype == 0 && cv_respawnitem.value)
+    if (current_gametype == GT_COOP && cv_respawnitem.value)
         CVAR_Set(&cv_respawnitem, "Off");
 }
 
