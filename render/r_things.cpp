@@ -486,12 +486,15 @@ void R_AddSkins(int file)
                 R_AddSingleSpriteDef(sprite.c_str(), &skin->spritedef, file, 0, int(a->lump_count));
             while (l < int(a->lump_count) && !std::strncmp(a->lumps[l].name, sprite.c_str(), 4))
                 l++;
-        } else if (l < int(a->lump_count)) {
+        } else if (l < int(a->lump_count) && std::strncmp(a->lumps[l].name, "S_SKIN", 6)) {
+            // The run stops at the next skin, so a skin without frames
+            // leaves the following S_SKIN lumps to be read.
             char prefix[5];
             std::memcpy(prefix, a->lumps[l].name, 4);
             prefix[4] = 0;
             int first = l;
-            while (l < int(a->lump_count) && !std::strncmp(a->lumps[l].name, prefix, 4))
+            while (l < int(a->lump_count) && !std::strncmp(a->lumps[l].name, prefix, 4) &&
+                   std::strncmp(a->lumps[l].name, "S_SKIN", 6))
                 l++;
             R_AddSingleSpriteDef(prefix, &skin->spritedef, file, first, l);
         }
