@@ -509,6 +509,7 @@ static bool D_OnSplitscreenChanged(int on)
 static void StartUpRenderer()
 {
     CON_Output("R_Init: Init VELK refresh daemon - ");
+    G_BindSkinSoundHooks();
     R_Init();
     r_update_session = D_UpdateSession;
     r_is_second_local = [](const player_t *p) {

@@ -10,6 +10,7 @@
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "render/r_main.h"
+#include "render/r_things.h"
 #include "sound/s_sound.h"
 
 static uint32_t GameTic()
@@ -52,11 +53,29 @@ static bool SkyCeilingAt(fixed_t x, fixed_t y)
     return ss && ss->sector && ss->sector->ceilingpic == sky_flat;
 }
 
-// STAND-IN(render/r_skins): a skin's own sound list; every character uses
-// the shared sounds until skins carry their sounds.
-static int SkinSound(const mobj_t *, int)
+// The sound a skin plays for a skin sound index, from its sound table.
+static int SkinSound(const mobj_t *origin, int skinsound)
 {
-    return -1;
+    if (!origin || !origin->skin || skinsound < 0 || skinsound >= NUMSKINSOUNDS)
+        return -1;
+    int id = static_cast<const skin_t *>(origin->skin)->soundsid[skinsound];
+    return id > 0 && id < NUMSFX ? id : -1;
+}
+
+static int SkinSoundIndex(int record)
+{
+    return record >= 0 && record < NUMSFX ? sfx_table[size_t(record)].skinsound : -1;
+}
+
+static const char *SkinSoundName(int record)
+{
+    return record >= 0 && record < NUMSFX ? sfx_table[size_t(record)].name : nullptr;
+}
+
+static int AllocSkinSound(int record, const char *name)
+{
+    const sfxrecord_t &s = sfx_table[size_t(record)];
+    return S_AllocSfxSlot(name, s.singular, s.flags, 1);
 }
 
 static const char *UserFolder()
@@ -72,4 +91,11 @@ void G_BindSoundHooks()
     sound_hooks.angle_between = R_AngleBetween;
     sound_hooks.skin_sound = SkinSound;
     sound_hooks.user_folder = UserFolder;
+}
+
+void G_BindSkinSoundHooks()
+{
+    skin_sound_hooks.skin_index = SkinSoundIndex;
+    skin_sound_hooks.name = SkinSoundName;
+    skin_sound_hooks.alloc = AllocSkinSound;
 }

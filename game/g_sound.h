@@ -4,3 +4,5 @@
 
 // Fills sound_hooks; start-up calls it before the sound driver starts.
 void G_BindSoundHooks();
+// What skins read of the sound table; set before the renderer reads skins.
+void G_BindSkinSoundHooks();

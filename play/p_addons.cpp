@@ -8,6 +8,7 @@
 #include "play/zef_script.h"
 #include "render/r_data.h"
 #include "render/r_sky.h"
+#include "render/r_things.h"
 
 #include "core/con_console.h"
 #include "core/m_misc.h"
@@ -79,6 +80,11 @@ bool P_AddWadFile(const char *name, int *first_map)
     // built one); live sidedefs are clamped to it by the reload.
     if (numtextures > 0)
         R_LoadTextures();
+    // Its sprites merge into the definitions and its skins are appended.
+    if (sprites) {
+        R_AddFileSpriteDefs(index);
+        R_AddSkins(index);
+    }
     P_CountReplacedSounds(a);
     P_CountReplacedMusic(a);
 

@@ -67,6 +67,10 @@ struct player_t {
     int32_t ability, abilitystate, trick, glidetime;
     int32_t carried, notaglag, homing, skim;
     int32_t boardclass;
+    // Character fields a skin sets (R_SetPlayerSkinNum).
+    int32_t slingitem, thokitem, spinitem, waterskip, actionspd, mindash, maxdash, supercolor;
+    int32_t thrustfactor, accelstart, acceleration, thokcolor, prefthokcolor, runframe, boxindex;
+    int32_t startcolor, endcolor;
     fixed_t rmomx, rmomy; // momentum relative to the conveyor
     int32_t ropeline, ropesector; // the wall last bounced off and its front side
     int32_t speed, runspeed, normalspeed; // whole units per tic

@@ -1,5 +1,6 @@
 #include "render/r_data.h"
 #include "render/r_draw.h"
+#include "render/r_things.h"
 
 #include "core/con_console.h"
 #include "core/m_bytes.h"
@@ -38,10 +39,6 @@ int32_t colormap_lumps[MAXCOLORMAPS];
 // The one block the five per-texture arrays share.
 static void *texture_table_block;
 
-// The sprite lump tables of the start-up: lump numbers, widths, offsets and
-// top offsets of up to 8192 sprite lumps.
-static int32_t *sprite_tables[4];
-static int32_t num_sprite_lumps;
 
 // One C_START..C_END run of an archive: lumps [first, first + count).
 struct lumprange_t {
@@ -450,18 +447,6 @@ static void R_InitFlats()
     // Flats are found by name alone; the markers only bound each archive's run.
 }
 
-static void R_InitSpriteTables()
-{
-    num_sprite_lumps = 0;
-    for (int32_t *&table : sprite_tables) {
-        if (!table)
-            table =
-                static_cast<int32_t *>(Z_AllocBlock(8192 * sizeof(int32_t), ZT_STATIC, nullptr, 2));
-        std::memset(table, 0, 8192 * sizeof(int32_t));
-    }
-    // STAND-IN(render/r_things): R_AddSpriteDefs fills the sprite definitions here.
-}
-
 static void R_InitColormapRanges()
 {
     colormap_ranges.clear();
@@ -509,7 +494,7 @@ void R_InitData()
     CON_Output("\nInitFlats...");
     R_InitFlats();
     CON_Output("\nInitSprites...\n");
-    R_InitSpriteTables();
+    R_AddSpriteDefs();
     CON_Output("\nInitColormaps...\n");
     int lump = W_GetNumForName("COLORMAP");
     size_t size = W_LumpSize(lump);

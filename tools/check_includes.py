@@ -41,12 +41,14 @@ ALLOWED_HEADERS = {
     "core": ["platform/i_system.h"],
     # The fatal-error routine, the renderer's data and map-geometry queries
     # (textures, colormaps, the subsector of a point, the level's sky and wall
-    # splats that the level loader sets up), the tic-command record.
+    # splats that the level loader sets up, sprite definitions and skins), the
+    # tic-command record.
     "play": [
         "platform/i_system.h",
         "render/r_data.h",
         "render/r_main.h",
         "render/r_sky.h",
+        "render/r_things.h",
         "game/d_ticcmd.h",
     ],
     # The 2D drawing layer.

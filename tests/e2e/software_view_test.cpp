@@ -478,10 +478,16 @@ TEST(SoftwareStartup, RendererStartUpAnnouncesItsSteps)
     if (all.find("R_Init") == std::string::npos)
         GTEST_SKIP() << "the start-up does not reach the renderer";
     EXPECT_EQ(run.exit_code, 0) << all;
-    EXPECT_NE(all.find("R_Init: Init VELK refresh daemon - \nInitTextures...\nInitFlats...\n"
-                       "InitSprites...\n\nInitColormaps...\n"),
-              std::string::npos)
-        << all;
+    size_t sprites = all.find("R_Init: Init VELK refresh daemon - \nInitTextures...\nInitFlats...\n"
+                              "InitSprites...\n");
+    ASSERT_NE(sprites, std::string::npos) << all;
+    // The sprite step reads the skins of the character archives, in their order.
+    size_t colormaps = all.find("\nInitColormaps...\n", sprites);
+    ASSERT_NE(colormaps, std::string::npos) << all;
+    size_t fenko = all.find("added skin 'fenko'\n", sprites);
+    size_t tamsek = all.find("added skin 'tamsek'\n", sprites);
+    EXPECT_LT(fenko, tamsek) << all;
+    EXPECT_LT(tamsek, colormaps) << all;
 }
 
 } // namespace

@@ -30,6 +30,7 @@ int main(int argc, char **argv)
     BD_AddEndText();
     BD_AddPictures();
     BD_AddSkins();
+    BD_AddSprites();
     BD_AddScripts();
     BD_AddMusic();
     BD_AddTextures();

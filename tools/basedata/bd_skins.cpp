@@ -192,9 +192,11 @@ std::vector<uint8_t> FramePicture(int skin, int frame, int rotation)
     return ColumnPicture(p);
 }
 
-void AddSpriteRun(wadwriter_t &wad, int skin, const char *prefix)
+} // namespace
+
+void BD_AddSpriteRun(wadwriter_t &wad, int skin, const char *prefix, int frames)
 {
-    for (int f = 0; f < SKIN_FRAME_COUNT; f++) {
+    for (int f = 0; f < frames; f++) {
         char letter = char('A' + f);
         // Rotations 2..4 also serve, mirrored, as 8..6.
         const int rotations[5] = {1, 2, 3, 4, 5};
@@ -210,13 +212,11 @@ void AddSpriteRun(wadwriter_t &wad, int skin, const char *prefix)
     }
 }
 
-} // namespace
-
 void BD_AddSkins()
 {
     for (size_t i = 0; i < std::size(skin_sources); i++) {
         wadwriter_t &wad = bd_archives[BD_CHAR_FIRST + 1 + int(i)];
         WW_AddText(wad, "S_SKIN", SkinText(skin_sources[i]));
-        AddSpriteRun(wad, int(i) + 1, skin_sources[i].prefix);
+        BD_AddSpriteRun(wad, int(i) + 1, skin_sources[i].prefix, SKIN_FRAME_COUNT);
     }
 }
