@@ -13,9 +13,11 @@
 #include "core/z_zone.h"
 #include "frontend/in_inter.h"
 #include "frontend/menu/m_menu.h"
+#include "game/d_main.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
+#include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
 #include "platform/i_input.h"
@@ -83,6 +85,34 @@ static bool ResizeAllowed()
     return LevelOrAttract() || gamestate == GS_EVALUATION || gamestate == GS_TITLE;
 }
 
+static uint32_t GameTic()
+{
+    return gametic;
+}
+
+// This machine runs a net game's server or is a connected client.
+static bool SessionActive()
+{
+    return netgame;
+}
+
+static void MenuUnbindControl(int control)
+{
+    G_UnbindControl(game_controls, control);
+}
+
+// A time-attack run or replay ends when the menu opens over it.
+static bool EndTimeAttack()
+{
+    if (!time_attack_mode)
+        return false;
+    G_FinishDemo();
+    if (gamestate == GS_LEVEL || gamestate == GS_INTERMISSION)
+        D_ExitGame();
+    time_attack_mode = false;
+    return true;
+}
+
 static void QuitRequested()
 {
     M_QuitNow('y');
@@ -111,4 +141,12 @@ void D_InstallHooks()
     i_resize_allowed = ResizeAllowed;
     i_quit_requested = QuitRequested;
     in_tally_done = G_ContinueAfterTally;
+    menu_hooks.game_tic = GameTic;
+    menu_hooks.session_active = SessionActive;
+    menu_hooks.request_exit_game = G_RequestExitGame;
+    menu_hooks.unbind_control = MenuUnbindControl;
+    menu_hooks.open_banner_title = D_OpenBannerTitle;
+    menu_hooks.open_menu_title = D_OpenMenuTitle;
+    menu_hooks.open_options_title = D_OpenOptionsTitle;
+    menu_hooks.end_time_attack = EndTimeAttack;
 }

@@ -1,4 +1,5 @@
-// The menus.
+// The menus: pages and entries as data, the responder that sees every event
+// first, the page drawer, message boxes and the quit question.
 #pragma once
 
 #include <cstdint>
@@ -7,26 +8,153 @@
 
 struct cvar_t;
 struct event_t;
+struct menupage_t;
 
-// STAND-IN(frontend/menu/m_menu): what stepping `nextmap` reads.
+// Status bits of an entry.
+enum : uint16_t {
+    MS_ACTIONMASK = 0x000E,
+    MS_CALL = 0x0,    // ENTER calls the routine with the entry's index
+    MS_ARROWS = 0x2,  // LEFT/RIGHT call it with 0/1, ENTER with 1
+    MS_KEYS = 0x4,    // the routine receives every key while current
+    MS_SUBPAGE = 0x6, // ENTER enters the page
+    MS_CVAR = 0x8,    // LEFT/RIGHT/ENTER step the variable; strings are typed into
+    MS_SPACE = 0xA,   // skipped by the cursor
+    MS_MESSAGE = 0xC, // the message box entry
+
+    MS_DISPLAYMASK = 0x00F0,
+    MS_NOTHING = 0x00,   // 16 pixels down
+    MS_PICTURE = 0x10,   // 16 pixels
+    MS_TEXT = 0x20,      // 10 pixels
+    MS_HIGHLIGHT = 0x30, // highlighted text
+    MS_BLANK16 = 0x40,
+    MS_BLANK8 = 0x50,
+    MS_LINE8 = 0x60,   // text line of 8 pixels (control rows)
+    MS_GREYPIC = 0x70, // picture through the grey remap
+    MS_THERMO = 0x80,  // thermometer
+
+    MS_CVARMASK = 0x0700,
+    MS_VALUE = 0x000,   // value text right-aligned
+    MS_SLIDER = 0x100,  // slider
+    MS_STRING = 0x200,  // string field of at most 31 characters
+    MS_NOVALUE = 0x300, // no value drawn
+    MS_NUMBER = 0x400,  // value right-aligned, stepped by one like a slider
+
+    MS_CENTRED = 0x800, // a picture entry is centred across the screen
+
+    MS_DISABLED = 0x7A, // space action, grey picture display: skipped and invisible
+    MS_CONTROLROW = 0x60,
+};
+
+// One selectable or decorative line of a page.
+struct menuentry_t {
+    uint16_t status;
+    const char *picture; // lump name (picture displays)
+    const char *text;    // label; the message text for the message box
+    // By action kind: a routine, a page or a console variable.
+    union {
+        void (*routine)(int);
+        menupage_t *page;
+        cvar_t *var;
+    } action;
+    // Text entries: y offset below the page's y (0 flows on); control rows:
+    // the control number; the message box: the message kind.
+    uint8_t alpha_key;
+    // Console-variable entries of other modules: the variable's name,
+    // resolved into action.var by M_Init.
+    const char *var_name;
+};
+
+struct menupage_t {
+    const char *title_picture; // lump name, or null
+    const char *title;         // the page's name, not drawn by the standard drawer
+    int16_t count;             // entries
+    menupage_t *previous;      // where ESCAPE and BACKSPACE go; null closes the menu
+    menuentry_t *entries;
+    void (*draw)();
+    int16_t x, y;
+    // The entry current when the page was left, restored on entering it; the
+    // message page keeps its box size here (lines x 256 + longest line).
+    int16_t last_entry;
+    bool (*leave)(); // asked before the page is left; false keeps the page
+};
+
+// Calls up into the game flow, installed at start-up by D_InstallHooks; a
+// null hook does nothing (and a null query answers false or 0).
+struct menuhooks_t {
+    uint32_t (*game_tic)();              // the tic counter of the game
+    bool (*session_active)();            // a running server or a connected client
+    void (*request_exit_game)();         // leave the game at the next frame
+    void (*unbind_control)(int control); // clears both keys of a control
+    void (*open_banner_title)();         // the title screen, after Time Attack
+    void (*open_menu_title)();           // the title screen with the menu art
+    void (*open_options_title)();        // the title screen with the options art
+    // Finishes a time-attack run or replay in progress; true when there was one.
+    bool (*end_time_attack)();
+};
+extern menuhooks_t menu_hooks;
+
+// Engine state, main thread only; reset only where noted.
+extern menupage_t *current_page; // page shown and receiving keys; the main page at start
+extern int16_t entry_on;         // index of the current entry
+extern int menu_shift_down;      // SHIFT is held: typed characters are shifted
+extern int16_t blink_counter;    // text cursor blink, 8 down to 1
+// 0 normal; 1 a new game from "Start Game"; 2 a bonus level from the extras
+// page. While not 0 the cursor moves on a grid of rows of six.
+extern int character_pick_mode;
+
+// The menu's own console variables, registered by M_Init (kept out of the list).
+extern cvar_t cv_skill, cv_nextmap, cv_newgametype, cv_chooseskin, cv_serversearch;
+
 // What the level list being built is for: 0 multiplayer, 1 level select, 2 time
-// attack; nothing sets it yet.
+// attack.
 extern int levellist_purpose;
-// The game type chosen in the menus; nothing sets it yet.
-extern cvar_t cv_newgametype;
 
 // The menu's responder, first to see every event; true when it used it.
 bool M_HandleMenuEvent(const event_t *event);
-
-// Registers the menu console variables.
+// Registers the menu console variables and resolves the pages' variables.
 void M_Init();
 // Draws the open menu page, if any.
 void M_DrawActivePage();
-// STAND-IN(frontend/menu/m_menu): the menus' quit answer.
+// Per-tic update: the cursor blink.
+void M_TickMenus();
+// Opens the menu on the main page (nothing when it is open already).
+void M_OpenMainPanel();
+// Closes the menu and writes the configuration; with ask_leave the current
+// page's leave routine may refuse.
+void M_CloseMenus(bool ask_leave);
+// Makes a page current (unless the current page's leave routine refuses).
+void M_EnterPage(menupage_t *page);
+// Steps the current entry's variable; direction 0 down, 1 up.
+void M_StepCvarEntry(int direction);
+
+// Drawing used by the page drawers.
+void M_DrawStandardPage();
+void M_DrawPageTitle();
+void M_DrawCentredText(int y, const char *text);
+void M_DrawSlider(int x, int y, int percent);
+void M_DrawThermometer(int x, int y, const cvar_t *var);
+void M_DrawFramedBox(int x, int y, int width, int lines);
+
+// Message boxes. Kinds: 0 notice, 1 question (the routine gets the closing
+// key), 2 the event routine gets every key-down and leaves by entering a page.
+enum { MB_NOTICE = 0, MB_QUESTION = 1, MB_EVENTS = 2 };
+// Bytes of a message the box keeps, the terminator included.
+constexpr int MB_TEXTSIZE = 1024;
+void M_ShowMessageBox(const char *text, void (*routine)(int key), int kind);
+// A kind-2 box: the routine receives every key-down event.
+void M_ShowEventBox(const char *text, void (*routine)(const event_t *event));
+void M_DrawMessageMenu();
+void M_ReturnFromMessage();
+// The quit question; its answer routine (the event pump calls it with 'y'
+// when the window is closed).
+void M_AskQuit(int entry = 0);
 void M_QuitNow(int key);
+void M_AskEndGame(int entry = 0);
+void M_EndGameResponse(int key);
+void M_EndCurrentGameResponse(int key);
+// The fifteen quit texts, chosen by the game tic.
+extern const char *const quit_texts[15];
 
 // The menus' list stepper of cvar_list_step: `nextmap` through the level
 // list of levellist_purpose, `chooseskin` through the skins' slots.
 bool M_StepListVariable(cvar_t *var, int32_t amount);
-// STAND-IN(frontend/menu/m_menu): opens the main menu.
-void M_OpenMainPanel();

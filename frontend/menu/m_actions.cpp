@@ -1,0 +1,356 @@
+// The entry routines of the pages: entering pages, the server-only guards,
+// the notices outside a game.
+#include <cstring>
+
+#include "core/con_console.h"
+#include "core/cvar_vars.h"
+#include "core/m_flags.h"
+#include "core/w_wad.h"
+#include "core/z_zone.h"
+#include "frontend/menu/m_menu.h"
+#include "frontend/menu/m_pages.h"
+#include "play/p_game.h"
+#include "render/v_video.h"
+
+// Index of the main page's "extras" entry.
+constexpr int MAIN_EXTRAS = 1;
+
+void M_ResolvePageVariables()
+{
+    for (int p = 0; p < menu_page_count; p++) {
+        menupage_t *page = menu_pages[p];
+        for (int i = 0; i < page->count; i++) {
+            menuentry_t &e = page->entries[i];
+            if (e.var_name && !e.action.var)
+                e.action.var = CVAR_Lookup(e.var_name);
+        }
+    }
+}
+
+void M_SetExtrasEntry(bool on, bool custom)
+{
+    menuentry_t &e = page_main.entries[MAIN_EXTRAS];
+    e.status = on ? MS_TEXT : MS_DISABLED;
+    e.action.routine = custom ? M_EnterCustomExtras : M_EnterExtras;
+}
+
+// STAND-IN(frontend/menu/m_actions): the video-mode test countdown.
+void M_TickVideoModeTest() {}
+
+static bool SessionActive()
+{
+    return menu_hooks.session_active && menu_hooks.session_active();
+}
+
+static void EnterWithTitle(menupage_t *page, void (*open_title)())
+{
+    if (!SessionActive() && open_title)
+        open_title();
+    M_EnterPage(page);
+}
+
+void M_EnterSinglePlayer(int)
+{
+    EnterWithTitle(&page_single_player, menu_hooks.open_menu_title);
+}
+
+void M_EnterMultiplayer(int)
+{
+    EnterWithTitle(&page_multiplayer, menu_hooks.open_menu_title);
+}
+
+void M_EnterOptions(int)
+{
+    EnterWithTitle(&page_options, menu_hooks.open_options_title);
+}
+
+// The pages that change the game's rules open only on the server.
+static void EnterServerPage(menupage_t *page)
+{
+    if (is_server || serverplayer == consoleplayer) {
+        M_EnterPage(page);
+        return;
+    }
+    M_ShowMessageBox("You are not the server\nYou can't change the options\n", nullptr, MB_NOTICE);
+}
+
+void M_EnterGameOptions(int)
+{
+    EnterServerPage(&page_game_options);
+}
+void M_EnterMatchOptions(int)
+{
+    EnterServerPage(&page_match_options);
+}
+void M_EnterRaceOptions(int)
+{
+    EnterServerPage(&page_race_options);
+}
+void M_EnterTagOptions(int)
+{
+    EnterServerPage(&page_tag_options);
+}
+void M_EnterCtfOptions(int)
+{
+    EnterServerPage(&page_ctf_options);
+}
+void M_EnterNetworkOptions(int)
+{
+    EnterServerPage(&page_network_options);
+}
+void M_EnterItemOptions(int)
+{
+    EnterServerPage(&page_plorns_items);
+}
+void M_EnterKartItemsPage(int)
+{
+    M_EnterPage(&page_kart_items);
+}
+void M_EnterMonitorItemsPage(int)
+{
+    M_EnterPage(&page_monitor_items);
+}
+void M_EnterPlornsItemsPage(int)
+{
+    M_EnterPage(&page_plorns_items);
+}
+
+// STAND-IN(frontend/menu/m_actions): the level change page is not built yet.
+void M_SwitchMap(int)
+{
+    if (!netgame && !multiplayer) {
+        M_ShowMessageBox("You aren't in a game!\nPress a key.", nullptr, MB_NOTICE);
+        return;
+    }
+    M_EnterPage(&page_change_level);
+}
+
+static bool InGame()
+{
+    return gamestate == GS_LEVEL || gamestate == GS_INTERMISSION;
+}
+
+// STAND-IN(frontend/menu/m_actions): the preview and the name are not set up yet.
+static void SetupPlayer(int entries)
+{
+    if (!InGame()) {
+        M_ShowMessageBox("You have to be in a game\nto do this.\n\nPress a key\n", nullptr,
+                         MB_NOTICE);
+        return;
+    }
+    page_player_setup.count = static_cast<int16_t>(entries);
+    M_EnterPage(&page_player_setup);
+}
+
+void M_SetupPlayer1(int)
+{
+    SetupPlayer(3);
+}
+
+void M_SetupPlayer2(int)
+{
+    SetupPlayer(5);
+}
+
+void M_NoAction(int) {}
+
+// STAND-IN(frontend/menu/m_actions): the second player's table is not chosen yet.
+void M_SetupPlayer1Controls(int)
+{
+    current_page->last_entry = entry_on;
+    M_EnterPage(&page_controls_1);
+}
+
+void M_SetupPlayer2Controls(int)
+{
+    current_page->last_entry = entry_on;
+    M_EnterPage(&page_controls_1);
+}
+
+void M_NextControlsPage(int)
+{
+    M_EnterPage(&page_controls_2);
+}
+
+void M_EnterStatisticsPage2(int)
+{
+    M_EnterPage(&page_statistics_2);
+}
+void M_EnterStatisticsPage3(int)
+{
+    M_EnterPage(&page_statistics_3);
+}
+void M_EnterStatisticsPage4(int)
+{
+    M_EnterPage(&page_statistics_4);
+}
+void M_EnterStatisticsPage5(int)
+{
+    M_EnterPage(&page_statistics_5);
+}
+
+void M_DrawHelpPage()
+{
+    V_DrawPatchWithFlags(0, 0, 0,
+                         static_cast<const patch_t *>(W_LoadPatchByName("HELP", ZT_CACHE)));
+}
+
+void M_DrawNothing() {}
+
+// STAND-IN(frontend/menu/m_actions): the change routines of `nextmap`,
+// `chooseskin` and `newgametype`.
+void M_ReplayEntryRefresh() {}
+void M_GameTypeChanged() {}
+
+// STAND-IN(frontend/menu/m_actions): the routines below are not built yet;
+// the pages that call them lead nowhere.
+void M_AskDestroyRobots(int) {}
+void M_AskEraseData(int) {}
+void M_ChangeLevelNow(int) {}
+void M_ChooseJoystick(int) {}
+void M_ChooseSkill(int) {}
+void M_ConnectToListedServer(int) {}
+void M_EnterBonusLevels(int) {}
+void M_EnterChecklist(int) {}
+void M_EnterConceptArt1(int) {}
+void M_EnterConceptArt2(int) {}
+void M_EnterConnectByAddress(int) {}
+void M_EnterCustomChecklist(int) {}
+void M_EnterCustomExtras(int) {}
+void M_EnterCustomLevelSelect(int) {}
+void M_EnterExtras(int) {}
+void M_EnterGlOptions(int) {}
+void M_EnterLevelSelect(int) {}
+void M_EnterStatistics(int) {}
+void M_EnterTimeAttack(int) {}
+void M_HandleAddressKeys(int) {}
+void M_HandleFogColourKeys(int) {}
+void M_HandlePlayerSetupKeys(int) {}
+void M_HandleVideoModeKeys(int) {}
+void M_HostGame(int) {}
+void M_PickCharacter(int) {}
+void M_PlayReplay(int) {}
+void M_QuitAtOnce(int) {}
+void M_RebindControlKey(int) {}
+void M_RefreshServerList(int) {}
+void M_SearchServers(int) {}
+void M_SelectJoystick1(int) {}
+void M_SelectJoystick2(int) {}
+void M_StartAdventureBonus(int) {}
+void M_StartHuntBonus(int) {}
+void M_StartKartBonus(int) {}
+void M_StartNewGame(int) {}
+void M_StartRaceBonus(int) {}
+void M_StartSelectedLevel(int) {}
+void M_StartServer(int) {}
+void M_StartTimeAttack(int) {}
+void M_StartTimeAttackRecord(int) {}
+void M_StartUnlockableLevel(int) {}
+void M_ToggleDigitalMusic(int) {}
+void M_ToggleMidiMusic(int) {}
+void M_ToggleSoundEffects(int) {}
+void M_TwoPlayerGame(int) {}
+void M_DrawAddressPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawCharacterPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawChecklist()
+{
+    M_DrawStandardPage();
+}
+void M_DrawConceptArt1()
+{
+    M_DrawStandardPage();
+}
+void M_DrawConceptArt2()
+{
+    M_DrawStandardPage();
+}
+void M_DrawConnectMenu()
+{
+    M_DrawStandardPage();
+}
+void M_DrawControlsPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawCustomChecklist()
+{
+    M_DrawStandardPage();
+}
+void M_DrawDifficultyPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawFogPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawGammaPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawGlOptionsPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawLevelSelectPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawPlayerSetupPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawSelectJoystickPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawServerPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawStatistics()
+{
+    M_DrawStandardPage();
+}
+void M_DrawStatisticsPage2()
+{
+    M_DrawStandardPage();
+}
+void M_DrawStatisticsPage3()
+{
+    M_DrawStandardPage();
+}
+void M_DrawStatisticsPage4()
+{
+    M_DrawStandardPage();
+}
+void M_DrawStatisticsPage5()
+{
+    M_DrawStandardPage();
+}
+void M_DrawTimeAttackPage()
+{
+    M_DrawStandardPage();
+}
+void M_DrawVideoModePage()
+{
+    M_DrawStandardPage();
+}
+bool M_CharacterPageLeave()
+{
+    return true;
+}
+bool M_ConnectPageLeave()
+{
+    return true;
+}
+bool M_PlayerSetupLeave()
+{
+    return true;
+}

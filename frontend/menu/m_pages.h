@@ -1,0 +1,176 @@
+// The pages of the menus and the routines their entries call.
+#pragma once
+
+#include "frontend/menu/m_menu.h"
+
+// Every page, in table order; the routines below change some of their entries at run time.
+extern menupage_t page_main;
+extern menupage_t page_single_player;
+extern menupage_t page_difficulty;
+extern menupage_t page_character;
+extern menupage_t page_time_attack;
+extern menupage_t page_statistics;
+extern menupage_t page_statistics_2;
+extern menupage_t page_statistics_3;
+extern menupage_t page_statistics_4;
+extern menupage_t page_statistics_5;
+extern menupage_t page_extras;
+extern menupage_t page_custom_extras;
+extern menupage_t page_bonus_levels;
+extern menupage_t page_concept_art_2;
+extern menupage_t page_concept_art_1;
+extern menupage_t page_custom_checklist;
+extern menupage_t page_checklist;
+extern menupage_t page_level_select;
+extern menupage_t page_options;
+extern menupage_t page_control_options;
+extern menupage_t page_controls_1;
+extern menupage_t page_controls_2;
+extern menupage_t page_joystick;
+extern menupage_t page_select_joystick;
+extern menupage_t page_mouse;
+extern menupage_t page_mouse_2;
+extern menupage_t page_video_options;
+extern menupage_t page_video_mode;
+extern menupage_t page_gl_options;
+extern menupage_t page_gl_lighting;
+extern menupage_t page_gl_fog;
+extern menupage_t page_gl_gamma;
+extern menupage_t page_gl_development;
+extern menupage_t page_sound;
+extern menupage_t page_game_options;
+extern menupage_t page_server_options;
+extern menupage_t page_data_options;
+extern menupage_t page_multiplayer;
+extern menupage_t page_player_setup;
+extern menupage_t page_start_server;
+extern menupage_t page_change_level;
+extern menupage_t page_connect_address;
+extern menupage_t page_server_list;
+extern menupage_t page_network_options;
+extern menupage_t page_match_options;
+extern menupage_t page_race_options;
+extern menupage_t page_tag_options;
+extern menupage_t page_ctf_options;
+extern menupage_t page_plorns_items;
+extern menupage_t page_kart_items;
+extern menupage_t page_monitor_items;
+extern menupage_t page_help;
+extern menupage_t page_help_2;
+extern menupage_t page_message;
+extern menupage_t *const menu_pages[];
+extern const int menu_page_count;
+
+// Points the console-variable entries that name another module's variable at it.
+void M_ResolvePageVariables();
+// Turns the main page's "extras" entry on or off and picks its page builder.
+void M_SetExtrasEntry(bool on, bool custom);
+// Advances the countdown of a video-mode test, once per tic.
+void M_TickVideoModeTest();
+
+// Entry routines: the entry's index (call entries), 0 or 1 (arrows) or the key.
+void M_AskDestroyRobots(int);
+void M_AskEraseData(int);
+void M_ChangeLevelNow(int);
+void M_ChooseJoystick(int);
+void M_ChooseSkill(int);
+void M_ConnectToListedServer(int);
+void M_EnterBonusLevels(int);
+void M_EnterChecklist(int);
+void M_EnterConceptArt1(int);
+void M_EnterConceptArt2(int);
+void M_EnterConnectByAddress(int);
+void M_EnterCtfOptions(int);
+void M_EnterCustomChecklist(int);
+void M_EnterCustomExtras(int);
+void M_EnterCustomLevelSelect(int);
+void M_EnterExtras(int);
+void M_EnterGameOptions(int);
+void M_EnterGlOptions(int);
+void M_EnterItemOptions(int);
+void M_EnterKartItemsPage(int);
+void M_EnterLevelSelect(int);
+void M_EnterMatchOptions(int);
+void M_EnterMonitorItemsPage(int);
+void M_EnterMultiplayer(int);
+void M_EnterNetworkOptions(int);
+void M_EnterOptions(int);
+void M_EnterPlornsItemsPage(int);
+void M_EnterRaceOptions(int);
+void M_EnterSinglePlayer(int);
+void M_EnterStatistics(int);
+void M_EnterStatisticsPage2(int);
+void M_EnterStatisticsPage3(int);
+void M_EnterStatisticsPage4(int);
+void M_EnterStatisticsPage5(int);
+void M_EnterTagOptions(int);
+void M_EnterTimeAttack(int);
+void M_HandleAddressKeys(int);
+void M_HandleFogColourKeys(int);
+void M_HandlePlayerSetupKeys(int);
+void M_HandleVideoModeKeys(int);
+void M_HostGame(int);
+void M_NextControlsPage(int);
+void M_NoAction(int);
+void M_PickCharacter(int);
+void M_PlayReplay(int);
+void M_QuitAtOnce(int);
+void M_RebindControlKey(int);
+void M_RefreshServerList(int);
+void M_SearchServers(int);
+void M_SelectJoystick1(int);
+void M_SelectJoystick2(int);
+void M_SetupPlayer1(int);
+void M_SetupPlayer1Controls(int);
+void M_SetupPlayer2(int);
+void M_SetupPlayer2Controls(int);
+void M_StartAdventureBonus(int);
+void M_StartHuntBonus(int);
+void M_StartKartBonus(int);
+void M_StartNewGame(int);
+void M_StartRaceBonus(int);
+void M_StartSelectedLevel(int);
+void M_StartServer(int);
+void M_StartTimeAttack(int);
+void M_StartTimeAttackRecord(int);
+void M_StartUnlockableLevel(int);
+void M_SwitchMap(int);
+void M_ToggleDigitalMusic(int);
+void M_ToggleMidiMusic(int);
+void M_ToggleSoundEffects(int);
+void M_TwoPlayerGame(int);
+// Page drawers.
+void M_DrawAddressPage();
+void M_DrawCharacterPage();
+void M_DrawChecklist();
+void M_DrawConceptArt1();
+void M_DrawConceptArt2();
+void M_DrawConnectMenu();
+void M_DrawControlsPage();
+void M_DrawCustomChecklist();
+void M_DrawDifficultyPage();
+void M_DrawFogPage();
+void M_DrawGammaPage();
+void M_DrawGlOptionsPage();
+void M_DrawHelpPage();
+void M_DrawLevelSelectPage();
+void M_DrawNothing();
+void M_DrawPlayerSetupPage();
+void M_DrawSelectJoystickPage();
+void M_DrawServerPage();
+void M_DrawStatistics();
+void M_DrawStatisticsPage2();
+void M_DrawStatisticsPage3();
+void M_DrawStatisticsPage4();
+void M_DrawStatisticsPage5();
+void M_DrawTimeAttackPage();
+void M_DrawVideoModePage();
+// Leave routines: false keeps the page.
+bool M_CharacterPageLeave();
+bool M_ConnectPageLeave();
+bool M_PlayerSetupLeave();
+// Change routines of `nextmap`, `chooseskin` and `newgametype`.
+void M_ReplayEntryRefresh();
+void M_GameTypeChanged();
+// The message box's share of the menu responder.
+bool M_HandleMessageKey(const event_t *event, int key);
