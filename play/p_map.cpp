@@ -33,6 +33,8 @@ static int32_t probe_special_room;
 static int crush_flag, crush_nofit;
 
 static touchnode_t *free_object_nodes, *free_precip_nodes;
+// Counts level loads, so that nodes of an earlier level are told apart.
+static uint32_t touch_level = 1;
 
 constexpr fixed_t STEP_LIMIT = 24 * FRACUNIT;
 constexpr fixed_t MAX_DROPOFF = 24 * FRACUNIT;
@@ -93,6 +95,7 @@ static touchnode_t *P_NewNode(touchnode_t **pool)
     else
         node = static_cast<touchnode_t *>(Z_AllocBlock(sizeof(touchnode_t), ZT_LEVEL, nullptr, 0));
     *node = touchnode_t{};
+    node->level = touch_level;
     return node;
 }
 
@@ -165,8 +168,14 @@ void P_FreePrecipTouchNodeList(touchnode_t *list)
         list = P_FreePrecipTouchNode(list);
 }
 
+bool P_OwnsTouchList(const void *owner, const touchnode_t *list)
+{
+    return list && list->level == touch_level && list->object == owner;
+}
+
 void P_ResetTouchNodePools()
 {
+    touch_level++;
     free_object_nodes = free_precip_nodes = nullptr;
     sector_node_list = precip_node_list = nullptr;
 }
@@ -229,6 +238,8 @@ void P_BuildTouchList(mobj_t *object, fixed_t x, fixed_t y)
 {
     touchnode_t *list = sector_node_list;
     sector_node_list = nullptr;
+    if (object->touching_sectorlist && !P_OwnsTouchList(object, object->touching_sectorlist))
+        object->touching_sectorlist = nullptr;
     if (object->touching_sectorlist) {
         // A list still on the object (no detach before) is rebuilt in place.
         P_FreeTouchNodeList(list);
@@ -247,6 +258,8 @@ void P_BuildPrecipTouchList(precip_t *object, fixed_t x, fixed_t y)
 {
     touchnode_t *list = precip_node_list;
     precip_node_list = nullptr;
+    if (object->touching_sectorlist && !P_OwnsTouchList(object, object->touching_sectorlist))
+        object->touching_sectorlist = nullptr;
     if (object->touching_sectorlist) {
         P_FreePrecipTouchNodeList(list);
         list = object->touching_sectorlist;

@@ -20,6 +20,7 @@ struct touchnode_t {
     touchnode_t *tprev, *tnext;
     touchnode_t *sprev, *snext;
     int32_t visited;
+    uint32_t level; // the level load that made the node (see P_OwnsTouchList)
 };
 
 // Probe results, valid after P_ProbePosition.
@@ -64,6 +65,10 @@ void P_BuildTouchList(mobj_t *object); // at the object's own spot
 void P_BuildPrecipTouchList(precip_t *object, fixed_t x, fixed_t y);
 void P_BuildPrecipTouchList(precip_t *object);
 void P_FreeTouchNodeList(touchnode_t *list);
+// True when the list is one this level load made for this owner (an object
+// or precipitation record). A record kept outside the level's blocks still
+// points at nodes that a reload freed; such a list is dropped, never walked.
+bool P_OwnsTouchList(const void *owner, const touchnode_t *list);
 void P_FreePrecipTouchNodeList(touchnode_t *list);
 touchnode_t *P_FreeTouchNode(touchnode_t *node);
 touchnode_t *P_FreePrecipTouchNode(touchnode_t *node);

@@ -186,6 +186,47 @@ TEST_F(MoveMap, MoveRelinksSectorCellAndTouchList)
     EXPECT_EQ(blocklinks[row * bmapwidth + column], mo);
 }
 
+TEST_F(MoveMap, ReloadDropsTheStaleTouchListOfAnObjectKeptOutsideTheLevel)
+{
+    // Records that outlive the level (their owner keeps them off the level's
+    // blocks) and so still point at nodes the reload freed.
+    mobj_t *kept = Put(64, 64, 56, OF_NOBLOCKLINK);
+    mobj_t *detached = Put(64, 64, 56, OF_NOBLOCKLINK);
+    ASSERT_NE(kept->touching_sectorlist, nullptr);
+    T_LoadLumps(StepLumps(), false);
+    kept->subsector = detached->subsector = nullptr;
+    kept->snext = kept->sprev = detached->snext = detached->sprev = nullptr;
+
+    // New objects of the new level take node blocks where the old ones were.
+    mobj_t *fresh = Put(64, 64, 56);
+    mobj_t *other = Put(64, 128, 56);
+    P_DetachFromMap(detached);
+    EXPECT_EQ(sector_node_list, nullptr) << "a stale list is not kept for reuse";
+    P_BuildTouchList(kept, 192 * U, 64 * U);
+
+    ASSERT_NE(kept->touching_sectorlist, nullptr);
+    EXPECT_EQ(kept->touching_sectorlist->sector, &map_sectors[1]);
+    EXPECT_EQ(kept->touching_sectorlist->tnext, nullptr);
+    for (mobj_t *mo : {fresh, other}) {
+        ASSERT_NE(mo->touching_sectorlist, nullptr);
+        EXPECT_EQ(mo->touching_sectorlist->object, mo);
+        EXPECT_EQ(mo->touching_sectorlist->sector, &map_sectors[0]);
+        EXPECT_EQ(mo->touching_sectorlist->tnext, nullptr);
+    }
+    // Room A's list holds exactly the two new objects' nodes, room B's the kept one.
+    int in_a = 0;
+    for (touchnode_t *n = map_sectors[0].touching_thinglist; n; n = n->snext) {
+        EXPECT_TRUE(n->object == fresh || n->object == other);
+        in_a++;
+    }
+    EXPECT_EQ(in_a, 2);
+    ASSERT_NE(map_sectors[1].touching_thinglist, nullptr);
+    EXPECT_EQ(map_sectors[1].touching_thinglist->object, kept);
+    EXPECT_EQ(map_sectors[1].touching_thinglist->snext, nullptr);
+    P_FreeTouchNodeList(kept->touching_sectorlist);
+    kept->touching_sectorlist = nullptr;
+}
+
 TEST_F(MoveMap, RisingFloorLiftsAStandingObject)
 {
     mobj_t *mo = Put(64, 64, 56);
