@@ -4,6 +4,7 @@
 #include "core/z_zone.h"
 #include "play/p_camera.h"
 #include "play/p_contact.h"
+#include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
@@ -691,7 +692,15 @@ fixed_t P_MoveFactorBySpeed(mobj_t *object)
     return factor;
 }
 
-mobj_t *P_CrusherSource(const sector_t *)
+mobj_t *P_CrusherSource(const sector_t *control)
 {
-    return nullptr;
+    // Only a collapse mover records who set it off; the slot may hold any
+    // mover, so its function is checked before the record is read as one.
+    const thinker_t *slot = control ? control->floordata : nullptr;
+    if (!slot || slot->function != P_FofCollapseTic)
+        return nullptr;
+    const sectormove_t *mover = reinterpret_cast<const sectormove_t *>(slot);
+    if ((mover->kind != COLLAPSE_FALLS && mover->kind != COLLAPSE_RETURNS) || !mover->player)
+        return nullptr;
+    return P_ObjectPresent(mover->player->mo) ? mover->player->mo : nullptr;
 }

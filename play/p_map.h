@@ -51,8 +51,8 @@ fixed_t P_FloorHeightAt(fixed_t x, fixed_t y, fixed_t z, fixed_t height);
 int P_SceneryMoveZ(mobj_t *object);
 // Hands the first player within reach of the point to the touch rules.
 bool P_TouchNearbyPlayers(mobj_t *source, fixed_t x, fixed_t y, fixed_t z);
-// STAND-IN(play/p_floor): the object of a crushing 3D-floor mover (kinds 3
-// and 4) working on a control sector, null when none.
+// The object of the player who set off a collapsing 3D floor (the mover of
+// kind 3 or 4 in the control sector's floor slot); null when none.
 mobj_t *P_CrusherSource(const sector_t *control);
 void P_RecordSpecialLine(linedef_t *line);
 // The move factor for the object's speed on its ground; resets its own to 2048.

@@ -286,8 +286,9 @@ void P_DetachPrecip(precip_t *object)
             object->subsector->sector->preciplist = object->snext;
     }
     object->snext = object->sprev = nullptr;
-    precip_node_list =
-        P_OwnsTouchList(object, object->touching_sectorlist) ? object->touching_sectorlist : nullptr;
+    precip_node_list = P_OwnsTouchList(object, object->touching_sectorlist)
+                           ? object->touching_sectorlist
+                           : nullptr;
     object->touching_sectorlist = nullptr;
 }
 

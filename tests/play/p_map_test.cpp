@@ -1,5 +1,6 @@
 #include "tests/play/map_fixture.h"
 
+#include "play/p_floor.h"
 #include "play/p_map.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
@@ -225,6 +226,40 @@ TEST_F(MoveMap, ReloadDropsTheStaleTouchListOfAnObjectKeptOutsideTheLevel)
     EXPECT_EQ(map_sectors[1].touching_thinglist->snext, nullptr);
     P_FreeTouchNodeList(kept->touching_sectorlist);
     kept->touching_sectorlist = nullptr;
+}
+
+void OtherMoverTic(thinker_t *) {}
+
+TEST_F(MoveMap, CrusherSourceIsThePlayerWhoSetOffACollapse)
+{
+    player_t *p = &player_slots[3];
+    mobj_t *body = Put(64, 64, 56);
+    p->mo = body;
+    struct {
+        thinkfunc_t function;
+        int kind;
+        bool with_player;
+        bool credited;
+    } cases[] = {
+        {P_FofCollapseTic, COLLAPSE_FALLS, true, true},
+        {P_FofCollapseTic, COLLAPSE_RETURNS, true, true},
+        {P_FofCollapseTic, 1, true, false}, // another kind
+        {P_FofCollapseTic, COLLAPSE_FALLS, false, false},
+        {OtherMoverTic, COLLAPSE_FALLS, true, false}, // another mover in the slot
+    };
+    sector_t *control = &map_sectors[3];
+    for (const auto &c : cases) {
+        sectormove_t mover{};
+        mover.thinker.function = c.function;
+        mover.kind = c.kind;
+        mover.player = c.with_player ? p : nullptr;
+        control->floordata = &mover.thinker;
+        EXPECT_EQ(P_CrusherSource(control), c.credited ? body : nullptr) << c.kind;
+    }
+    control->floordata = nullptr;
+    EXPECT_EQ(P_CrusherSource(control), nullptr) << "an empty slot";
+    EXPECT_EQ(P_CrusherSource(nullptr), nullptr);
+    p->mo = nullptr;
 }
 
 TEST_F(MoveMap, RisingFloorLiftsAStandingObject)
