@@ -88,6 +88,35 @@ TEST_F(MapThingRules, RingHeightIsTheOptionsOffsetPlusThirtyTwoForOptionEight)
     }
 }
 
+TEST_F(MapThingRules, VeryHardSkillLeavesHelpingBoxesOutOfSpecialStages)
+{
+    sstage_start = 50;
+    sstage_end = 57;
+    struct {
+        int skill, map, type;
+        bool placed;
+    } cases[] = {
+        {5, 50, 6, false},
+        {5, 57, 49, false},
+        {5, 53, 10, false},
+        {5, 58, 6, true}, // outside the special stages
+        {4, 50, 6, true}, // a lower skill
+        {5, 50, 9, true}, // a type not in the list
+    };
+    for (const auto &c : cases) {
+        P_BackupObjectTables();
+        mobjtype_table[c.type] = {};
+        mobjtype_table[c.type].doomednum = 702;
+        mobjtype_table[c.type].spawnstate = 0;
+        game_skill = c.skill;
+        current_map = int16_t(c.map);
+        mapthing_t mt{64, 64, 0, 702, 7, 0, 0, nullptr};
+        P_SpawnMapThing(&mt);
+        EXPECT_EQ(mt.mobj != nullptr, c.placed) << c.skill << " " << c.map << " " << c.type;
+        P_RestoreObjectTables(7);
+    }
+}
+
 TEST_F(MapThingRules, OnlyThirtyTokensArePlaced)
 {
     token_count = tokens_collected = 0;
