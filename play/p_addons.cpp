@@ -3,8 +3,14 @@
 
 #include "core/w_wad.h"
 #include "play/p_header.h"
+#include "play/p_game.h"
 #include "play/p_level.h"
+#include "play/p_maputl.h"
+#include "play/p_mobj.h"
+#include "play/p_objtic.h"
 #include "play/p_setup.h"
+#include "play/p_tick.h"
+#include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/r_data.h"
 #include "render/r_sky.h"
@@ -141,10 +147,65 @@ void P_SetLevelSky(int skynum)
     sky_texture = R_TextureNumForName(name);
     R_SetupLevelSky();
 }
-void P_SpawnLevelEmblems(int) {}
-// STAND-IN(play/p_setup)
-void P_ResetLevelObjects() {}
-void P_MarkPassedCheckpoints() {}
+constexpr int TYPE_EMBLEM = 183, TYPE_CHECKPOINT = 113;
+// Translucency of a collected emblem: frame bits 0x20000 (the second level).
+constexpr int32_t COLLECTED_TRANSLUCENCY = 0x20000;
+
+void P_SpawnLevelEmblems(int spawn_emblems)
+{
+    if (netgame || multiplayer || (modifiedgame && !mod_keeps_data) || time_attack_mode)
+        return;
+    if (!spawn_emblems)
+        return;
+    // The last two entries of the count are not placed emblems.
+    const int count = numemblems - 2 < MAXEMBLEMS ? numemblems - 2 : MAXEMBLEMS;
+    for (int i = 0; i < count; i++) {
+        const emblem_t &e = emblem_table[i];
+        if (e.mapnum != current_map || (e.player != player_slots[0].skin && e.player != 255))
+            continue;
+        mobj_t *mo = P_NewObject(fixed_t(uint32_t(int32_t(e.x)) << 16),
+                                 fixed_t(uint32_t(int32_t(e.y)) << 16),
+                                 fixed_t(uint32_t(int32_t(e.z)) << 16), TYPE_EMBLEM);
+        mo->health = i + 1;
+        if (e.collected) {
+            P_DetachFromMap(mo);
+            mo->flags = (mo->flags | OF_PASSTHROUGH | OF_NOBLOCKLINK) & ~OF_TOUCHABLE;
+            mo->frame = (mo->frame & ~FF_TRANSMASK) | COLLECTED_TRANSLUCENCY;
+            P_AttachToMap(mo);
+        } else {
+            mo->frame &= ~FF_TRANSMASK;
+        }
+    }
+}
+
+void P_ResetLevelObjects()
+{
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
+        if (t->function == P_ObjectTic)
+            P_DeleteObject(reinterpret_cast<mobj_t *>(t));
+    P_ResetPlayersForLevel();
+    P_RespawnMapThings();
+    P_SpawnLevelEmblems(1);
+}
+
+void P_MarkPassedCheckpoints()
+{
+    uint32_t passed = 0;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (player_in_game[i])
+            passed |= uint32_t(player_slots[i].starpostbits);
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo->type != TYPE_CHECKPOINT)
+            continue;
+        // Checkpoint numbers 32..63 have no bit to be passed by.
+        const int number = int((int64_t(mo->health) - 1) & 63);
+        if (number < 32 && (passed & (1u << number)))
+            P_EnterState(mo, mo->info->seestate);
+    }
+}
 
 // The lump argument names the map's THINGS lump; the file is written from the
 // things in memory, so the lump itself is never read.

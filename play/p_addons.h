@@ -18,8 +18,10 @@ extern int32_t sky_number;  // N of the level's sky texture "SKYN"; set per leve
 extern int32_t sky_texture; // wall-texture number of the level's sky
 // Spawns the placed emblems of the current map (0: emblem objects not spawned).
 void P_SpawnLevelEmblems(int spawn_emblems);
-// STAND-IN(play/p_setup): a reload-free restart of the level.
+// Restarts the level without loading it: every map object goes, the players
+// are reset and the map things and emblems are spawned again.
 void P_ResetLevelObjects();
+// Checkpoints that some player in the game has passed enter their passed state.
 void P_MarkPassedCheckpoints();
 // Writes the current map things to "newthings.lmp" in the THINGS layout.
 void P_WriteThingsLump(int lump);

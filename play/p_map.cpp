@@ -4,6 +4,7 @@
 #include "core/z_zone.h"
 #include "play/p_camera.h"
 #include "play/p_contact.h"
+#include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
@@ -33,6 +34,8 @@ static int32_t probe_special_room;
 static int crush_flag, crush_nofit;
 
 static touchnode_t *free_object_nodes, *free_precip_nodes;
+// Counts level loads, so that nodes of an earlier level are told apart.
+static uint32_t touch_level = 1;
 
 constexpr fixed_t STEP_LIMIT = 24 * FRACUNIT;
 constexpr fixed_t MAX_DROPOFF = 24 * FRACUNIT;
@@ -93,6 +96,7 @@ static touchnode_t *P_NewNode(touchnode_t **pool)
     else
         node = static_cast<touchnode_t *>(Z_AllocBlock(sizeof(touchnode_t), ZT_LEVEL, nullptr, 0));
     *node = touchnode_t{};
+    node->level = touch_level;
     return node;
 }
 
@@ -165,8 +169,14 @@ void P_FreePrecipTouchNodeList(touchnode_t *list)
         list = P_FreePrecipTouchNode(list);
 }
 
+bool P_OwnsTouchList(const void *owner, const touchnode_t *list)
+{
+    return list && list->level == touch_level && list->object == owner;
+}
+
 void P_ResetTouchNodePools()
 {
+    touch_level++;
     free_object_nodes = free_precip_nodes = nullptr;
     sector_node_list = precip_node_list = nullptr;
 }
@@ -229,6 +239,8 @@ void P_BuildTouchList(mobj_t *object, fixed_t x, fixed_t y)
 {
     touchnode_t *list = sector_node_list;
     sector_node_list = nullptr;
+    if (object->touching_sectorlist && !P_OwnsTouchList(object, object->touching_sectorlist))
+        object->touching_sectorlist = nullptr;
     if (object->touching_sectorlist) {
         // A list still on the object (no detach before) is rebuilt in place.
         P_FreeTouchNodeList(list);
@@ -247,6 +259,8 @@ void P_BuildPrecipTouchList(precip_t *object, fixed_t x, fixed_t y)
 {
     touchnode_t *list = precip_node_list;
     precip_node_list = nullptr;
+    if (object->touching_sectorlist && !P_OwnsTouchList(object, object->touching_sectorlist))
+        object->touching_sectorlist = nullptr;
     if (object->touching_sectorlist) {
         P_FreePrecipTouchNodeList(list);
         list = object->touching_sectorlist;
@@ -678,7 +692,15 @@ fixed_t P_MoveFactorBySpeed(mobj_t *object)
     return factor;
 }
 
-mobj_t *P_CrusherSource(const sector_t *)
+mobj_t *P_CrusherSource(const sector_t *control)
 {
-    return nullptr;
+    // Only a collapse mover records who set it off; the slot may hold any
+    // mover, so its function is checked before the record is read as one.
+    const thinker_t *slot = control ? control->floordata : nullptr;
+    if (!slot || slot->function != P_FofCollapseTic)
+        return nullptr;
+    const sectormove_t *mover = reinterpret_cast<const sectormove_t *>(slot);
+    if ((mover->kind != COLLAPSE_FALLS && mover->kind != COLLAPSE_RETURNS) || !mover->player)
+        return nullptr;
+    return P_ObjectPresent(mover->player->mo) ? mover->player->mo : nullptr;
 }

@@ -20,6 +20,7 @@ struct touchnode_t {
     touchnode_t *tprev, *tnext;
     touchnode_t *sprev, *snext;
     int32_t visited;
+    uint32_t level; // the level load that made the node (see P_OwnsTouchList)
 };
 
 // Probe results, valid after P_ProbePosition.
@@ -50,8 +51,8 @@ fixed_t P_FloorHeightAt(fixed_t x, fixed_t y, fixed_t z, fixed_t height);
 int P_SceneryMoveZ(mobj_t *object);
 // Hands the first player within reach of the point to the touch rules.
 bool P_TouchNearbyPlayers(mobj_t *source, fixed_t x, fixed_t y, fixed_t z);
-// STAND-IN(play/p_floor): the object of a crushing 3D-floor mover (kinds 3
-// and 4) working on a control sector, null when none.
+// The object of the player who set off a collapsing 3D floor (the mover of
+// kind 3 or 4 in the control sector's floor slot); null when none.
 mobj_t *P_CrusherSource(const sector_t *control);
 void P_RecordSpecialLine(linedef_t *line);
 // The move factor for the object's speed on its ground; resets its own to 2048.
@@ -64,6 +65,10 @@ void P_BuildTouchList(mobj_t *object); // at the object's own spot
 void P_BuildPrecipTouchList(precip_t *object, fixed_t x, fixed_t y);
 void P_BuildPrecipTouchList(precip_t *object);
 void P_FreeTouchNodeList(touchnode_t *list);
+// True when the list is one this level load made for this owner (an object
+// or precipitation record). A record kept outside the level's blocks still
+// points at nodes that a reload freed; such a list is dropped, never walked.
+bool P_OwnsTouchList(const void *owner, const touchnode_t *list);
 void P_FreePrecipTouchNodeList(touchnode_t *list);
 touchnode_t *P_FreeTouchNode(touchnode_t *node);
 touchnode_t *P_FreePrecipTouchNode(touchnode_t *node);

@@ -224,7 +224,9 @@ void P_DetachFromMap(mobj_t *object)
                 object->subsector->sector->thinglist = object->snext;
         }
         object->snext = object->sprev = nullptr;
-        sector_node_list = object->touching_sectorlist;
+        sector_node_list = P_OwnsTouchList(object, object->touching_sectorlist)
+                               ? object->touching_sectorlist
+                               : nullptr;
         object->touching_sectorlist = nullptr;
     }
     if (!(object->flags & OF_NOBLOCKLINK)) {
@@ -284,7 +286,9 @@ void P_DetachPrecip(precip_t *object)
             object->subsector->sector->preciplist = object->snext;
     }
     object->snext = object->sprev = nullptr;
-    precip_node_list = object->touching_sectorlist;
+    precip_node_list = P_OwnsTouchList(object, object->touching_sectorlist)
+                           ? object->touching_sectorlist
+                           : nullptr;
     object->touching_sectorlist = nullptr;
 }
 

@@ -579,6 +579,11 @@ void P_SpawnMapThing(mapthing_t *mthing)
         return;
     if (type == 73 && current_gametype != GT_COOP && current_gametype != GT_RACE)
         return;
+    // The very hard skill leaves the helping boxes out of the special stages.
+    static constexpr int sstage_skipped_types[] = {6, 7, 10, 14, 15, 48, 49};
+    if (game_skill == 5 && current_map >= sstage_start && current_map <= sstage_end &&
+        P_TypeIn(type, sstage_skipped_types))
+        return;
     if ((type == 77 || type == 78) && current_gametype != GT_CTF)
         return;
     if (type == 8 && (token_count >= 30 || (uint32_t(tokens_collected) & (1u << token_count)) ||

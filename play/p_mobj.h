@@ -167,13 +167,24 @@ void P_SpawnPatternThing(mapthing_t *mthing);
 void P_WeatherAndRespawnTic();
 void P_SpawnWeather();
 
-// STAND-IN(play/p_mobj): a precipitation object's links.
+// A snow flake or rain drop: the first part of an object's record, linked
+// into its sector's precipitation list, never into the blockmap.
 struct precip_t {
     thinker_t thinker;
     fixed_t x, y, z;
     precip_t *snext, *sprev;
+    angle_t angle;
+    int32_t sprite;
+    int32_t frame;
     touchnode_t *touching_sectorlist;
     subsector_t *subsector;
+    fixed_t floorz, ceilingz;
+    fixed_t radius, height;
+    fixed_t momx, momy, momz;
+    fixed_t floorspeed;
+    int32_t tics;
+    state_t *state;
+    uint32_t flags;
 };
 
 // STAND-IN(play/p_mobj): the start lists the map things fill

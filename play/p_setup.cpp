@@ -761,6 +761,9 @@ static int16_t P_FloorUnderThing(const mapthing_t *mt)
     return int16_t(ss->sector->floorheight >> FRACBITS);
 }
 
+// The loaded level's THINGS lump, kept for a restart of the level without a load.
+static std::vector<uint8_t> level_thing_bytes;
+
 static void P_ReadThingLump(std::span<const uint8_t> data)
 {
     num_things = int32_t(data.size() / 10);
@@ -844,7 +847,16 @@ void P_LoadMapLumps(const maplumps_t &m)
     for (mapthing_t *&start : player_starts)
         start = nullptr;
     num_redteam_starts = num_blueteam_starts = num_deathmatch_starts = 0;
-    P_ReadThingLump(m.lump[ML_THINGS]);
+    level_thing_bytes.assign(m.lump[ML_THINGS].begin(), m.lump[ML_THINGS].end());
+    P_ReadThingLump(level_thing_bytes);
+}
+
+void P_RespawnMapThings()
+{
+    for (mapthing_t *&start : player_starts)
+        start = nullptr;
+    num_redteam_starts = num_blueteam_starts = num_deathmatch_starts = 0;
+    P_ReadThingLump(level_thing_bytes);
 }
 
 int P_BklumpMapNumber()

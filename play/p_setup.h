@@ -93,6 +93,9 @@ int P_BuildLevel(int map, int skill, const char *source);
 // Steps of P_BuildLevel that turn the map lumps into the level arrays, from
 // the blockmap to the map things; fatal on any inconsistency.
 void P_LoadMapLumps(const maplumps_t &lumps);
+// Reads the loaded level's THINGS lump again and spawns its things (a level
+// restart without a load); the start lists are filled anew.
+void P_RespawnMapThings();
 // Index of a flat in the level-flat work table, added when new.
 int32_t P_AddLevelFlat(const char *name, levelflat_t *table);
 int P_PrecacheLevelFlats();

@@ -1,9 +1,18 @@
 #include "core/con_console.h"
+#include "core/m_flags.h"
 #include "core/z_zone.h"
 #include "play/p_addons.h"
+#include "play/p_game.h"
 #include "play/p_header.h"
+#include "play/p_info.h"
 #include "play/p_level.h"
+#include "play/p_mobj.h"
+#include "play/p_objtic.h"
 #include "play/p_setup.h"
+#include "play/p_tick.h"
+#include "play/p_user.h"
+#include "play/zef_script.h"
+#include "tests/play/map_fixture.h"
 #include "tests/support/capture.h"
 #include "tools/ww_wadwriter.h"
 
@@ -131,3 +140,181 @@ TEST(Addons, WriteThingsGivesTheSavedTypeBackInTheThingsLayout)
     ASSERT_EQ(n, 20u);
     EXPECT_EQ(std::memcmp(bytes, expect, 20), 0);
 }
+
+namespace
+{
+
+constexpr int TYPE_EMBLEM = 183, TYPE_CHECKPOINT = 113;
+constexpr int T_ITEM = 300, T_ITEM_THING = 700; // a free script slot and thing number
+constexpr int T_STATE = 1500, T_PASSED_STATE = 1501;
+
+// Live map objects of a type.
+int CountObjects(int type)
+{
+    int n = 0;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
+        if (t->function == P_ObjectTic && reinterpret_cast<mobj_t *>(t)->type == type)
+            n++;
+    return n;
+}
+
+mobj_t *FindObject(int type, int health)
+{
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (t->function == P_ObjectTic && mo->type == type && mo->health == health)
+            return mo;
+    }
+    return nullptr;
+}
+
+class LevelObjects : public testing::Test
+{
+  protected:
+    int16_t saved_map = 0;
+    int32_t saved_emblems = 0;
+    void SetUp() override
+    {
+        P_BackupObjectTables();
+        for (int t : {T_ITEM, TYPE_EMBLEM, TYPE_CHECKPOINT}) {
+            mobjtype_table[t] = {};
+            mobjtype_table[t].doomednum = -1;
+            mobjtype_table[t].spawnstate = T_STATE;
+            mobjtype_table[t].radius = 16 << 16;
+            mobjtype_table[t].height = 32 << 16;
+            mobjtype_table[t].flags = int32_t(OF_TOUCHABLE);
+        }
+        mobjtype_table[T_ITEM].doomednum = T_ITEM_THING;
+        mobjtype_table[TYPE_CHECKPOINT].seestate = T_PASSED_STATE;
+        // A frame already translucent shows that an uncollected emblem is made opaque.
+        state_table[T_STATE] = {SPR_DISS, 0x30000, -1, nullptr, 0, 0, T_STATE};
+        state_table[T_PASSED_STATE] = {SPR_DISS, 1, -1, nullptr, 0, 0, T_PASSED_STATE};
+        mapsource_t m = T_FixtureSource();
+        m.things.push_back({32, 200, 0, T_ITEM_THING, 7});
+        T_LoadLumps(T_BuildLumps(m));
+        saved_map = current_map;
+        saved_emblems = numemblems;
+        current_map = 1;
+        netgame = multiplayer = false;
+        modifiedgame = false;
+        game_skill = 2;
+        current_gametype = 0;
+        for (int i = 0; i < MAXPLAYERS; i++) {
+            player_in_game[i] = false;
+            player_slots[i].starpostbits = 0;
+        }
+        player_in_game[0] = true;
+        player_slots[0].skin = 2;
+    }
+    void TearDown() override
+    {
+        current_map = saved_map;
+        numemblems = saved_emblems;
+        for (emblem_t &e : emblem_table)
+            e = {};
+        player_in_game[0] = player_in_game[1] = false;
+        player_slots[0].starpostbits = player_slots[1].starpostbits = 0;
+        player_slots[0].skin = 0;
+        player_slots[0].mo = nullptr;
+        P_ClearThinkerList();
+        P_RestoreObjectTables(7);
+    }
+};
+
+TEST_F(LevelObjects, EmblemsOfTheMapAndSkinSpawnCollectedOnesSeeThrough)
+{
+    struct {
+        int16_t mapnum;
+        uint8_t player;
+        int32_t collected;
+        bool spawned;
+    } cases[] = {
+        {1, 255, 0, true},  // any skin
+        {1, 2, 1, true},    // the first player's skin, collected
+        {1, 3, 0, false},   // another skin
+        {2, 255, 0, false}, // another map
+        {1, 255, 1, false}, // the count leaves out the last two entries
+    };
+    const int n = int(std::size(cases));
+    for (int i = 0; i < n; i++)
+        emblem_table[i] = {int16_t(40 + 10 * i), 64, 0, cases[i].player, cases[i].mapnum,
+                           cases[i].collected};
+    numemblems = n - 1 + 2;
+    P_SpawnLevelEmblems(1);
+    for (int i = 0; i < n; i++) {
+        mobj_t *mo = FindObject(TYPE_EMBLEM, i + 1);
+        ASSERT_EQ(mo != nullptr, cases[i].spawned) << "entry " << i;
+        if (!mo)
+            continue;
+        EXPECT_EQ(mo->x, (40 + 10 * i) * FRACUNIT) << i;
+        const bool collected = cases[i].collected != 0;
+        EXPECT_EQ((mo->frame & FF_TRANSMASK), collected ? 0x20000 : 0) << i;
+        EXPECT_EQ((mo->flags & OF_TOUCHABLE) != 0, !collected) << i;
+        EXPECT_EQ((mo->flags & OF_PASSTHROUGH) != 0, collected) << i;
+        EXPECT_EQ((mo->flags & OF_NOBLOCKLINK) != 0, collected) << i;
+    }
+}
+
+TEST_F(LevelObjects, NoEmblemsInANetGameOrWithoutSpawning)
+{
+    emblem_table[0] = {64, 64, 0, 255, 1, 0};
+    numemblems = 3;
+    for (int kind = 0; kind < 3; kind++) {
+        netgame = kind == 0;
+        multiplayer = kind == 1;
+        P_SpawnLevelEmblems(kind == 2 ? 0 : 1);
+        EXPECT_EQ(CountObjects(TYPE_EMBLEM), 0) << kind;
+    }
+    netgame = multiplayer = false;
+    P_SpawnLevelEmblems(1);
+    EXPECT_EQ(CountObjects(TYPE_EMBLEM), 1);
+}
+
+TEST_F(LevelObjects, ResetLeavesNoOldBodyAndPlacesTheThingsOnce)
+{
+    ASSERT_NE(player_starts[0], nullptr);
+    P_SpawnPlayerAtThing(player_starts[0], 0);
+    ASSERT_EQ(CountObjects(MT_PLAYER), 1);
+    ASSERT_EQ(CountObjects(T_ITEM), 1);
+    emblem_table[0] = {64, 64, 0, 255, 1, 0};
+    numemblems = 3;
+    leveltime = 500;
+    P_ResetLevelObjects();
+    EXPECT_EQ(CountObjects(MT_PLAYER), 0) << "the old body is gone";
+    EXPECT_EQ(player_slots[0].mo, nullptr);
+    EXPECT_EQ(CountObjects(T_ITEM), 1) << "the map's item is there once";
+    EXPECT_EQ(CountObjects(TYPE_EMBLEM), 1);
+    EXPECT_EQ(leveltime, 0);
+    ASSERT_NE(player_starts[0], nullptr) << "the starts are read again";
+    P_SpawnPlayerAtThing(player_starts[0], 0);
+    EXPECT_EQ(CountObjects(MT_PLAYER), 1);
+}
+
+TEST_F(LevelObjects, CheckpointsPassedBySomePlayerInTheGameEnterTheirPassedState)
+{
+    player_in_game[1] = true;
+    player_slots[0].starpostbits = 1 << 1;
+    player_slots[1].starpostbits = int32_t(1u << 31);
+    player_slots[2].starpostbits = 1 << 4; // not in the game
+    struct {
+        int health;
+        bool passed;
+    } cases[] = {
+        {2, true},   // checkpoint 1, the first player's
+        {66, true},  // (66 - 1) mod 64 is 1 as well
+        {32, true},  // checkpoint 31, the second player's
+        {1, false},  // checkpoint 0 not passed
+        {5, false},  // checkpoint 4, by a player not in the game
+        {34, false}, // checkpoint 33 has no bit
+    };
+    for (const auto &c : cases)
+        P_NewObject(64 * FRACUNIT, 64 * FRACUNIT, 0, TYPE_CHECKPOINT)->health = c.health;
+    P_MarkPassedCheckpoints();
+    for (const auto &c : cases) {
+        mobj_t *mo = FindObject(TYPE_CHECKPOINT, c.health);
+        ASSERT_NE(mo, nullptr);
+        EXPECT_EQ(mo->state == &state_table[T_PASSED_STATE], c.passed) << c.health;
+    }
+}
+
+} // namespace

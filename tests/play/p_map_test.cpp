@@ -1,5 +1,6 @@
 #include "tests/play/map_fixture.h"
 
+#include "play/p_floor.h"
 #include "play/p_map.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
@@ -184,6 +185,81 @@ TEST_F(MoveMap, MoveRelinksSectorCellAndTouchList)
     // The blockmap cell of x = 192 holds it.
     int column = (mo->x - bmaporgx) >> MAPBLOCKSHIFT, row = (mo->y - bmaporgy) >> MAPBLOCKSHIFT;
     EXPECT_EQ(blocklinks[row * bmapwidth + column], mo);
+}
+
+TEST_F(MoveMap, ReloadDropsTheStaleTouchListOfAnObjectKeptOutsideTheLevel)
+{
+    // Records that outlive the level (their owner keeps them off the level's
+    // blocks) and so still point at nodes the reload freed.
+    mobj_t *kept = Put(64, 64, 56, OF_NOBLOCKLINK);
+    mobj_t *detached = Put(64, 64, 56, OF_NOBLOCKLINK);
+    ASSERT_NE(kept->touching_sectorlist, nullptr);
+    T_LoadLumps(StepLumps(), false);
+    kept->subsector = detached->subsector = nullptr;
+    kept->snext = kept->sprev = detached->snext = detached->sprev = nullptr;
+
+    // New objects of the new level take node blocks where the old ones were.
+    mobj_t *fresh = Put(64, 64, 56);
+    mobj_t *other = Put(64, 128, 56);
+    P_DetachFromMap(detached);
+    EXPECT_EQ(sector_node_list, nullptr) << "a stale list is not kept for reuse";
+    P_BuildTouchList(kept, 192 * U, 64 * U);
+
+    ASSERT_NE(kept->touching_sectorlist, nullptr);
+    EXPECT_EQ(kept->touching_sectorlist->sector, &map_sectors[1]);
+    EXPECT_EQ(kept->touching_sectorlist->tnext, nullptr);
+    for (mobj_t *mo : {fresh, other}) {
+        ASSERT_NE(mo->touching_sectorlist, nullptr);
+        EXPECT_EQ(mo->touching_sectorlist->object, mo);
+        EXPECT_EQ(mo->touching_sectorlist->sector, &map_sectors[0]);
+        EXPECT_EQ(mo->touching_sectorlist->tnext, nullptr);
+    }
+    // Room A's list holds exactly the two new objects' nodes, room B's the kept one.
+    int in_a = 0;
+    for (touchnode_t *n = map_sectors[0].touching_thinglist; n; n = n->snext) {
+        EXPECT_TRUE(n->object == fresh || n->object == other);
+        in_a++;
+    }
+    EXPECT_EQ(in_a, 2);
+    ASSERT_NE(map_sectors[1].touching_thinglist, nullptr);
+    EXPECT_EQ(map_sectors[1].touching_thinglist->object, kept);
+    EXPECT_EQ(map_sectors[1].touching_thinglist->snext, nullptr);
+    P_FreeTouchNodeList(kept->touching_sectorlist);
+    kept->touching_sectorlist = nullptr;
+}
+
+void OtherMoverTic(thinker_t *) {}
+
+TEST_F(MoveMap, CrusherSourceIsThePlayerWhoSetOffACollapse)
+{
+    player_t *p = &player_slots[3];
+    mobj_t *body = Put(64, 64, 56);
+    p->mo = body;
+    struct {
+        thinkfunc_t function;
+        int kind;
+        bool with_player;
+        bool credited;
+    } cases[] = {
+        {P_FofCollapseTic, COLLAPSE_FALLS, true, true},
+        {P_FofCollapseTic, COLLAPSE_RETURNS, true, true},
+        {P_FofCollapseTic, 1, true, false}, // another kind
+        {P_FofCollapseTic, COLLAPSE_FALLS, false, false},
+        {OtherMoverTic, COLLAPSE_FALLS, true, false}, // another mover in the slot
+    };
+    sector_t *control = &map_sectors[3];
+    for (const auto &c : cases) {
+        sectormove_t mover{};
+        mover.thinker.function = c.function;
+        mover.kind = c.kind;
+        mover.player = c.with_player ? p : nullptr;
+        control->floordata = &mover.thinker;
+        EXPECT_EQ(P_CrusherSource(control), c.credited ? body : nullptr) << c.kind;
+    }
+    control->floordata = nullptr;
+    EXPECT_EQ(P_CrusherSource(control), nullptr) << "an empty slot";
+    EXPECT_EQ(P_CrusherSource(nullptr), nullptr);
+    p->mo = nullptr;
 }
 
 TEST_F(MoveMap, RisingFloorLiftsAStandingObject)

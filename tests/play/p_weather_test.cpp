@@ -1,6 +1,9 @@
+#include "core/cvar_vars.h"
+#include "core/m_flags.h"
 #include "game/g_game.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
+#include "play/p_mapfx.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
@@ -85,6 +88,35 @@ TEST_F(MapThingRules, RingHeightIsTheOptionsOffsetPlusThirtyTwoForOptionEight)
     }
 }
 
+TEST_F(MapThingRules, VeryHardSkillLeavesHelpingBoxesOutOfSpecialStages)
+{
+    sstage_start = 50;
+    sstage_end = 57;
+    struct {
+        int skill, map, type;
+        bool placed;
+    } cases[] = {
+        {5, 50, 6, false},
+        {5, 57, 49, false},
+        {5, 53, 10, false},
+        {5, 58, 6, true}, // outside the special stages
+        {4, 50, 6, true}, // a lower skill
+        {5, 50, 9, true}, // a type not in the list
+    };
+    for (const auto &c : cases) {
+        P_BackupObjectTables();
+        mobjtype_table[c.type] = {};
+        mobjtype_table[c.type].doomednum = 702;
+        mobjtype_table[c.type].spawnstate = 0;
+        game_skill = c.skill;
+        current_map = int16_t(c.map);
+        mapthing_t mt{64, 64, 0, 702, 7, 0, 0, nullptr};
+        P_SpawnMapThing(&mt);
+        EXPECT_EQ(mt.mobj != nullptr, c.placed) << c.skill << " " << c.map << " " << c.type;
+        P_RestoreObjectTables(7);
+    }
+}
+
 TEST_F(MapThingRules, OnlyThirtyTokensArePlaced)
 {
     token_count = tokens_collected = 0;
@@ -126,6 +158,88 @@ TEST_F(MapThingRules, PickedUpItemComesBackAfterRespawnItemTimeSeconds)
     ASSERT_NE(mt.mobj, nullptr);
     EXPECT_EQ(mt.mobj->type, MT_RING);
     EXPECT_EQ(mt.mobj->spawnpoint, &mt);
+}
+
+// Two 4096-unit cubes: the left open to the sky, the right under a roof.
+const std::vector<wadlump_t> &SkyLumps()
+{
+    static std::vector<wadlump_t> lumps = [] {
+        mapsource_t m;
+        MW_AddSector(m, {{0, 0}, {0, 4096}, {4096, 4096}, {4096, 0}},
+                     {0, 4096, "FLOOR", "F_SKY1", 160, 0, 0}, "WALL");
+        MW_AddSector(m, {{4096, 0}, {4096, 4096}, {8192, 4096}, {8192, 0}},
+                     {16, 4096, "FLOOR2", "CEIL", 160, 0, 0}, "WALL");
+        m.things.push_back({64, 64, 90, 1, 7});
+        return T_BuildLumps(m);
+    }();
+    return lumps;
+}
+
+struct PrecipCount {
+    int count = 0, outside = 0;
+};
+
+PrecipCount CountPrecip(thinkfunc_t function)
+{
+    PrecipCount c;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != function)
+            continue;
+        const precip_t *pr = reinterpret_cast<const precip_t *>(t);
+        c.count++;
+        const sector_t *sec = pr->subsector->sector;
+        if (sec != &map_sectors[0] || pr->z < sec->floorheight || pr->z >= sec->ceilingheight)
+            c.outside++;
+    }
+    return c;
+}
+
+TEST(Precipitation, FallsOnlyUnderTheSkyAndAnyDensityValueIsSafe)
+{
+    T_LoadLumps(SkyLumps());
+    P_ClearThinkerList();
+    const int saved_weather = current_weather;
+    const bool saved_dedicated = dedicated;
+    dedicated = false;
+    // A renderer may have registered the densities; a test process may not have
+    // (the registered list keeps the record, so it outlives the test).
+    static cvar_t own_snow = {"numsnow", "Light", 0, nullptr, nullptr, 4};
+    static cvar_t own_rain = {"raindensity", "Light", 0, nullptr, nullptr, 4};
+    cvar_t *snow = CVAR_Lookup("numsnow") ? CVAR_Lookup("numsnow") : &own_snow;
+    cvar_t *rain = CVAR_Lookup("raindensity") ? CVAR_Lookup("raindensity") : &own_rain;
+    if (snow == &own_snow)
+        CVAR_Register(snow);
+    if (rain == &own_rain)
+        CVAR_Register(rain);
+    const int saved_snow = snow->value, saved_rain = rain->value;
+    struct {
+        int weather;
+        int density;
+        thinkfunc_t function;
+    } cases[] = {
+        {2, 4, P_PrecipFallTic}, // snow flakes
+        {3, 4, P_PrecipTic},     // rain drops
+        {2, 0, P_PrecipFallTic}, // a density of 0 counts as the thickest
+        {3, -7, P_PrecipTic},
+    };
+    for (const auto &c : cases) {
+        P_ClearThinkerList();
+        snow->value = rain->value = c.density;
+        current_weather = c.weather;
+        P_SpawnWeather();
+        PrecipCount n = CountPrecip(c.function);
+        // Of 0xC00000 / 4 tries in a 65536-unit cube, the 4096-unit sky
+        // room holds 1 in 4096: about 768; the thickest density four times that.
+        const int want = c.density < 1 ? 3072 : 768;
+        EXPECT_GT(n.count, want / 2) << c.weather << " " << c.density;
+        EXPECT_LT(n.count, want * 2) << c.weather << " " << c.density;
+        EXPECT_EQ(n.outside, 0) << "nothing under the roof or outside the room";
+    }
+    snow->value = saved_snow;
+    rain->value = saved_rain;
+    current_weather = saved_weather;
+    dedicated = saved_dedicated;
+    P_ClearThinkerList();
 }
 
 } // namespace
