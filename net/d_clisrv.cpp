@@ -76,7 +76,7 @@ constexpr uint32_t IDLE_NODE_TICS = 35 * 10;
 void DebugLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void DebugLine(const char *format, ...)
 {
-    if (!debug_log)
+    if (!debug_log || !netgame)
         return;
     va_list args;
     va_start(args, format);
@@ -109,8 +109,9 @@ void LeaveToTitle(const char *message)
 // The SERVERINFO answer to an ASKINFO, built over the question.
 void AnswerInfo(int node, uint32_t echoed_time_le)
 {
+    // Within the largest packet the peers' drivers take in.
     uint8_t *payload = NET_Payload();
-    bytewriter_t w = BW_Begin({payload, size_t(MAXPACKETLENGTH - PACKETHEADERSIZE)});
+    bytewriter_t w = BW_Begin({payload, size_t(packet_limit - PACKETHEADERSIZE)});
     BW_U8(w, NETVERSION);
     BW_Bytes(w, "\0\0\0", 3);
     BW_BE32(w, NETSUBVERSION);
@@ -856,8 +857,8 @@ void D_LaunchServer()
         CON_Output("Starting Server....\n");
         server_running = true;
         D_ClearServerState();
+        // Without its socket the server goes on alone.
         if (netgame && netdrv_open && !netdrv_open()) {
-            server_running = false;
             netgame = false;
             multiplayer = false;
         }
@@ -998,6 +999,7 @@ void D_ConnectCommand()
 
 void GetPacket()
 {
+    D_AllocKaulcom();
     while (NET_GetPacket()) {
         int node = kaulcom->remotenode;
         int type = NET_PacketType();
@@ -1039,7 +1041,7 @@ void GetPacket()
 
 void D_InitSession()
 {
-    if (debug_log)
+    if (debug_log && netgame)
         DebugLine("- - -== VELK v%d.%.2d.%d Plorns v1.46.4 OS4 debugfile ==- - -\n", 1, 46, 4);
     static bool registered;
     if (!registered) {
@@ -1246,20 +1248,21 @@ void D_ForceCommandAngle(int player, uint32_t angle)
 int16_t D_SyncChecksum()
 {
     uint16_t sum = 0;
-    if (debug_log)
-        std::fprintf(debug_log, "TIC %d ", int(gametic));
+    FILE *log = netgame ? debug_log : nullptr;
+    if (log)
+        std::fprintf(log, "TIC %d ", int(gametic));
     for (int i = 0; i < MAXNETPLAYERS; i++) {
         if (!player_in_game[i] || !player_slots[i].mo)
             continue;
         sum = uint16_t(sum + uint16_t(player_slots[i].mo->x));
-        if (debug_log)
-            std::fprintf(debug_log, "p[%d].x = %f ", i, player_slots[i].mo->x / 65536.0);
+        if (log)
+            std::fprintf(log, "p[%d].x = %f ", i, player_slots[i].mo->x / 65536.0);
     }
     int rnd = M_GetRandomIndex();
     sum = uint16_t(sum + rnd);
-    if (debug_log) {
-        std::fprintf(debug_log, "pos = %d, rnd %d\n", int(int16_t(sum)), rnd);
-        std::fflush(debug_log);
+    if (log) {
+        std::fprintf(log, "pos = %d, rnd %d\n", int(int16_t(sum)), rnd);
+        std::fflush(log);
     }
     return int16_t(sum);
 }
@@ -1303,6 +1306,7 @@ void D_SendLocalCommands()
 
 void D_UpdateSession()
 {
+    D_AllocKaulcom();
     uint32_t now = I_TicCount();
     if (!update_started) {
         update_started = true;

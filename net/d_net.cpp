@@ -82,7 +82,7 @@ const char *const packet_type_names[NUMPACKETTYPES] = {
 void DebugLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void DebugLine(const char *format, ...)
 {
-    if (!debug_log)
+    if (!debug_log || !netgame)
         return;
     va_list args;
     va_start(args, format);
@@ -113,7 +113,7 @@ int32_t TicsToFixed(uint32_t tics) { return int32_t(tics << 16); }
 // whose eight password bytes never reach the log.
 void DumpPacket(const char *direction, const uint8_t *data, int length, int node)
 {
-    if (!debug_log)
+    if (!debug_log || !netgame)
         return;
     if (length < PACKETHEADERSIZE) {
         DebugLine("%-12s (node %d, size %d) short packet\n", direction, node, length);
@@ -822,7 +822,7 @@ bool D_CheckNetGame()
             n = 75;
         packet_limit = uint16_t(n < hardware_max_packet ? n : hardware_max_packet);
     }
-    multiplayer = netgame;
+    // A lone server plays as single play until a second player is seated.
     if (kaulcom->id != 0x12345678)
         I_FatalError("Kaulcom buffer invalid!");
     if (kaulcom->numnodes > MAXNETNODES)

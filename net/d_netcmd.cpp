@@ -39,7 +39,7 @@ static textcmdhandler_t textcmd_handlers[MAXTEXTCMD + 1];
 static void DebugText(const char *format, ...) __attribute__((format(printf, 1, 2)));
 static void DebugText(const char *format, ...)
 {
-    if (!debug_log)
+    if (!debug_log || !netgame)
         return;
     va_list args;
     va_start(args, format);
@@ -205,6 +205,8 @@ static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player
     if (kaulcom && kaulcom->numslots < p + 1)
         kaulcom->numslots = int16_t(p + 1);
     CON_Output("Player %d is in the game (node %d)\n", p + 1, node);
+    if (D_CountPlayersInGame() > 1)
+        multiplayer = true;
     if (node == my_node) {
         player_node[p] = 0;
         if (!second) {
@@ -452,10 +454,10 @@ void D_AddClientConsoleItems()
     G_RegisterTiccmdVariables();
 }
 
-// Outside a net game the request is kept and carried out after the next
-// tic, where the text command would run; in a net game it travels as text
-// commands 17 (the random index) and 6, so every machine loads the map at
-// the same tic from the same random state. A dedicated server's start-up
+// With other machines in the game the request travels as text commands 17
+// (the random index) and 6, so every machine loads the map at the same tic
+// from the same random state; a machine alone keeps it and carries it out
+// after the next tic, where the text command would run. A dedicated server's start-up
 // only chooses the level it loads itself.
 static struct {
     bool pending;
@@ -474,7 +476,10 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int
     }
     if (is_server)
         D_LaunchServer();
-    if (netgame) {
+    bool peers = false;
+    for (int node = 1; node < 32; node++)
+        peers = peers || node_in_game[node];
+    if (netgame && (peers || !is_server)) {
         uint8_t rnd = uint8_t(M_GetRandomIndex());
         D_QueueTextCmd(TC_RANDOMINDEX, &rnd, 1);
         uint8_t change[5 + 9] = {uint8_t(skill), uint8_t(resetplayers ? 0 : 2), uint8_t(gametype),
