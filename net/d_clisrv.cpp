@@ -55,7 +55,8 @@ cvar_t cv_disallowjoin = {"disallowjoin", "Off", 0, cv_onoff};
 static const cvchoice_t maxplayers_range[] = {{1, "MIN"}, {32, "MAX"}, {0, nullptr}};
 cvar_t cv_maxplayers = {"maxplayers", "8", CVF_AUTOSAVE, maxplayers_range};
 
-namespace {
+namespace
+{
 
 // A received SERVERINFO payload and the node that sent it.
 struct foundserver_t {
@@ -85,7 +86,10 @@ void DebugLine(const char *format, ...)
     std::fflush(debug_log);
 }
 
-bool ValidPlayer(int p) { return p >= 0 && p < MAXNETPLAYERS; }
+bool ValidPlayer(int p)
+{
+    return p >= 0 && p < MAXNETPLAYERS;
+}
 
 int NodesInGame()
 {
@@ -96,7 +100,10 @@ int NodesInGame()
 }
 
 // The message a refusal or a shutdown shows the player, on the console.
-void ShowMessage(const char *text) { CON_Output("%s\n", text); }
+void ShowMessage(const char *text)
+{
+    CON_Output("%s\n", text);
+}
 
 void LeaveToTitle(const char *message)
 {
@@ -149,7 +156,8 @@ void TakeServerInfo(int node, bytereader_t r)
     info[63] = 0;
     int at = D_FindServerEntry(node);
     if (at < 0) {
-        if (server_list_count >= 32 || info[0] != NETVERSION || READ_BE32(info + 4) != NETSUBVERSION)
+        if (server_list_count >= 32 || info[0] != NETVERSION ||
+            READ_BE32(info + 4) != NETSUBVERSION)
             return;
         at = server_list_count++;
     }
@@ -351,8 +359,8 @@ void TakeClientCommand(int node, int type, bytereader_t r)
     if (end > gametic - 31 && end <= gametic && consistency != consistency_ring[end % 32]) {
         uint8_t kick[2] = {uint8_t(p), KR_CONSISTENCY};
         D_QueueTextCmd(TC_KICK, kick, 2);
-        DebugLine("player %d kicked (consistency failure) [%d] %d!=%d\n", p, int(end),
-                  consistency, consistency_ring[end % 32]);
+        DebugLine("player %d kicked (consistency failure) [%d] %d!=%d\n", p, int(end), consistency,
+                  consistency_ring[end % 32]);
     }
     auto read_cmd = [&r](ticcmd_t *cmd) {
         cmd->forwardmove = int8_t(BR_U8(r));
@@ -634,7 +642,10 @@ void WaitForTic(uint32_t last)
 
 int server_list_count;
 
-bool D_SessionActive() { return (is_server && server_running) || client_state == 5; }
+bool D_SessionActive()
+{
+    return (is_server && server_running) || client_state == 5;
+}
 
 int D_CountPlayersInGame()
 {
@@ -1076,7 +1087,8 @@ int16_t consistency_ring[32];
 bool packet_missed;
 ticcmd_t local_ticcmd, local_ticcmd2;
 
-namespace {
+namespace
+{
 
 uint32_t last_update_tic;
 bool update_started;

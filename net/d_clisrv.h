@@ -17,21 +17,21 @@ constexpr int MAXNETPLAYERS = 32;
 
 // Nodes (node 0 is this machine); reset by D_ResetNodeSlot.
 extern bool node_in_game[32];
-extern uint8_t node_players[32];  // players seated on the node, 0..2
-extern int8_t node_player[32];    // its first player, -1 none
-extern int8_t node_player2[32];   // its second player, -1 none
-extern uint8_t node_waiting[32];  // players of the node still to be seated
-extern uint32_t node_nettics[32]; // the tic from which the node still needs tics
+extern uint8_t node_players[32];       // players seated on the node, 0..2
+extern int8_t node_player[32];         // its first player, -1 none
+extern int8_t node_player2[32];        // its second player, -1 none
+extern uint8_t node_waiting[32];       // players of the node still to be seated
+extern uint32_t node_nettics[32];      // the tic from which the node still needs tics
 extern uint32_t node_supposedtics[32]; // the tic up to which tics were sent to it
 // Players; player_node is 255 for a free slot (a client stores 0 for its own).
 extern uint8_t player_node[32];
 extern char player_names[32][22];
 extern uint8_t player_autoaim[32]; // each player's auto-aim preference (text command 2)
 
-extern int serverplayer;  // the server's own player (0 on a dedicated server)
-extern int admin_player;  // player logged in as administrator, -1 none
+extern int serverplayer; // the server's own player (0 on a dedicated server)
+extern int admin_player; // player logged in as administrator, -1 none
 extern bool server_running;
-extern int my_node;       // the node number the server gave this client
+extern int my_node; // the node number the server gave this client
 // 0 searching, 1 downloading, 2 files ready, 3 waiting for SERVERCFG,
 // 4 waiting for the save game, 5 connected.
 extern int client_state;

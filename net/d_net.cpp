@@ -49,7 +49,8 @@ float netstat_sysmiss;
 uint64_t net_bytes_sent;
 uint64_t net_bytes_received;
 
-namespace {
+namespace
+{
 
 struct ackslot_t {
     uint8_t acknum; // 0 free
@@ -73,10 +74,10 @@ uint64_t stat_sent_at_start, stat_received_at_start;
 uint32_t stat_reliable_sent, stat_resent, stat_reliable_received, stat_duplicates;
 
 const char *const packet_type_names[NUMPACKETTYPES] = {
-    "NOTHING",      "SERVERCFG",     "CLIENTCMD",      "CLIENTMIS",    "CLIENT2CMD",
-    "CLIENT2MIS",   "NODEKEEPALIVE", "NODEKEEPALIVEMIS", "SERVERTICS", "SERVERREFUSE",
-    "SERVERSHUTDOWN", "CLIENTQUIT",  "ASKINFO",        "SERVERINFO",   "REQUESTFILE",
-    "FILEFRAGMENT", "TEXTCMD",       "TEXTCMD2",       "CLIENTJOIN",   "NODETIMEOUT",
+    "NOTHING",        "SERVERCFG",     "CLIENTCMD",        "CLIENTMIS",  "CLIENT2CMD",
+    "CLIENT2MIS",     "NODEKEEPALIVE", "NODEKEEPALIVEMIS", "SERVERTICS", "SERVERREFUSE",
+    "SERVERSHUTDOWN", "CLIENTQUIT",    "ASKINFO",          "SERVERINFO", "REQUESTFILE",
+    "FILEFRAGMENT",   "TEXTCMD",       "TEXTCMD2",         "CLIENTJOIN", "NODETIMEOUT",
 };
 
 void DebugLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -91,8 +92,14 @@ void DebugLine(const char *format, ...)
     std::fflush(debug_log);
 }
 
-void StandbyReceive() { kaulcom->remotenode = -1; }
-void StandbySend() { I_FatalError("Send without netgame\n"); }
+void StandbyReceive()
+{
+    kaulcom->remotenode = -1;
+}
+void StandbySend()
+{
+    I_FatalError("Send without netgame\n");
+}
 void StandbyRelease(int) {}
 
 void InstallStandby()
@@ -105,9 +112,15 @@ void InstallStandby()
     netdrv_can_receive = nullptr;
 }
 
-uint8_t NextAck(uint8_t a) { return a == 255 ? 1 : uint8_t(a + 1); }
+uint8_t NextAck(uint8_t a)
+{
+    return a == 255 ? 1 : uint8_t(a + 1);
+}
 
-int32_t TicsToFixed(uint32_t tics) { return int32_t(tics << 16); }
+int32_t TicsToFixed(uint32_t tics)
+{
+    return int32_t(tics << 16);
+}
 
 // A reliable packet's payload in the dump: text commands may carry a login,
 // whose eight password bytes never reach the log.
@@ -396,8 +409,17 @@ void QueueLoopback(const uint8_t *data, int length)
 
 static const cvchoice_t nettimeout_range[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
 static void NettimeoutChanged() {}
-cvar_t cv_nettimeout = {"nettimeout", "525", CVF_AUTOSAVE | CVF_ACTION, nettimeout_range,
-                        NettimeoutChanged, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_nettimeout = {"nettimeout",
+                        "525",
+                        CVF_AUTOSAVE | CVF_ACTION,
+                        nettimeout_range,
+                        NettimeoutChanged,
+                        0,
+                        nullptr,
+                        nullptr,
+                        0,
+                        0,
+                        nullptr};
 
 void D_AllocKaulcom()
 {
@@ -507,7 +529,8 @@ void NET_DropPacketsOfType(int type)
 
 bool HSendPacket(int node, bool reliable, uint8_t ack, int length)
 {
-    if (node < 0 || node > BROADCASTADDR || length < 0 || length > MAXPACKETLENGTH - PACKETHEADERSIZE)
+    if (node < 0 || node > BROADCASTADDR || length < 0 ||
+        length > MAXPACKETLENGTH - PACKETHEADERSIZE)
         return false;
     kaulcom->datalength = int16_t(length + PACKETHEADERSIZE);
     if (node == 0) {
@@ -647,8 +670,8 @@ void NET_ResendTicker()
             // had sent it; a full queue keeps it for the next tic.
             if ((loopback.write + 1) % LOOPBACKSLOTS == loopback.read)
                 continue;
-            uint8_t notice[PACKETHEADERSIZE + 1] = {0, 0, 0, 0, 0, 0, PT_NODETIMEOUT, 0,
-                                                    uint8_t(node)};
+            uint8_t notice[PACKETHEADERSIZE + 1] = {
+                0, 0, 0, 0, 0, 0, PT_NODETIMEOUT, 0, uint8_t(node)};
             QueueLoopback(notice, sizeof notice);
             n->lasttimepacketreceived = now;
         }
@@ -753,9 +776,11 @@ void NET_UpdateStatistics()
     uint32_t elapsed = now - stat_start_tic;
     netstat_get_bps = int((net_bytes_received - stat_received_at_start) * 35 / elapsed);
     netstat_send_bps = int((net_bytes_sent - stat_sent_at_start) * 35 / elapsed);
-    netstat_gamemiss = stat_reliable_sent ? 100.0f * float(stat_resent) / float(stat_reliable_sent) : 0;
-    netstat_sysmiss =
-        stat_reliable_received ? 100.0f * float(stat_duplicates) / float(stat_reliable_received) : 0;
+    netstat_gamemiss =
+        stat_reliable_sent ? 100.0f * float(stat_resent) / float(stat_reliable_sent) : 0;
+    netstat_sysmiss = stat_reliable_received
+                          ? 100.0f * float(stat_duplicates) / float(stat_reliable_received)
+                          : 0;
     stat_start_tic = now;
     stat_received_at_start = net_bytes_received;
     stat_sent_at_start = net_bytes_sent;

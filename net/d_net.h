@@ -74,11 +74,23 @@ struct netnode_t {
 extern netnode_t net_nodes[MAXNETNODES];
 
 // The payload of the packet buffer and its header fields.
-inline uint8_t *NET_Payload() { return kaulcom->data + PACKETHEADERSIZE; }
-inline int NET_PacketType() { return kaulcom->data[6]; }
-inline void NET_SetPacketType(int type) { kaulcom->data[6] = uint8_t(type); }
+inline uint8_t *NET_Payload()
+{
+    return kaulcom->data + PACKETHEADERSIZE;
+}
+inline int NET_PacketType()
+{
+    return kaulcom->data[6];
+}
+inline void NET_SetPacketType(int type)
+{
+    kaulcom->data[6] = uint8_t(type);
+}
 // Bytes of payload in the packet just received.
-inline int NET_PayloadLength() { return kaulcom->datalength - PACKETHEADERSIZE; }
+inline int NET_PayloadLength()
+{
+    return kaulcom->datalength - PACKETHEADERSIZE;
+}
 
 extern uint16_t packet_limit;        // largest packet the game builds
 extern uint16_t hardware_max_packet; // largest packet the driver allows

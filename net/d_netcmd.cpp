@@ -122,8 +122,8 @@ void D_ExecuteTextCmds(uint32_t tic)
                     KickOffender(p);
                     DebugText("player %d kicked [gametic=%d] reason as follows:\n", p, int(tic));
                 }
-                CON_Output("Got unknown net command [%d]=%d (max %d)\n", int(cursor - 1 - buffer - 1),
-                           id, int(buffer[0]));
+                CON_Output("Got unknown net command [%d]=%d (max %d)\n",
+                           int(cursor - 1 - buffer - 1), id, int(buffer[0]));
                 break;
             }
             DebugText("executing x_cmd %d ply %d ", id, p);
@@ -151,7 +151,8 @@ static const uint8_t *TakeParameters(const uint8_t **cursor, const uint8_t *end,
 // A NUL-ended text of at most `size` - 1 bytes; false when none ends in the buffer.
 static bool TakeText(const uint8_t **cursor, const uint8_t *end, char *out, size_t size, int player)
 {
-    const uint8_t *nul = static_cast<const uint8_t *>(std::memchr(*cursor, 0, size_t(end - *cursor)));
+    const uint8_t *nul =
+        static_cast<const uint8_t *>(std::memchr(*cursor, 0, size_t(end - *cursor)));
     if (!nul) {
         *cursor = end;
         CON_Output("Net command cut short from player %d\n", player);
@@ -235,12 +236,13 @@ static void Got_Kick(const uint8_t **cursor, const uint8_t *end, int player)
         return;
     }
     int sender_node = player_node[player];
-    bool own_racer = player_in_game[t] && player_slots[t].botrow && player_node[t] == sender_node &&
-                     t != player;
-    bool own_second = sender_node < 32 && node_players[sender_node] == 2 &&
-                      node_player2[sender_node] == t;
-    if (!FromServerOrAdmin(player) && !own_racer && !own_second && t != player) {
-        CON_Output("Illegal kick command received from %s for player %d\n", player_names[player], t);
+    bool own_racer =
+        player_in_game[t] && player_slots[t].botrow && player_node[t] == sender_node && t != player;
+    bool own_second =
+        sender_node < 32 && node_players[sender_node] == 2 && node_player2[sender_node] == t;
+    if (!FromServerOrAdmin(player) && !own_racer && !own_second) {
+        CON_Output("Illegal kick command received from %s for player %d\n", player_names[player],
+                   t);
         t = player;
         reason = KR_CONSISTENCY;
     }
@@ -249,7 +251,8 @@ static void Got_Kick(const uint8_t **cursor, const uint8_t *end, int player)
     CON_Output("%s ", player_names[t]);
     switch (reason) {
     case KR_KICKED:
-        CON_Output(player_slots[t].botrow ? "says goodbye (Bot removed)\n" : "has been kicked (Go away)\n");
+        CON_Output(player_slots[t].botrow ? "says goodbye (Bot removed)\n"
+                                          : "has been kicked (Go away)\n");
         break;
     case KR_CONSISTENCY:
         CON_Output("has been kicked (Consistency failure)\n");
@@ -271,9 +274,10 @@ static void Got_Kick(const uint8_t **cursor, const uint8_t *end, int player)
         D_LeaveNetGame();
         D_ClientFallBack();
         D_OpenMenuTitle();
-        CON_Output(reason == KR_CONSISTENCY ? "You have been kicked\n(consistency failure)\nPress ESC\n"
-                   : reason == KR_BANNED   ? "You have been banned by the server\n\nPress ESC\n"
-                                           : "You have been kicked by the server\n\nPress ESC\n");
+        CON_Output(reason == KR_CONSISTENCY
+                       ? "You have been kicked\n(consistency failure)\nPress ESC\n"
+                   : reason == KR_BANNED ? "You have been banned by the server\n\nPress ESC\n"
+                                         : "You have been kicked by the server\n\nPress ESC\n");
         return;
     }
     if (is_server && !demo_playback && player_node[t] < 32) {
@@ -361,16 +365,21 @@ static void InstallServerHandlers()
 
 static const cvchoice_t cpusleep_range[] = {{-1, "MIN"}, {28, "MAX"}, {0, nullptr}};
 
-cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_cpusleep = {"cpusleep", "-1", CVF_AUTOSAVE, cpusleep_range, nullptr, 0, nullptr, nullptr,
+                      0,          0,    nullptr};
 cvar_t cv_timetic = {"timetic", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_renderview = {"renderview", "On", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_renderview = {"renderview", "On",    0, cv_onoff, nullptr, 0,
+                        nullptr,      nullptr, 0, 0,        nullptr};
 static const cvchoice_t racetype_choices[] = {{0, "Full"}, {1, "Time_Only"}, {0, nullptr}};
-cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-static const cvchoice_t screenshot_choices[] = {{0, "Default"}, {1, "HOME"}, {2, "VELK"}, {3, "CUSTOM"}, {0, nullptr}};
+cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr,
+                      nullptr,    0,           0,          nullptr};
+static const cvchoice_t screenshot_choices[] = {
+    {0, "Default"}, {1, "HOME"}, {2, "VELK"}, {3, "CUSTOM"}, {0, nullptr}};
 cvar_t cv_screenshot_option = {"screenshot_option", "Default", CVF_AUTOSAVE, screenshot_choices};
 cvar_t cv_screenshot_folder = {"screenshot_folder", "", CVF_AUTOSAVE};
-cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_internetserver = {"internetserver", "No",    0, cv_yesno, nullptr, 0,
+                            nullptr,          nullptr, 0, 0,        nullptr};
 
 static const cvchoice_t maxsend_range[] = {{0, "MIN"}, {51200, "MAX"}, {0, nullptr}};
 cvar_t cv_maxsend = {"maxsend", "200", CVF_AUTOSAVE, maxsend_range};

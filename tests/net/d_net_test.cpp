@@ -12,7 +12,8 @@
 #include <deque>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::deque<std::vector<uint8_t>> inbox;
 std::vector<std::vector<uint8_t>> sent;
@@ -54,7 +55,8 @@ std::vector<int> Delivered()
     return got;
 }
 
-class Transport : public ::testing::Test {
+class Transport : public ::testing::Test
+{
   protected:
     void SetUp() override
     {
@@ -82,9 +84,9 @@ TEST(NetAckDiff, NewerAcrossTheWrapIsPositive)
     struct {
         int a, b, want_sign;
     } cases[] = {
-        {1, 255, 1},  {255, 1, -1}, {5, 3, 1},   {3, 5, -1},
-        {128, 1, 1},  // 127 apart: still a plain difference
-        {129, 1, -1}, // 128 apart: read across the wrap
+        {1, 255, 1},  {255, 1, -1}, {5, 3, 1},
+        {3, 5, -1},   {128, 1, 1}, // 127 apart: still a plain difference
+        {129, 1, -1},              // 128 apart: read across the wrap
         {7, 7, 0},
     };
     for (const auto &c : cases) {
@@ -100,11 +102,11 @@ TEST(TicWidening, LowByteIsTakenNearestToTheMadeTic)
         int low;
         uint32_t against, want;
     } cases[] = {
-        {3, 250, 259},   {250, 260, 250}, {100, 356, 356},
-        {164, 356, 420}, // d = 64: same 256-block
-        {165, 356, 165}, // d = 65: the block before
-        {36, 356, 292},  // d = -64: same block
-        {35, 356, 547},  // d = -65: the block after
+        {3, 250, 259},   {250, 260, 250},
+        {100, 356, 356}, {164, 356, 420}, // d = 64: same 256-block
+        {165, 356, 165},                  // d = 65: the block before
+        {36, 356, 292},                   // d = -64: same block
+        {35, 356, 547},                   // d = -65: the block after
     };
     for (const auto &c : cases)
         EXPECT_EQ(D_WidenTicNumber(uint8_t(c.low), c.against), c.want)
@@ -120,8 +122,7 @@ TEST(TextCommandBuffer, HoldsAtMost255BytesAfterItsLength)
         {254, 0, true},  // a bare id fills it
         {255, 0, false}, // then nothing more
         {253, 1, true},  // 1 + count exactly reaches 255
-        {253, 2, false},
-        {0, 254, true},
+        {253, 2, false}, {0, 254, true},
     };
     uint8_t params[255] = {};
     for (const auto &c : cases) {
