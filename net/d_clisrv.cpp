@@ -153,7 +153,8 @@ void TakeServerInfo(int node, bytereader_t r)
     uint32_t echoed = READ_LE32(info + 16);
     uint32_t ms = uint32_t(uint64_t(I_TicCount() - echoed) * 1000 / 35);
     WRITE_LE32(info + 16, ms);
-    info[63] = 0;
+    info[31] = 0; // the map name
+    info[63] = 0; // the server name
     int at = D_FindServerEntry(node);
     if (at < 0) {
         if (server_list_count >= 32 || info[0] != NETVERSION ||
@@ -226,7 +227,8 @@ void TakeServerConfig(bytereader_t r)
     int modified = BR_U8(r);
     int admin = BR_U8(r);
     if (r.failed || version != NETVERSION || subversion != NETSUBVERSION ||
-        !ValidPlayer(server_player) || client_node >= MAXNETNODES || slots > MAXNETPLAYERS)
+        !ValidPlayer(server_player) || client_node >= MAXNETNODES || slots > MAXNETPLAYERS ||
+        server_node < 0 || server_node >= MAXNETNODES)
         return;
     if (!is_server) {
         current_gametype = gametype;
@@ -956,10 +958,8 @@ void D_ConnectCommand()
                    "first lan server found\nconnect SELF: connect to self server\n");
         return;
     }
-    bool outside_game = gamestate == GS_TITLE || gamestate == GS_MENUART ||
-                        gamestate == GS_OPTIONSART || gamestate == GS_CUTSCENE ||
-                        gamestate == GS_ENDING || gamestate == GS_NONE || gamestate == GS_INTRO ||
-                        gamestate == GS_INTRO2 || gamestate == GS_ATTRACT;
+    bool outside_game = gamestate == GS_INTRO || gamestate == GS_INTRO2 || gamestate == GS_TITLE ||
+                        gamestate == GS_MENUART || gamestate == GS_OPTIONSART;
     if (!outside_game && client_state != 0) {
         CON_Output("You cannot connect while in a game\nEnd this game first\n");
         return;

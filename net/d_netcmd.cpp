@@ -191,7 +191,8 @@ static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player
     const uint8_t *b = TakeParameters(cursor, end, 2, player);
     if (!b)
         return;
-    if (!FromServerOrAdmin(player)) {
+    // Seats are the server's to give.
+    if (player != serverplayer) {
         CON_Output("Illegal add player command received from %s\n", player_names[player]);
         KickOffender(player);
         return;

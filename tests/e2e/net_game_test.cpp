@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -56,7 +58,7 @@ struct Velk {
 // Starts the program in the background; `autoexec` becomes the user's
 // start-up script, run when the main loop begins.
 Velk StartVelk(const std::string &name, const std::vector<std::string> &args,
-               const std::string &autoexec = "")
+               const std::string &autoexec = "", const char *script = "autoplornexec.cfg")
 {
     Velk v;
     v.home = T_MakeFolder(name);
@@ -66,7 +68,7 @@ Velk StartVelk(const std::string &name, const std::vector<std::string> &args,
                                         v.data + "/" + entry.path().filename().string());
     if (!autoexec.empty()) {
         std::filesystem::create_directories(v.home + "/velk");
-        std::ofstream(v.home + "/velk/autoplornexec.cfg") << autoexec;
+        std::ofstream(v.home + "/velk/" + script) << autoexec;
     }
     std::vector<std::string> env;
     for (char **e = environ; *e; e++) {
@@ -343,6 +345,169 @@ TEST(NetGame, ServerAndClientRunTheSameTicsAndCatchUpAfterAStall)
     EXPECT_GT(c.rbegin()->first, 256);
     EXPECT_FALSE(Has(server.ErrText() + client.ErrText(), "consistency failure"));
     EXPECT_FALSE(Has(server.ErrText() + client.ErrText(), "Consistency failure"));
+}
+
+// A relay between clients and the server that loses a fifth of the
+// datagrams each way and swaps some neighbours, from a fixed seed.
+struct Relay {
+    struct Leg {
+        int front = -1, back = -1; // the client's side, the server's side
+        sockaddr_in client{};
+        bool known = false;
+        uint16_t port = 0;
+    };
+    std::vector<Leg> legs;
+    uint16_t server_port;
+    std::atomic<bool> running{true};
+    std::thread worker;
+    uint32_t seed = 12345;
+    std::atomic<int> dropped{0}, swapped{0};
+
+    static int OpenSocket(uint16_t *port)
+    {
+        int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+        if (port)
+            *port = ntohs(a.sin_port);
+        return fd;
+    }
+    Relay(int count, uint16_t server) : legs(size_t(count)), server_port(server)
+    {
+        for (Leg &l : legs) {
+            l.front = OpenSocket(&l.port);
+            l.back = OpenSocket(nullptr);
+        }
+        worker = std::thread([this] { Run(); });
+    }
+    ~Relay()
+    {
+        running = false;
+        worker.join();
+        for (Leg &l : legs) {
+            close(l.front);
+            close(l.back);
+        }
+    }
+    uint32_t Next()
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    }
+    void Run()
+    {
+        // One held datagram per direction and leg, sent after the next one.
+        struct Held {
+            std::vector<uint8_t> bytes;
+            bool to_server;
+        };
+        std::vector<std::vector<Held>> held(legs.size());
+        while (running) {
+            std::vector<pollfd> fds;
+            for (Leg &l : legs) {
+                fds.push_back({l.front, POLLIN, 0});
+                fds.push_back({l.back, POLLIN, 0});
+            }
+            if (poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            for (size_t i = 0; i < legs.size(); i++) {
+                Leg &l = legs[i];
+                for (int side = 0; side < 2; side++) {
+                    if (!(fds[i * 2 + size_t(side)].revents & POLLIN))
+                        continue;
+                    uint8_t buf[2048];
+                    sockaddr_in from{};
+                    socklen_t len = sizeof from;
+                    ssize_t n = recvfrom(side ? l.back : l.front, buf, sizeof buf, 0,
+                                         reinterpret_cast<sockaddr *>(&from), &len);
+                    if (n <= 0)
+                        continue;
+                    if (!side) {
+                        l.client = from;
+                        l.known = true;
+                    }
+                    if (Next() % 5 == 0) {
+                        dropped++;
+                        continue;
+                    }
+                    Held h{std::vector<uint8_t>(buf, buf + n), !side};
+                    if (Next() % 10 == 0 && held[i].empty()) {
+                        held[i].push_back(h);
+                        swapped++;
+                        continue;
+                    }
+                    held[i].insert(held[i].begin(), h);
+                    for (const Held &out : held[i])
+                        Forward(l, out.bytes, out.to_server);
+                    held[i].clear();
+                }
+            }
+        }
+    }
+    void Forward(Leg &l, const std::vector<uint8_t> &bytes, bool to_server)
+    {
+        if (to_server) {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(server_port);
+            sendto(l.back, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a),
+                   sizeof a);
+        } else if (l.known) {
+            sendto(l.front, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&l.client),
+                   sizeof l.client);
+        }
+    }
+};
+
+// A dedicated server and three clients, each behind a lossy relay: every
+// machine runs the same tics, so their consistency lines (the players'
+// positions and the random index) agree tic by tic.
+TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
+{
+    uint16_t port = FreePort();
+    Velk server =
+        StartVelk("lossy_server",
+                  {"-dedicated", "-udpport", std::to_string(port), "-warp", "1", "-debugfile",
+                   "+disallowjoin", "On"},
+                  "alias poll \"wait 10; exec go.cfg -noerror; poll\"\npoll\n", "adedserv.cfg");
+    ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
+    Relay relay(3, port);
+    std::vector<Velk> clients;
+    for (int i = 0; i < 3; i++)
+        clients.push_back(
+            StartVelk("lossy_client" + std::to_string(i),
+                      {"-connect", "127.0.0.1:" + std::to_string(relay.legs[size_t(i)].port),
+                       "-clientport", std::to_string(FreePort()), "-nofiles", "-debugfile"}));
+    ASSERT_TRUE(WaitUntil([&] { return Count(server.ErrText(), "Server added player") >= 3; }, 90))
+        << server.ErrText();
+    std::ofstream(server.data + "/go.cfg") << "map map01\nalias poll \"\"\n";
+    auto level_tics = [](const Velk &v) { return TicLines(v.Log(), "p[3]"); };
+    for (Velk &c : clients)
+        ASSERT_TRUE(WaitUntil([&] { return level_tics(c).size() >= 700; }, 180)) << c.ErrText();
+    for (Velk &c : clients)
+        Stop(c);
+    Stop(server);
+
+    std::map<int, std::string> s = level_tics(server);
+    for (Velk &c : clients) {
+        int compared = 0;
+        for (const auto &[tic, line] : level_tics(c)) {
+            auto it = s.find(tic);
+            if (it == s.end())
+                continue;
+            EXPECT_EQ(it->second, line) << "tic " << tic;
+            compared++;
+        }
+        EXPECT_GE(compared, 650);
+        EXPECT_FALSE(Has(c.ErrText(), "kicked")) << c.ErrText();
+    }
+    EXPECT_GT(relay.dropped.load(), 100);
+    EXPECT_GT(relay.swapped.load(), 10);
 }
 
 TEST(NetGame, ServerAnswersAskInfoAndRefusesAnotherVersion)
