@@ -115,19 +115,26 @@ try:
     # Settle, then measure.
     end = time.time() + 2
     while time.time() < end:
-        select.select([c.sock for c in peers], [], [], 1 / 70)
+        if peers:
+            select.select([c.sock for c in peers], [], [], 1 / 70)
+        else:
+            time.sleep(1 / 70)
         for c in peers:
             c.pump()
     cpu0, t0 = cpu_seconds(server.pid), time.time()
     needed0 = [c.needed for c in peers]
     bytes0 = [c.received for c in peers]
     while time.time() < t0 + seconds:
-        select.select([c.sock for c in peers], [], [], 1 / 70)
+        if peers:
+            select.select([c.sock for c in peers], [], [], 1 / 70)
+        else:
+            time.sleep(1 / 70)
         for c in peers:
             c.pump()
     cpu1, t1 = cpu_seconds(server.pid), time.time()
-    tics = max(c.needed - n for c, n in zip(peers, needed0))
-    per_client = sum(c.received - b for c, b in zip(peers, bytes0)) / len(peers) / (t1 - t0)
+    # Without clients the server's tics are counted at 35 a second.
+    tics = max([c.needed - n for c, n in zip(peers, needed0)] or [int(35 * (t1 - t0))])
+    per_client = sum(c.received - b for c, b in zip(peers, bytes0)) / max(len(peers), 1) / (t1 - t0)
     print("clients joined      %d of %d" % (joined, clients))
     print("tics made           %d in %.1f s" % (tics, t1 - t0))
     print("server CPU per tic  %.3f ms (cpusleep %s, all work and sleeps' overhead)"
