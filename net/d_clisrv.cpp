@@ -1383,6 +1383,12 @@ void D_RunGameTics(uint32_t realtics)
                   long(neededtic), long(gametic), 0);
     if (neededtic <= gametic)
         return;
+    // The title pages ask for the next page instead of a tic; a net game has
+    // no title pages to leave for.
+    if (attract_advance && !netgame) {
+        D_OpenMenuTitle();
+        return;
+    }
     while (gametic < neededtic) {
         DebugLine("============ Running tic %u (local %d)\n", unsigned(gametic), 0);
         G_RunTic();
