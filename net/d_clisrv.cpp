@@ -15,6 +15,7 @@
 #include "game/d_event.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
+#include "game/g_input.h"
 #include "game/g_ticcmd.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
@@ -640,6 +641,26 @@ void WaitForTic(uint32_t last)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// The connect loop reads the keys itself: Escape gives up; "s" on a server
+// starts with the nodes in game now. Other events stay for the responders.
+bool JoinAbortKeyPressed()
+{
+    I_PollInput();
+    bool abort = false;
+    for (int i = event_read_index; i != event_write_index; i = (i + 1) % EVENT_RING_SIZE) {
+        const event_t &ev = event_ring[i];
+        if (ev.kind != EV_KEYDOWN)
+            continue;
+        if (ev.data1 == KEY_ESCAPE)
+            abort = true;
+        else if (ev.data1 == 's' && is_server)
+            kaulcom->numnodes = int16_t(NodesInGame());
+    }
+    if (abort)
+        event_read_index = event_write_index;
+    return abort;
+}
+
 } // namespace
 
 int server_list_count;
@@ -944,6 +965,16 @@ void D_JoinServerLoop()
         if (I_TicCount() == last)
             WaitForTic(last);
         last = I_TicCount();
+        if (JoinAbortKeyPressed()) {
+            CON_Output("Network game synchronization aborted.\n");
+            if (!is_server) {
+                D_LeaveNetGame();
+                D_ClientFallBack();
+                D_OpenMenuTitle();
+            }
+            client_state = 0;
+            return;
+        }
         if (client_state == 5 && (!is_server || NodesInGame() >= kaulcom->numnodes))
             break;
     }
