@@ -610,6 +610,92 @@ TEST(NetGame, HostileDatagramsLeaveTheServerRunning)
     EXPECT_FALSE(Has(err, "AddressSanitizer")) << err;
 }
 
+// A scripted server that a real client joins, then feeds hostile tics: the
+// client checks every count and player number against its tables and the
+// received length, and runs what is well formed.
+TEST(NetGame, ClientSurvivesAHostileServer)
+{
+    Peer server(0); // listens on its own port; `server_port` is set from the client
+    sockaddr_in me{};
+    socklen_t len = sizeof me;
+    getsockname(server.fd, reinterpret_cast<sockaddr *>(&me), &len);
+    uint16_t port = ntohs(me.sin_port);
+    Velk client =
+        StartVelk("victim", {"-connect", "127.0.0.1:" + std::to_string(port), "-clientport",
+                             std::to_string(FreePort()), "-nofiles", "-debugfile"});
+    uint8_t buf[2048];
+    sockaddr_in from{};
+    bool joined = false;
+    uint8_t client_ack = 0;
+    // Answers the information query with fields that fill their whole room
+    // (no NUL in the map or server name), then the join with a configuration.
+    ASSERT_TRUE(WaitUntil([&] {
+        socklen_t flen = sizeof from;
+        ssize_t n =
+            recvfrom(server.fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&from), &flen);
+        if (n < 8)
+            return false;
+        server.server_port = ntohs(from.sin_port);
+        if (buf[6] == ASKINFO && n >= 16) {
+            std::vector<uint8_t> info = {146, 0, 0, 0, 0, 0, 0, 4, 1, 8, 2, 0, 255, 0, 0, 0};
+            info.insert(info.end(), buf + 12, buf + 16);
+            info.insert(info.end(), {0, 0, 0, 0});
+            for (int i = 0; i < 8 + 32; i++)
+                info.push_back('A');
+            info.push_back(0);
+            server.SendRaw(Packet(0, 0, SERVERINFO, info));
+        }
+        if (buf[6] == CLIENTJOIN && buf[4]) {
+            client_ack = buf[4];
+            std::vector<uint8_t> cfg = {146, 0,   0, 0,  0, 0, 0, 4, 0, 2, 0, 0, 0,  0,
+                                        0,   100, 1, 16, 0, 0, 0, 0, 0, 3, 2, 0, 255};
+            server.SendRaw(Packet(1, client_ack, SERVERCFG, cfg));
+            joined = true;
+        }
+        return joined;
+    })) << client.ErrText();
+    ASSERT_TRUE(WaitUntil([&] { return Has(client.ErrText(), "Join accepted"); }))
+        << client.ErrText();
+
+    auto tics = [&](std::vector<uint8_t> payload) {
+        server.SendRaw(Packet(0, client_ack, SERVERTICS, payload));
+    };
+    std::vector<uint8_t> two_commands(2 * 8, 0);
+    // 40 slots, and counts that run past the datagram.
+    tics({100, 1, 40, 0});
+    tics({100, 200, 2, 0});
+    // A text entry for player 40, and one longer than what arrived.
+    std::vector<uint8_t> bad_player = {100, 1, 2, 0};
+    bad_player.insert(bad_player.end(), two_commands.begin(), two_commands.end());
+    bad_player.insert(bad_player.end(), {1, 40, 1, 7});
+    tics(bad_player);
+    std::vector<uint8_t> cut = {100, 1, 2, 0};
+    cut.insert(cut.end(), two_commands.begin(), two_commands.end());
+    cut.insert(cut.end(), {1, 0, 50, 12});
+    tics(cut);
+    // Well formed: the server player's add-player cut short, then an
+    // unknown command, then a whole add-player for this client.
+    uint8_t first = 100;
+    for (std::vector<uint8_t> text :
+         {std::vector<uint8_t>{12, 1}, std::vector<uint8_t>{99}, std::vector<uint8_t>{12, 1, 1}}) {
+        std::vector<uint8_t> tic = {first++, 1, 2, 0};
+        tic.insert(tic.end(), two_commands.begin(), two_commands.end());
+        tic.insert(tic.end(), {1, 0, uint8_t(text.size())});
+        tic.insert(tic.end(), text.begin(), text.end());
+        tics(tic);
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        return Has(client.ErrText(), "Player 2 is in the game (node 1)");
+    })) << client.ErrText();
+    EXPECT_TRUE(Has(client.ErrText(), "Net command cut short"));
+    EXPECT_TRUE(Has(client.ErrText(), "Got unknown net command [0]=99 (max 1)"));
+    EXPECT_TRUE(Alive(client));
+    Stop(client);
+    std::string err = client.ErrText();
+    EXPECT_FALSE(Has(err, "runtime error")) << err;
+    EXPECT_FALSE(Has(err, "AddressSanitizer")) << err;
+}
+
 TEST(NetGame, SilentPeerLeavesAfterTheTimeOut)
 {
     uint16_t port = FreePort();
