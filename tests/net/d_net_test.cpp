@@ -2,14 +2,17 @@
 // from node 1, and what the transport sends is kept for the test to read.
 #include "net/d_net.h"
 
+#include "core/con_console.h"
 #include "core/m_bytes.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace
@@ -225,6 +228,37 @@ TEST_F(Transport, TakingAnAckBackMakesThePacketWelcomeAgain)
     EXPECT_EQ(net_nodes[1].firstacktosend, 255);
     inbox = {one};
     EXPECT_EQ(Delivered(), (std::vector<int>{5}));
+}
+
+} // namespace
+
+namespace
+{
+
+// What the dump writes for a byte run, through a scratch log.
+std::string Dumped(const std::vector<uint8_t> &bytes)
+{
+    FILE *kept = debug_log;
+    debug_log = std::tmpfile();
+    NET_DumpBytes(bytes.data(), int(bytes.size()));
+    std::rewind(debug_log);
+    char text[512] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, debug_log);
+    std::fclose(debug_log);
+    debug_log = kept;
+    return std::string(text, n);
+}
+
+TEST(NetDump, PrintableBytesAsTextOthersInBracketsAndLoginsMasked)
+{
+    EXPECT_EQ(Dumped({'a', 'b', 1, 2, 'c'}), "ab[1,2]c");
+    // A login: id 15, eight password characters and a NUL.
+    std::vector<uint8_t> login = {15, 's', 'e', 'c', 'r', 'e', 't', '!', '!', 0};
+    std::string shown = Dumped(login);
+    EXPECT_EQ(shown.find("secret"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("********"), std::string::npos) << shown;
+    EXPECT_STREQ(NET_PacketTypeName(19), "NODETIMEOUT");
+    EXPECT_STREQ(NET_PacketTypeName(200), "???");
 }
 
 } // namespace
