@@ -127,3 +127,60 @@ inline void BR_Skip(bytereader_t &r, size_t n)
     else
         r.pos += n;
 }
+
+// A cursor that writes into a fixed buffer. A write that would pass the end
+// writes nothing and sets `failed`, so a caller checks once after a group of
+// fields.
+struct bytewriter_t {
+    uint8_t *data;
+    size_t size;
+    size_t pos;
+    bool failed;
+};
+
+inline bytewriter_t BW_Begin(std::span<uint8_t> bytes)
+{
+    return bytewriter_t{bytes.data(), bytes.size(), 0, false};
+}
+inline bool BW_Room(bytewriter_t &w, size_t n)
+{
+    if (w.failed || n > w.size - w.pos) {
+        w.failed = true;
+        return false;
+    }
+    return true;
+}
+inline void BW_U8(bytewriter_t &w, uint8_t v)
+{
+    if (BW_Room(w, 1))
+        w.data[w.pos++] = v;
+}
+inline void BW_BE16(bytewriter_t &w, uint16_t v)
+{
+    if (BW_Room(w, 2)) {
+        WRITE_BE16(w.data + w.pos, v);
+        w.pos += 2;
+    }
+}
+inline void BW_BE32(bytewriter_t &w, uint32_t v)
+{
+    if (BW_Room(w, 4)) {
+        WRITE_BE32(w.data + w.pos, v);
+        w.pos += 4;
+    }
+}
+inline void BW_LE32(bytewriter_t &w, uint32_t v)
+{
+    if (BW_Room(w, 4)) {
+        WRITE_LE32(w.data + w.pos, v);
+        w.pos += 4;
+    }
+}
+inline void BW_Bytes(bytewriter_t &w, const void *bytes, size_t n)
+{
+    if (BW_Room(w, n)) {
+        if (n)
+            std::memcpy(w.data + w.pos, bytes, n);
+        w.pos += n;
+    }
+}

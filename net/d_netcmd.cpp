@@ -1,67 +1,430 @@
 // Net text commands, the net game's console items and map changes.
 #include "net/d_netcmd.h"
-#include "core/m_flags.h"
-#include "net/d_clisrv.h"
-
-// STAND-IN(net/d_netcmd): until the net layer sends them, text commands of
-// the local player take effect at once, as they would when the server
-// echoes them back.
-static textcmdhandler_t textcmd_handlers[256];
-
-void D_QueueTextCmd(int id, const uint8_t *parameters, int count)
-{
-    if (id < 0 || id > 255 || !textcmd_handlers[id] || count < 0)
-        return;
-    const uint8_t *cursor = parameters;
-    textcmd_handlers[id](&cursor, parameters + count, consoleplayer);
-}
-
-void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
-{
-    if (id >= 0 && id <= 255)
-        textcmd_handlers[id] = handler;
-}
-// STAND-IN(net/d_netcmd): the net game's console items: the variables the
-// start-up and the main loop read, and the `quit` command.
 
 #include "core/cmd_buffer.h"
-#include "platform/i_input.h"
-#include "platform/i_joystick.h"
+#include "core/con_console.h"
+#include "core/m_flags.h"
 #include "core/m_misc.h"
+#include "core/m_random.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
 #include "game/g_ticcmd.h"
 #include "net/d_clisrv.h"
-#include "play/p_header.h"
-#include "play/p_user.h"
+#include "net/d_net.h"
+#include "platform/i_input.h"
+#include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
-#include "render/v_text.h"
+#include "play/p_header.h"
 #include "play/p_info.h"
 #include "play/p_objtic.h"
+#include "play/p_mobj.h"
+#include "play/p_user.h"
+#include "render/r_main.h"
 #include "render/scr_screen.h"
+#include "render/v_text.h"
 #include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+uint8_t local_textcmd[256], local_textcmd2[256];
+uint8_t tic_textcmds[32][32][256];
+
+static textcmdhandler_t textcmd_handlers[MAXTEXTCMD + 1];
+
+static void DebugText(const char *format, ...) __attribute__((format(printf, 1, 2)));
+static void DebugText(const char *format, ...)
+{
+    if (!debug_log || !netgame)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(debug_log, format, args);
+    va_end(args);
+    std::fflush(debug_log);
+}
+
+// Appends one command to a local buffer; false when it does not fit.
+static bool AppendTextCmd(uint8_t *buffer, int id, const uint8_t *parameters, int count)
+{
+    if (!parameters || count < 0)
+        count = 0;
+    if (buffer[0] + 1 + count > 255)
+        return false;
+    buffer[1 + buffer[0]] = uint8_t(id);
+    if (count)
+        std::memcpy(buffer + 2 + buffer[0], parameters, size_t(count));
+    buffer[0] = uint8_t(buffer[0] + 1 + count);
+    return true;
+}
+
+void D_QueueTextCmd(int id, const uint8_t *parameters, int count)
+{
+    if (demo_playback)
+        return;
+    if (!AppendTextCmd(local_textcmd, id, parameters, count) && devmode)
+        CON_Output("No more place in the buffer for netcmd %d\nlocaltextcmd is %d\nnparam is %d",
+                   id, local_textcmd[0], count);
+}
+
+void D_QueueTextCmd2(int id, const uint8_t *parameters, int count)
+{
+    if (demo_playback)
+        return;
+    if (!AppendTextCmd(local_textcmd2, id, parameters, count))
+        CON_Output("No more place in the buffer for netcmd %d\n", id);
+}
+
+void D_SetTextCmdHandler(int id, textcmdhandler_t handler)
+{
+    if (id >= 0 && id <= MAXTEXTCMD)
+        textcmd_handlers[id] = handler;
+}
+
+int D_TextCmdBytesOfTic(uint32_t tic)
+{
+    int total = 1;
+    for (int p = 0; p < 32; p++) {
+        if (p != 0 && !player_in_game[p])
+            continue;
+        int used = tic_textcmds[tic % 32][p][0];
+        if (used)
+            total += used + 2;
+    }
+    return total;
+}
+
+// The server answers a sender that broke the rules with a kick.
+static void KickOffender(int player)
+{
+    if (is_server && player >= 0 && player < 32) {
+        uint8_t kick[2] = {uint8_t(player), KR_CONSISTENCY};
+        D_QueueTextCmd(TC_KICK, kick, 2);
+    }
+}
+
+void D_ExecuteTextCmds(uint32_t tic)
+{
+    for (int p = 0; p < 32; p++) {
+        if (p != 0 && !player_in_game[p])
+            continue;
+        const uint8_t *buffer = tic_textcmds[tic % 32][p];
+        const uint8_t *cursor = buffer + 1;
+        const uint8_t *end = buffer + 1 + buffer[0];
+        while (cursor < end) {
+            int id = *cursor++;
+            if (id > MAXTEXTCMD || !textcmd_handlers[id]) {
+                if (is_server) {
+                    KickOffender(p);
+                    DebugText("player %d kicked [gametic=%d] reason as follows:\n", p, int(tic));
+                }
+                CON_Output("Got unknown net command [%d]=%d (max %d)\n",
+                           int(cursor - 1 - buffer - 1), id, int(buffer[0]));
+                break;
+            }
+            DebugText("executing x_cmd %d ply %d ", id, p);
+            textcmd_handlers[id](&cursor, end, p);
+            DebugText("done\n");
+        }
+    }
+}
+
+// Takes n parameter bytes; a command cut short ends its buffer and its
+// sender is treated as one that sent an unknown command.
+static const uint8_t *TakeParameters(const uint8_t **cursor, const uint8_t *end, int n, int player)
+{
+    if (end - *cursor < n) {
+        *cursor = end;
+        CON_Output("Net command cut short from player %d\n", player);
+        KickOffender(player);
+        return nullptr;
+    }
+    const uint8_t *at = *cursor;
+    *cursor += n;
+    return at;
+}
+
+// A NUL-ended text of at most `size` - 1 bytes; false when none ends in the buffer.
+static bool TakeText(const uint8_t **cursor, const uint8_t *end, char *out, size_t size, int player)
+{
+    const uint8_t *nul =
+        static_cast<const uint8_t *>(std::memchr(*cursor, 0, size_t(end - *cursor)));
+    if (!nul) {
+        *cursor = end;
+        CON_Output("Net command cut short from player %d\n", player);
+        KickOffender(player);
+        return false;
+    }
+    size_t n = size_t(nul - *cursor);
+    if (n >= size)
+        n = size - 1;
+    std::memcpy(out, *cursor, n);
+    out[n] = '\0';
+    *cursor = nul + 1;
+    return true;
+}
+
+static bool FromServerOrAdmin(int player)
+{
+    return player == serverplayer || (admin_player >= 0 && player == admin_player);
+}
+
+static void Got_AutoAim(const uint8_t **cursor, const uint8_t *end, int player)
+{
+    if (const uint8_t *p = TakeParameters(cursor, end, 1, player))
+        player_autoaim[player] = p[0];
+}
+
+static void Got_RandomIndex(const uint8_t **cursor, const uint8_t *end, int player)
+{
+    const uint8_t *p = TakeParameters(cursor, end, 1, player);
+    if (p && player == serverplayer)
+        M_SetRandomIndex(p[0]);
+}
+
+static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player)
+{
+    const uint8_t *b = TakeParameters(cursor, end, 2, player);
+    if (!b)
+        return;
+    // Seats are the server's to give.
+    if (player != serverplayer) {
+        CON_Output("Illegal add player command received from %s\n", player_names[player]);
+        KickOffender(player);
+        return;
+    }
+    int node = b[0];
+    int p = b[1] & 0x7f;
+    bool second = (b[1] & 0x80) != 0;
+    if (node >= 32 || p >= 32)
+        return;
+    player_in_game[p] = true;
+    G_MarkPlayerReborn(p);
+    if (kaulcom && kaulcom->numslots < p + 1)
+        kaulcom->numslots = int16_t(p + 1);
+    CON_Output("Player %d is in the game (node %d)\n", p + 1, node);
+    if (D_CountPlayersInGame() > 1)
+        multiplayer = true;
+    if (node == my_node) {
+        player_node[p] = 0;
+        if (!second) {
+            consoleplayer = shown_player = secondarydisplayplayer = p;
+            DebugText("spawning me\n");
+        } else {
+            secondarydisplayplayer = p;
+            DebugText("spawning my brother\n");
+        }
+    }
+}
+
+static void Got_Kick(const uint8_t **cursor, const uint8_t *end, int player)
+{
+    const uint8_t *b = TakeParameters(cursor, end, 2, player);
+    if (!b)
+        return;
+    int t = b[0];
+    int reason = b[1];
+    if (t >= 32)
+        return;
+    if (t == serverplayer && admin_player >= 0 && player == admin_player) {
+        CON_Output("Server is remotely shutting down. Goodbye!\n");
+        if (is_server)
+            CMD_QueueText("quit\n");
+        return;
+    }
+    int sender_node = player_node[player];
+    bool own_racer =
+        player_in_game[t] && player_slots[t].botrow && player_node[t] == sender_node && t != player;
+    bool own_second =
+        sender_node < 32 && node_players[sender_node] == 2 && node_player2[sender_node] == t;
+    if (!FromServerOrAdmin(player) && !own_racer && !own_second) {
+        CON_Output("Illegal kick command received from %s for player %d\n", player_names[player],
+                   t);
+        t = player;
+        reason = KR_CONSISTENCY;
+    }
+    if (!player_in_game[t] && t != consoleplayer)
+        return;
+    CON_Output("%s ", player_names[t]);
+    switch (reason) {
+    case KR_KICKED:
+        CON_Output(player_slots[t].botrow ? "says goodbye (Bot removed)\n"
+                                          : "has been kicked (Go away)\n");
+        break;
+    case KR_CONSISTENCY:
+        CON_Output("has been kicked (Consistency failure)\n");
+        break;
+    case KR_LEFT:
+        CON_Output("left the game\n");
+        break;
+    case KR_TIMEOUT:
+        CON_Output("left the game (Connection timeout)\n");
+        break;
+    case KR_BANNED:
+        CON_Output("has been kicked (Banned)\n");
+        break;
+    default:
+        CON_Output("has been kicked\n");
+        break;
+    }
+    if (t == consoleplayer && !is_server) {
+        D_LeaveNetGame();
+        D_ClientFallBack();
+        D_OpenMenuTitle();
+        CON_Output(reason == KR_CONSISTENCY
+                       ? "You have been kicked\n(consistency failure)\nPress ESC\n"
+                   : reason == KR_BANNED ? "You have been banned by the server\n\nPress ESC\n"
+                                         : "You have been kicked by the server\n\nPress ESC\n");
+        return;
+    }
+    if (is_server && !demo_playback && player_node[t] < 32) {
+        int node = player_node[t];
+        if (node_player[node] == t)
+            node_player[node] = -1;
+        if (node_player2[node] == t)
+            node_player2[node] = -1;
+        if (node_players[node] > 0)
+            node_players[node]--;
+        if (node_players[node] == 0 && node != 0) {
+            node_in_game[node] = false;
+            NET_CloseNode(node);
+            D_ResetNodeSlot(node);
+        }
+    }
+    player_t *pl = &player_slots[t];
+    if (pl->mo) {
+        pl->mo->player = nullptr;
+        P_DeleteObject(pl->mo);
+        pl->mo = nullptr;
+    }
+    player_in_game[t] = false;
+    player_node[t] = 255;
+    D_ShrinkSlotCount();
+    *pl = player_t{};
+    std::snprintf(player_names[t], sizeof player_names[t], "Player %d", t + 1);
+    if (admin_player == t)
+        admin_player = -1;
+    if (shown_player == t)
+        shown_player = consoleplayer;
+}
+
+void D_ShrinkSlotCount()
+{
+    if (!kaulcom)
+        return;
+    while (kaulcom->numslots > 1 && !player_in_game[kaulcom->numslots - 1])
+        kaulcom->numslots--;
+}
+
+static void Got_BotJoined(const uint8_t **cursor, const uint8_t *end, int player)
+{
+    const uint8_t *b = TakeParameters(cursor, end, 2, player);
+    char name[22];
+    if (!b || !TakeText(cursor, end, name, sizeof name, player))
+        return;
+    // Computer racers are seated by their own module once it is built; the
+    // request is read whole so the rest of the buffer stays in step.
+    (void)b;
+}
+
+// A map change of the net game: every machine loads the map at the same tic.
+static void Got_MapChange(const uint8_t **cursor, const uint8_t *end, int player)
+{
+    const uint8_t *b = TakeParameters(cursor, end, 5, player);
+    char name[9];
+    if (!b || !TakeText(cursor, end, name, sizeof name, player))
+        return;
+    if (!FromServerOrAdmin(player)) {
+        CON_Output("Illegal map change received from %s\n", player_names[player]);
+        KickOffender(player);
+        return;
+    }
+    current_gametype = b[2];
+    G_SetUpNewGame(b[0], name, (b[1] & 2) ? 0 : 1, b[3]);
+}
+
+void D_InstallSessionHandlers()
+{
+    D_SetTextCmdHandler(TC_KICK, Got_Kick);
+    D_SetTextCmdHandler(TC_ADDPLAYER, Got_AddPlayer);
+}
+
+static void InstallServerHandlers()
+{
+    D_SetTextCmdHandler(TC_AUTOAIM, Got_AutoAim);
+    D_SetTextCmdHandler(TC_MAPCHANGE, Got_MapChange);
+    D_SetTextCmdHandler(TC_RANDOMINDEX, Got_RandomIndex);
+    D_SetTextCmdHandler(TC_BOTJOINED, Got_BotJoined);
+}
+
+// The net game's console items. STAND-IN(net/d_netcmd): of the server and
+// client items only those that some module reads are registered so far.
+
 cvar_t cv_timetic = {"timetic", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_renderview = {"renderview", "On", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_renderview = {"renderview", "On",    0, cv_onoff, nullptr, 0,
+                        nullptr,      nullptr, 0, 0,        nullptr};
 static const cvchoice_t racetype_choices[] = {{0, "Full"}, {1, "Time_Only"}, {0, nullptr}};
-cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-static const cvchoice_t screenshot_choices[] = {{0, "Default"}, {1, "HOME"}, {2, "VELK"}, {3, "CUSTOM"}, {0, nullptr}};
+cvar_t cv_racetype = {"racetype", "Time_only", CVF_NETVAR, racetype_choices, nullptr, 0, nullptr,
+                      nullptr,    0,           0,          nullptr};
+static const cvchoice_t screenshot_choices[] = {
+    {0, "Default"}, {1, "HOME"}, {2, "VELK"}, {3, "CUSTOM"}, {0, nullptr}};
 cvar_t cv_screenshot_option = {"screenshot_option", "Default", CVF_AUTOSAVE, screenshot_choices};
 cvar_t cv_screenshot_folder = {"screenshot_folder", "", CVF_AUTOSAVE};
-cvar_t cv_internetserver = {"internetserver", "No", 0, cv_yesno, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_internetserver = {"internetserver", "No",    0, cv_yesno, nullptr, 0,
+                            nullptr,          nullptr, 0, 0,        nullptr};
+
+static const cvchoice_t maxsend_range[] = {{0, "MIN"}, {51200, "MAX"}, {0, nullptr}};
+cvar_t cv_maxsend = {"maxsend", "200", CVF_AUTOSAVE, maxsend_range};
+cvar_t cv_servername = {"servername", "VELK server", CVF_AUTOSAVE};
+
+// The map lump name's number: "map01" or "MAP01" is 1; 0 when no map has it.
+static int MapNumberOfWord(const char *word)
+{
+    for (int map = 1; map <= NUMMAPS; map++)
+        if (!strcasecmp(G_MapLumpName(map), word))
+            return map;
+    return 0;
+}
+
+static void Command_Map()
+{
+    if (CMD_ArgCount() < 2) {
+        CON_Output("map <mapname> : warp to map\n");
+        return;
+    }
+    if (!is_server && consoleplayer != admin_player) {
+        CON_Output("Only the server can change the map\n");
+        return;
+    }
+    int map = MapNumberOfWord(CMD_Arg(1));
+    if (map == 0) {
+        CON_Output("Invalid map name %s\n", CMD_Arg(1));
+        return;
+    }
+    D_AskMapChange(map, current_gametype, game_skill ? game_skill : 2, 1, 0, 0, 0);
+}
 
 void D_AddServerConsoleItems()
 {
+    InstallServerHandlers();
+    CMD_Register("map", Command_Map);
+    CMD_Register("ping", NET_PingCommand);
     CMD_Register("quit", I_ExitGame);
     M_RegisterConfigCommands();
     CVAR_Register(&cv_internetserver);
     CVAR_Register(&cv_timetic);
     CVAR_Register(&cv_racetype);
     CVAR_Register(&cv_cpusleep);
+    CVAR_Register(&cv_servername);
+    CVAR_Register(&cv_maxplayers);
+    CVAR_Register(&cv_maxsend);
+    CVAR_Register(&cv_nettimeout);
 }
 
 void D_AddClientConsoleItems()
@@ -99,26 +462,39 @@ void D_AddClientConsoleItems()
     G_RegisterTiccmdVariables();
 }
 
-// STAND-IN(net/d_netcmd): the request is kept and carried out
-// after the next tic, where the server's map command would run; the local
-// player takes his seat first, as the net layer's join would. A dedicated
-// server's own commands need the loop-back node, so it keeps the level that
-// its start-up loaded.
+// With other machines in the game the request travels as text commands 17
+// (the random index) and 6, so every machine loads the map at the same tic
+// from the same random state; a machine alone keeps it and carries it out
+// after the next tic, where the text command would run. A dedicated server's start-up
+// only chooses the level it loads itself.
 static struct {
     bool pending;
     int map, gametype, skill, resetplayers, skip;
 } map_request;
 
-void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int skip, int)
+void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int skip, int value)
 {
     if (map < 1 || map > NUMMAPS)
         return;
-    // A dedicated server loads its first level itself at the end of the
-    // start-up: the request only chooses which.
     if (dedicated && gamestate != GS_LEVEL) {
         current_map = int16_t(map);
         current_gametype = gametype;
         game_skill = skill;
+        return;
+    }
+    if (is_server)
+        D_LaunchServer();
+    bool peers = false;
+    for (int node = 1; node < 32; node++)
+        peers = peers || node_in_game[node];
+    if (netgame && (peers || !is_server)) {
+        uint8_t rnd = uint8_t(M_GetRandomIndex());
+        D_QueueTextCmd(TC_RANDOMINDEX, &rnd, 1);
+        uint8_t change[5 + 9] = {uint8_t(skill), uint8_t(resetplayers ? 0 : 2), uint8_t(gametype),
+                                 uint8_t(skip), uint8_t(value)};
+        std::snprintf(reinterpret_cast<char *>(change + 5), 9, "%s", G_MapLumpName(map));
+        int length = 5 + int(std::strlen(reinterpret_cast<char *>(change + 5))) + 1;
+        D_QueueTextCmd(TC_MAPCHANGE, change, length);
         return;
     }
     map_request = {true, map, gametype, skill, resetplayers, skip};

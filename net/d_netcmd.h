@@ -7,9 +7,48 @@
 // the cursor past them, and gets the number of the player that sent them.
 typedef void (*textcmdhandler_t)(const uint8_t **cursor, const uint8_t *end, int player);
 
-// Queues a net text command of the first local player.
+// The ids of the net text commands.
+enum textcmdid_t {
+    TC_PLAYERINFO = 1,
+    TC_AUTOAIM = 2,
+    TC_KICK = 3,
+    TC_NETVAR = 4,
+    TC_CHAT = 5,
+    TC_MAPCHANGE = 6,
+    TC_EXITLEVEL = 7,
+    TC_ADDFILE = 8,
+    TC_LOADGAME = 9,
+    TC_SAVEGAME = 10,
+    TC_PAUSE = 11,
+    TC_ADDPLAYER = 12,
+    TC_TEAMCHANGE = 13,
+    TC_CLEARSCORES = 14,
+    TC_LOGIN = 15,
+    TC_ADMINGRANTED = 16,
+    TC_RANDOMINDEX = 17,
+    TC_BOTJOINED = 23,
+    MAXTEXTCMD = 23,
+};
+// Reasons of a kick (text command 3).
+enum { KR_KICKED = 1, KR_CONSISTENCY = 2, KR_LEFT = 3, KR_TIMEOUT = 4, KR_BANNED = 5 };
+
+// The local players' queued text commands and those of every tic row and
+// player: byte 0 is the count of bytes used after it (at most 255).
+extern uint8_t local_textcmd[256], local_textcmd2[256];
+extern uint8_t tic_textcmds[32][32][256];
+
+// Queues a net text command of the first (second) local player.
 void D_QueueTextCmd(int id, const uint8_t *parameters, int count);
+void D_QueueTextCmd2(int id, const uint8_t *parameters, int count);
 void D_SetTextCmdHandler(int id, textcmdhandler_t handler);
+// Bytes the tic's text commands take in a SERVERTICS packet.
+int D_TextCmdBytesOfTic(uint32_t tic);
+// Runs the text commands of the tic, player 0 first, in player order.
+void D_ExecuteTextCmds(uint32_t tic);
+// Installs the handlers of kick (3) and add player (12).
+void D_InstallSessionHandlers();
+// Leaves every player record the kick handler clears: the slot count shrinks.
+void D_ShrinkSlotCount();
 // Console items of the net game: commands and the game flow's variables.
 
 #include "core/cvar_vars.h"
@@ -22,14 +61,15 @@ extern cvar_t cv_internetserver;
 extern cvar_t cv_racetype;
 extern cvar_t cv_screenshot_option;
 extern cvar_t cv_screenshot_folder;
+extern cvar_t cv_servername, cv_maxsend;
 
 void D_AddServerConsoleItems();
 void D_AddClientConsoleItems();
 // Requests a map change through the net text commands.
 void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int delay,
                     int skipprecutscene, int value);
-// STAND-IN(net/d_netcmd): carries out a requested map change,
-// once per tic after the tic runner.
+// Outside a net game: carries out a requested map change, once per tic
+// after the tic runner.
 void D_RunPendingMapChange();
 // Applies the new game type's defaults after a change from `previous`.
 void D_ApplyGametypeDefaults(int previous);

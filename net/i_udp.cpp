@@ -415,7 +415,7 @@ bool SdlIsBanned(IPaddress a)
 bool I_SdlNetInit()
 {
     if (SDLNet_Init() < 0) {
-        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        CON_Output("SDL_Net: %s\n", SDLNet_GetError());
         return false;
     }
     sdl_started = true;
@@ -452,14 +452,14 @@ bool I_SdlNetOpenSocket()
     uint16_t port = PortAfter("-clientport", "syntax: -clientport <portnum>", sock_server_port);
     sdl_sock = SDLNet_UDP_Open(port);
     if (!sdl_sock) {
-        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        CON_Output("SDL_Net: %s\n", SDLNet_GetError());
         return false;
     }
     IPaddress broadcast;
     broadcast.host = INADDR_BROADCAST;
     SDLNet_Write16(sock_server_port, &broadcast.port);
     if (SDLNet_UDP_Bind(sdl_sock, BROADCASTADDR - 1, &broadcast) == -1) {
-        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        CON_Output("SDL_Net: %s\n", SDLNet_GetError());
         I_SdlNetCloseSocket();
         return false;
     }
@@ -523,7 +523,7 @@ void I_SdlNetSend()
     out.len = length;
     out.maxlen = MAXPACKETLENGTH;
     if (SDLNet_UDP_Send(sdl_sock, out.channel, &out) == 0)
-        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        CON_Output("SDL_Net: %s\n", SDLNet_GetError());
 }
 
 void I_SdlNetFreeNodenum(int node)
@@ -551,7 +551,7 @@ int I_SdlNetMakeNode(const char *host)
     }
     IPaddress a;
     if (SDLNet_ResolveHost(&a, name, port) == -1) {
-        CON_Output("SDL_Net: %s", SDLNet_GetError());
+        CON_Output("SDL_Net: %s\n", SDLNet_GetError());
         return -1;
     }
     for (int ch = 0; ch < BROADCASTADDR - 1; ch++) {
@@ -559,7 +559,7 @@ int I_SdlNetMakeNode(const char *host)
             continue;
         int bound = SDLNet_UDP_Bind(sdl_sock, ch, &a);
         if (bound == -1) {
-            CON_Output("SDL_Net: %s", SDLNet_GetError());
+            CON_Output("SDL_Net: %s\n", SDLNet_GetError());
             return -1;
         }
         sdl_channel_bound[ch] = true;

@@ -40,9 +40,12 @@ void I_InitSdlCore()
         I_FatalError("VELK: SDL System Error: %s", SDL_GetError());
 }
 
-void I_StartupTimer()
+// The tic clock reads SDL_GetTicks, which runs from SDL_Init on; the timer
+// subsystem would only add its thread (a thousand wake-ups a second, even
+// under `cpusleep`), so it starts only for a caller that sets SDL timers.
+void I_StartupTimer(bool sdl_timers)
 {
-    if (SDL_InitSubSystem(SDL_INIT_TIMER) < 0)
+    if (sdl_timers && SDL_InitSubSystem(SDL_INIT_TIMER) < 0)
         I_FatalError("VELK: Needs SDL_Timer, Error: %s", SDL_GetError());
 }
 

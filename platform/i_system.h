@@ -41,8 +41,8 @@ void I_WriteEndText(FILE *out, const uint8_t cells[4000]);
 
 // Prints the SDL versions and starts SDL's core.
 void I_InitSdlCore();
-// Starts SDL's timer subsystem.
-void I_StartupTimer();
+// Starts the tic clock; SDL's timer subsystem only when SDL timers are used.
+void I_StartupTimer(bool sdl_timers = false);
 // Game time in tics of 1/35 second since the first call.
 uint32_t I_TicCount();
 // Tics in a span of milliseconds, in 64 bits so long runs do not wrap early.

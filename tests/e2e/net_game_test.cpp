@@ -1,0 +1,730 @@
+// Net games of real processes on the loop-back interface: a server and a
+// client in step, the server's answers to a scripted peer that speaks the
+// packet format, hostile datagrams, and the silent-node time-out. Every
+// process gets its own home and data folder (its debug log lands there) and
+// free ports of its own, so these tests run in parallel with any others.
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// A free UDP port on the loop-back interface (the kernel's choice).
+uint16_t FreePort()
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// One running program with its folders.
+struct Velk {
+    pid_t pid = -1;
+    std::string home, data;
+    std::string ErrText() const { return T_ReadFile(home + "/err.txt"); }
+    std::string Log() const { return T_ReadFile(data + "/debug0.txt"); }
+};
+
+// Starts the program in the background; `autoexec` becomes the user's
+// start-up script, run when the main loop begins.
+Velk StartVelk(const std::string &name, const std::vector<std::string> &args,
+               const std::string &autoexec = "", const char *script = "autoplornexec.cfg")
+{
+    Velk v;
+    v.home = T_MakeFolder(name);
+    v.data = T_MakeFolder(name + "_data");
+    for (const auto &entry : std::filesystem::directory_iterator(VELK_DATA_DIR))
+        std::filesystem::create_symlink(entry.path(),
+                                        v.data + "/" + entry.path().filename().string());
+    if (!autoexec.empty()) {
+        std::filesystem::create_directories(v.home + "/velk");
+        std::ofstream(v.home + "/velk/" + script) << autoexec;
+    }
+    std::vector<std::string> env;
+    for (char **e = environ; *e; e++) {
+        std::string s = *e;
+        if (s.rfind("HOME=", 0) && s.rfind("VELKWADDIR=", 0) && s.rfind("SDL_VIDEODRIVER=", 0) &&
+            s.rfind("SDL_AUDIODRIVER=", 0))
+            env.push_back(s);
+    }
+    env.push_back("HOME=" + v.home);
+    env.push_back("VELKWADDIR=" + v.data);
+    env.push_back("SDL_VIDEODRIVER=dummy");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char *> argv{const_cast<char *>(VELK_PROGRAM)};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string err = v.home + "/err.txt";
+    v.pid = fork();
+    if (v.pid == 0) {
+        int out = open("/dev/null", O_WRONLY);
+        int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(fd, 2);
+        if (chdir(v.home.c_str()) != 0)
+            _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return v;
+}
+
+bool Alive(const Velk &v)
+{
+    return v.pid > 0 && waitpid(v.pid, nullptr, WNOHANG) == 0;
+}
+
+void Stop(Velk &v)
+{
+    if (v.pid > 0) {
+        kill(v.pid, SIGCONT);
+        kill(v.pid, SIGKILL);
+        waitpid(v.pid, nullptr, 0);
+    }
+    v.pid = -1;
+}
+
+// Polls until the test holds, at most `seconds`.
+template <typename F> bool WaitUntil(F test, int seconds = 60)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        if (test())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return test();
+}
+
+bool Has(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+size_t Count(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
+// The "TIC n ..." lines of a debug log by tic; only those with `needle`.
+std::map<int, std::string> TicLines(const std::string &log, const std::string &needle)
+{
+    std::map<int, std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("TIC ", 0) == 0 && Has(line, needle))
+            lines[std::stoi(line.substr(4))] = line;
+    return lines;
+}
+
+// ---------------------------------------------------------------- the peer
+
+// The packet checksum: 0x1234567 plus each byte from the ack on times its
+// position counted from 1.
+uint32_t Sum(const std::vector<uint8_t> &d)
+{
+    uint32_t sum = 0x1234567;
+    for (size_t i = 4; i < d.size(); i++)
+        sum += uint32_t(d[i]) * uint32_t(i - 3);
+    return sum;
+}
+
+std::vector<uint8_t> Packet(uint8_t ack, uint8_t ackreturn, uint8_t type,
+                            std::vector<uint8_t> payload)
+{
+    std::vector<uint8_t> d = {0, 0, 0, 0, ack, ackreturn, type, 0};
+    d.insert(d.end(), payload.begin(), payload.end());
+    uint32_t s = Sum(d);
+    d[0] = uint8_t(s >> 24);
+    d[1] = uint8_t(s >> 16);
+    d[2] = uint8_t(s >> 8);
+    d[3] = uint8_t(s);
+    return d;
+}
+
+enum {
+    NOTHING = 0,
+    SERVERCFG = 1,
+    NODEKEEPALIVE = 6,
+    SERVERTICS = 8,
+    SERVERREFUSE = 9,
+    ASKINFO = 12,
+    SERVERINFO = 13,
+    TEXTCMD = 16,
+    CLIENTJOIN = 18
+};
+
+// A scripted machine on its own port: it joins, keeps its node alive with
+// the resend-from of the last server tics, and sends whatever a case needs.
+struct Peer {
+    int fd = -1;
+    uint16_t server_port = 0;
+    uint8_t next_ack = 1;
+    uint8_t server_ack = 0; // newest reliable packet of the server received
+    uint32_t needed = 0;    // the end of the tics received
+    bool configured = false;
+    std::vector<std::vector<uint8_t>> received;
+
+    explicit Peer(uint16_t port) : server_port(port)
+    {
+        fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        fcntl(fd, F_SETFL, O_NONBLOCK);
+    }
+    ~Peer() { close(fd); }
+    void SendRaw(const std::vector<uint8_t> &d) const
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(server_port);
+        sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    }
+    // A reliable packet takes the next ack number; returns it.
+    uint8_t SendReliable(uint8_t type, const std::vector<uint8_t> &payload)
+    {
+        uint8_t ack = next_ack;
+        next_ack = next_ack == 255 ? 1 : uint8_t(next_ack + 1);
+        SendRaw(Packet(ack, server_ack, type, payload));
+        return ack;
+    }
+    void Send(uint8_t type, const std::vector<uint8_t> &payload) const
+    {
+        SendRaw(Packet(0, server_ack, type, payload));
+    }
+    void Join() { SendReliable(CLIENTJOIN, {146, 0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0}); }
+    // Reads what arrived and answers with a keep-alive.
+    void Pump()
+    {
+        uint8_t buf[2048];
+        for (;;) {
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            std::vector<uint8_t> d(buf, buf + n);
+            received.push_back(d);
+            if (n < 8)
+                continue;
+            if (d[4] && uint8_t(d[4]) == uint8_t(server_ack + 1 == 256 ? 1 : server_ack + 1))
+                server_ack = d[4];
+            if (d[6] == SERVERCFG && n >= 8 + 16) {
+                configured = true;
+                needed = (uint32_t(d[20]) << 24) | (uint32_t(d[21]) << 16) |
+                         (uint32_t(d[22]) << 8) | d[23];
+            }
+            if (d[6] == SERVERTICS && n >= 12) {
+                uint32_t first = (needed & ~0xffu) + d[8];
+                if (first + 128 < needed)
+                    first += 256;
+                if (first <= needed && first + d[9] > needed)
+                    needed = first + d[9];
+            }
+        }
+        if (configured)
+            Send(NODEKEEPALIVE, {uint8_t(needed), uint8_t(needed)});
+    }
+    bool Got(uint8_t type) const
+    {
+        for (const auto &d : received)
+            if (d.size() >= 8 && d[6] == type)
+                return true;
+        return false;
+    }
+    // Pumps until the test holds.
+    template <typename F> bool PumpUntil(F test, int seconds = 60)
+    {
+        return WaitUntil(
+            [&] {
+                Pump();
+                return test();
+            },
+            seconds);
+    }
+};
+
+// A dedicated server on a free port with a debug log.
+Velk StartServer(const std::string &name, uint16_t port, std::vector<std::string> extra = {})
+{
+    std::vector<std::string> args = {"-dedicated", "-udpport", std::to_string(port),
+                                     "-warp",      "1",        "-debugfile"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return StartVelk(name, args);
+}
+
+bool ServerUp(const Velk &v)
+{
+    return Has(v.Log(), "TIC 5 ");
+}
+
+TEST(NetGame, ServerAndClientRunTheSameTicsAndCatchUpAfterAStall)
+{
+    uint16_t port = FreePort(), client_port = FreePort();
+    // The server polls for a script that the test writes once the client is in.
+    Velk server = StartVelk("server",
+                            {"-server", "-udpport", std::to_string(port), "-warp", "1",
+                             "-debugfile", "+disallowjoin", "On"},
+                            "alias poll \"wait 10; exec go.cfg -noerror; poll\"\npoll\n");
+    Velk client =
+        StartVelk("client", {"-connect", "127.0.0.1:" + std::to_string(port), "-clientport",
+                             std::to_string(client_port), "-nofiles", "-debugfile"});
+    ASSERT_TRUE(WaitUntil([&] { return Has(server.ErrText(), "Server added player 1 node 1"); }))
+        << server.ErrText() << client.ErrText();
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Has(client.ErrText(), "Join accepted, wait next map change...\n"); }));
+    std::ofstream(server.data + "/go.cfg") << "map map01\nalias poll \"\"\n";
+
+    // Both play the level for 20 seconds (past the 256-tic wrap).
+    auto level_tics = [](const Velk &v) { return TicLines(v.Log(), "p[1]"); };
+    ASSERT_TRUE(WaitUntil([&] { return level_tics(client).size() >= 700; }, 120))
+        << client.ErrText();
+
+    // A stalled client is covered by repeats and catches up.
+    kill(client.pid, SIGSTOP);
+    auto stopped = Clock::now();
+    EXPECT_TRUE(WaitUntil([&] { return Has(server.Log(), "MISS tic"); }));
+    WaitUntil([&] { return Clock::now() - stopped >= std::chrono::seconds(1); });
+    size_t before = level_tics(client).size();
+    kill(client.pid, SIGCONT);
+    ASSERT_TRUE(WaitUntil([&] { return level_tics(client).size() >= before + 140; }, 60));
+    EXPECT_TRUE(Alive(client));
+    Stop(client);
+    Stop(server);
+
+    std::map<int, std::string> s = level_tics(server), c = level_tics(client);
+    int compared = 0;
+    for (const auto &[tic, line] : c) {
+        auto it = s.find(tic);
+        if (it == s.end())
+            continue;
+        EXPECT_EQ(it->second, line) << "tic " << tic;
+        compared++;
+    }
+    EXPECT_GE(compared, 800);
+    EXPECT_GT(c.rbegin()->first, 256);
+    EXPECT_FALSE(Has(server.ErrText() + client.ErrText(), "consistency failure"));
+    EXPECT_FALSE(Has(server.ErrText() + client.ErrText(), "Consistency failure"));
+}
+
+// A relay between clients and the server that loses a fifth of the
+// datagrams each way and swaps some neighbours, from a fixed seed.
+struct Relay {
+    struct Leg {
+        int front = -1, back = -1; // the client's side, the server's side
+        sockaddr_in client{};
+        bool known = false;
+        uint16_t port = 0;
+    };
+    std::vector<Leg> legs;
+    uint16_t server_port;
+    std::atomic<bool> running{true};
+    std::thread worker;
+    uint32_t seed = 12345;
+    std::atomic<int> dropped{0}, swapped{0};
+
+    static int OpenSocket(uint16_t *port)
+    {
+        int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+        if (port)
+            *port = ntohs(a.sin_port);
+        return fd;
+    }
+    Relay(int count, uint16_t server) : legs(size_t(count)), server_port(server)
+    {
+        for (Leg &l : legs) {
+            l.front = OpenSocket(&l.port);
+            l.back = OpenSocket(nullptr);
+        }
+        worker = std::thread([this] { Run(); });
+    }
+    ~Relay()
+    {
+        running = false;
+        worker.join();
+        for (Leg &l : legs) {
+            close(l.front);
+            close(l.back);
+        }
+    }
+    uint32_t Next()
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    }
+    void Run()
+    {
+        // One held datagram per direction and leg, sent after the next one.
+        struct Held {
+            std::vector<uint8_t> bytes;
+            bool to_server;
+        };
+        std::vector<std::vector<Held>> held(legs.size());
+        while (running) {
+            std::vector<pollfd> fds;
+            for (Leg &l : legs) {
+                fds.push_back({l.front, POLLIN, 0});
+                fds.push_back({l.back, POLLIN, 0});
+            }
+            if (poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            for (size_t i = 0; i < legs.size(); i++) {
+                Leg &l = legs[i];
+                for (int side = 0; side < 2; side++) {
+                    if (!(fds[i * 2 + size_t(side)].revents & POLLIN))
+                        continue;
+                    uint8_t buf[2048];
+                    sockaddr_in from{};
+                    socklen_t len = sizeof from;
+                    ssize_t n = recvfrom(side ? l.back : l.front, buf, sizeof buf, 0,
+                                         reinterpret_cast<sockaddr *>(&from), &len);
+                    if (n <= 0)
+                        continue;
+                    if (!side) {
+                        l.client = from;
+                        l.known = true;
+                    }
+                    if (Next() % 5 == 0) {
+                        dropped++;
+                        continue;
+                    }
+                    Held h{std::vector<uint8_t>(buf, buf + n), !side};
+                    if (Next() % 10 == 0 && held[i].empty()) {
+                        held[i].push_back(h);
+                        swapped++;
+                        continue;
+                    }
+                    held[i].insert(held[i].begin(), h);
+                    for (const Held &out : held[i])
+                        Forward(l, out.bytes, out.to_server);
+                    held[i].clear();
+                }
+            }
+        }
+    }
+    void Forward(Leg &l, const std::vector<uint8_t> &bytes, bool to_server)
+    {
+        if (to_server) {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(server_port);
+            sendto(l.back, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a),
+                   sizeof a);
+        } else if (l.known) {
+            sendto(l.front, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&l.client),
+                   sizeof l.client);
+        }
+    }
+};
+
+// A dedicated server and three clients, each behind a lossy relay: every
+// machine runs the same tics, so their consistency lines (the players'
+// positions and the random index) agree tic by tic.
+TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
+{
+    uint16_t port = FreePort();
+    Velk server =
+        StartVelk("lossy_server",
+                  {"-dedicated", "-udpport", std::to_string(port), "-warp", "1", "-debugfile",
+                   "+disallowjoin", "On"},
+                  "alias poll \"wait 10; exec go.cfg -noerror; poll\"\npoll\n", "adedserv.cfg");
+    ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
+    Relay relay(3, port);
+    std::vector<Velk> clients;
+    for (int i = 0; i < 3; i++)
+        clients.push_back(
+            StartVelk("lossy_client" + std::to_string(i),
+                      {"-connect", "127.0.0.1:" + std::to_string(relay.legs[size_t(i)].port),
+                       "-clientport", std::to_string(FreePort()), "-nofiles", "-debugfile"}));
+    ASSERT_TRUE(WaitUntil([&] { return Count(server.ErrText(), "Server added player") >= 3; }, 90))
+        << server.ErrText();
+    std::ofstream(server.data + "/go.cfg") << "map map01\nalias poll \"\"\n";
+    auto level_tics = [](const Velk &v) { return TicLines(v.Log(), "p[3]"); };
+    for (Velk &c : clients)
+        ASSERT_TRUE(WaitUntil([&] { return level_tics(c).size() >= 700; }, 180)) << c.ErrText();
+    for (Velk &c : clients)
+        Stop(c);
+    Stop(server);
+
+    std::map<int, std::string> s = level_tics(server);
+    for (Velk &c : clients) {
+        int compared = 0;
+        for (const auto &[tic, line] : level_tics(c)) {
+            auto it = s.find(tic);
+            if (it == s.end())
+                continue;
+            EXPECT_EQ(it->second, line) << "tic " << tic;
+            compared++;
+        }
+        EXPECT_GE(compared, 650);
+        EXPECT_FALSE(Has(c.ErrText(), "kicked")) << c.ErrText();
+    }
+    EXPECT_GT(relay.dropped.load(), 100);
+    EXPECT_GT(relay.swapped.load(), 10);
+}
+
+TEST(NetGame, ServerAnswersAskInfoAndRefusesAnotherVersion)
+{
+    uint16_t port = FreePort();
+    Velk server = StartServer("info", port);
+    ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
+    Peer old(port);
+    old.SendReliable(CLIENTJOIN, {145, 0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0});
+    EXPECT_TRUE(old.PumpUntil([&] { return old.Got(SERVERREFUSE); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return Has(server.ErrText(), "Refusing node 1: Different VELK versions cannot play a "
+                                     "netgame! (server version 1.46.4)");
+    })) << server.ErrText();
+    Peer peer(port);
+    // ASKINFO: version, pad, the asker's time little-endian.
+    peer.Send(ASKINFO, {146, 0, 0, 0, 0x78, 0x56, 0x34, 0x12});
+    ASSERT_TRUE(peer.PumpUntil([&] { return peer.Got(SERVERINFO); }));
+    std::vector<uint8_t> info;
+    for (const auto &d : peer.received)
+        if (d[6] == SERVERINFO)
+            info.assign(d.begin() + 8, d.end());
+    ASSERT_GE(info.size(), 66u);
+    EXPECT_EQ(info[0], 146);
+    EXPECT_EQ(info[7], 4) << "subversion, big-endian";
+    EXPECT_EQ(std::vector<uint8_t>(info.begin() + 16, info.begin() + 20),
+              (std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12}))
+        << "the time comes back unchanged";
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&info[32])), "VELK server");
+    EXPECT_GE(info[64], 1);
+    // The first file: important, status, size, then its name.
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&info[65 + 6])), "velk.wad");
+
+    EXPECT_TRUE(Alive(server));
+    Stop(server);
+}
+
+TEST(NetGame, HostileDatagramsLeaveTheServerRunning)
+{
+    uint16_t port = FreePort();
+    Velk server = StartServer("hostile", port);
+    ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
+
+    // Junk joins from two ports: short, wrong version, wrong player counts.
+    {
+        Peer a(port), b(port);
+        for (int i = 0; i < 50; i++) {
+            a.SendRaw(Packet(uint8_t(1 + i), 0, CLIENTJOIN, {uint8_t(i * 7), 9, 9}));
+            b.SendRaw(Packet(uint8_t(1 + i), 0, CLIENTJOIN,
+                             {146, 0, 0, 0, 0, 0, 0, 4, uint8_t(3 + i), 0, 0, 0}));
+        }
+        a.SendRaw(std::vector<uint8_t>(7, 1));
+        std::vector<uint8_t> bad = Packet(0, 0, ASKINFO, {146, 0, 0, 0, 1, 2, 3, 4});
+        bad[10] ^= 0xff;
+        a.SendRaw(bad);
+        a.SendRaw(Packet(1, 0, SERVERCFG, std::vector<uint8_t>(40, 0)));
+        a.SendRaw(Packet(0, 0, SERVERTICS, {0, 1, 40, 0}));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Has(server.Log(), "Bad packet checksum"); }));
+
+    // A joined peer: a duplicated reliable text command runs once.
+    Peer p(port);
+    p.Join();
+    ASSERT_TRUE(p.PumpUntil([&] { return p.configured; })) << server.ErrText();
+    ASSERT_TRUE(p.PumpUntil([&] { return Has(server.Log(), "Player 2 is in the game"); }));
+    std::vector<uint8_t> autoaim = Packet(p.next_ack, p.server_ack, TEXTCMD, {2, 2, 1});
+    p.next_ack++;
+    p.SendRaw(autoaim);
+    p.SendRaw(autoaim);
+    EXPECT_TRUE(p.PumpUntil([&] { return Has(server.Log(), "executing x_cmd 2 ply 1"); }));
+    EXPECT_TRUE(Has(server.Log(), "(duplicated)"));
+    // Tics of 40 slots from the peer are not for the server to take.
+    p.Send(SERVERTICS, {0, 1, 40, 0});
+    // An unknown text command kicks its sender on every machine.
+    p.SendReliable(TEXTCMD, {1, 99});
+    EXPECT_TRUE(p.PumpUntil([&] {
+        return Has(server.ErrText(), "Got unknown net command [0]=99 (max 1)");
+    })) << server.ErrText();
+    EXPECT_TRUE(p.PumpUntil([&] {
+        return Has(server.ErrText(), "Player 2 has been kicked (Consistency failure)");
+    })) << server.ErrText();
+
+    // An illegal kick of the server's player turns into a kick of its sender.
+    Peer q(port);
+    q.Join();
+    ASSERT_TRUE(q.PumpUntil([&] { return q.configured; }));
+    ASSERT_TRUE(q.PumpUntil([&] { return Count(server.ErrText(), "is in the game") >= 2; }));
+    q.SendReliable(TEXTCMD, {3, 3, 0, 1});
+    EXPECT_TRUE(q.PumpUntil([&] {
+        return Has(server.ErrText(), "Illegal kick command received from");
+    })) << server.ErrText();
+
+    // The server goes on making tics.
+    size_t tics = TicLines(server.Log(), "").size();
+    EXPECT_TRUE(WaitUntil([&] { return TicLines(server.Log(), "").size() > tics + 35; }));
+    EXPECT_TRUE(Alive(server));
+    Stop(server);
+    std::string err = server.ErrText();
+    EXPECT_FALSE(Has(err, "runtime error")) << err;
+    EXPECT_FALSE(Has(err, "AddressSanitizer")) << err;
+}
+
+// A scripted server that a real client joins, then feeds hostile tics: the
+// client checks every count and player number against its tables and the
+// received length, and runs what is well formed.
+TEST(NetGame, ClientSurvivesAHostileServer)
+{
+    Peer server(0); // listens on its own port; `server_port` is set from the client
+    sockaddr_in me{};
+    socklen_t len = sizeof me;
+    getsockname(server.fd, reinterpret_cast<sockaddr *>(&me), &len);
+    uint16_t port = ntohs(me.sin_port);
+    Velk client =
+        StartVelk("victim", {"-connect", "127.0.0.1:" + std::to_string(port), "-clientport",
+                             std::to_string(FreePort()), "-nofiles", "-debugfile"});
+    uint8_t buf[2048];
+    sockaddr_in from{};
+    bool joined = false;
+    uint8_t client_ack = 0;
+    // Answers the information query with fields that fill their whole room
+    // (no NUL in the map or server name), then the join with a configuration.
+    ASSERT_TRUE(WaitUntil([&] {
+        socklen_t flen = sizeof from;
+        ssize_t n =
+            recvfrom(server.fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&from), &flen);
+        if (n < 8)
+            return false;
+        server.server_port = ntohs(from.sin_port);
+        if (buf[6] == ASKINFO && n >= 16) {
+            std::vector<uint8_t> info = {146, 0, 0, 0, 0, 0, 0, 4, 1, 8, 2, 0, 255, 0, 0, 0};
+            info.insert(info.end(), buf + 12, buf + 16);
+            info.insert(info.end(), {0, 0, 0, 0});
+            for (int i = 0; i < 8 + 32; i++)
+                info.push_back('A');
+            info.push_back(0);
+            server.SendRaw(Packet(0, 0, SERVERINFO, info));
+        }
+        if (buf[6] == CLIENTJOIN && buf[4]) {
+            client_ack = buf[4];
+            std::vector<uint8_t> cfg = {146, 0,   0, 0,  0, 0, 0, 4, 0, 2, 0, 0, 0,  0,
+                                        0,   100, 1, 16, 0, 0, 0, 0, 0, 3, 2, 0, 255};
+            server.SendRaw(Packet(1, client_ack, SERVERCFG, cfg));
+            joined = true;
+        }
+        return joined;
+    })) << client.ErrText();
+    ASSERT_TRUE(WaitUntil([&] { return Has(client.ErrText(), "Join accepted"); }))
+        << client.ErrText();
+
+    auto tics = [&](std::vector<uint8_t> payload) {
+        server.SendRaw(Packet(0, client_ack, SERVERTICS, payload));
+    };
+    std::vector<uint8_t> two_commands(2 * 8, 0);
+    // 40 slots, and counts that run past the datagram.
+    tics({100, 1, 40, 0});
+    tics({100, 200, 2, 0});
+    // A text entry for player 40, and one longer than what arrived.
+    std::vector<uint8_t> bad_player = {100, 1, 2, 0};
+    bad_player.insert(bad_player.end(), two_commands.begin(), two_commands.end());
+    bad_player.insert(bad_player.end(), {1, 40, 1, 7});
+    tics(bad_player);
+    std::vector<uint8_t> cut = {100, 1, 2, 0};
+    cut.insert(cut.end(), two_commands.begin(), two_commands.end());
+    cut.insert(cut.end(), {1, 0, 50, 12});
+    tics(cut);
+    // Well formed: the server player's add-player cut short, then an
+    // unknown command, then a whole add-player for this client.
+    uint8_t first = 100;
+    for (std::vector<uint8_t> text :
+         {std::vector<uint8_t>{12, 1}, std::vector<uint8_t>{99}, std::vector<uint8_t>{12, 1, 1}}) {
+        std::vector<uint8_t> tic = {first++, 1, 2, 0};
+        tic.insert(tic.end(), two_commands.begin(), two_commands.end());
+        tic.insert(tic.end(), {1, 0, uint8_t(text.size())});
+        tic.insert(tic.end(), text.begin(), text.end());
+        tics(tic);
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        return Has(client.ErrText(), "Player 2 is in the game (node 1)");
+    })) << client.ErrText();
+    EXPECT_TRUE(Has(client.ErrText(), "Net command cut short"));
+    EXPECT_TRUE(Has(client.ErrText(), "Got unknown net command [0]=99 (max 1)"));
+    EXPECT_TRUE(Alive(client));
+    Stop(client);
+    std::string err = client.ErrText();
+    EXPECT_FALSE(Has(err, "runtime error")) << err;
+    EXPECT_FALSE(Has(err, "AddressSanitizer")) << err;
+}
+
+TEST(NetGame, SilentPeerLeavesAfterTheTimeOut)
+{
+    uint16_t port = FreePort();
+    Velk server = StartServer("timeout", port, {"+nettimeout", "70"});
+    ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
+    Peer p(port);
+    p.Join();
+    ASSERT_TRUE(
+        p.PumpUntil([&] { return p.configured && Has(server.ErrText(), "is in the game"); }));
+    auto silent = Clock::now();
+    EXPECT_TRUE(WaitUntil([&] {
+        return Has(server.ErrText(), "Player 2 left the game (Connection timeout)");
+    })) << server.ErrText();
+    double seconds = std::chrono::duration<double>(Clock::now() - silent).count();
+    EXPECT_LT(seconds, 10.0) << "70 tics are 2 seconds";
+    EXPECT_TRUE(Alive(server));
+    Stop(server);
+}
+
+TEST(NetGame, DedicatedServerKnowsAndSavesItsNetVariables)
+{
+    uint16_t port = FreePort();
+    programrun_t run =
+        T_RunVelk({"-dedicated", "-udpport", std::to_string(port), "+help", "maxplayers", "+quit"});
+    EXPECT_TRUE(Has(run.err, "Variable maxplayers:\n")) << run.err;
+    EXPECT_TRUE(Has(run.err, "  range from 1 to 32\n")) << run.err;
+    std::string config = T_ReadFile(T_ScratchFolder() + "/velk/dplorns.cfg");
+    for (const char *name : {"maxplayers \"8\"", "maxsend \"200\"", "nettimeout \"525\""})
+        EXPECT_TRUE(Has(config, name)) << name << " in\n" << config;
+}
+
+} // namespace
