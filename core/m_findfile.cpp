@@ -12,8 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-// 1 when the file's digest matches (or none is given), 5 when it differs.
-static int DigestCheck(const char *path, const uint8_t *digest)
+int M_FileDigestCheck(const char *path, const uint8_t *digest)
 {
     if (!digest)
         return 1;
@@ -94,7 +93,7 @@ int M_FindFileInTree(char *name, const char *folder, const uint8_t *digest, bool
         // A candidate that cannot be read is no match.
         if (access(path, R_OK) != 0)
             continue;
-        int check = DigestCheck(path, digest);
+        int check = M_FileDigestCheck(path, digest);
         if (check == 1) {
             result = 1;
             std::snprintf(name, FINDFILE_PATH_SIZE, "%s", full_path ? path : entry_name);

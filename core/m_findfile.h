@@ -13,5 +13,8 @@ constexpr size_t FINDFILE_PATH_SIZE = 1024;
 // given digest when digest is not null. 1 found (name then holds the full path
 // when full_path is set, else the entry's own spelling), 5 found only with a
 // different digest, 0 not found.
+// 1 when the file's MD5 digest matches (or none is given), 5 when it differs;
+// an unreadable file is fatal.
+int M_FileDigestCheck(const char *path, const uint8_t *digest);
 int M_FindFileInTree(char *name, const char *folder, const uint8_t *digest, bool full_path,
                      int depth);

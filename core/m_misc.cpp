@@ -345,3 +345,12 @@ int32_t M_DecimalValue(const char *text)
     long long v = std::strtoll(text, nullptr, 10);
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
+
+const char *M_PathFileName(const char *path)
+{
+    const char *p = path;
+    for (const char *s = path; *s; s++)
+        if (*s == '/' || *s == ':' || *s == '\\')
+            p = s + 1;
+    return p;
+}

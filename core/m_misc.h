@@ -31,6 +31,8 @@ extern int use_home;          // cleared when a local "plorns.cfg" is used
 
 // Formats into one shared 1024-byte buffer that the next call overwrites;
 // longer results are cut.
+// The part of the path after its last '/', ':' or '\\'.
+const char *M_PathFileName(const char *path);
 char *M_FormatTemp(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // path := prefix + separator + path; size is the path buffer's size.
 void M_PrependPath(char *path, size_t size, const char *prefix, char separator);

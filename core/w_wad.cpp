@@ -6,6 +6,7 @@
 #include "core/con_console.h"
 #include "core/m_bytes.h"
 #include "core/m_findfile.h"
+#include "core/m_misc.h"
 #include "core/md5_hash.h"
 #include "core/z_zone.h"
 #include "platform/i_system.h"
@@ -141,16 +142,6 @@ static bool HasZefExtension(const char *name)
     return n >= 4 && strcasecmp(name + n - 4, ".zef") == 0;
 }
 
-// The part of the path after its last '/', ':' or '\\'.
-static const char *BareName(const char *path)
-{
-    const char *p = path;
-    for (const char *s = path; *s; s++)
-        if (*s == '/' || *s == ':' || *s == '\\')
-            p = s + 1;
-    return p;
-}
-
 // Opens the name, or else looks for the file among the needed-file folders.
 // On success path holds the name of the file opened.
 enum openresult_t { OPEN_OK, OPEN_NOT_FOUND, OPEN_FAILED };
@@ -159,7 +150,7 @@ static openresult_t OpenDataFile(char path[WAD_NAME_BUFFER], FILE **out)
     FILE *f = std::fopen(path, "rb");
     if (!f) {
         char bare[WAD_NAME_BUFFER];
-        std::snprintf(bare, sizeof bare, "%s", BareName(path));
+        std::snprintf(bare, sizeof bare, "%s", M_PathFileName(path));
         // The search may write a longer path back than it was given.
         char found[FINDFILE_PATH_SIZE];
         std::snprintf(found, sizeof found, "%s", bare);

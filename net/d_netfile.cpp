@@ -2,6 +2,8 @@
 #include "net/d_netfile.h"
 
 #include "core/m_bytes.h"
+#include "core/m_findfile.h"
+#include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "platform/i_system.h"
 
@@ -15,21 +17,12 @@ int D_FindNeededFile(char *, const uint8_t *, bool)
 
 int D_FileMd5(const char *path, const uint8_t *digest)
 {
-    if (!digest)
-        return 1;
-    uint8_t found[16];
-    if (W_ComputeFileDigest(path, found) != 0)
-        I_FatalError("Couldn't open %s for md5 check", path);
-    return std::memcmp(found, digest, 16) == 0 ? 1 : 5;
+    return M_FileDigestCheck(path, digest);
 }
 
 const char *D_StripFilePath(const char *path)
 {
-    const char *p = path;
-    for (const char *s = path; *s; s++)
-        if (*s == '/' || *s == ':' || *s == '\\')
-            p = s + 1;
-    return p;
+    return M_PathFileName(path);
 }
 
 void D_WriteFileList(bytewriter_t *w)
