@@ -146,7 +146,7 @@ int P_ProbeThingCallback(mobj_t *o)
     if (t->type == TYPE_SEEKER) {
         if (!Overlap(t, o))
             return 1;
-        if (P_ObjectPresent(t->target) && o->type != 0) {
+        if (P_ObjectPresent(t->target) && o->type != MT_PLAYER) {
             if (t->target->type == o->type)
                 return o == t->target ? 1 : 0;
         }
@@ -161,7 +161,7 @@ int P_ProbeThingCallback(mobj_t *o)
         if (!Overlap(t, o))
             return 1;
         mobj_t *shooter = P_ObjectPresent(t->target) ? t->target : nullptr;
-        if (t->type != MT_PUSHBALL && shooter && o->type != 0 && shooter->type == o->type)
+        if (t->type != MT_PUSHBALL && shooter && o->type != MT_PLAYER && shooter->type == o->type)
             return o == shooter ? 1 : 0;
         if (shooter && t->type != MT_PUSHBALL && o == shooter)
             return 1;

@@ -584,9 +584,9 @@ void P_SpawnMapThing(mapthing_t *mthing)
     if (game_skill == 5 && current_map >= sstage_start && current_map <= sstage_end &&
         P_TypeIn(type, sstage_skipped_types))
         return;
-    if ((type == 77 || type == 78) && current_gametype != GT_CTF)
+    if ((type == MT_REDFLAG || type == MT_BLUEFLAG) && current_gametype != GT_CTF)
         return;
-    if (type == 8 && (token_count >= 30 || (uint32_t(tokens_collected) & (1u << token_count)) ||
+    if (type == MT_TOKEN && (token_count >= 30 || (uint32_t(tokens_collected) & (1u << token_count)) ||
                       current_gametype != GT_COOP))
         return;
     const int offset = opt >> 4;
@@ -645,7 +645,7 @@ void P_SpawnMapThing(mapthing_t *mthing)
         }
     }
 
-    if (type == 8) {
+    if (type == MT_TOKEN) {
         mo->health = int32_t(1u << token_count);
         token_count++;
         P_NewObject(mo->x, mo->y, mo->z, 81);
@@ -655,12 +655,12 @@ void P_SpawnMapThing(mapthing_t *mthing)
             orbit->angle = angle_t(k) * ANG90;
             orbit->target = mo;
         }
-    } else if (type == 113) {
+    } else if (type == MT_STARPOST) {
         mo->health = (opt & 31) + 1;
         bool seen = false;
         for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
             if (t != &mo->thinker && t->function == P_ObjectTic &&
-                reinterpret_cast<mobj_t *>(t)->type == 113 &&
+                reinterpret_cast<mobj_t *>(t)->type == MT_STARPOST &&
                 reinterpret_cast<mobj_t *>(t)->health == mo->health)
                 seen = true;
         if (!seen)

@@ -234,7 +234,7 @@ void P_MoveObjectXY(mobj_t *mo)
     if (mo->z == mo->floorz) {
         int sp = sec->special;
         if ((mo->type == TYPE_BOUNCER && (sp == 16 || sp == 5)) ||
-            ((mo->type == 77 || mo->type == 78 || (mo->flags & OF_SHOVABLE)) &&
+            ((mo->type == MT_REDFLAG || mo->type == MT_BLUEFLAG || (mo->flags & OF_SHOVABLE)) &&
              (sp == 16 || sp == 5 || sp == 7 || sp == 4 || sp == 11)))
             mo->fuse = 1;
     }
@@ -334,7 +334,7 @@ void P_MoveObjectXY(mobj_t *mo)
 
 static bool Falls(const mobj_t *fo)
 {
-    return !fo || (fo->flags & OF_SHOVABLE) || (fo->flags2 & OF2_STANDABLE) || fo->type == 0 ||
+    return !fo || (fo->flags & OF_SHOVABLE) || (fo->flags2 & OF2_STANDABLE) || fo->type == MT_PLAYER ||
            fo->type == TYPE_CRUSHER_UP;
 }
 

@@ -146,10 +146,10 @@ static void P_ReturnFlag(mobj_t *mo)
         n->spawnpoint = spot;
         spot->mobj = n;
         if (!(mo->flags2 & OF2_QUIET))
-            CON_Output(mo->type == 77 ? "The red flag has returned to base.\n"
+            CON_Output(mo->type == MT_REDFLAG ? "The red flag has returned to base.\n"
                                       : "The blue flag has returned to base.\n");
         int team = player_slots[consoleplayer].ctfteam;
-        if ((mo->type == 77 && team == 1) || (mo->type == 78 && team == 2))
+        if ((mo->type == MT_REDFLAG && team == 1) || (mo->type == MT_BLUEFLAG && team == 2))
             S_PlaySfx(nullptr, SFX_FLAGRETURN);
     }
     P_EnterState(mo, S_VANISH);
@@ -270,7 +270,7 @@ void P_WipeOutEnemies()
         if (t->function != P_ObjectTic)
             continue;
         mobj_t *mo = reinterpret_cast<mobj_t *>(t);
-        if (mo->health > 0 && (mo->flags & (OF_FOE | OF_BOSSTYPE)) && mo->type != 0)
+        if (mo->health > 0 && (mo->flags & (OF_FOE | OF_BOSSTYPE)) && mo->type != MT_PLAYER)
             P_InflictDamage(mo, me, me, 10000);
     }
 }
