@@ -3,7 +3,7 @@
 # those that are missing, so a second run costs nothing.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config python3
+  g++ cmake ninja-build pkg-config python3 clang-format
   libsdl1.2-dev libsdl-mixer1.2-dev libsdl-net1.2-dev libsdl-image1.2-dev
   libpng-dev libgl-dev libglu1-mesa-dev mesa-common-dev libgl1-mesa-dri
   libgtest-dev libbenchmark-dev
