@@ -670,15 +670,13 @@ static void R_WarnBadFrame(const mobj_t *thing, const sprite_t *def, int frame)
     static std::set<std::pair<const sprite_t *, int>> warned;
     if (!warned.insert({def, frame}).second)
         return;
-    const char *name = thing->sprite >= 0 && thing->sprite < NUMSPRITES
-                           ? sprite_names[thing->sprite]
-                           : "????";
+    const char *name =
+        thing->sprite >= 0 && thing->sprite < NUMSPRITES ? sprite_names[thing->sprite] : "????";
     CON_Output("WARNING: R_ProjectSprite: sprite %.4s has no frame %c\n", name, char('A' + frame));
 }
 
 // The light row and colormap of a sprite by its light rows and flags.
-static void R_SpriteColormap(projsprite_t *spr, const mobj_t *thing,
-                             const uint8_t *const *lights)
+static void R_SpriteColormap(projsprite_t *spr, const mobj_t *thing, const uint8_t *const *lights)
 {
     int32_t frame = thing->frame;
     int level = (frame & FF_TRANSMASK) >> FF_TRANSSHIFT;
@@ -1053,12 +1051,12 @@ static void R_MaskedColumn(const uint8_t *lump, size_t size, size_t at)
     dc_texturemid = basemid;
 }
 
-// The translation of a coloured object: a player's from its skin, a flashing
+// The translation of a coloured object: a skinned body's from its skin, a flashing
 // boss's on odd tics, else the common colour ramps.
 static const uint8_t *R_SpriteTranslation(const projsprite_t *spr, int colour)
 {
     const mobj_t *mo = spr->mobj;
-    if (mo && mo->player && mo->skin) {
+    if (mo && mo->skin) {
         int skin = int(static_cast<const skin_t *>(mo->skin) - skins);
         if (skin >= 0 && skin < MAXSKINS && player_translations[skin])
             return player_translations[skin] + (colour - 1) * 256;
@@ -1141,11 +1139,11 @@ static void R_DrawSprite(projsprite_t *spr)
     }
     for (int x = spr->x1; x <= spr->x2; x++) {
         if (spr->cut & 1)
-            cliptop[x] = int16_t(cliptop[x] == CLIP_UNSET || cliptop[x] < spr->sz ? spr->sz
-                                                                                  : cliptop[x]);
+            cliptop[x] =
+                int16_t(cliptop[x] == CLIP_UNSET || cliptop[x] < spr->sz ? spr->sz : cliptop[x]);
         if (spr->cut & 2)
-            clipbot[x] = int16_t(clipbot[x] == CLIP_UNSET || clipbot[x] > spr->szt ? spr->szt
-                                                                                   : clipbot[x]);
+            clipbot[x] =
+                int16_t(clipbot[x] == CLIP_UNSET || clipbot[x] > spr->szt ? spr->szt : clipbot[x]);
         if (clipbot[x] == CLIP_UNSET)
             clipbot[x] = int16_t(viewwindowheight);
         if (cliptop[x] == CLIP_UNSET)

@@ -113,16 +113,16 @@ struct projsprite_t {
     fixed_t gz, gzt;           // bottom and top world height of the picture
     fixed_t pz, pzt;           // bottom and top world height of the object
     fixed_t thingheight;
-    fixed_t scale, xscale;       // vertical and horizontal scale
-    fixed_t startfrac, xiscale;  // first picture column and the step per screen column
-    fixed_t texturemid;          // gzt - viewz
-    int32_t patch;               // picture lump
-    const uint8_t *colormap;     // light row; null with the darkening marker
-    bool darken;                 // drawn as a darkening of what is behind
-    const uint8_t *transmap;     // translucency table, or null
+    fixed_t scale, xscale;      // vertical and horizontal scale
+    fixed_t startfrac, xiscale; // first picture column and the step per screen column
+    fixed_t texturemid;         // gzt - viewz
+    int32_t patch;              // picture lump
+    const uint8_t *colormap;    // light row; null with the darkening marker
+    bool darken;                // drawn as a darkening of what is behind
+    const uint8_t *transmap;    // translucency table, or null
     uint32_t mobjflags;
-    const mobj_t *mobj;          // null for precipitation
-    int32_t heightsec;           // height-control sector, -1 none
+    const mobj_t *mobj; // null for precipitation
+    int32_t heightsec;  // height-control sector, -1 none
     colormap_t *extra_colormap;
     sector_t *sector;
     int sz, szt; // screen rows of the picture's top and bottom
