@@ -12,6 +12,7 @@
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "render/r_data.h"
+#include "render/r_things.h"
 
 #include <cstring>
 
@@ -506,7 +507,7 @@ void R_DrawSubsector(int num)
         }
     }
 
-    // STAND-IN(render/r_things): the sector's objects are queued as sprites here.
+    R_AddSectorSprites(real, (floorlight + ceilinglight) / 2);
     int count = sub->numlines;
     if (sub->firstline >= num_segs)
         return;

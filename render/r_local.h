@@ -73,8 +73,10 @@ void R_WidenPlane(plane_t *plane, int start, int stop);
 void R_PlaneBounds(plane_t *plane);
 void R_DrawPlanes();
 void R_DrawPlane(plane_t *plane, int loadflat);
-// The stand-in masked scene's pass over the frame's 3D-floor planes.
+// Draws every 3D-floor plane of the frame, in no particular order.
 void R_DrawFofPlanes();
+// The frame's drawable 3D-floor planes (at most `max`) into `out`; their count.
+int R_CollectFofPlanes(plane_t **out, int max);
 // Notes that a 3D-floor entry's clip rows are in use this frame.
 void R_MarkFofEntryUsed(int entry);
 void R_MakePlaneSpans(int x, int t1, int b1, int t2, int b2);

@@ -16,6 +16,7 @@
 #include "render/r_draw.h"
 #include "render/r_local.h"
 #include "render/r_sky.h"
+#include "render/r_things.h"
 #include "render/v_video.h"
 
 #include <cstdlib>
@@ -275,7 +276,7 @@ void R_Init()
     if (devmode)
         CON_Output("\nR_InitTranslationTables\n");
     R_InitTranslationTables();
-    // STAND-IN(render/r_things): the draw-node lists are reset here.
+    R_ResetDrawNodes();
     framecount = 0;
 }
 
@@ -448,21 +449,6 @@ void R_PrepareViewFrame(player_t *player)
     validcount++;
 }
 
-// STAND-IN(render/r_things): the masked scene; until sprites and draw nodes
-// are built it draws the frame's 3D-floor planes, then the masked middle
-// textures of its walls, farthest first.
-static void R_DrawMaskedScene()
-{
-    R_DrawFofPlanes();
-    for (int i = numdrawnwalls - 1; i >= 0; i--) {
-        drawnwall_t *ds = &drawnwalls[i];
-        for (int k = 0; k < ds->numthicksides; k++)
-            R_DrawThickSideRange(ds, ds->x1, ds->x2, ds->thicksides[k]);
-        if (ds->maskedtexturecol)
-            R_DrawMaskedRange(ds, ds->x1, ds->x2);
-    }
-}
-
 static void R_UpdateSession()
 {
     if (r_update_session)
@@ -479,7 +465,7 @@ void R_DrawPlayerView(player_t *player)
     R_ResetSolidRanges();
     R_ResetDrawnWalls();
     R_ResetPlanes();
-    // STAND-IN(render/r_things): the projected sprites are reset here.
+    R_ResetSprites();
     R_UpdateSession();
     R_WalkNodes(num_nodes - 1);
     R_UpdateSession();

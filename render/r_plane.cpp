@@ -354,6 +354,16 @@ void R_DrawFofPlanes()
     spanfunc = basespanfunc;
 }
 
+int R_CollectFofPlanes(plane_t **out, int max)
+{
+    int n = 0;
+    for (plane_t *chain : planehash)
+        for (plane_t *pl = chain; pl && n < max; pl = pl->next)
+            if (pl->ffloor && pl->minx <= pl->maxx && pl->picnum != sky_flat)
+                out[n++] = pl;
+    return n;
+}
+
 // Called by the walk for each 3D-floor plane it registers.
 void R_MarkFofEntryUsed(int entry)
 {

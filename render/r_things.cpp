@@ -1,4 +1,5 @@
-// Sprite definitions and skins: the loading half of the sprite code.
+// Sprite definitions and skins, and the software renderer's projected
+// sprites, draw nodes and masked scene.
 #include "render/r_things.h"
 
 #include "core/con_console.h"
@@ -8,15 +9,23 @@
 #include "core/z_zone.h"
 #include "platform/i_system.h"
 #include "play/p_info.h"
+#include "play/p_level.h"
+#include "play/p_maputl.h"
 #include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_tick.h"
 #include "play/p_user.h"
+#include "render/r_data.h"
 #include "render/r_draw.h"
+#include "render/r_local.h"
 #include "render/r_main.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <span>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -615,4 +624,629 @@ const sprite_t *R_ObjectSpriteDef(const mobj_t *object)
     if (!sprites || object->sprite < 0 || object->sprite >= NUMSPRITES)
         return nullptr;
     return &sprites[object->sprite];
+}
+
+// The drawing half: projection of objects into sprites, the sort, the draw
+// nodes and the masked scene.
+
+projsprite_t projsprites[MAXVISSPRITES + 1];
+int numprojsprites;
+
+// Translucency levels of a frame (bits 16..18) and what the other frame bits mean.
+constexpr int32_t FF_DARKEN = 0x80000;
+// The last translucency level with a table (TRANSFX1); 6 and 7 draw as it.
+constexpr int MAXTRANSLEVEL = 5;
+// Nearest an object may be to the eye and still be projected (4.0 units).
+constexpr fixed_t MINZ = 4 * FRACUNIT;
+// Marks a clip row not yet set by any wall.
+constexpr int16_t CLIP_UNSET = -2;
+
+// Per sector, the visit count of the view that last projected its objects.
+static std::vector<int> sector_projected;
+// The light rows of the sector being projected (rows of 48 scale steps).
+static const uint8_t *const *spritelights;
+
+void R_ResetSprites()
+{
+    numprojsprites = 0;
+}
+
+projsprite_t *R_NewSprite()
+{
+    projsprite_t *spr;
+    if (numprojsprites >= MAXVISSPRITES) {
+        spr = &projsprites[MAXVISSPRITES];
+        numprojsprites = MAXVISSPRITES + 1;
+    } else {
+        spr = &projsprites[numprojsprites++];
+    }
+    *spr = projsprite_t{};
+    return spr;
+}
+
+// Warns once for each sprite definition and frame that cannot be drawn.
+static void R_WarnBadFrame(const mobj_t *thing, const sprite_t *def, int frame)
+{
+    static std::set<std::pair<const sprite_t *, int>> warned;
+    if (!warned.insert({def, frame}).second)
+        return;
+    const char *name =
+        thing->sprite >= 0 && thing->sprite < NUMSPRITES ? sprite_names[thing->sprite] : "????";
+    CON_Output("WARNING: R_ProjectSprite: sprite %.4s has no frame %c\n", name, char('A' + frame));
+}
+
+// The light row and colormap of a sprite by its light rows and flags.
+static void R_SpriteColormap(projsprite_t *spr, const mobj_t *thing, const uint8_t *const *lights)
+{
+    int32_t frame = thing->frame;
+    int level = (frame & FF_TRANSMASK) >> FF_TRANSSHIFT;
+    if (level > MAXTRANSLEVEL)
+        level = MAXTRANSLEVEL;
+    spr->darken = false;
+    spr->transmap = nullptr;
+    if (frame & FF_DARKEN)
+        spr->darken = true;
+    else if (level && transtables)
+        spr->transmap = R_TransTable(level - 1);
+    else if ((thing->flags2 & OF2_TRANSLUCENT) && transtables)
+        spr->transmap = R_TransTable(TR_HI);
+    bool fog = spr->extra_colormap && spr->extra_colormap->fog;
+    if (spr->darken) {
+        spr->colormap = nullptr;
+    } else if ((!(frame & FF_FULLBRIGHT) && !spr->transmap && !(thing->flags2 & OF2_TRANSLUCENT)) ||
+               fog) {
+        int index = spr->xscale >> LIGHTSCALESHIFT;
+        spr->colormap = lights[index < 0 ? 0 : index >= MAXLIGHTSCALE ? MAXLIGHTSCALE - 1 : index];
+    } else {
+        spr->colormap = colormaps;
+    }
+}
+
+static const uint8_t *const *R_LightRows(int lightlevel)
+{
+    int row = lightlevel >> LIGHTSEGSHIFT;
+    return scalelight[row < 0 ? 0 : row >= LIGHTLEVELS ? LIGHTLEVELS - 1 : row];
+}
+
+void R_ProjectSprite(mobj_t *thing)
+{
+    fixed_t tr_x = thing->x - viewx, tr_y = thing->y - viewy;
+    fixed_t tz = FixedProduct(tr_x, viewcos) + FixedProduct(tr_y, viewsin);
+    if (tz < MINZ)
+        return;
+    fixed_t xscale = R_SafeDiv(centerxfrac, tz);
+    fixed_t yscale = R_SafeDiv(projectiony, tz);
+    fixed_t tx = FixedProduct(tr_x, viewsin) - FixedProduct(tr_y, viewcos);
+    // Outside the 90-degree field.
+    if (std::llabs(int64_t(tx)) > 4 * int64_t(tz))
+        return;
+
+    const sprite_t *def = R_ObjectSpriteDef(thing);
+    int frame = thing->frame & FF_FRAMEMASK;
+    if (!def || !def->frames || frame >= def->numframes) {
+        if (def)
+            R_WarnBadFrame(thing, def, frame);
+        return;
+    }
+    const spriterotations_t &rot = def->frames[frame];
+    unsigned r = 0;
+    if (rot.rotate == 1)
+        r = (R_ViewAngleTo(thing->x, thing->y) - thing->angle - 0x70000000u) >> 29;
+    int index = rot.spritelump[r];
+    if (rot.rotate < 0 || index < 0 || index >= sprite_lump_count) {
+        R_WarnBadFrame(thing, def, frame);
+        return;
+    }
+    bool flip = rot.flip[r] != 0;
+    fixed_t width = sprite_width[index], offset = sprite_offset[index];
+    fixed_t topoffset = sprite_top_offset[index], height = sprite_height[index];
+    bool half = thing->flags & OF_HIRES;
+    if (half) {
+        width /= 2;
+        offset /= 2;
+        topoffset /= 2;
+        height /= 2;
+    }
+
+    int64_t left = int64_t(tx) - offset;
+    int x1 = int((int64_t(centerxfrac) + (left * xscale >> FRACBITS)) >> FRACBITS);
+    if (x1 > viewwidth)
+        return;
+    int x2 = int(((int64_t(centerxfrac) + ((left + width) * xscale >> FRACBITS)) >> FRACBITS) - 1);
+    if (x2 < 0)
+        return;
+
+    fixed_t gzt = thing->z + topoffset;
+    sector_t *sector = thing->subsector ? thing->subsector->sector : nullptr;
+    const uint8_t *const *lights = spritelights;
+    colormap_t *extra = sector ? static_cast<colormap_t *>(sector->extra_colormap) : nullptr;
+    if (sector && sector->lightlist && sector->numlights > 0) {
+        const sectorlight_t &e = sector->lightlist[R_LightListIndexAt(sector, gzt, 0)];
+        lights = R_LightRows(e.lightlevel ? *e.lightlevel : sector->lightlevel);
+        extra = e.extra_colormap;
+    }
+    if (!lights)
+        lights = R_LightRows(sector ? sector->lightlevel : 255);
+
+    // An object on the other side of its height-control sector's fake floor
+    // or ceiling from the eye is not seen.
+    int32_t heightsec = sector ? sector->heightsec : -1;
+    if (heightsec < 0 || heightsec >= num_sectors)
+        heightsec = -1;
+    if (heightsec != -1) {
+        const sector_t &h = map_sectors[heightsec];
+        int32_t p = viewmobj && viewmobj->subsector ? viewmobj->subsector->sector->heightsec : -1;
+        const sector_t *ps = p >= 0 && p < num_sectors ? &map_sectors[p] : nullptr;
+        if (!ps || viewz >= ps->floorheight) {
+            if (gzt < h.floorheight)
+                return;
+        } else if (thing->z >= h.floorheight) {
+            return;
+        }
+        if (!ps || ps->ceilingheight >= viewz) {
+            if (thing->z >= h.ceilingheight)
+                return;
+        } else if (viewz >= h.ceilingheight && gzt < h.ceilingheight) {
+            return;
+        }
+    }
+
+    projsprite_t *spr = R_NewSprite();
+    spr->heightsec = heightsec;
+    spr->mobjflags = thing->flags;
+    spr->mobj = thing;
+    spr->scale = yscale;
+    spr->xscale = xscale;
+    spr->sector = sector;
+    spr->extra_colormap = extra;
+    spr->gx = thing->x;
+    spr->gy = thing->y;
+    spr->gzt = gzt;
+    spr->gz = gzt - height;
+    spr->pz = thing->z;
+    spr->pzt = thing->z + thing->height;
+    spr->thingheight = thing->height;
+    spr->texturemid = gzt - viewz;
+    spr->x1 = x1 < 0 ? 0 : x1;
+    spr->x2 = x2 >= viewwidth ? viewwidth - 1 : x2;
+    spr->sz = int((int64_t(centeryfrac) - (int64_t(gzt - viewz) * yscale >> FRACBITS)) >> FRACBITS);
+    spr->szt =
+        int((int64_t(centeryfrac) - (int64_t(spr->gz - viewz) * yscale >> FRACBITS)) >> FRACBITS);
+    fixed_t iscale = R_SafeDiv(FRACUNIT, xscale);
+    if (flip) {
+        spr->startfrac = sprite_width[index] - 1;
+        spr->xiscale = -iscale;
+    } else {
+        spr->startfrac = 0;
+        spr->xiscale = iscale;
+    }
+    // A half-size picture steps two picture columns per screen column.
+    if (spr->x1 > x1)
+        spr->startfrac += (half ? 2 * spr->xiscale : spr->xiscale) * (spr->x1 - x1);
+    spr->patch = rot.lump[r];
+    R_SpriteColormap(spr, thing, lights);
+}
+
+void R_AddSectorSprites(sector_t *sector, int light)
+{
+    if (render_system != RENDER_SOFTWARE || !sector || !map_sectors)
+        return;
+    ptrdiff_t number = sector - map_sectors;
+    if (number < 0 || number >= num_sectors)
+        return;
+    if (sector_projected.size() < size_t(num_sectors))
+        sector_projected.assign(size_t(num_sectors), validcount - 1);
+    if (sector_projected[size_t(number)] == validcount)
+        return;
+    sector_projected[size_t(number)] = validcount;
+    spritelights = nullptr;
+    if (!sector->lightlist || sector->numlights == 0)
+        spritelights = R_LightRows(sector->heightsec == -1 ? sector->lightlevel : light);
+    for (mobj_t *thing = sector->thinglist; thing; thing = thing->snext)
+        if (!(thing->flags2 & OF2_HIDDEN))
+            R_ProjectSprite(thing);
+}
+
+projsprite_t *R_SortSprites()
+{
+    int count = numprojsprites;
+    if (count == 0)
+        return nullptr;
+    projsprite_t unsorted{};
+    unsorted.next = unsorted.prev = &unsorted;
+    for (int i = 0; i < count; i++) {
+        projsprite_t *s = &projsprites[i];
+        s->prev = unsorted.prev;
+        s->next = &unsorted;
+        unsorted.prev->next = s;
+        unsorted.prev = s;
+    }
+    // The smallest remaining scale, the first in pool order among equals,
+    // goes to the end of the sorted list each time.
+    projsprite_t *head = nullptr, *tail = nullptr;
+    for (int i = 0; i < count; i++) {
+        projsprite_t *best = unsorted.next;
+        for (projsprite_t *s = best->next; s != &unsorted; s = s->next)
+            if (s->scale < best->scale)
+                best = s;
+        best->prev->next = best->next;
+        best->next->prev = best->prev;
+        best->prev = tail;
+        best->next = nullptr;
+        if (tail)
+            tail->next = best;
+        else
+            head = best;
+        tail = best;
+    }
+    return head;
+}
+
+// One entry of the masked scene: exactly one of the kinds is set.
+struct drawnode_t {
+    plane_t *plane;
+    drawnwall_t *seg;      // a masked middle texture
+    drawnwall_t *thickseg; // a 3D-floor side on this range ...
+    fof_t *ffloor;         // ... of this 3D floor
+    projsprite_t *sprite;
+    drawnode_t *next, *prev;
+};
+
+// Sentinels of the free and the used list.
+static drawnode_t nodebank, nodehead;
+
+void R_ResetDrawNodes()
+{
+    nodebank.next = nodebank.prev = &nodebank;
+    nodehead.next = nodehead.prev = &nodehead;
+}
+
+// A cleared node linked in before `before` (the used list's sentinel: at the end).
+static drawnode_t *R_NewDrawNode(drawnode_t *before)
+{
+    if (!nodebank.next)
+        R_ResetDrawNodes();
+    drawnode_t *node = nodebank.next;
+    if (node == &nodebank) {
+        node = static_cast<drawnode_t *>(std::malloc(sizeof(drawnode_t)));
+        if (!node)
+            I_FatalError("No more free memory to CreateDrawNode");
+    } else {
+        node->prev->next = node->next;
+        node->next->prev = node->prev;
+    }
+    *node = drawnode_t{};
+    node->next = before;
+    node->prev = before->prev;
+    before->prev->next = node;
+    before->prev = node;
+    return node;
+}
+
+static void R_ReleaseDrawNode(drawnode_t *node)
+{
+    node->prev->next = node->next;
+    node->next->prev = node->prev;
+    node->next = nodebank.next;
+    node->prev = &nodebank;
+    nodebank.next->prev = node;
+    nodebank.next = node;
+}
+
+static fixed_t R_RangeScaleAt(const drawnwall_t *ds, int x)
+{
+    x = x < ds->x1 ? ds->x1 : x > ds->x2 ? ds->x2 : x;
+    return ds->scale1 + (x - ds->x1) * ds->scalestep;
+}
+
+// Whether a wall range, from its scales, stands in front of part of a sprite.
+static bool R_WallHidesSprite(const drawnwall_t *ds, const projsprite_t *spr)
+{
+    if (ds->x1 > spr->x2 || ds->x2 < spr->x1)
+        return false;
+    fixed_t far = ds->scale1 > ds->scale2 ? ds->scale1 : ds->scale2;
+    return spr->scale < far && spr->scale < R_RangeScaleAt(ds, (spr->x1 + spr->x2) / 2);
+}
+
+// Whether a 3D-floor plane lies between the eye and the sprite and in front
+// of it somewhere on the rows they share.
+static bool R_PlaneHidesSprite(const plane_t *pl, const projsprite_t *spr)
+{
+    fixed_t h = pl->height;
+    bool below = h < viewz && h > spr->gzt; // seen from above, over the sprite
+    bool above = h > viewz && h < spr->gz;  // seen from below, under it
+    if (!(below || above))
+        return false;
+    int x1 = pl->minx > spr->x1 ? pl->minx : spr->x1;
+    int x2 = pl->maxx < spr->x2 ? pl->maxx : spr->x2;
+    int64_t dz = int64_t(viewz) - h;
+    for (int x = x1; x <= x2; x++) {
+        if (pl->top[x] == 0xFFFF || pl->top[x] > pl->bottom[x])
+            continue;
+        int top = pl->top[x] > spr->sz ? pl->top[x] : spr->sz;
+        int bottom = pl->bottom[x] < spr->szt ? pl->bottom[x] : spr->szt;
+        if (top > bottom)
+            continue;
+        // The plane is nearest on the row farthest from the horizon; its
+        // scale there is the row's distance from the horizon over the height.
+        int row = below ? bottom : top;
+        int64_t scale = (int64_t(row - centery) << 32) / dz;
+        if (scale > spr->scale)
+            return true;
+    }
+    return false;
+}
+
+static bool R_NodeHidesSprite(const drawnode_t *node, const projsprite_t *spr)
+{
+    if (node->plane)
+        return R_PlaneHidesSprite(node->plane, spr);
+    if (node->seg)
+        return R_WallHidesSprite(node->seg, spr);
+    if (node->thickseg)
+        return R_WallHidesSprite(node->thickseg, spr);
+    const projsprite_t *o = node->sprite;
+    return o->x1 <= spr->x2 && o->x2 >= spr->x1 && o->sz <= spr->szt && o->szt >= spr->sz &&
+           spr->scale < o->scale;
+}
+
+// The frame's 3D-floor planes, farthest in height from the eye first.
+constexpr int MAXFOFPLANES = 1024;
+static void R_AddPlaneNodes()
+{
+    static plane_t *found[MAXFOFPLANES];
+    int count = R_CollectFofPlanes(found, MAXFOFPLANES);
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        plane_t *pl = found[i];
+        R_PlaneBounds(pl);
+        // Entirely above the view, below it, or without rows.
+        if (pl->high <= pl->low && pl->low >= 0 && pl->high < viewwindowheight)
+            found[n++] = pl;
+    }
+    std::span<plane_t *> planes(found, size_t(n));
+    for (size_t i = 0; i < planes.size(); i++)
+        for (size_t j = i + 1; j < planes.size(); j++) {
+            int64_t a = std::llabs(int64_t(planes[i]->height) - viewz);
+            int64_t b = std::llabs(int64_t(planes[j]->height) - viewz);
+            if (b > a)
+                std::swap(planes[i], planes[j]);
+        }
+    for (plane_t *pl : planes)
+        R_NewDrawNode(&nodehead)->plane = pl;
+}
+
+// The clip rows of the sprite being drawn and the picture's top on screen.
+static int16_t clipbot[MAXVIEWWIDTH], cliptop[MAXVIEWWIDTH];
+static fixed_t sprtopscreen, spryscale;
+
+// Draws the posts of one picture column between the sprite's clip rows.
+static void R_MaskedColumn(const uint8_t *lump, size_t size, size_t at)
+{
+    fixed_t basemid = dc_texturemid;
+    while (at + 3 <= size && lump[at] != 0xFF) {
+        int topdelta = lump[at], length = lump[at + 1];
+        if (at + 3 + size_t(length) > size)
+            break;
+        int64_t top = int64_t(sprtopscreen) + int64_t(spryscale) * topdelta;
+        int64_t bottom = top + int64_t(spryscale) * length;
+        dc_yl = int((top + 0xFFFF) >> FRACBITS);
+        dc_yh = int((bottom - 1) >> FRACBITS);
+        if (dc_yh >= clipbot[dc_x])
+            dc_yh = clipbot[dc_x] - 1;
+        if (dc_yl <= cliptop[dc_x])
+            dc_yl = cliptop[dc_x] + 1;
+        if (dc_yl < 0)
+            dc_yl = 0;
+        if (dc_yh >= viewwindowheight)
+            dc_yh = viewwindowheight - 1;
+        if (dc_yl <= dc_yh) {
+            dc_source = lump + at + 3;
+            dc_texturemid = basemid - (topdelta << FRACBITS);
+            dc_texheight = 0;
+            colfunc();
+        }
+        at += size_t(length) + 4;
+    }
+    dc_texturemid = basemid;
+}
+
+// The translation of a coloured object: a skinned body's from its skin, a flashing
+// boss's on odd tics, else the common colour ramps.
+static const uint8_t *R_SpriteTranslation(const projsprite_t *spr, int colour)
+{
+    const mobj_t *mo = spr->mobj;
+    if (mo && mo->skin) {
+        int skin = int(static_cast<const skin_t *>(mo->skin) - skins);
+        if (skin >= 0 && skin < MAXSKINS && player_translations[skin])
+            return player_translations[skin] + (colour - 1) * 256;
+    }
+    if (mo && (mo->flags & OF_BOSSTYPE) && (mo->flags2 & OF2_FLASHING) && (leveltime & 1) &&
+        spritetranslation)
+        return spritetranslation;
+    return translationtables + colour * 256;
+}
+
+static void R_DrawSprite(projsprite_t *spr)
+{
+    for (int x = spr->x1; x <= spr->x2; x++)
+        clipbot[x] = cliptop[x] = CLIP_UNSET;
+
+    // Walls in front of the sprite clip its columns by their silhouettes.
+    for (int i = numdrawnwalls - 1; i >= 0; i--) {
+        const drawnwall_t *ds = &drawnwalls[i];
+        if (ds->x1 > spr->x2 || ds->x2 < spr->x1 || (!ds->silhouette && !ds->maskedtexturecol))
+            continue;
+        fixed_t low = ds->scale1 < ds->scale2 ? ds->scale1 : ds->scale2;
+        fixed_t high = ds->scale1 < ds->scale2 ? ds->scale2 : ds->scale1;
+        if (high < spr->scale ||
+            (low < spr->scale && R_SideOfSeg(spr->gx, spr->gy, ds->curline) == 0))
+            continue;
+        int r1 = ds->x1 < spr->x1 ? spr->x1 : ds->x1;
+        int r2 = ds->x2 > spr->x2 ? spr->x2 : ds->x2;
+        int sil = ds->silhouette;
+        if (!spr->precip) {
+            if (spr->gz >= ds->bsilheight)
+                sil &= ~SIL_BOTTOM;
+            if (spr->gzt <= ds->tsilheight)
+                sil &= ~SIL_TOP;
+        }
+        if (!ds->sprbottomclip)
+            sil &= ~SIL_BOTTOM;
+        if (!ds->sprtopclip)
+            sil &= ~SIL_TOP;
+        for (int x = r1; x <= r2; x++) {
+            if ((sil & SIL_BOTTOM) && clipbot[x] == CLIP_UNSET)
+                clipbot[x] = ds->sprbottomclip[x - ds->x1];
+            if ((sil & SIL_TOP) && cliptop[x] == CLIP_UNSET)
+                cliptop[x] = ds->sprtopclip[x - ds->x1];
+        }
+    }
+
+    // The height-control sector's fake floor and ceiling, on the eye's side.
+    if (spr->heightsec != -1) {
+        const sector_t &h = map_sectors[spr->heightsec];
+        int32_t p = viewmobj && viewmobj->subsector ? viewmobj->subsector->sector->heightsec : -1;
+        const sector_t *ps = p >= 0 && p < num_sectors ? &map_sectors[p] : nullptr;
+        auto row = [&](fixed_t height) {
+            return (int64_t(centeryfrac) - (int64_t(height - viewz) * spr->scale >> FRACBITS)) >>
+                   FRACBITS;
+        };
+        if (h.floorheight > spr->gz) {
+            int64_t y = row(h.floorheight);
+            if (y >= 0 && y < viewwindowheight) {
+                bool eyeabove = h.floorheight <= viewz && !(ps && viewz <= ps->floorheight);
+                for (int x = spr->x1; x <= spr->x2; x++) {
+                    if (eyeabove && (clipbot[x] == CLIP_UNSET || y < clipbot[x]))
+                        clipbot[x] = int16_t(y);
+                    else if (!eyeabove && (cliptop[x] == CLIP_UNSET || y > cliptop[x]))
+                        cliptop[x] = int16_t(y);
+                }
+            }
+        }
+        if (h.ceilingheight < spr->gzt) {
+            int64_t y = row(h.ceilingheight);
+            if (y >= 0 && y < viewwindowheight) {
+                bool eyeabove = ps && viewz >= ps->ceilingheight;
+                for (int x = spr->x1; x <= spr->x2; x++) {
+                    if (eyeabove && (clipbot[x] == CLIP_UNSET || y < clipbot[x]))
+                        clipbot[x] = int16_t(y);
+                    else if (!eyeabove && (cliptop[x] == CLIP_UNSET || y > cliptop[x]))
+                        cliptop[x] = int16_t(y);
+                }
+            }
+        }
+    }
+    for (int x = spr->x1; x <= spr->x2; x++) {
+        if (spr->cut & 1)
+            cliptop[x] =
+                int16_t(cliptop[x] == CLIP_UNSET || cliptop[x] < spr->sz ? spr->sz : cliptop[x]);
+        if (spr->cut & 2)
+            clipbot[x] =
+                int16_t(clipbot[x] == CLIP_UNSET || clipbot[x] > spr->szt ? spr->szt : clipbot[x]);
+        if (clipbot[x] == CLIP_UNSET)
+            clipbot[x] = int16_t(viewwindowheight);
+        if (cliptop[x] == CLIP_UNSET)
+            cliptop[x] = -1;
+    }
+
+    if (spr->patch < 0)
+        return;
+    const uint8_t *lump = static_cast<const uint8_t *>(W_LoadLumpTagged(spr->patch, ZT_CACHE));
+    size_t size = W_LumpSize(spr->patch);
+    if (!lump || size < 8)
+        return;
+    int width = READ_LES16(lump);
+    if (width <= 0 || size_t(width) > (size - 8) / 4)
+        return;
+
+    int colour = int((spr->mobjflags & OF_COLORMASK) >> OF_COLORSHIFT);
+    const mobj_t *mo = spr->mobj;
+    if (mo && mo->player && colour == 0 && !spr->transmap && !spr->darken) {
+        static bool told;
+        if (!told)
+            CON_Output("Abandoning!\n");
+        told = true;
+    }
+    colfunc = basecolfunc;
+    if (colour && spr->transmap) {
+        colfunc = transtransfunc;
+        dc_transmap = spr->transmap;
+        dc_translation = R_SpriteTranslation(spr, colour);
+    } else if (spr->darken) {
+        colfunc = darkencolfunc;
+    } else if (spr->transmap) {
+        colfunc = fuzzcolfunc;
+        dc_transmap = spr->transmap;
+    } else if (colour) {
+        colfunc = transcolfunc;
+        dc_translation = R_SpriteTranslation(spr, colour);
+    }
+    dc_colormap = spr->colormap ? spr->colormap : colormaps;
+    if (spr->extra_colormap && spr->extra_colormap->colormap && spr->colormap)
+        dc_colormap = spr->extra_colormap->colormap + (spr->colormap - colormaps);
+
+    // A half-size picture covers its columns and rows at half the scale.
+    bool half = spr->mobjflags & OF_HIRES;
+    spryscale = half ? spr->scale / 2 : spr->scale;
+    fixed_t step = half ? spr->xiscale * 2 : spr->xiscale;
+    fixed_t frac = spr->startfrac;
+    dc_iscale = R_SafeDiv(FRACUNIT, spryscale);
+    dc_texturemid = half ? spr->texturemid * 2 : spr->texturemid;
+    sprtopscreen =
+        fixed_t(int64_t(centeryfrac) - (int64_t(spr->texturemid) * spr->scale >> FRACBITS));
+    dc_fromtop = 0;
+    for (dc_x = spr->x1; dc_x <= spr->x2; dc_x++, frac += step) {
+        int column = frac >> FRACBITS;
+        if (column < 0 || column >= width)
+            continue;
+        uint32_t at = READ_LE32(lump + 8 + 4 * size_t(column));
+        if (at < size)
+            R_MaskedColumn(lump, size, at);
+    }
+    colfunc = basecolfunc;
+}
+
+void R_DrawMaskedScene()
+{
+    if (!nodehead.next)
+        R_ResetDrawNodes();
+    R_AddPlaneNodes();
+    for (int i = numdrawnwalls - 1; i >= 0; i--) {
+        drawnwall_t *ds = &drawnwalls[i];
+        for (int k = 0; k < ds->numthicksides; k++) {
+            drawnode_t *node = R_NewDrawNode(&nodehead);
+            node->thickseg = ds;
+            node->ffloor = ds->thicksides[k];
+        }
+        if (ds->maskedtexturecol)
+            R_NewDrawNode(&nodehead)->seg = ds;
+    }
+    for (projsprite_t *spr = R_SortSprites(); spr; spr = spr->next) {
+        if (spr->sz >= viewwindowheight || spr->szt < 0)
+            continue;
+        drawnode_t *at = nodehead.next;
+        while (at != &nodehead && !R_NodeHidesSprite(at, spr))
+            at = at->next;
+        R_NewDrawNode(at)->sprite = spr;
+    }
+
+    angle_t frameangle = viewangle;
+    while (nodehead.next != &nodehead) {
+        drawnode_t *node = nodehead.next;
+        if (node->plane) {
+            R_DrawPlane(node->plane, 1);
+            viewangle = frameangle;
+            spanfunc = basespanfunc;
+        } else if (node->seg) {
+            R_DrawMaskedRange(node->seg, node->seg->x1, node->seg->x2);
+        } else if (node->thickseg) {
+            R_DrawThickSideRange(node->thickseg, node->thickseg->x1, node->thickseg->x2,
+                                 node->ffloor);
+        } else if (node->sprite) {
+            R_DrawSprite(node->sprite);
+        }
+        R_ReleaseDrawNode(node);
+    }
+    colfunc = basecolfunc;
 }

@@ -101,3 +101,54 @@ void R_SetVariableQuietly(cvar_t *var, const char *text, int size);
 void R_RebuildSkinTranslations();
 // The sprite definition an object shows (its skin's or its sprite's), or null.
 const sprite_t *R_ObjectSpriteDef(const mobj_t *object);
+
+// The software renderer's projected sprites: one record per object seen this
+// frame, filled while the BSP walk visits sectors and drawn by the masked
+// scene after the walls and planes.
+struct colormap_t;
+struct projsprite_t {
+    projsprite_t *prev, *next; // the sort's list
+    int x1, x2;                // screen columns
+    fixed_t gx, gy;            // map position
+    fixed_t gz, gzt;           // bottom and top world height of the picture
+    fixed_t pz, pzt;           // bottom and top world height of the object
+    fixed_t thingheight;
+    fixed_t scale, xscale;      // vertical and horizontal scale
+    fixed_t startfrac, xiscale; // first picture column and the step per screen column
+    fixed_t texturemid;         // gzt - viewz
+    int32_t patch;              // picture lump
+    const uint8_t *colormap;    // light row; null with the darkening marker
+    bool darken;                // drawn as a darkening of what is behind
+    const uint8_t *transmap;    // translucency table, or null
+    uint32_t mobjflags;
+    const mobj_t *mobj; // null for precipitation
+    int32_t heightsec;  // height-control sector, -1 none
+    colormap_t *extra_colormap;
+    sector_t *sector;
+    int sz, szt; // screen rows of the picture's top and bottom
+    int cut;     // 1 cut at the top, 2 cut at the bottom
+    bool precip;
+};
+
+constexpr int MAXVISSPRITES = 2048;
+// The pool of this frame; record MAXVISSPRITES is the overflow record that
+// every sprite past the pool reuses. Rewound by R_ResetSprites.
+extern projsprite_t projsprites[MAXVISSPRITES + 1];
+extern int numprojsprites; // records in use, the overflow record counted once
+
+// The second flag word's bit that draws an object through the third table.
+constexpr uint32_t OF2_TRANSLUCENT = 0x400000;
+
+void R_ResetSprites();
+void R_ResetDrawNodes();
+projsprite_t *R_NewSprite();
+// Projects a sector's objects once per frame; `light` is the light level the
+// walk found for it (used when it has a height-control sector).
+void R_AddSectorSprites(sector_t *sector, int light);
+void R_ProjectSprite(mobj_t *object);
+// Orders the pool from the farthest sprite to the nearest; the head of the
+// returned list is the farthest (null when none).
+projsprite_t *R_SortSprites();
+// Draws the sorted sprites, masked walls, 3D-floor sides and planes of the
+// frame, back to front.
+void R_DrawMaskedScene();

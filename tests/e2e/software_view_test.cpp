@@ -11,17 +11,22 @@
 
 #include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
+#include "core/m_bytes.h"
 #include "core/m_flags.h"
 #include "core/w_wad.h"
+#include "core/z_zone.h"
 #include "game/g_game.h"
 #include "platform/i_video.h"
 #include "play/p_game.h"
+#include "play/p_info.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
+#include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/r_main.h"
+#include "render/r_things.h"
 #include "render/v_video.h"
 
 #include <gtest/gtest.h>
@@ -488,6 +493,190 @@ TEST(SoftwareStartup, RendererStartUpAnnouncesItsSteps)
     size_t tamsek = all.find("added skin 'tamsek'\n", sprites);
     EXPECT_LT(fenko, tamsek) << all;
     EXPECT_LT(tamsek, colormaps) << all;
+}
+
+// The texels of one column of a picture lump.
+std::vector<uint8_t> PictureColumnTexels(int lump, int column)
+{
+    const uint8_t *p = static_cast<const uint8_t *>(W_LoadLumpTagged(lump, ZT_CACHE));
+    size_t size = W_LumpSize(lump);
+    std::vector<uint8_t> texels;
+    size_t at = READ_LE32(p + 8 + 4 * size_t(column));
+    while (at + 3 <= size && p[at] != 0xFF) {
+        int length = p[at + 1];
+        texels.insert(texels.end(), p + at + 3, p + at + 3 + length);
+        at += size_t(length) + 4;
+    }
+    return texels;
+}
+
+// A ring object 128 units ahead of the first start, at eye height, in the
+// given frame word; removed again by the caller.
+mobj_t *ThingAhead(int32_t frame)
+{
+    const mapthing_t *start = player_starts[0];
+    angle_t a = angle_t(uint64_t(start->angle) * 0x100000000ull / 360);
+    fixed_t x = start->x * U + FixedProduct(128 * U, fine_cosine[a >> ANGLETOFINESHIFT]);
+    fixed_t y = start->y * U + FixedProduct(128 * U, fine_sine[a >> ANGLETOFINESHIFT]);
+    mobj_t *mo = P_NewObject(x, y, R_LocateSubsector(x, y)->sector->floorheight, MT_RING);
+    mo->frame = frame;
+    mo->angle = 0;
+    return mo;
+}
+
+// The picture a thing shows and its middle column.
+int ThingPicture(const mobj_t *mo, int *middle)
+{
+    const spriterotations_t &rot = R_ObjectSpriteDef(mo)->frames[mo->frame & FF_FRAMEMASK];
+    const uint8_t *p = static_cast<const uint8_t *>(W_LoadLumpTagged(rot.lump[0], ZT_CACHE));
+    // The left offset names the column over the object's position.
+    int width = READ_LES16(p);
+    *middle = std::clamp(int(READ_LES16(p + 4)), 0, width - 1);
+    return rot.lump[0];
+}
+
+TEST(SoftwareView, ThingAheadOfTheStartShowsItsColourAtTheCentreColumn)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    frame_t before = DrawFrom(own, start->x, start->y, start->angle);
+    mobj_t *mo = ThingAhead(FF_FULLBRIGHT);
+    frame_t after = DrawFrom(own, start->x, start->y, start->angle);
+    int middle;
+    int picture = ThingPicture(mo, &middle);
+    std::vector<uint8_t> texels = PictureColumnTexels(picture, middle);
+    P_RemoveWithoutRespawn(mo);
+    ASSERT_FALSE(texels.empty());
+    // Full bright: the picture's colours through the brightest light row.
+    int changed = 0;
+    for (int y = 0; y < 400; y++) {
+        size_t i = size_t(y) * 640 + 320;
+        if (after.pixels[i] == before.pixels[i])
+            continue;
+        changed++;
+        bool found = false;
+        for (uint8_t t : texels)
+            found |= colormaps[t] == after.pixels[i];
+        EXPECT_TRUE(found) << "row " << y;
+    }
+    EXPECT_GT(changed, 0) << "the thing is seen at the centre column";
+}
+
+TEST(SoftwareView, TranslucencyLevelThreeBlendsThroughTranshi)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    frame_t before = DrawFrom(own, start->x, start->y, start->angle);
+    mobj_t *mo = ThingAhead(3 << FF_TRANSSHIFT);
+    frame_t after = DrawFrom(own, start->x, start->y, start->angle);
+    int middle;
+    int picture = ThingPicture(mo, &middle);
+    std::vector<uint8_t> texels = PictureColumnTexels(picture, middle);
+    P_RemoveWithoutRespawn(mo);
+    const uint8_t *transhi = R_TransTable(TR_HI);
+    int probes = 0;
+    for (int y = 0; y < 400; y++) {
+        size_t i = size_t(y) * 640 + 320;
+        if (after.pixels[i] == before.pixels[i])
+            continue;
+        probes++;
+        bool found = false;
+        for (uint8_t t : texels)
+            found |= colormaps[transhi[t * 256 + before.pixels[i]]] == after.pixels[i];
+        EXPECT_TRUE(found) << "row " << y;
+    }
+    EXPECT_GT(probes, 0);
+}
+
+TEST(SoftwareView, EightRacersAtTheStartEachShowTheirOwnColour)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    frame_t before = DrawFrom(own, start->x, start->y, start->angle);
+    // Eight bodies in a row across the view, 24 units apart and 256 ahead,
+    // colours 1..8.
+    angle_t a = angle_t(uint64_t(start->angle) * 0x100000000ull / 360);
+    fixed_t c = fine_cosine[a >> ANGLETOFINESHIFT], s = fine_sine[a >> ANGLETOFINESHIFT];
+    std::vector<mobj_t *> racers;
+    for (int k = 0; k < 8; k++) {
+        fixed_t side = (k - 4) * 24 * U + 12 * U;
+        fixed_t x = start->x * U + FixedProduct(256 * U, c) + FixedProduct(side, s);
+        fixed_t y = start->y * U + FixedProduct(256 * U, s) - FixedProduct(side, c);
+        mobj_t *mo = P_NewObject(x, y, R_LocateSubsector(x, y)->sector->floorheight, MT_PLAYER);
+        mo->flags = (mo->flags & ~uint32_t(OF_COLORMASK)) | (uint32_t(k + 1) << OF_COLORSHIFT);
+        mo->skin = &skins[0];
+        racers.push_back(mo);
+    }
+    frame_t after = DrawFrom(own, start->x, start->y, start->angle);
+    // The middle column of each racer's projected sprite.
+    int middle[8] = {};
+    for (int i = 0; i < numprojsprites; i++)
+        for (int k = 0; k < 8; k++)
+            if (projsprites[i].mobj == racers[size_t(k)])
+                middle[k] = (projsprites[i].x1 + projsprites[i].x2) / 2;
+    for (mobj_t *mo : racers)
+        P_RemoveWithoutRespawn(mo);
+    ExpectGolden("map01_eight_racers", after);
+    // The colours of each racer's middle column.
+    std::vector<std::vector<bool>> seen(8, std::vector<bool>(256));
+    for (int k = 0; k < 8; k++) {
+        int x = middle[k];
+        ASSERT_GT(x, 0) << "racer " << k << " is projected";
+        for (int y = 0; y < 400; y++) {
+            size_t i = size_t(y) * 640 + size_t(x);
+            if (after.pixels[i] != before.pixels[i])
+                seen[size_t(k)][after.pixels[i]] = true;
+        }
+    }
+    // No two racers show the same set of colours.
+    for (int k = 0; k < 8; k++)
+        for (int j = k + 1; j < 8; j++)
+            EXPECT_NE(seen[size_t(k)], seen[size_t(j)]) << "racers " << k << " and " << j;
+}
+
+TEST(SoftwareStartup, SpriteWithFramesAAndCOnlyStopsTheProgram)
+{
+    // A skin's own sprite XXXX, named by no sprite slot, read fresh from the
+    // file; B is missing between A and C.
+    wadwriter_t wad = WW_Begin("PWAD");
+    const std::vector<uint8_t> pic = {1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 1, 0, 5, 0, 255};
+    WW_AddText(wad, "S_SKIN", "name = gap\nsprite = XXXX\n");
+    WW_AddLump(wad, "XXXXA0", pic);
+    WW_AddLump(wad, "XXXXC0", pic);
+    std::string path = T_ScratchFolder() + "/framegap.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    programrun_t run = T_RunVelk({"-file", path, "-nosound", "+quit"});
+    std::string all = run.out + run.err;
+    if (all.find("R_Init") == std::string::npos)
+        GTEST_SKIP() << "the start-up does not reach the renderer";
+    EXPECT_EQ(run.exit_code, 255) << all;
+    EXPECT_NE(run.err.find("Error: R_InitSprites: No patches found for XXXX frame B"),
+              std::string::npos)
+        << all;
+}
+
+TEST(SoftwareView, EveryStateFrameHasAPicture)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    for (int i = 1; i < NUMSTATES; i++) {
+        const state_t &st = state_table[i];
+        if (st.sprite <= 0 || st.sprite >= NUMSPRITES || !sprite_names[st.sprite][0])
+            continue;
+        SCOPED_TRACE(i);
+        const sprite_t &def = sprites[st.sprite];
+        int frame = st.frame & FF_FRAMEMASK;
+        ASSERT_LT(frame, def.numframes) << sprite_names[st.sprite];
+        EXPECT_NE(def.frames[frame].rotate, -1);
+        for (int r = 0; r < 8; r++)
+            EXPECT_GE(def.frames[frame].lump[r], 0);
+    }
 }
 
 } // namespace
