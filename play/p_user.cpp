@@ -64,13 +64,25 @@ void P_ResetPlayerMoveStates(player_t *player)
     player->hazardspecial = 0;
 }
 
-void P_ClearDashCharge(player_t *player) { player->dashcharge = 0; }
+void P_ClearDashCharge(player_t *player)
+{
+    player->dashcharge = 0;
+}
 
-static fixed_t Cosine(angle_t angle) { return fine_cosine[angle >> ANGLETOFINESHIFT]; }
-static fixed_t Sine(angle_t angle) { return fine_sine[angle >> ANGLETOFINESHIFT]; }
+static fixed_t Cosine(angle_t angle)
+{
+    return fine_cosine[angle >> ANGLETOFINESHIFT];
+}
+static fixed_t Sine(angle_t angle)
+{
+    return fine_sine[angle >> ANGLETOFINESHIFT];
+}
 
 // Momentum sums wrap as the 32-bit machine words they are on every build.
-static fixed_t Wrap(int64_t v) { return fixed_t(uint32_t(uint64_t(v))); }
+static fixed_t Wrap(int64_t v)
+{
+    return fixed_t(uint32_t(uint64_t(v)));
+}
 
 fixed_t P_AngleStepX(const mobj_t *, angle_t angle, fixed_t length)
 {
@@ -151,7 +163,10 @@ static bool InStates(const mobj_t *mo, int first, int last)
     return mo->state >= &state_table[first] && mo->state <= &state_table[last];
 }
 
-static bool IsRace() { return current_gametype == GT_RACE; } // STAND-IN(play/p_race): time attack
+static bool IsRace()
+{
+    return current_gametype == GT_RACE;
+} // STAND-IN(play/p_race): time attack
 
 // Pain states with the flashing running, off the ground.
 static bool HurtInAir(const player_t *p)
@@ -216,13 +231,14 @@ static void P_MoveOnGround(player_t *p)
     }
 
     bool wet = (mo->statusflags & OS_UNDERWATER) != 0;
-    bool keep_conveyor = (p->hazardspecial == 984 && wet) ||
-                         (p->hazardspecial == 985 && mo->z <= mo->floorz);
+    bool keep_conveyor =
+        (p->hazardspecial == 984 && wet) || (p->hazardspecial == 985 && mo->z <= mo->floorz);
     if (!keep_conveyor)
         p->cmomx = p->cmomy = 0;
     p->rmomx = Wrap(int64_t(mo->momx) - p->cmomx);
     p->rmomy = Wrap(int64_t(mo->momy) - p->cmomy);
-    p->speed = flat ? std::abs(p->rmomx) >> FRACBITS : P_RoughDistance(p->rmomx, p->rmomy) >> FRACBITS;
+    p->speed =
+        flat ? std::abs(p->rmomx) >> FRACBITS : P_RoughDistance(p->rmomx, p->rmomy) >> FRACBITS;
 
     int64_t accel = int64_t(p->acceleration) * p->speed + p->accelstart;
     int64_t factor = p->thrustfactor;
@@ -268,10 +284,10 @@ static void P_MoveOnGround(player_t *p)
 static void P_Animate(player_t *p)
 {
     mobj_t *mo = p->mo;
-    p->walking = InStates(mo, 2121, 2128) || InStates(mo, 2158, 2161) ||
-                 InStates(mo, 2171, 2178) || InStates(mo, 2231, 2231);
-    p->running = InStates(mo, 2129, 2132) || InStates(mo, 2151, 2151) ||
-                 InStates(mo, 2162, 2163) || InStates(mo, 2179, 2200) || InStates(mo, 2232, 2232);
+    p->walking = InStates(mo, 2121, 2128) || InStates(mo, 2158, 2161) || InStates(mo, 2171, 2178) ||
+                 InStates(mo, 2231, 2231);
+    p->running = InStates(mo, 2129, 2132) || InStates(mo, 2151, 2151) || InStates(mo, 2162, 2163) ||
+                 InStates(mo, 2179, 2200) || InStates(mo, 2232, 2232);
     p->spinanim = InStates(mo, 2133, 2136) || InStates(mo, 2201, 2204);
     bool super = p->powers[PW_SUPER] != 0;
     if (p->cmd.forwardmove || p->cmd.sidemove || (super && !player_onground)) {

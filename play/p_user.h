@@ -26,7 +26,7 @@ enum {
     PW_RINGSHIELD = 9,
     PW_WATERSHIELD = 11,
     PW_SUPER = 12,
-    PW_HOVER = 13, // hover timer of the hovering ability
+    PW_HOVER = 13,     // hover timer of the hovering ability
     PW_RIDESPEED = 14, // Plorns-mode ride speed
     PW_BOOST = 15,     // Plorns-mode boost timer
     PW_BRAKE = 16,
@@ -38,15 +38,15 @@ enum {
 struct player_t {
     mobj_t *mo;
     int32_t playerstate;
-    int32_t botrow;  // set for a computer racer
+    int32_t botrow; // set for a computer racer
     int32_t powers[NUMPOWERS];
     int32_t exitcountdown;
     int32_t gliding;
     int32_t lives;
     int32_t bklumpcount;
-    int32_t flightmode;             // mare flight
-    int32_t starpostnum;            // passed-checkpoint count
-    int32_t respawn_at_checkpoint;  // the next spawn is at the last checkpoint
+    int32_t flightmode;            // mare flight
+    int32_t starpostnum;           // passed-checkpoint count
+    int32_t respawn_at_checkpoint; // the next spawn is at the last checkpoint
     // STAND-IN(play/p_user): the fields game flow reads and sets.
     ticcmd_t cmd;          // this tic's command
     int32_t itemdirection; // 1 forward, -1 backward, 0 the item's default
@@ -56,14 +56,14 @@ struct player_t {
     int32_t ringmilestone;
     int32_t skincolor, skin, prefcolor;
     int32_t outoftime, realtime, laps, tagtimer;
-    int32_t ctfteam;  // 0 none, 1 red, 2 blue
+    int32_t ctfteam; // 0 none, 1 red, 2 blue
     int32_t climbing;
     int32_t flashcount;
     int32_t attackdown, usedown, jumpdown;
     int32_t starpostx, starposty, starpostz, starpostbits, starposttime, starpostangle;
     uint8_t mare;
-    int32_t charflags;  // STAND-IN(play/p_user)
-    int32_t halfrun;    // STAND-IN(play/p_user)
+    int32_t charflags;    // STAND-IN(play/p_user)
+    int32_t halfrun;      // STAND-IN(play/p_user)
     fixed_t cmomx, cmomy; // STAND-IN(play/p_user): conveyor momentum
     // STAND-IN(play/p_user): the fields movement and contact read and set.
     int32_t jumped, spinning, dashing, walking, running;
@@ -74,16 +74,16 @@ struct player_t {
     int32_t slingitem, thokitem, spinitem, waterskip, actionspd, mindash, maxdash, supercolor;
     int32_t thrustfactor, accelstart, acceleration, thokcolor, prefthokcolor, runframe, boxindex;
     int32_t startcolor, endcolor;
-    fixed_t rmomx, rmomy; // momentum relative to the conveyor
-    int32_t ropeline, ropesector; // the wall last bounced off and its front side
+    fixed_t rmomx, rmomy;                 // momentum relative to the conveyor
+    int32_t ropeline, ropesector;         // the wall last bounced off and its front side
     int32_t speed, runspeed, normalspeed; // whole units per tic
-    int32_t jumpfactor;                    // percent
+    int32_t jumpfactor;                   // percent
     fixed_t viewheight, deltaviewheight;
     int32_t autoaim;
-    angle_t aiming;          // view pitch
-    int32_t flyangle;        // mare flight direction in degrees
+    angle_t aiming;   // view pitch
+    int32_t flyangle; // mare flight direction in degrees
     int32_t oldflyangle;
-    int32_t transferline;    // mare transfer-line flag
+    int32_t transferline; // mare transfer-line flag
     int32_t dashcharge;
     int32_t sectorspecial; // the special of the sector last stood in
     fixed_t viewz;         // eye height in the world
