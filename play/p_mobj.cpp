@@ -1,4 +1,5 @@
 #include "play/p_mobj.h"
+#include "render/r_things.h"
 
 #include "core/con_console.h"
 #include "core/m_random.h"
@@ -883,6 +884,9 @@ void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
     thing->mobj = mo;
     mo->health = p->rings + 1;
     mo->player = p;
+    // A reborn record holds none of the skin's movement values yet.
+    if (skin_count > 0)
+        R_SetPlayerSkinNum(p, p->skin);
     p->mo = mo;
     p->playerstate = PST_LIVE;
 }

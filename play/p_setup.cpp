@@ -26,6 +26,7 @@
 #include "play/zef_script.h"
 #include "render/r_data.h"
 #include "render/r_sky.h"
+#include "render/r_things.h"
 #include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
 #include "render/r_main.h"
@@ -887,6 +888,18 @@ void P_ResetPlayersForLevel()
             p->bklumpcount = 0;
         p->exitcountdown = 0;
         p->mo = nullptr;
+        // The movement values and the state durations come from the skin.
+        if (skin_count > 0)
+            R_SetPlayerSkinNum(p, p->skin);
+        P_CopyPlayerStateTics(i);
+        p->rings = 1;
+        p->laps = 0;
+        p->realtime = 0;
+        p->totalrings = 0;
+        p->mare = 0;
+        p->flightmode = 0;
+        p->flighttime = 0;
+        p->dashspeed = 0;
     }
     leveltime = 0;
     level_card_tics = 0;

@@ -11,12 +11,13 @@ struct mobj_t;
 
 constexpr int MAXPLAYERS = 32;
 
-// STAND-IN(play/p_user): the fields the world tic reads so far.
+// playerstate: alive, dead, waiting for the game flow to spawn him again.
 enum { PST_LIVE, PST_DEAD, PST_REBORN };
-constexpr int NUMPOWERS = 24;
-// STAND-IN(play/p_user): the power slots the object code reads.
+constexpr int NUMPOWERS = 29;
+// Power slots: timers in tics unless named a flag.
 enum {
     PW_INVULNERABILITY = 0,
+    PW_SNEAKERS = 1,
     PW_FLASHING = 2,
     PW_FIRESHIELD = 4,
     PW_FLYTIMER = 5,
@@ -25,25 +26,27 @@ enum {
     PW_RINGSHIELD = 9,
     PW_WATERSHIELD = 11,
     PW_SUPER = 12,
+    PW_HOVER = 13,     // hover timer of the hovering ability
     PW_RIDESPEED = 14, // Plorns-mode ride speed
     PW_BOOST = 15,     // Plorns-mode boost timer
     PW_BRAKE = 16,
     PW_RIDING = 17,
+    PW_ABILITYSOUND = 18,
     PW_NOAUTOAIM = 23, // auto-aim held off while non-zero
 };
 
 struct player_t {
     mobj_t *mo;
     int32_t playerstate;
-    int32_t botrow;  // set for a computer racer
+    int32_t botrow; // set for a computer racer
     int32_t powers[NUMPOWERS];
     int32_t exitcountdown;
     int32_t gliding;
     int32_t lives;
     int32_t bklumpcount;
-    int32_t flightmode;             // mare flight
-    int32_t starpostnum;            // passed-checkpoint count
-    int32_t respawn_at_checkpoint;  // the next spawn is at the last checkpoint
+    int32_t flightmode;            // mare flight
+    int32_t starpostnum;           // passed-checkpoint count
+    int32_t respawn_at_checkpoint; // the next spawn is at the last checkpoint
     // STAND-IN(play/p_user): the fields game flow reads and sets.
     ticcmd_t cmd;          // this tic's command
     int32_t itemdirection; // 1 forward, -1 backward, 0 the item's default
@@ -53,14 +56,14 @@ struct player_t {
     int32_t ringmilestone;
     int32_t skincolor, skin, prefcolor;
     int32_t outoftime, realtime, laps, tagtimer;
-    int32_t ctfteam;  // 0 none, 1 red, 2 blue
+    int32_t ctfteam; // 0 none, 1 red, 2 blue
     int32_t climbing;
     int32_t flashcount;
     int32_t attackdown, usedown, jumpdown;
     int32_t starpostx, starposty, starpostz, starpostbits, starposttime, starpostangle;
     uint8_t mare;
-    int32_t charflags;  // STAND-IN(play/p_user)
-    int32_t halfrun;    // STAND-IN(play/p_user)
+    int32_t charflags;    // STAND-IN(play/p_user)
+    int32_t halfrun;      // STAND-IN(play/p_user)
     fixed_t cmomx, cmomy; // STAND-IN(play/p_user): conveyor momentum
     // STAND-IN(play/p_user): the fields movement and contact read and set.
     int32_t jumped, spinning, dashing, walking, running;
@@ -71,26 +74,58 @@ struct player_t {
     int32_t slingitem, thokitem, spinitem, waterskip, actionspd, mindash, maxdash, supercolor;
     int32_t thrustfactor, accelstart, acceleration, thokcolor, prefthokcolor, runframe, boxindex;
     int32_t startcolor, endcolor;
-    fixed_t rmomx, rmomy; // momentum relative to the conveyor
-    int32_t ropeline, ropesector; // the wall last bounced off and its front side
+    fixed_t rmomx, rmomy;                 // momentum relative to the conveyor
+    int32_t ropeline, ropesector;         // the wall last bounced off and its front side
     int32_t speed, runspeed, normalspeed; // whole units per tic
-    int32_t jumpfactor;                    // percent
+    int32_t jumpfactor;                   // percent
     fixed_t viewheight, deltaviewheight;
     int32_t autoaim;
-    angle_t aiming;          // view pitch
-    int32_t flyangle;        // mare flight direction in degrees
+    angle_t aiming;   // view pitch
+    int32_t flyangle; // mare flight direction in degrees
     int32_t oldflyangle;
-    int32_t transferline;    // mare transfer-line flag
+    int32_t transferline; // mare transfer-line flag
     int32_t dashcharge;
     int32_t sectorspecial; // the special of the sector last stood in
+    fixed_t viewz;         // eye height in the world
+    fixed_t bob;           // view bob amplitude
+    int32_t cheatflags;    // 0x1 pass-through, 0x2 hidden sequence, 0x8 counts as on the ground
+    int32_t deadtimer;     // tics since death, counted down from 2100
+    int32_t countdown;
+    int32_t hazardspecial; // special of the last hazard touched, cleared each tic
+    int32_t viewtics;      // tics left of the view from another object
+    int32_t spinanim;      // the object is in a spinning state
+    int32_t dashspeed;     // spin-dash charge, 16.16
+    int32_t jumpheld;      // a jump may still be cut short
+    int32_t twodee;        // moving in two-dimensional mode
+    int32_t notagtimer, weapondelay, tauntdelay, lightdashtimer;
+    int32_t totalrings;
+    int32_t flighttime; // mare flight time left
 };
 
 constexpr int FLASHINGTICS = 105;
 
 extern player_t player_slots[MAXPLAYERS];
 extern bool player_in_game[MAXPLAYERS];
-// STAND-IN(play/p_user): per player the durations of states
-// 0..2237, copied from the state table by the player reset.
+// Per player the durations of states 0..2237, copied from the state table by
+// the per-level player reset; the walking and running speeds change them.
 extern int32_t player_state_tics[MAXPLAYERS][2238];
+// 1 while the player being thought about stands on something.
+extern int player_onground;
 
+// The per-tic think of one player; the world tic calls it for each slot in use.
 void P_PlayerTic(player_t *player);
+// 1 when the record is the console player's.
+int P_IsLocalPlayer(const player_t *player);
+void P_ResetPlayerMoveStates(player_t *player);
+void P_ClearDashCharge(player_t *player);
+void P_UpdatePlayerViewZ(player_t *player);
+fixed_t P_AngleStepX(const mobj_t *object, angle_t angle, fixed_t length);
+fixed_t P_AngleStepY(const mobj_t *object, angle_t angle, fixed_t length);
+void P_SetMomentumToAngle(mobj_t *object, angle_t angle, fixed_t speed);
+// As the above, but a flat level or a two-dimensional object keeps its momy.
+void P_SetPlanarMomentumToAngle(mobj_t *object, angle_t angle, fixed_t speed);
+void P_AddMomentumToAngle(mobj_t *object, angle_t angle, fixed_t speed);
+// The jump from the ground or a wall; with_sound also plays it and enters the jump state.
+void P_PlayerStartJump(player_t *player, int with_sound);
+// Fills the player's state durations from the state table.
+void P_CopyPlayerStateTics(int slot);
