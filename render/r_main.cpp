@@ -162,7 +162,7 @@ void R_RegisterVariables()
                       &cv_timeattacked, &cv_allowmlook})
         CVAR_Register(v);
     CVAR_Register(&cv_splitscreen);
-    CVAR_Register(&cv_gr_md2);
+    HWR_RegisterVariables();
     if (dedicated)
         return;
     for (cvar_t *v : {&cv_precipdist,
