@@ -29,10 +29,11 @@ static bool WriteSoftwareScreen(const char *path)
     return palette && M_SavePNG(path, pixels.data(), width, height, palette);
 }
 
-// STAND-IN(platform/i_screenshot): the OpenGL frame is not read back yet.
-static bool WriteOpenGlScreen(const char *)
+int (*i_opengl_screenshot)(const char *path);
+
+static bool WriteOpenGlScreen(const char *path)
 {
-    return false;
+    return i_opengl_screenshot && i_opengl_screenshot(path) != 0;
 }
 
 bool I_WriteScreenshot(const char *path)

@@ -94,6 +94,8 @@ void I_ScreenSize(int *width, int *height);
 // Writes the frame on the screen as a PNG file (platform/i_screenshot.cpp);
 // false when there is no picture to write or the file failed.
 bool I_WriteScreenshot(const char *path);
+// The OpenGL renderer's screenshot writer, set by its start-up; null until then.
+extern int (*i_opengl_screenshot)(const char *path);
 
 // The platform's base tic commands of the two local players (all zero here).
 ticcmd_t *I_PlatformTiccmd1();

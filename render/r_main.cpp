@@ -122,21 +122,21 @@ cvar_t cv_viewsize = {"viewsize", "11", CVF_AUTOSAVE | CVF_ACTION, viewsize_rang
 cvar_t cv_splitscreen = {"splitscreen", "Off", CVF_ACTION | CVF_NOHELP, cv_onoff,
                          R_OnSplitscreenChange};
 cvar_t cv_viewheight = {"viewheight", "41", 0, viewheight_range};
-static cvar_t cv_gr_translucenthud = {"gr_translucenthud", "255", CVF_AUTOSAVE | CVF_ACTION,
+cvar_t cv_gr_translucenthud = {"gr_translucenthud", "255", CVF_AUTOSAVE | CVF_ACTION,
                                       byte_range, R_OnViewSizeChange};
 // The palette code supplies the gamma callbacks.
-static cvar_t cv_gr_gammared = {"gr_gammared", "127", CVF_AUTOSAVE, byte_range};
-static cvar_t cv_gr_gammagreen = {"gr_gammagreen", "127", CVF_AUTOSAVE, byte_range};
-static cvar_t cv_gr_gammablue = {"gr_gammablue", "127", CVF_AUTOSAVE, byte_range};
-static cvar_t cv_gr_fog = {"gr_fog", "Off", CVF_AUTOSAVE, cv_onoff};
-static cvar_t cv_gr_fogcolor = {"gr_fogcolor", "000000", CVF_AUTOSAVE};
+cvar_t cv_gr_gammared = {"gr_gammared", "127", CVF_AUTOSAVE, byte_range};
+cvar_t cv_gr_gammagreen = {"gr_gammagreen", "127", CVF_AUTOSAVE, byte_range};
+cvar_t cv_gr_gammablue = {"gr_gammablue", "127", CVF_AUTOSAVE, byte_range};
+cvar_t cv_gr_fog = {"gr_fog", "Off", CVF_AUTOSAVE, cv_onoff};
+cvar_t cv_gr_fogcolor = {"gr_fogcolor", "000000", CVF_AUTOSAVE};
 static cvar_t cv_gr_fovchange = {"gr_fovchange", "Off", CVF_AUTOSAVE, cv_onoff};
 static cvar_t cv_gr_mlook = {"gr_mlook", "Full", CVF_AUTOSAVE, mlook_choices};
-static cvar_t cv_gr_voodoocompatibility = {"gr_voodoocompatibility", "Off", CVF_AUTOSAVE, cv_onoff};
+cvar_t cv_gr_voodoocompatibility = {"gr_voodoocompatibility", "Off", CVF_AUTOSAVE, cv_onoff};
 static cvar_t cv_gr_staticlighting = {"gr_staticlighting", "On", CVF_AUTOSAVE, cv_onoff};
-static cvar_t cv_gr_dynamiclighting = {"gr_dynamiclighting", "On", CVF_AUTOSAVE, cv_onoff};
-static cvar_t cv_gr_coronas = {"gr_coronas", "On", CVF_AUTOSAVE, cv_onoff};
-static cvar_t cv_gr_coronasize = {"gr_coronasize", "1", CVF_AUTOSAVE | CVF_FLOAT};
+cvar_t cv_gr_dynamiclighting = {"gr_dynamiclighting", "On", CVF_AUTOSAVE, cv_onoff};
+cvar_t cv_gr_coronas = {"gr_coronas", "On", CVF_AUTOSAVE, cv_onoff};
+cvar_t cv_gr_coronasize = {"gr_coronasize", "1", CVF_AUTOSAVE | CVF_FLOAT};
 // Wall splats are drawn over their walls.
 cvar_t cv_splats = {"splats", "On", CVF_AUTOSAVE, cv_onoff};
 
@@ -163,7 +163,7 @@ void R_RegisterVariables()
                       &cv_timeattacked, &cv_allowmlook})
         CVAR_Register(v);
     CVAR_Register(&cv_splitscreen);
-    CVAR_Register(&cv_gr_md2);
+    HWR_RegisterVariables();
     if (dedicated)
         return;
     for (cvar_t *v : {&cv_precipdist,

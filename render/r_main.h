@@ -27,6 +27,11 @@ constexpr int MAXLIGHTZ = 128;
 constexpr int LIGHTZSHIFT = 20;
 
 // The view window, recomputed on a size change (R_RecomputeView).
+// The OpenGL renderer's variables registered with the renderer's own.
+extern cvar_t cv_gr_translucenthud, cv_gr_gammared, cv_gr_gammagreen, cv_gr_gammablue;
+extern cvar_t cv_gr_fog, cv_gr_fogcolor, cv_gr_voodoocompatibility;
+extern cvar_t cv_gr_dynamiclighting, cv_gr_coronas, cv_gr_coronasize;
+
 extern int viewwidth, viewwindowheight, scaledviewwidth;
 extern int viewwindowx;   // left column inside the screen
 extern int &viewwindowy;  // top row inside the screen (view_window_y of the console)

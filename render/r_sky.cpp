@@ -8,6 +8,7 @@
 #include "play/p_info.h"
 #include "play/p_level.h"
 #include "play/p_setup.h"
+#include "render/opengl/hwr_draw.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/r_local.h"
@@ -119,7 +120,7 @@ void R_RestoreViewBorder()
     if (render_system == RENDER_NONE)
         return;
     if (render_system != RENDER_SOFTWARE) {
-        // STAND-IN(render/opengl/hwr_draw): the OpenGL view border painter.
+        HWR_PaintViewBorder(0);
         return;
     }
     int width = vidstate.width, height = vidstate.height;
