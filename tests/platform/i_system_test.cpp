@@ -60,18 +60,15 @@ TEST(TicClock, FirstCallIsZeroAndOneSecondIsThirtyFive)
 }
 
 static std::vector<int> exit_calls;
-#define EXIT_FN(n)                                                                                 \
-    static void ExitFn##n()                                                                        \
-    {                                                                                              \
-        exit_calls.push_back(n);                                                                   \
-    }
-EXIT_FN(0)
-EXIT_FN(1)
-EXIT_FN(2) EXIT_FN(3) EXIT_FN(4) EXIT_FN(5) EXIT_FN(6) EXIT_FN(7) EXIT_FN(8) EXIT_FN(9) EXIT_FN(10)
-    EXIT_FN(11) EXIT_FN(12) EXIT_FN(13) EXIT_FN(14) EXIT_FN(15)
-        EXIT_FN(16) static void (*const exit_fns[17])() = {
-            ExitFn0, ExitFn1,  ExitFn2,  ExitFn3,  ExitFn4,  ExitFn5,  ExitFn6,  ExitFn7, ExitFn8,
-            ExitFn9, ExitFn10, ExitFn11, ExitFn12, ExitFn13, ExitFn14, ExitFn15, ExitFn16};
+// Seventeen distinct exit functions, each noting its number when called.
+template <int N> static void ExitFn()
+{
+    exit_calls.push_back(N);
+}
+static void (*const exit_fns[17])() = {ExitFn<0>,  ExitFn<1>,  ExitFn<2>,  ExitFn<3>,  ExitFn<4>,
+                                       ExitFn<5>,  ExitFn<6>,  ExitFn<7>,  ExitFn<8>,  ExitFn<9>,
+                                       ExitFn<10>, ExitFn<11>, ExitFn<12>, ExitFn<13>, ExitFn<14>,
+                                       ExitFn<15>, ExitFn<16>};
 
 static void ClearExitList()
 {
@@ -96,13 +93,13 @@ TEST(ExitList, SeventeenthRegistrationIsDropped)
 TEST(ExitList, UnregisterMovesTheRestForwardAndRunsLastFirst)
 {
     ClearExitList();
-    I_RegisterAtExit(ExitFn0);
-    I_RegisterAtExit(ExitFn1);
-    I_RegisterAtExit(ExitFn2);
-    I_UnregisterAtExit(ExitFn0);
-    I_UnregisterAtExit(ExitFn9); // absent: nothing happens
+    I_RegisterAtExit(ExitFn<0>);
+    I_RegisterAtExit(ExitFn<1>);
+    I_RegisterAtExit(ExitFn<2>);
+    I_UnregisterAtExit(ExitFn<0>);
+    I_UnregisterAtExit(ExitFn<9>); // absent: nothing happens
     // The freed slot at the end is taken by the next registration.
-    I_RegisterAtExit(ExitFn3);
+    I_RegisterAtExit(ExitFn<3>);
     I_RunAtExitList();
     EXPECT_EQ(exit_calls, (std::vector<int>{3, 2, 1}));
     // Running does not clear the slots.
