@@ -274,7 +274,8 @@ void TakeClientJoin(int node, bytereader_t r)
         D_DenyNode(node, "Bad player count");
         return;
     }
-    if (netgame && count > 1) {
+    // The server's own node may seat its split-screen pair; a remote node one player.
+    if (netgame && count > 1 && node != 0) {
         D_DenyNode(node, "Too many players from\nthis node.");
         return;
     }
