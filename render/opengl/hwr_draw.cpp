@@ -162,8 +162,9 @@ void HWR_FadeArea(uint32_t colour, int lines)
     polyvertex_t v[4];
     Quad(v, -1.0f, 1.0f, 1.0f, 1.0f - 2.0f * float(lines) / h, 0.0f, 0.0f, 1.0f, 1.0f);
     polysurface_t s{};
+    // The callers write the word as 0xRRGGBBAA: red is the top byte.
     for (int i = 0; i < 4; i++)
-        s.rgba[i] = uint8_t(colour >> (8 * i));
+        s.rgba[i] = uint8_t(colour >> (24 - 8 * i));
     // The deeper the faded area, the darker.
     s.rgba[3] = uint8_t(int(float(lines) / h * 127.0f));
     render_driver.DrawPolygon(&s, v, 4,
