@@ -34,8 +34,6 @@ void M_SetExtrasEntry(bool on, bool custom)
     e.action.routine = custom ? M_EnterCustomExtras : M_EnterExtras;
 }
 
-// STAND-IN(frontend/menu/m_actions): the video-mode test countdown.
-void M_TickVideoModeTest() {}
 
 static bool SessionActive()
 {
@@ -154,41 +152,6 @@ void M_SetupPlayer2(int)
 
 void M_NoAction(int) {}
 
-// STAND-IN(frontend/menu/m_actions): the second player's table is not chosen yet.
-void M_SetupPlayer1Controls(int)
-{
-    current_page->last_entry = entry_on;
-    M_EnterPage(&page_controls_1);
-}
-
-void M_SetupPlayer2Controls(int)
-{
-    current_page->last_entry = entry_on;
-    M_EnterPage(&page_controls_1);
-}
-
-void M_NextControlsPage(int)
-{
-    M_EnterPage(&page_controls_2);
-}
-
-void M_EnterStatisticsPage2(int)
-{
-    M_EnterPage(&page_statistics_2);
-}
-void M_EnterStatisticsPage3(int)
-{
-    M_EnterPage(&page_statistics_3);
-}
-void M_EnterStatisticsPage4(int)
-{
-    M_EnterPage(&page_statistics_4);
-}
-void M_EnterStatisticsPage5(int)
-{
-    M_EnterPage(&page_statistics_5);
-}
-
 void M_DrawHelpPage()
 {
     V_DrawPatchWithFlags(0, 0, 0,
@@ -199,74 +162,21 @@ void M_DrawNothing() {}
 
 // STAND-IN(frontend/menu/m_actions): the change routines of `nextmap`,
 // `chooseskin` and `newgametype`.
-void M_ReplayEntryRefresh() {}
 void M_GameTypeChanged() {}
 
 // STAND-IN(frontend/menu/m_actions): the routines below are not built yet;
 // the pages that call them lead nowhere.
-void M_AskDestroyRobots(int) {}
-void M_AskEraseData(int) {}
 void M_ChangeLevelNow(int) {}
-void M_ChooseJoystick(int) {}
-void M_ChooseSkill(int) {}
 void M_ConnectToListedServer(int) {}
-void M_EnterBonusLevels(int) {}
-void M_EnterChecklist(int) {}
-void M_EnterConceptArt1(int) {}
-void M_EnterConceptArt2(int) {}
 void M_EnterConnectByAddress(int) {}
-void M_EnterCustomChecklist(int) {}
-void M_EnterCustomExtras(int) {}
-void M_EnterCustomLevelSelect(int) {}
-void M_EnterExtras(int) {}
-void M_EnterGlOptions(int) {}
-void M_EnterLevelSelect(int) {}
-void M_EnterStatistics(int) {}
-void M_EnterTimeAttack(int) {}
 void M_HandleAddressKeys(int) {}
-void M_HandleFogColourKeys(int) {}
 void M_HandlePlayerSetupKeys(int) {}
-void M_HandleVideoModeKeys(int) {}
 void M_HostGame(int) {}
-void M_PickCharacter(int) {}
-void M_PlayReplay(int) {}
-void M_QuitAtOnce(int) {}
-void M_RebindControlKey(int) {}
 void M_RefreshServerList(int) {}
 void M_SearchServers(int) {}
-void M_SelectJoystick1(int) {}
-void M_SelectJoystick2(int) {}
-void M_StartAdventureBonus(int) {}
-void M_StartHuntBonus(int) {}
-void M_StartKartBonus(int) {}
-void M_StartNewGame(int) {}
-void M_StartRaceBonus(int) {}
-void M_StartSelectedLevel(int) {}
 void M_StartServer(int) {}
-void M_StartTimeAttack(int) {}
-void M_StartTimeAttackRecord(int) {}
-void M_StartUnlockableLevel(int) {}
-void M_ToggleDigitalMusic(int) {}
-void M_ToggleMidiMusic(int) {}
-void M_ToggleSoundEffects(int) {}
 void M_TwoPlayerGame(int) {}
 void M_DrawAddressPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawCharacterPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawChecklist()
-{
-    M_DrawStandardPage();
-}
-void M_DrawConceptArt1()
-{
-    M_DrawStandardPage();
-}
-void M_DrawConceptArt2()
 {
     M_DrawStandardPage();
 }
@@ -274,77 +184,13 @@ void M_DrawConnectMenu()
 {
     M_DrawStandardPage();
 }
-void M_DrawControlsPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawCustomChecklist()
-{
-    M_DrawStandardPage();
-}
-void M_DrawDifficultyPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawFogPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawGammaPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawGlOptionsPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawLevelSelectPage()
-{
-    M_DrawStandardPage();
-}
 void M_DrawPlayerSetupPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawSelectJoystickPage()
 {
     M_DrawStandardPage();
 }
 void M_DrawServerPage()
 {
     M_DrawStandardPage();
-}
-void M_DrawStatistics()
-{
-    M_DrawStandardPage();
-}
-void M_DrawStatisticsPage2()
-{
-    M_DrawStandardPage();
-}
-void M_DrawStatisticsPage3()
-{
-    M_DrawStandardPage();
-}
-void M_DrawStatisticsPage4()
-{
-    M_DrawStandardPage();
-}
-void M_DrawStatisticsPage5()
-{
-    M_DrawStandardPage();
-}
-void M_DrawTimeAttackPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawVideoModePage()
-{
-    M_DrawStandardPage();
-}
-bool M_CharacterPageLeave()
-{
-    return true;
 }
 bool M_ConnectPageLeave()
 {
