@@ -113,43 +113,6 @@ void M_EnterPlornsItemsPage(int)
     M_EnterPage(&page_plorns_items);
 }
 
-// STAND-IN(frontend/menu/m_actions): the level change page is not built yet.
-void M_SwitchMap(int)
-{
-    if (!netgame && !multiplayer) {
-        M_ShowMessageBox("You aren't in a game!\nPress a key.", nullptr, MB_NOTICE);
-        return;
-    }
-    M_EnterPage(&page_change_level);
-}
-
-static bool InGame()
-{
-    return gamestate == GS_LEVEL || gamestate == GS_INTERMISSION;
-}
-
-// STAND-IN(frontend/menu/m_actions): the preview and the name are not set up yet.
-static void SetupPlayer(int entries)
-{
-    if (!InGame()) {
-        M_ShowMessageBox("You have to be in a game\nto do this.\n\nPress a key\n", nullptr,
-                         MB_NOTICE);
-        return;
-    }
-    page_player_setup.count = static_cast<int16_t>(entries);
-    M_EnterPage(&page_player_setup);
-}
-
-void M_SetupPlayer1(int)
-{
-    SetupPlayer(3);
-}
-
-void M_SetupPlayer2(int)
-{
-    SetupPlayer(5);
-}
-
 void M_NoAction(int) {}
 
 void M_DrawHelpPage()
@@ -160,43 +123,4 @@ void M_DrawHelpPage()
 
 void M_DrawNothing() {}
 
-// STAND-IN(frontend/menu/m_actions): the change routines of `nextmap`,
-// `chooseskin` and `newgametype`.
-void M_GameTypeChanged() {}
 
-// STAND-IN(frontend/menu/m_actions): the routines below are not built yet;
-// the pages that call them lead nowhere.
-void M_ChangeLevelNow(int) {}
-void M_ConnectToListedServer(int) {}
-void M_EnterConnectByAddress(int) {}
-void M_HandleAddressKeys(int) {}
-void M_HandlePlayerSetupKeys(int) {}
-void M_HostGame(int) {}
-void M_RefreshServerList(int) {}
-void M_SearchServers(int) {}
-void M_StartServer(int) {}
-void M_TwoPlayerGame(int) {}
-void M_DrawAddressPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawConnectMenu()
-{
-    M_DrawStandardPage();
-}
-void M_DrawPlayerSetupPage()
-{
-    M_DrawStandardPage();
-}
-void M_DrawServerPage()
-{
-    M_DrawStandardPage();
-}
-bool M_ConnectPageLeave()
-{
-    return true;
-}
-bool M_PlayerSetupLeave()
-{
-    return true;
-}

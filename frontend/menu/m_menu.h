@@ -218,3 +218,18 @@ void M_EnterSelectJoystick(int entry);
 void M_DrawSlotFrame(int x, int y);
 // The mode test of the video-mode page is counting down.
 bool M_VideoModeTestRunning();
+
+// The servers found by the last search, filled by the net game.
+constexpr int MENU_MAXSERVERS = 32;
+struct menuserver_t {
+    char name[32];
+    int ping, players, max_players, gametype, node;
+    bool reported; // its unknown game type was reported
+};
+extern menuserver_t menu_servers[MENU_MAXSERVERS];
+extern int menu_server_count;
+// The console line of "Change Level" for a map and game-type name.
+void M_ChangeLevelLine(int map, const char *gametype, char *out, size_t size);
+const char *M_TypedAddress();
+// "SETUP PLAYER 2" follows the split screen switch.
+void M_SyncSecondPlayerEntry();
