@@ -34,7 +34,6 @@ void M_SetExtrasEntry(bool on, bool custom)
     e.action.routine = custom ? M_EnterCustomExtras : M_EnterExtras;
 }
 
-
 static bool SessionActive()
 {
     return menu_hooks.session_active && menu_hooks.session_active();
@@ -122,5 +121,3 @@ void M_DrawHelpPage()
 }
 
 void M_DrawNothing() {}
-
-

@@ -95,15 +95,15 @@ struct menuhooks_t {
     // split screen, started from level select).
     void (*new_game)(int skill, const char *mapname, int skin, int splitscreen, int levelselect);
     void (*queue_load_game)(int slot);
-    void (*queue_racer)(int skin);           // one computer racer for the new game
-    int (*skin_number)(const char *name);    // -1 when no skin has the name
-    int (*skin_count)();                     // skins loaded
-    const char *(*skin_name)(int n);         // null outside the loaded skins
-    void (*open_demo)(const char *path);     // plays a replay back
-    void (*prepare_demo)(const char *name);  // records the next run, header written
-    int (*(*control_table)(int second))[2];  // the first or second player's controls
-    void (*enforce_one_key)(int key);        // drops the key from other controls
-    void (*store_mode_variables)();          // the current mode becomes the default
+    void (*queue_racer)(int skin);          // one computer racer for the new game
+    int (*skin_number)(const char *name);   // -1 when no skin has the name
+    int (*skin_count)();                    // skins loaded
+    const char *(*skin_name)(int n);        // null outside the loaded skins
+    void (*open_demo)(const char *path);    // plays a replay back
+    void (*prepare_demo)(const char *name); // records the next run, header written
+    int (*(*control_table)(int second))[2]; // the first or second player's controls
+    void (*enforce_one_key)(int key);       // drops the key from other controls
+    void (*store_mode_variables)();         // the current mode becomes the default
     // The map change of a net or split-screen game.
     void (*ask_map_change)(int map, int gametype, int skill);
     void (*reset_single_player)();

@@ -11,6 +11,8 @@
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/m_keys.h"
+#include "core/w_wad.h"
+#include "core/z_zone.h"
 #include "frontend/menu/m_menu.h"
 #include "frontend/menu/m_pages.h"
 #include "play/p_game.h"
@@ -255,15 +257,42 @@ void M_GameTypeChanged()
     CVAR_Step(&cv_nextmap, 1);
 }
 
+static const patch_t *Picture(const char *name)
+{
+    if (W_FindLumpByName(name) < 0)
+        return nullptr;
+    return static_cast<const patch_t *>(W_LoadPatchByName(name, ZT_CACHE));
+}
+
 void M_DrawServerPage()
 {
     M_DrawStandardPage();
     static const char *const lines[] = {
         "No Clans, advertising websites, Chat,", "Hangout, Hacked, or Role Playing",
-        "Servers Allowed. This could lead to", "you getting banned from the master",
-        "server."};
+        "Servers Allowed. This could lead to", "you getting banned from the master", "server."};
     for (int i = 0; i < 5; i++)
         V_DrawHudTextCentred(160, 4 + 8 * i, 0, lines[i]);
+    int map = cv_nextmap.value;
+    if (map < 1 || map > NUMMAPS)
+        return;
+    uint16_t type = level_headers[map - 1].typeoflevel;
+    const char *mode = (type & TOL_PLORNS) ? "RIDE" : (type & TOL_KART) ? "KART" : "ZYRR";
+    if (const patch_t *p = Picture(mode))
+        V_DrawPatchHalfSize(160, 130, 0, p);
+    char lump[10];
+    if (map < 100) {
+        std::snprintf(lump, sizeof lump, "MAP%02dP", map);
+    } else {
+        static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        std::snprintf(lump, sizeof lump, "MAP%c%cP", 'A' + (map - 100) / 36,
+                      digits[(map - 100) % 36]);
+    }
+    const patch_t *level = Picture(lump);
+    if (!level)
+        level = Picture("BLANKLVL");
+    if (level)
+        V_DrawPatchHalfSize(240 - V_PatchWidth(level) / 4, 150 - V_PatchHeight(level) / 4, 0,
+                            level);
 }
 
 static void QueueStopDemo()

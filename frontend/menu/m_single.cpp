@@ -39,9 +39,9 @@ static int stats_start, stats_last;
 static char level_names[NUMMAPS][64];
 
 // Character-page entry of each of the twelve characters' skins, in order.
-static const char *const racer_skins[12] = {"ZYREL", "FENKO", "THORNACK", "ILU",
-                                            "PELLI", "VUN",   "OSNA",     "GRIVEL",
-                                            "MISCA", "DROVAK", "CORVA",   "TAMSEK"};
+static const char *const racer_skins[12] = {"ZYREL", "FENKO",  "THORNACK", "ILU",
+                                            "PELLI", "VUN",    "OSNA",     "GRIVEL",
+                                            "MISCA", "DROVAK", "CORVA",    "TAMSEK"};
 
 // Difficulty page entry of "Ultimate".
 constexpr int DIFFICULTY_ULTIMATE = 4;
@@ -527,8 +527,7 @@ static void DestroyRobotsResponse(int key)
 void M_AskDestroyRobots(int)
 {
     if (!SessionActive() && gamestate != GS_LEVEL) {
-        M_ShowMessageBox("You need to be playing and in\na level to do this!", nullptr,
-                         MB_NOTICE);
+        M_ShowMessageBox("You need to be playing and in\na level to do this!", nullptr, MB_NOTICE);
         return;
     }
     if (netgame || multiplayer) {

@@ -13,16 +13,18 @@
 #include "platform/i_video.h"
 #include "play/p_header.h"
 #include "sound/s_sound.h"
+#include "tests/support/capture.h"
 #include "tests/support/tic_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace
@@ -103,8 +105,9 @@ TEST_F(MenuActions, SinglePlayerRefusals)
         {false, 1, "No time-attackable levels found.\n"},
         {true, 2, "Statistics not available\nin modified games."},
         {true, 1, "This cannot be done in a modified game.\n"},
-        {true, 0, "Sorry, no external files of\nany kind allowed for this mod.\nTry hosting "
-                  "instead."},
+        {true, 0,
+         "Sorry, no external files of\nany kind allowed for this mod.\nTry hosting "
+         "instead."},
     };
     std::memset(map_visited, 0, sizeof map_visited);
     for (const auto &c : cases) {
@@ -126,9 +129,9 @@ TEST_F(MenuActions, StartGameThenZyrelLoadsFirstMapWithRacers)
     racers.clear();
     // Every character's skin is known to this test, numbered by its order.
     menu_hooks.skin_number = [](const char *name) {
-        static const char *const known[] = {"zyrel", "fenko", "thornack", "ilu",
-                                            "pelli", "vun",   "osna",     "grivel",
-                                            "misca", "drovak", "corva",   "tamsek"};
+        static const char *const known[] = {"zyrel", "fenko",  "thornack", "ilu",
+                                            "pelli", "vun",    "osna",     "grivel",
+                                            "misca", "drovak", "corva",    "tamsek"};
         for (int i = 0; i < 12; i++)
             if (!strcasecmp(known[i], name))
                 return i == 0 ? 0 : -1; // only zyrel is loaded
@@ -158,8 +161,8 @@ TEST_F(MenuActions, FirstRacerBlocks)
 {
     struct {
         int r, first;
-    } cases[] = {{0, 0}, {21, 0}, {22, 1}, {42, 1}, {43, 2}, {231, 10},
-                 {232, 11}, {252, 11}, {253, -1}, {255, -1}};
+    } cases[] = {{0, 0},    {21, 0},   {22, 1},   {42, 1},   {43, 2},
+                 {231, 10}, {232, 11}, {252, 11}, {253, -1}, {255, -1}};
     for (const auto &c : cases)
         EXPECT_EQ(M_FirstRacer(c.r), c.first) << c.r;
 }
@@ -195,7 +198,7 @@ TEST_F(MenuActions, RebindRules)
         int after[2];
     } cases[] = {
         {{0, 0}, 'a', {'a', 0}},
-        {{0, 'b'}, 'a', {0, 'a'}},        // the empty first slot stays empty
+        {{0, 'b'}, 'a', {0, 'a'}}, // the empty first slot stays empty
         {{'b', 0}, 'a', {'b', 'a'}},
         {{'b', 'c'}, 'a', {'a', 'c'}},
         {{KEY_MOUSE1, 0}, KEY_MOUSE1, {KEY_DBLMOUSE1, 0}},
@@ -257,8 +260,8 @@ TEST_F(MenuActions, FogColourEdits)
         const char *before;
         int key;
         const char *after;
-    } cases[] = {{"ABCDEF", KEY_BACKSPACE, "0ABCDE"}, {"ABCDEF", '1', "BCDEF1"},
-                 {"ABCDEF", 'g', "ABCDEF"}};
+    } cases[] = {
+        {"ABCDEF", KEY_BACKSPACE, "0ABCDE"}, {"ABCDEF", '1', "BCDEF1"}, {"ABCDEF", 'g', "ABCDEF"}};
     for (const auto &c : cases) {
         char digits[7];
         std::snprintf(digits, sizeof digits, "%s", c.before);
@@ -358,6 +361,37 @@ TEST_F(MenuActions, ExtrasByProgress)
         EXPECT_EQ(on, c.enabled) << c.flags;
         M_CloseMenus(false);
     }
+}
+
+TEST_F(MenuActions, ServerListShowsThirteenAndReportsUnknownTypeOnce)
+{
+    menu_server_count = 14;
+    for (int i = 0; i < 14; i++) {
+        menu_servers[i] = {};
+        std::snprintf(menu_servers[i].name, sizeof menu_servers[i].name, "server %d", i);
+        menu_servers[i].gametype = i == 0 ? 9 : GT_RACE;
+    }
+    M_OpenMainPanel();
+    M_EnterPage(&page_server_list);
+    std::string log;
+    {
+        T_Capture capture(T_DEBUGLOG);
+        M_DrawConnectMenu();
+        M_DrawConnectMenu();
+        log = capture.Log();
+    }
+    const std::string line = "M_DrawConnectMenu: Unknown gametype 9\n";
+    size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+    int enabled = 0;
+    for (int i = 3; i < page_server_list.count; i++)
+        enabled += page_server_list.entries[i].status == MS_TEXT;
+    EXPECT_EQ(enabled, std::min(13, page_server_list.count - 3));
+    menu_server_count = 0;
+    M_DrawConnectMenu();
+    for (int i = 3; i < page_server_list.count; i++)
+        EXPECT_EQ(page_server_list.entries[i].status, 0x2A) << i;
 }
 
 } // namespace

@@ -786,10 +786,10 @@ void AddMenuPictures(wadwriter_t &wad, const std::map<int, glyph_t> &font)
         const char *name;
         int fill;
     };
-    for (const piece_t &p : {piece_t{"M_SLIDEL", 100}, piece_t{"M_SLIDEM", 104},
-                             piece_t{"M_SLIDER", 100}, piece_t{"M_SLIDEC", 112},
-                             piece_t{"M_LSLEFT", 100}, piece_t{"M_LSCNTR", 104},
-                             piece_t{"M_LSRGHT", 100}}) {
+    for (const piece_t &p :
+         {piece_t{"M_SLIDEL", 100}, piece_t{"M_SLIDEM", 104}, piece_t{"M_SLIDER", 100},
+          piece_t{"M_SLIDEC", 112}, piece_t{"M_LSLEFT", 100}, piece_t{"M_LSCNTR", 104},
+          piece_t{"M_LSRGHT", 100}}) {
         image_t img = Blank(8, 8);
         for (int y = 1; y < 7; y++)
             for (int x = 0; x < 8; x++)
