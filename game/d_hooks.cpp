@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <strings.h>
 
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
@@ -25,6 +26,8 @@
 #include "play/zef_script.h"
 #include "render/opengl/hwr_texture.h"
 #include "render/r_patch.h"
+#include "render/r_things.h"
+#include "render/scr_screen.h"
 #include "sound/i_music.h"
 #include "sound/s_sound.h"
 
@@ -113,6 +116,68 @@ static bool EndTimeAttack()
     return true;
 }
 
+static void MenuNewGame(int skill, const char *mapname, int skin, int splitscreen, int levelselect)
+{
+    G_NewGameFromMenu(skill, mapname, skin, splitscreen, levelselect);
+}
+
+static void MenuLoadGame(int slot)
+{
+    G_QueueLoadGame(static_cast<unsigned>(slot));
+}
+
+// STAND-IN(play/b_bot): the computer racers the menu asks for are counted
+// until the racer table takes requests.
+int menu_racer_requests;
+static void MenuQueueRacer(int)
+{
+    menu_racer_requests++;
+}
+
+static int MenuSkinNumber(const char *name)
+{
+    for (int i = 0; i < skin_count; i++)
+        if (!strcasecmp(skins[i].name, name))
+            return i;
+    return -1;
+}
+
+static int MenuSkinCount()
+{
+    return skin_count;
+}
+
+static const char *MenuSkinName(int n)
+{
+    return n >= 0 && n < skin_count ? skins[n].name : nullptr;
+}
+
+static void MenuOpenDemo(const char *path)
+{
+    G_QueuePlayDemo(path);
+}
+
+static void MenuPrepareDemo(const char *name)
+{
+    G_PrepareDemoRecording(name);
+    G_WriteDemoHeader();
+}
+
+static int (*MenuControlTable(int second))[2]
+{
+    return second ? game_controls2 : game_controls;
+}
+
+static void MenuAskMapChange(int map, int gametype, int skill)
+{
+    D_AskMapChange(map, gametype, skill, 1, 1, 0, 0);
+}
+
+static void MenuSetTimeAttack(bool on)
+{
+    time_attack_mode = on;
+}
+
 static void QuitRequested()
 {
     M_QuitNow('y');
@@ -149,4 +214,17 @@ void D_InstallHooks()
     menu_hooks.open_menu_title = D_OpenMenuTitle;
     menu_hooks.open_options_title = D_OpenOptionsTitle;
     menu_hooks.end_time_attack = EndTimeAttack;
+    menu_hooks.new_game = MenuNewGame;
+    menu_hooks.queue_load_game = MenuLoadGame;
+    menu_hooks.queue_racer = MenuQueueRacer;
+    menu_hooks.skin_number = MenuSkinNumber;
+    menu_hooks.skin_count = MenuSkinCount;
+    menu_hooks.skin_name = MenuSkinName;
+    menu_hooks.open_demo = MenuOpenDemo;
+    menu_hooks.prepare_demo = MenuPrepareDemo;
+    menu_hooks.control_table = MenuControlTable;
+    menu_hooks.enforce_one_key = G_EnforceOneKeyPerControl;
+    menu_hooks.store_mode_variables = SCR_StoreModeVariables;
+    menu_hooks.ask_map_change = MenuAskMapChange;
+    menu_hooks.set_time_attack = MenuSetTimeAttack;
 }

@@ -73,10 +73,10 @@ static const cvchoice_t serversearch_choices[] = {{0, "Local Lan"}, {1, "Interne
 
 // One entry per map number (index = number - 1), named by its map code until
 // the level lists give them level names; the last one ends the table.
-static cvchoice_t nextmap_choices[NUMMAPS + 1];
+cvchoice_t nextmap_choices[NUMMAPS + 1];
 static char nextmap_names[NUMMAPS][8];
 // One slot per skin; the skins fill them in at run time.
-static cvchoice_t chooseskin_choices[33] = {{1, "zyrel"}};
+cvchoice_t chooseskin_choices[33] = {{1, "zyrel"}};
 
 cvar_t cv_skill = {"skill", "Normal", CVF_UNLINKED, skill_choices};
 cvar_t cv_nextmap = {"nextmap", "MAP01", CVF_UNLINKED | CVF_ACTION, nextmap_choices,

@@ -2,6 +2,7 @@
 // first, the page drawer, message boxes and the quit question.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "play/p_game.h" // menu_open
@@ -90,6 +91,25 @@ struct menuhooks_t {
     void (*open_options_title)();        // the title screen with the options art
     // Finishes a time-attack run or replay in progress; true when there was one.
     bool (*end_time_attack)();
+    // Starts a new game of the single-player flow (skill, map lump, skin,
+    // split screen, started from level select).
+    void (*new_game)(int skill, const char *mapname, int skin, int splitscreen, int levelselect);
+    void (*queue_load_game)(int slot);
+    void (*queue_racer)(int skin);          // one computer racer for the new game
+    int (*skin_number)(const char *name);   // -1 when no skin has the name
+    int (*skin_count)();                    // skins loaded
+    const char *(*skin_name)(int n);        // null outside the loaded skins
+    void (*open_demo)(const char *path);    // plays a replay back
+    void (*prepare_demo)(const char *name); // records the next run, header written
+    int (*(*control_table)(int second))[2]; // the first or second player's controls
+    void (*enforce_one_key)(int key);       // drops the key from other controls
+    void (*store_mode_variables)();         // the current mode becomes the default
+    // The map change of a net or split-screen game.
+    void (*ask_map_change)(int map, int gametype, int skill);
+    void (*reset_single_player)();
+    void (*refresh_server_list)(int internet);
+    void (*shut_connection)();
+    void (*set_time_attack)(bool on); // a time-attack run or replay begins
 };
 extern menuhooks_t menu_hooks;
 
@@ -104,6 +124,11 @@ extern int character_pick_mode;
 
 // The menu's own console variables, registered by M_Init (kept out of the list).
 extern cvar_t cv_skill, cv_nextmap, cv_newgametype, cv_chooseskin, cv_serversearch;
+// Their value lists: one entry per map number (index = number - 1), unnamed
+// when not on the current level list; one per skin slot (32, then the end).
+struct cvchoice_t;
+extern cvchoice_t nextmap_choices[];
+extern cvchoice_t chooseskin_choices[33];
 
 // What the level list being built is for: 0 multiplayer, 1 level select, 2 time
 // attack.
@@ -158,3 +183,53 @@ extern const char *const quit_texts[15];
 // The menus' list stepper of cvar_list_step: `nextmap` through the level
 // list of levellist_purpose, `chooseskin` through the skins' slots.
 bool M_StepListVariable(cvar_t *var, int32_t amount);
+
+// The single-player flow's set-up, kept between the pages: skill 1..5 (0
+// until the difficulty page sets it), the start map, split screen, and whether
+// the game started from level select.
+extern int menu_skill, menu_start_map, menu_two_player, menu_level_select;
+// STAND-IN(frontend/menu/m_actions): the game data's best times (tics, 0 none)
+// fresh each run until the game-data file is read.
+extern uint32_t best_times[];
+
+// Names the maps of the level list for the purpose (0 multiplayer, 1 level
+// select, 2 time attack) on `nextmap`; true when any qualified.
+bool M_BuildLevelList(int purpose);
+struct levelheader_t;
+// The text a level list shows for a level.
+void M_LevelListName(const levelheader_t &h, char *out, size_t size);
+// The first of the seven computer racers for a random value, -1 for none.
+int M_FirstRacer(int r);
+int M_EmblemsCollected(int player);
+bool M_BestTimesWithin(int seconds);
+// The replay file of the chosen level and skin (ext appended); false when the
+// path does not fit the buffer.
+bool M_ReplayPath(char *out, size_t size, const char *ext);
+// Statistics times: minutes, seconds and tics, two digits each.
+void M_FormatStatTime(uint32_t tics, char *out, size_t size);
+
+// A new key for a control of a table (two keys per control): a bound button
+// pressed again becomes its double-click; otherwise the key fills an empty
+// slot or replaces the first.
+void M_ApplyRebind(int (*controls)[2], int control, int key);
+// The six fog-colour digits after a key (digit or BACKSPACE).
+void M_EditFogColour(char digits[7], int key);
+void M_EnterSelectJoystick(int entry);
+void M_DrawSlotFrame(int x, int y);
+// The mode test of the video-mode page is counting down.
+bool M_VideoModeTestRunning();
+
+// The servers found by the last search, filled by the net game.
+constexpr int MENU_MAXSERVERS = 32;
+struct menuserver_t {
+    char name[32];
+    int ping, players, max_players, gametype, node;
+    bool reported; // its unknown game type was reported
+};
+extern menuserver_t menu_servers[MENU_MAXSERVERS];
+extern int menu_server_count;
+// The console line of "Change Level" for a map and game-type name.
+void M_ChangeLevelLine(int map, const char *gametype, char *out, size_t size);
+const char *M_TypedAddress();
+// "SETUP PLAYER 2" follows the split screen switch.
+void M_SyncSecondPlayerEntry();

@@ -94,8 +94,9 @@ TEST_F(Menu, EveryPageLinkAndVariableResolves)
                 EXPECT_NE(e.action.routine, nullptr) << i;
                 break;
             }
-            // Only console-variable entries name a variable.
-            EXPECT_TRUE(!e.var_name || kind == MS_CVAR) << i;
+            // Only console-variable entries name a variable; the extras page
+            // disables its variable entries until progress unlocks them.
+            EXPECT_TRUE(!e.var_name || kind == MS_CVAR || e.status == MS_DISABLED) << i;
         }
     }
     // Variables of the net game's rules, the game modes, the OpenGL renderer

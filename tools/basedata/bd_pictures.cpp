@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -742,6 +743,102 @@ void AddBorder(wadwriter_t &wad)
 
 } // namespace
 
+// A filled rectangle with a one-pixel frame, the label in the heads-up font
+// centred on it.
+image_t Panel(const std::map<int, glyph_t> &font, int w, int h, int fill, int frame,
+              const char *label)
+{
+    image_t img = Blank(w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            img.At(x, y) = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? frame : fill;
+    int n = static_cast<int>(std::strlen(label));
+    int x0 = (w - n * (GLYPH_W + 1)) / 2, y0 = (h - GLYPH_H) / 2;
+    for (int i = 0; i < n; i++) {
+        auto it = font.find(label[i]);
+        if (it != font.end())
+            Stamp(img, it->second, x0 + i * (GLYPH_W + 1), y0, 1, 1, [](int) { return 0; });
+    }
+    return img;
+}
+
+// A full-screen backdrop: bands of a colour ramp with a lighter diagonal.
+image_t Backdrop(int ramp, int steps)
+{
+    image_t img = Blank(320, 200);
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++)
+            img.At(x, y) = (((x + 2 * y) / 6) % 11) == 0 ? ramp : ramp + 1 + y * steps / 200;
+    return img;
+}
+
+// The menus' pictures: engine pieces, page titles, the single-player and
+// multiplayer pages' pictures, the title backdrops and the character pictures.
+void AddMenuPictures(wadwriter_t &wad, const std::map<int, glyph_t> &font)
+{
+    image_t cursor = Blank(8, 8);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x <= (y < 4 ? y : 7 - y) * 2 && x < 8; x++)
+            cursor.At(x, y) = 112;
+    cursor.left = 0;
+    AddPicture(wad, "M_CURSOR", cursor);
+    struct piece_t {
+        const char *name;
+        int fill;
+    };
+    for (const piece_t &p :
+         {piece_t{"M_SLIDEL", 100}, piece_t{"M_SLIDEM", 104}, piece_t{"M_SLIDER", 100},
+          piece_t{"M_SLIDEC", 112}, piece_t{"M_LSLEFT", 100}, piece_t{"M_LSCNTR", 104},
+          piece_t{"M_LSRGHT", 100}}) {
+        image_t img = Blank(8, 8);
+        for (int y = 1; y < 7; y++)
+            for (int x = 0; x < 8; x++)
+                img.At(x, y) = (y == 1 || y == 6) ? p.fill - 4 : p.fill;
+        AddPicture(wad, p.name, img);
+    }
+    struct title_t {
+        const char *name, *text;
+    };
+    for (const title_t &t : {title_t{"M_NEWG", "NEW GAME"}, title_t{"M_PSETUP", "PLAYER"},
+                             title_t{"M_OPTTTL", "OPTIONS"}, title_t{"M_CONTRO", "CONTROLS"},
+                             title_t{"M_VIDEO", "VIDEO"}, title_t{"M_SVOL", "SOUND"},
+                             title_t{"M_MULTI", "MULTIPLAYER"}, title_t{"M_PLORNS", "PLORNS"},
+                             title_t{"M_KART", "KART"}})
+        AddPicture(wad, t.name, BigText(font, t.text, 224, 4));
+
+    AddPicture(wad, "NOMAPR", Panel(font, 44, 44, -1, 112, ""));
+    AddPicture(wad, "BLANKLVL", Panel(font, 160, 100, 8, 112, "NO PICTURE"));
+    image_t tile = Blank(64, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            tile.At(x, y) = ((x / 16 + y / 16) & 1) ? 200 : 203;
+    AddPicture(wad, "VELKBACK", tile);
+    AddPicture(wad, "CONCEPT1", Panel(font, 400, 240, 120, 112, "CONCEPT ART 1"));
+    AddPicture(wad, "CONCEPT2", Panel(font, 400, 240, 150, 112, "CONCEPT ART 2"));
+    AddPicture(wad, "GOTIT", Panel(font, 8, 8, 112, 0, ""));
+    AddPicture(wad, "NEEDIT", Panel(font, 8, 8, 8, 104, ""));
+    AddPicture(wad, "EMBLICON", Panel(font, 24, 24, 112, 0, "E"));
+    // The twelve characters' icons and their half-size pictures, by slot.
+    static const char *const icons[12][3] = {
+        {"ZYRL", "CHRZYREL", "ZY"}, {"FNKO", "CHRFENKO", "FE"}, {"TRNK", "CHRTHORN", "TH"},
+        {"ILUX", "CHRILU", "IL"},   {"PELL", "CHRPELLI", "PE"}, {"VUNX", "CHRVUN", "VU"},
+        {"OSNA", "CHROSNA", "OS"},  {"GRIV", "CHRGRIVE", "GR"}, {"MSCA", "CHRMISCA", "MI"},
+        {"DROV", "CHRDROVA", "DR"}, {"CORV", "CHRCORVA", "CO"}, {"TAMS", "CHRTAMSE", "TA"}};
+    for (int i = 0; i < 12; i++) {
+        int fill = 32 + 16 * (i % 8) + 4;
+        AddPicture(wad, icons[i][0], Panel(font, 40, 32, fill, 0, icons[i][2]));
+        AddPicture(wad, icons[i][1], Panel(font, 160, 140, fill, 0, icons[i][2]));
+    }
+    AddPicture(wad, "RIDE", Panel(font, 96, 40, 176, 0, "PLORNS"));
+    AddPicture(wad, "KART", Panel(font, 96, 40, 48, 0, "KART"));
+    AddPicture(wad, "ZYRR", Panel(font, 96, 40, 112, 0, "RACE"));
+    AddPicture(wad, "HELP", Backdrop(240, 5));
+    AddPicture(wad, "HELP2", Backdrop(240, 5));
+    AddPicture(wad, "TITLESKY", Backdrop(192, 6));
+    AddPicture(wad, "TTMENUBG", Backdrop(200, 6));
+    AddPicture(wad, "TTOPTBG", Backdrop(144, 6));
+}
+
 void BD_AddPictures()
 {
     wadwriter_t &wad = bd_archives[BD_MAIN];
@@ -786,4 +883,5 @@ void BD_AddPictures()
     AddPicture(wad, "CONSBACK", back);
 
     AddPicture(wad, "M_PAUSE", BigText(font, "PAUSE", 224, 4));
+    AddMenuPictures(wad, font);
 }
