@@ -795,6 +795,32 @@ TEST(NetGame, ServerItemsHaveTheirDefaultsFlagsAndValues)
     EXPECT_FALSE(Has(config, "numlaps")) << config;
 }
 
+// The help lists variables newest first, so the item frequencies come out in
+// the reverse of the order they were registered in.
+TEST(NetGame, ItemFrequenciesKeepTheirOrderOfRegistration)
+{
+    const char *order[] = {"teleporters",   "superring",  "silverring",  "supersneakers",
+                           "airtank",       "star",       "mushroom",    "shell",
+                           "redshell",      "banana",     "fakeitem",    "bomb",
+                           "invincibility", "jumpshield", "watershield", "ringshield",
+                           "fireshield",    "bombshield", "1up",         "drovaktv"};
+    uint16_t port = FreePort();
+    programrun_t run =
+        T_RunVelk({"-dedicated", "-udpport", std::to_string(port), "+help", "+quit"});
+    size_t variables = run.err.find("\nVariables\n");
+    ASSERT_NE(variables, std::string::npos) << run.err;
+    std::string list = " " + run.err.substr(variables + 11);
+    size_t later = std::string::npos;
+    for (const char *name : order) {
+        size_t at = list.find(std::string(" ") + name + " ");
+        ASSERT_NE(at, std::string::npos) << name << " in\n" << list;
+        if (later != std::string::npos) {
+            EXPECT_LT(at, later) << name;
+        }
+        later = at;
+    }
+}
+
 TEST(NetGame, ClientItemsHaveTheirDefaultsAndTheSavedOnesAreWritten)
 {
     struct {
