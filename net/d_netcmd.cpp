@@ -16,11 +16,15 @@
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "play/p_contact.h"
 #include "play/p_header.h"
 #include "play/p_info.h"
-#include "play/p_objtic.h"
+#include "play/p_missile.h"
 #include "play/p_mobj.h"
+#include "play/p_objtic.h"
 #include "play/p_user.h"
+#include "play/p_weather.h"
+#include "play/zef_script.h"
 #include "render/r_main.h"
 #include "render/scr_screen.h"
 #include "render/v_text.h"
@@ -362,8 +366,8 @@ static void InstallServerHandlers()
     D_SetTextCmdHandler(TC_BOTJOINED, Got_BotJoined);
 }
 
-// The net game's console items. STAND-IN(net/d_netcmd): of the server and
-// client items only those that some module reads are registered so far.
+// The net game's console items. Those that another module reads live with
+// it; those that nothing reads yet live here until their rules are built.
 
 cvar_t cv_timetic = {"timetic", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
 cvar_t cv_netstat = {"netstat", "Off", 0, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
@@ -382,6 +386,104 @@ cvar_t cv_internetserver = {"internetserver", "No",    0, cv_yesno, nullptr, 0,
 static const cvchoice_t maxsend_range[] = {{0, "MIN"}, {51200, "MAX"}, {0, nullptr}};
 cvar_t cv_maxsend = {"maxsend", "200", CVF_AUTOSAVE, maxsend_range};
 cvar_t cv_servername = {"servername", "VELK server", CVF_AUTOSAVE};
+
+static const cvchoice_t any_count[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
+static const cvchoice_t lap_range[] = {{3, "MIN"}, {99, "MAX"}, {0, nullptr}};
+// Only 0: a net game does not choose its start values.
+static const cvchoice_t start_range[] = {{0, "MIN"}, {0, "MAX"}, {0, nullptr}};
+static const cvchoice_t teamplay_choices[] = {{0, "Off"}, {1, "Color"}, {2, "Skin"}, {0, nullptr}};
+static const cvchoice_t advancemap_choices[] = {
+    {0, "Off"}, {1, "Next"}, {2, "Random"}, {0, nullptr}};
+static const cvchoice_t raceboxes_choices[] = {
+    {0, "Normal"}, {1, "Random"}, {2, "Teleports"}, {3, "None"}, {0, nullptr}};
+static const cvchoice_t matchboxes_choices[] = {
+    {0, "Normal"}, {1, "Random"}, {2, "Non-Random"}, {3, "None"}, {0, nullptr}};
+static const cvchoice_t frequency_choices[] = {
+    {0, "Off"}, {1, "Low"}, {2, "Medium"}, {3, "High"}, {0, nullptr}};
+static const cvchoice_t scoring_choices[] = {{0, "Normal"}, {1, "Classic"}, {0, nullptr}};
+static const cvchoice_t pause_choices[] = {{0, "Server"}, {1, "All"}, {0, nullptr}};
+static const cvchoice_t snapto_choices[] = {
+    {0, "Off"}, {1, "Floor"}, {2, "Ceiling"}, {3, "Halfway"}, {0, nullptr}};
+
+// Server items that no module reads yet.
+static cvar_t cv_flagtime = {"flagtime", "30", CVF_NETVAR, any_count};
+static cvar_t cv_suddendeath = {"suddendeath", "Off", CVF_NETVAR, cv_onoff};
+static cvar_t cv_teamplay = {"teamplay", "Off", CVF_ACTION | CVF_NETVAR, teamplay_choices};
+static cvar_t cv_teamdamage = {"teamdamage", "Off", CVF_NETVAR, cv_onoff};
+static cvar_t cv_pointlimit = {"pointlimit", "0", CVF_ACTION | CVF_NETVAR | CVF_QUIETREGISTER,
+                               any_count};
+static cvar_t cv_numlaps = {"numlaps", "3", CVF_ACTION | CVF_NETVAR | CVF_NOHELP, lap_range};
+static cvar_t cv_inttime = {"inttime", "15", CVF_NETVAR, any_count};
+static cvar_t cv_advancemap = {"advancemap", "Next", CVF_NETVAR, advancemap_choices};
+static cvar_t cv_timelimit = {"timelimit", "0", CVF_ACTION | CVF_NETVAR | CVF_QUIETREGISTER,
+                              any_count};
+static cvar_t cv_playdemospeed = {"playdemospeed", "0", 0, any_count};
+static cvar_t cv_forceskin = {"forceskin", "No", CVF_ACTION | CVF_NETVAR, cv_yesno};
+static cvar_t cv_nodownloading = {"nodownloading", "Off", 0, cv_onoff};
+static cvar_t cv_specialrings = {"specialrings", "On", CVF_NETVAR, cv_onoff};
+static cvar_t cv_race_itemboxes = {"race_itemboxes", "Normal", CVF_NETVAR, raceboxes_choices};
+static cvar_t cv_matchboxes = {"matchboxes", "Normal", CVF_NETVAR, matchboxes_choices};
+static cvar_t cv_teleporters = {"teleporters", "Medium", CVF_NETVAR, frequency_choices};
+static cvar_t cv_jumpshield = {"jumpshield", "Medium", CVF_NETVAR, frequency_choices};
+static cvar_t cv_watershield = {"watershield", "Medium", CVF_NETVAR, frequency_choices};
+static cvar_t cv_fireshield = {"fireshield", "Medium", CVF_NETVAR, frequency_choices};
+static cvar_t cv_bombshield = {"bombshield", "Medium", CVF_NETVAR, frequency_choices};
+static cvar_t cv_1up = {"1up", "Medium", CVF_NETVAR, frequency_choices};
+static cvar_t cv_drovaktv = {"drovaktv", "Medium", CVF_NETVAR, frequency_choices};
+static cvar_t cv_randomtv = {"randomtv", "On", CVF_NETVAR, cv_onoff};
+static cvar_t cv_itemtv = {"itemtv", "On", CVF_NETVAR, cv_onoff};
+static cvar_t cv_capsuletv = {"capsuletv", "On", CVF_NETVAR, cv_onoff};
+static cvar_t cv_ringslinger = {"ringslinger", "No", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
+                                cv_yesno};
+static cvar_t cv_startrings = {"startrings", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
+                               start_range};
+static cvar_t cv_startlives = {"startlives", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
+                               start_range};
+static cvar_t cv_startcontinues = {"startcontinues", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
+                                   start_range};
+static cvar_t cv_countdowntime = {"countdowntime", "60", CVF_NETVAR, any_count};
+static cvar_t cv_match_scoring = {"match_scoring", "Normal", CVF_NETVAR, scoring_choices};
+static cvar_t cv_friendlyfire = {"friendlyfire", "Yes", CVF_NETVAR, cv_yesno};
+static cvar_t cv_pausepermission = {"pausepermission", "Server", CVF_NETVAR, pause_choices};
+static cvar_t cv_mute = {"mute", "Off", CVF_ACTION | CVF_NETVAR, cv_onoff};
+static cvar_t cv_allowexitlevel = {"allowexitlevel", "No", CVF_NETVAR, cv_yesno};
+static cvar_t cv_allowteamchange = {"allowteamchange", "Yes", CVF_NETVAR, cv_yesno};
+static cvar_t cv_killingdead = {"killingdead", "Off", CVF_NETVAR, cv_onoff};
+static cvar_t cv_objectplace = {"objectplace", "Off", CVF_ACTION, cv_onoff};
+static cvar_t cv_snapto = {"snapto", "Off", 0, snapto_choices};
+static cvar_t cv_speed = {"speed", "1", 0};
+static cvar_t cv_objflags = {"objflags", "7", 0};
+static cvar_t cv_mapthingnum = {"mapthingnum", "0", 0};
+static cvar_t cv_grid = {"grid", "0", 0};
+static cvar_t cv_skipmapcheck = {"skipmapcheck", "Off", CVF_AUTOSAVE, cv_onoff};
+static cvar_t cv_dummyconsvar = {"dummyconsvar", "Off", CVF_ACTION | CVF_NOHELP, cv_onoff};
+
+static const cvchoice_t color_choices[] = {
+    {0, "None"},   {1, "Grey"},   {2, "Peach"},     {3, "Dark_Red"}, {4, "Silver"}, {5, "Orange"},
+    {6, "Red"},    {7, "Blue"},   {8, "Dark_Blue"}, {9, "Pink"},     {10, "Beige"}, {11, "Purple"},
+    {12, "Green"}, {13, "White"}, {14, "Gold"},     {15, "Yellow"},  {0, nullptr}};
+static const cvchoice_t crosshair_choices[] = {
+    {0, "Off"}, {1, "Cross"}, {2, "Angle"}, {3, "Point"}, {0, nullptr}};
+static const cvchoice_t mouse2port_choices[] = {
+    {1, "COM1"}, {2, "COM2"}, {3, "COM3"}, {4, "COM4"}, {0, nullptr}};
+
+// Client items that no module reads yet; the default of `name` is set at
+// registration from the user's name.
+static cvar_t cv_playername = {"name", "Player", CVF_ACTION | CVF_QUIETREGISTER};
+static cvar_t cv_playername2 = {"name2", "Fenko", CVF_ACTION | CVF_QUIETREGISTER};
+static cvar_t cv_playercolor = {"color", "Blue", CVF_ACTION | CVF_QUIETREGISTER, color_choices};
+static cvar_t cv_playercolor2 = {"color2", "Orange", CVF_ACTION | CVF_QUIETREGISTER, color_choices};
+static cvar_t cv_skin = {"skin", "zyrel", CVF_ACTION | CVF_QUIETREGISTER};
+static cvar_t cv_skin2 = {"skin2", "Fenko", CVF_ACTION | CVF_QUIETREGISTER};
+static cvar_t cv_autoaim = {"autoaim", "On", CVF_ACTION | CVF_QUIETREGISTER, cv_onoff};
+static cvar_t cv_autoaim2 = {"autoaim2", "On", CVF_ACTION | CVF_QUIETREGISTER, cv_onoff};
+static cvar_t cv_realnames = {"realnames", "Off", CVF_NOHELP, cv_onoff};
+static cvar_t cv_resetmusic = {"resetmusic", "No", CVF_AUTOSAVE, cv_yesno};
+static cvar_t cv_crosshair = {"crosshair", "Cross", CVF_AUTOSAVE, crosshair_choices};
+static cvar_t cv_crosshair2 = {"crosshair2", "Cross", CVF_AUTOSAVE, crosshair_choices};
+static cvar_t cv_showmessages = {"showmessages", "On",
+                                 CVF_AUTOSAVE | CVF_ACTION | CVF_QUIETREGISTER, cv_onoff};
+static cvar_t cv_mouse2port = {"mouse2port", "COM2", CVF_AUTOSAVE, mouse2port_choices};
 
 // The map lump name's number: "map01" or "MAP01" is 1; 0 when no map has it.
 static int MapNumberOfWord(const char *word)
@@ -418,20 +520,93 @@ void D_AddServerConsoleItems()
     CMD_Register("quit", I_ExitGame);
     M_RegisterConfigCommands();
     CVAR_Register(&cv_internetserver);
-    CVAR_Register(&cv_timetic);
-    CVAR_Register(&cv_racetype);
-    CVAR_Register(&cv_cpusleep);
     CVAR_Register(&cv_servername);
-    CVAR_Register(&cv_maxplayers);
-    CVAR_Register(&cv_maxsend);
-    CVAR_Register(&cv_nettimeout);
+    // In this order: the item frequencies keep it in the list.
+    for (cvar_t *v : {&cv_respawnitemtime,
+                      &cv_respawnitem,
+                      &cv_flagtime,
+                      &cv_suddendeath,
+                      &cv_teamplay,
+                      &cv_teamdamage,
+                      &cv_pointlimit,
+                      &cv_numlaps,
+                      &cv_timetic,
+                      &cv_solidspectator,
+                      &cv_inttime,
+                      &cv_advancemap,
+                      &cv_timelimit,
+                      &cv_playdemospeed,
+                      &cv_forceskin,
+                      &cv_nodownloading,
+                      &cv_specialrings,
+                      &cv_racetype,
+                      &cv_race_itemboxes,
+                      &cv_matchboxes,
+                      &cv_teleporters,
+                      &cv_superring,
+                      &cv_silverring,
+                      &cv_supersneakers,
+                      &cv_airtank,
+                      &cv_star,
+                      &cv_mushroom,
+                      &cv_shell,
+                      &cv_redshell,
+                      &cv_banana,
+                      &cv_fakeitem,
+                      &cv_bomb,
+                      &cv_invincibility,
+                      &cv_jumpshield,
+                      &cv_watershield,
+                      &cv_ringshield,
+                      &cv_fireshield,
+                      &cv_bombshield,
+                      &cv_1up,
+                      &cv_drovaktv,
+                      &cv_randomtv,
+                      &cv_itemtv,
+                      &cv_capsuletv,
+                      &cv_ringslinger,
+                      &cv_startrings,
+                      &cv_startlives,
+                      &cv_startcontinues,
+                      &cv_countdowntime,
+                      &cv_runscripts,
+                      &cv_match_scoring,
+                      &cv_friendlyfire,
+                      &cv_pausepermission,
+                      &cv_mute,
+                      &cv_allowexitlevel,
+                      &cv_allowautoaim,
+                      &cv_allowteamchange,
+                      &cv_killingdead,
+                      &cv_maxplayers,
+                      &cv_maxsend,
+                      &cv_nettimeout,
+                      &cv_objectplace,
+                      &cv_snapto,
+                      &cv_speed,
+                      &cv_objflags,
+                      &cv_mapthingnum,
+                      &cv_grid,
+                      &cv_skipmapcheck,
+                      &cv_cpusleep,
+                      &cv_dummyconsvar})
+        CVAR_Register(v);
 }
 
 void D_AddClientConsoleItems()
 {
     if (dedicated)
         return;
+    const char *user = I_UserName();
+    cv_playername.defaultvalue = user ? user : "Player";
+    for (cvar_t *v : {&cv_playername, &cv_playername2, &cv_playercolor, &cv_playercolor2, &cv_skin,
+                      &cv_skin2, &cv_autoaim, &cv_autoaim2, &cv_realnames})
+        CVAR_Register(v);
     CVAR_Register(&cv_netstat);
+    CVAR_Register(&cv_resetmusic);
+    for (cvar_t *v : {&cv_crosshair, &cv_crosshair2, &cv_showmessages, &cv_mouse2port})
+        CVAR_Register(v);
     CVAR_Register(&cv_soundvolume);
     CVAR_Register(&cv_digmusicvolume);
     CVAR_Register(&cv_midimusicvolume);
@@ -440,7 +615,8 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_cd_update);
     CVAR_Register(&cv_renderview);
     CVAR_Register(&cv_translucency);
-    P_RegisterObjectCvars();
+    // The other object variables are server items, registered above.
+    CVAR_Register(&cv_fenkopickup);
     // fullscreen, scr_depth; scr_width, scr_height; gamma; use_mouse,
     // use_mouse2; use_joystick, use_joystick2, joyscale, joyscale2.
     I_RegisterVideoVariables();

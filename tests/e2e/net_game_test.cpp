@@ -727,4 +727,134 @@ TEST(NetGame, DedicatedServerKnowsAndSavesItsNetVariables)
         EXPECT_TRUE(Has(config, name)) << name << " in\n" << config;
 }
 
+// A client that names its server receives into a buffer of 512 bytes (the
+// largest packet of a named connection), so the configuration with every
+// network variable must fit in one.
+TEST(NetGame, ServerConfigFitsTheReceiveBufferOfANamedConnection)
+{
+    uint16_t port = FreePort();
+    Velk server = StartServer("cfgsize", port);
+    ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
+    Peer p(port);
+    p.Join();
+    ASSERT_TRUE(p.PumpUntil([&] { return p.configured; })) << server.ErrText();
+    for (const auto &d : p.received) {
+        if (d.size() >= 8 && d[6] == SERVERCFG) {
+            EXPECT_LE(d.size(), 512u);
+        }
+    }
+    Stop(server);
+}
+
+// Each case: a server item, the line typing its name prints, and what its help shows.
+TEST(NetGame, ServerItemsHaveTheirDefaultsFlagsAndValues)
+{
+    struct {
+        const char *name, *shown, *help;
+    } cases[] = {
+        {"numlaps", "\"numlaps\" is \"3\" default is \"3\"\n",
+         "Variable numlaps:\n  flags :NETVAR ACTION \n  range from 3 to 99\n"},
+        {"teamplay", "\"teamplay\" is \"Off\" default is \"Off\"\n",
+         "Variable teamplay:\n  flags :NETVAR ACTION \n  possible value :\n    0  : Off\n"
+         "    1  : Color\n    2  : Skin\n"},
+        {"startlives", "\"startlives\" is \"0\" default is \"0\"\n",
+         "Variable startlives:\n  flags :NETVAR ACTION \n  range from 0 to 0\n"},
+        {"matchboxes", "\"matchboxes\" is \"Normal\" default is \"Normal\"\n",
+         "Variable matchboxes:\n  flags :NETVAR \n  possible value :\n    0  : Normal\n"
+         "    1  : Random\n    2  : Non-Random\n    3  : None\n"},
+        {"1up", "\"1up\" is \"Medium\" default is \"Medium\"\n",
+         "Variable 1up:\n  flags :NETVAR \n  possible value :\n    0  : Off\n    1  : Low\n"
+         "    2  : Medium\n    3  : High\n"},
+        {"inttime", "\"inttime\" is \"15\" default is \"15\"\n",
+         "Variable inttime:\n  flags :NETVAR \n  range from 0 to 999999999\n"},
+        {"skipmapcheck", "\"skipmapcheck\" is \"Off\" default is \"Off\"\n",
+         "Variable skipmapcheck:\n  flags :AUTOSAVE \n  possible value :\n    0  : Off\n"
+         "    1  : On\n"},
+        {"grid", "\"grid\" is \"0\" default is \"0\"\n", "Variable grid:\n  flags :\n"},
+    };
+    uint16_t port = FreePort();
+    std::vector<std::string> args = {"-dedicated", "-udpport", std::to_string(port)};
+    for (const auto &c : cases) {
+        args.push_back(std::string("+") + c.name);
+        args.push_back("+help");
+        args.push_back(c.name);
+    }
+    args.push_back("+help");
+    args.push_back("name");
+    args.push_back("+quit");
+    programrun_t run = T_RunVelk(args);
+    for (const auto &c : cases) {
+        std::string both = std::string(c.shown) + c.help;
+        EXPECT_TRUE(Has(run.err, both)) << c.name << " in\n" << run.err;
+    }
+    // The player's own settings are no server item.
+    EXPECT_TRUE(Has(run.err, "No Help for this command/variable\n")) << run.err;
+    std::string config = T_ReadFile(T_ScratchFolder() + "/velk/dplorns.cfg");
+    EXPECT_TRUE(Has(config, "skipmapcheck \"Off\"\n")) << config;
+    // Network variables belong to the server of each game and are not saved.
+    EXPECT_FALSE(Has(config, "numlaps")) << config;
+}
+
+// The help lists variables newest first, so the item frequencies come out in
+// the reverse of the order they were registered in.
+TEST(NetGame, ItemFrequenciesKeepTheirOrderOfRegistration)
+{
+    const char *order[] = {"teleporters",   "superring",  "silverring",  "supersneakers",
+                           "airtank",       "star",       "mushroom",    "shell",
+                           "redshell",      "banana",     "fakeitem",    "bomb",
+                           "invincibility", "jumpshield", "watershield", "ringshield",
+                           "fireshield",    "bombshield", "1up",         "drovaktv"};
+    uint16_t port = FreePort();
+    programrun_t run =
+        T_RunVelk({"-dedicated", "-udpport", std::to_string(port), "+help", "+quit"});
+    size_t variables = run.err.find("\nVariables\n");
+    ASSERT_NE(variables, std::string::npos) << run.err;
+    std::string list = " " + run.err.substr(variables + 11);
+    size_t later = std::string::npos;
+    for (const char *name : order) {
+        size_t at = list.find(std::string(" ") + name + " ");
+        ASSERT_NE(at, std::string::npos) << name << " in\n" << list;
+        if (later != std::string::npos) {
+            EXPECT_LT(at, later) << name;
+        }
+        later = at;
+    }
+}
+
+TEST(NetGame, ClientItemsHaveTheirDefaultsAndTheSavedOnesAreWritten)
+{
+    struct {
+        const char *name, *shown;
+    } cases[] = {
+        {"name2", "\"name2\" is \"Fenko\" default is \"Fenko\"\n"},
+        {"color", "\"color\" is \"Blue\" default is \"Blue\"\n"},
+        {"color2", "\"color2\" is \"Orange\" default is \"Orange\"\n"},
+        {"skin", "\"skin\" is \"zyrel\" default is \"zyrel\"\n"},
+        {"autoaim", "\"autoaim\" is \"On\" default is \"On\"\n"},
+        {"crosshair2", "\"crosshair2\" is \"Cross\" default is \"Cross\"\n"},
+        {"mouse2port", "\"mouse2port\" is \"COM2\" default is \"COM2\"\n"},
+    };
+    std::vector<std::string> args = {"+name"};
+    for (const auto &c : cases)
+        args.push_back(std::string("+") + c.name);
+    args.push_back("+help");
+    args.push_back("color");
+    args.push_back("+quit");
+    programopts_t opts;
+    opts.args = args;
+    opts.env = {"USER=tester"};
+    programrun_t run = T_RunProgram(opts);
+    EXPECT_TRUE(Has(run.err, "\"name\" is \"tester\" default is \"tester\"\n")) << run.err;
+    for (const auto &c : cases)
+        EXPECT_TRUE(Has(run.err, c.shown)) << c.name << " in\n" << run.err;
+    EXPECT_TRUE(Has(run.err, "    7  : Blue\n    8  : Dark_Blue\n")) << run.err;
+    std::string config = T_ReadFile(T_ScratchFolder() + "/velk/plorns.cfg");
+    for (const char *line :
+         {"crosshair \"Cross\"\n", "crosshair2 \"Cross\"\n", "resetmusic \"No\"\n",
+          "showmessages \"On\"\n", "mouse2port \"COM2\"\n"})
+        EXPECT_TRUE(Has(config, line)) << line << " in\n" << config;
+    for (const char *unsaved : {"color ", "skin ", "autoaim ", "realnames "})
+        EXPECT_FALSE(Has(config, std::string("\n") + unsaved)) << unsaved << " in\n" << config;
+}
+
 } // namespace

@@ -99,19 +99,11 @@ TEST_F(Menu, EveryPageLinkAndVariableResolves)
             EXPECT_TRUE(!e.var_name || kind == MS_CVAR || e.status == MS_DISABLED) << i;
         }
     }
-    // Variables of the net game's rules, the game modes, the OpenGL renderer
-    // and the player setup that no module registers yet.
+    // Variables of the OpenGL renderer and the master-server client that no
+    // module registers yet, and allowjoin, which a net session registers.
     const std::set<std::string> not_yet = {
-        "advancemap",    "allowjoin",     "autoaim",        "autoaim2",
-        "bombshield",    "color",         "crosshair",      "crosshair2",
-        "fireshield",    "flagtime",      "forceskin",      "gr_anisotropicmode",
-        "gr_filtermode", "gr_fogdensity", "gr_fov",         "gr_transwall",
-        "inttime",       "jumpshield",    "masterserver",   "match_scoring",
-        "matchboxes",    "maxplayers",    "mouse2port",     "nodownloading",
-        "numlaps",       "pointlimit",    "race_itemboxes", "ringslinger",
-        "servername",    "specialrings",  "startcontinues", "startlives",
-        "startrings",    "suddendeath",   "teleporters",    "timelimit",
-        "watershield"};
+        "allowjoin", "gr_anisotropicmode", "gr_filtermode", "gr_fogdensity",
+        "gr_fov",    "gr_transwall",       "masterserver"};
     std::string names;
     for (const std::string &n : missing)
         if (!not_yet.count(n))
