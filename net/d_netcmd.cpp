@@ -615,8 +615,6 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_cd_update);
     CVAR_Register(&cv_renderview);
     CVAR_Register(&cv_translucency);
-    // The other object variables are server items, registered above.
-    CVAR_Register(&cv_fenkopickup);
     // fullscreen, scr_depth; scr_width, scr_height; gamma; use_mouse,
     // use_mouse2; use_joystick, use_joystick2, joyscale, joyscale2.
     I_RegisterVideoVariables();

@@ -42,15 +42,6 @@ FREQUENCY(cv_fakeitem, "fakeitem", "High", 3);
 FREQUENCY(cv_bomb, "bomb", "Medium", 2);
 #undef FREQUENCY
 
-void P_RegisterObjectCvars()
-{
-    for (cvar_t *v : {&cv_superring, &cv_silverring, &cv_supersneakers, &cv_invincibility,
-                      &cv_ringshield, &cv_airtank, &cv_star, &cv_mushroom, &cv_shell, &cv_redshell,
-                      &cv_banana, &cv_fakeitem, &cv_bomb, &cv_fenkopickup, &cv_solidspectator,
-                      &cv_allowautoaim, &cv_respawnitem, &cv_respawnitemtime})
-        CVAR_Register(v);
-}
-
 constexpr int SPECIAL_EXECUTOR = 970, SPECIAL_EXECUTOR_CONTROL = 971, SPECIAL_FLAGRETURN = 995;
 constexpr int TYPE_CHARGER = 3, TYPE_TRAIL = 21;
 constexpr int TYPE_BOSS_EXHAUST = 169, TYPE_BOSS_LIGHT = 170;

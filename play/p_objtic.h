@@ -17,5 +17,3 @@ void P_ObjectSectorEffects(mobj_t *object);
 void P_WipeOutEnemies();
 int P_ScanForPlayersAsTarget(mobj_t *object, int all_around);
 // Registers the console variables of the object code (frequencies,
-// carrying, auto-aim, item respawn).
-void P_RegisterObjectCvars();

@@ -4,6 +4,7 @@
 #include "core/z_zone.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "play/p_contact.h"
 #include "play/p_camera.h"
 #include "play/p_game.h"
 #include "play/p_level.h"
@@ -87,7 +88,6 @@ static const cvchoice_t mlook_choices[] = {{0, "Off"}, {1, "On"}, {2, "Full"}, {
 static cvar_t cv_gravity = {"gravity", "0.5", CVF_ACTION | CVF_NETVAR | CVF_FLOAT};
 static cvar_t cv_homing = {"homing", "Off", CVF_ACTION | CVF_NETVAR | CVF_NOHELP, cv_onoff,
                            R_OnLevelForcedChange};
-static cvar_t cv_fenkopickup = {"fenkopickup", "On", CVF_NETVAR, cv_onoff};
 static cvar_t cv_lightdash = {"lightdash", "Off", CVF_ACTION | CVF_NETVAR | CVF_NOHELP, cv_onoff,
                               R_OnLevelForcedChange};
 static cvar_t cv_zyrelcd = {"zyrelcd", "Off", CVF_NETVAR, cv_onoff};
