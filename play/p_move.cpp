@@ -201,6 +201,20 @@ static void P_Vanish(mobj_t *mo)
     P_EnterState(mo, S_VANISH);
 }
 
+void P_NextHalfStep(fixed_t *dx, fixed_t *dy, fixed_t *sx, fixed_t *sy)
+{
+    if (*dx > MAXSTEP || *dy > MAXSTEP) {
+        *sx = *dx / 2;
+        *sy = *dy / 2;
+        *dx >>= 1;
+        *dy >>= 1;
+    } else {
+        *sx = *dx;
+        *sy = *dy;
+        *dx = *dy = 0;
+    }
+}
+
 // The half steps of every horizontal mover; fail handles a refused step and
 // says whether the loop ends.
 template <typename Try, typename Fail> static void P_HalfSteps(mobj_t *mo, Try attempt, Fail fail)
@@ -208,16 +222,7 @@ template <typename Try, typename Fail> static void P_HalfSteps(mobj_t *mo, Try a
     fixed_t dx = mo->momx, dy = mo->momy;
     do {
         fixed_t sx, sy;
-        if (dx > MAXSTEP || dy > MAXSTEP) {
-            sx = dx / 2;
-            sy = dy / 2;
-            dx >>= 1;
-            dy >>= 1;
-        } else {
-            sx = dx;
-            sy = dy;
-            dx = dy = 0;
-        }
+        P_NextHalfStep(&dx, &dy, &sx, &sy);
         if (!attempt(Clamp(int64_t(mo->x) + sx), Clamp(int64_t(mo->y) + sy))) {
             if (fail())
                 return;
@@ -651,16 +656,7 @@ void P_MoveCamera(camera_t *cam)
     fixed_t dx = cam->momx, dy = cam->momy;
     do {
         fixed_t sx, sy;
-        if (dx > MAXSTEP || dy > MAXSTEP) {
-            sx = dx / 2;
-            sy = dy / 2;
-            dx >>= 1;
-            dy >>= 1;
-        } else {
-            sx = dx;
-            sy = dy;
-            dx = dy = 0;
-        }
+        P_NextHalfStep(&dx, &dy, &sx, &sy);
         if (!P_CameraProbePosition(Clamp(int64_t(cam->x) + sx), Clamp(int64_t(cam->y) + sy), cam)) {
             P_CameraSlide(cam);
             break;

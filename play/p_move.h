@@ -17,6 +17,9 @@ constexpr fixed_t STOPSPEED = 0xFFFE;       // both components within this stop
 constexpr int MAXSPLASHBUBBLES = 32;
 
 void P_CapMomentum(mobj_t *object);
+// Takes the next step (sx, sy) off the remaining move (dx, dy): half of it while
+// either part is above MAXSTEP, else all that is left.
+void P_NextHalfStep(fixed_t *dx, fixed_t *dy, fixed_t *sx, fixed_t *sy);
 void P_DampenMomentum(mobj_t *object, fixed_t oldx, fixed_t oldy);
 void P_MoveObjectXY(mobj_t *object);
 void P_MoveObjectZ(mobj_t *object);

@@ -362,16 +362,7 @@ static void P_RingTic(mobj_t *mo)
         fixed_t dx = mo->momx, dy = mo->momy;
         do {
             fixed_t sx, sy;
-            if (dx > MAXSTEP || dy > MAXSTEP) {
-                sx = dx / 2;
-                sy = dy / 2;
-                dx >>= 1;
-                dy >>= 1;
-            } else {
-                sx = dx;
-                sy = dy;
-                dx = dy = 0;
-            }
+            P_NextHalfStep(&dx, &dy, &sx, &sy);
             if (!P_SceneryAttemptMove(mo, Clamp(int64_t(mo->x) + sx), Clamp(int64_t(mo->y) + sy)))
                 P_GlideAlongWall(mo);
             if (Gone(mo))

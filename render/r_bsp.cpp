@@ -427,6 +427,18 @@ static void R_AddLine(seg_t *line)
     R_ClipPassWallSegment(x1, x2);
 }
 
+bool R_FofPlaneShows(const fof_t *f, int top, fixed_t h, const sector_t *sector)
+{
+    if (h < sector->floorheight || h > sector->ceilingheight)
+        return false;
+    // A bottom is seen from below and a top from above; the other
+    // way only with the inside bit, and the outer way not with 0x2000.
+    bool outside = top ? viewz > h : viewz < h;
+    bool inside = top ? viewz < h : viewz > h;
+    return (outside && !(f->flags & FOF_NOPLANESOUTSIDE)) ||
+           (inside && (f->flags & FOF_PLANESINSIDE));
+}
+
 void R_DrawSubsector(int num)
 {
     if (num < 0 || num >= num_subsectors)
@@ -479,14 +491,7 @@ void R_DrawSubsector(int num)
             continue;
         for (int top = 0; top < 2 && numffloors < MAXFFLOORS; top++) {
             fixed_t h = top ? *f->top_height : *f->bottom_height;
-            if (h < frontsector->floorheight || h > frontsector->ceilingheight)
-                continue;
-            // A bottom is seen from below and a top from above; the other
-            // way only with the inside bit, and the outer way not with 0x2000.
-            bool outside = top ? viewz > h : viewz < h;
-            bool inside = top ? viewz < h : viewz > h;
-            if (!((outside && !(f->flags & FOF_NOPLANESOUTSIDE)) ||
-                  (inside && (f->flags & FOF_PLANESINSIDE))))
+            if (!R_FofPlaneShows(f, top, h, frontsector))
                 continue;
             int light = sub->sector->lightlevel;
             colormap_t *map = nullptr;

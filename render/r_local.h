@@ -118,6 +118,9 @@ void R_ClipSolidWallSegment(int first, int last);
 void R_ClipPassWallSegment(int first, int last);
 void R_WalkNodes(int node);
 void R_DrawSubsector(int num);
+// The 3D floor's top (or bottom) plane at height h lies within the sector and
+// shows from the view height.
+bool R_FofPlaneShows(const fof_t *f, int top, fixed_t h, const sector_t *sector);
 sector_t *R_ResolveControlSector(sector_t *sec, sector_t *copy, int *floorlight, int *ceilinglight,
                                  int back);
 // Called for every wall fragment the solid-range clip lets through; the
@@ -155,6 +158,9 @@ void R_DrawMaskedRange(drawnwall_t *ds, int x1, int x2);
 // from `topscreen` (16.16) at `scale`.
 void R_MultiPatchColumn(const uint8_t *column, fixed_t topscreen, fixed_t scale, int height,
                         int cliptop, int clipbottom);
+// Narrows the column rows dc_yl..dc_yh to those below cliptop, above clipbottom
+// and inside the view; whether any row is left.
+bool R_ClipColumnRows(int cliptop, int clipbottom);
 void R_DrawThickSideRange(drawnwall_t *ds, int x1, int x2, fof_t *side);
 
 // r_sky: wall splats of the current line drawn over a wall range.

@@ -547,12 +547,7 @@ void R_RenderWallRange(int start, int stop)
                 continue;
             for (int top = 0; top < 2 && n < numffloors; top++) {
                 fixed_t h = top ? *f->top_height : *f->bottom_height;
-                if (h < edges->floorheight || h > edges->ceilingheight)
-                    continue;
-                bool outside = top ? viewz > h : viewz < h;
-                bool inside = top ? viewz < h : viewz > h;
-                if (!((outside && !(f->flags & FOF_NOPLANESOUTSIDE)) ||
-                      (inside && (f->flags & FOF_PLANESINSIDE))))
+                if (!R_FofPlaneShows(f, top, h, edges))
                     continue;
                 visffloor_t &v = ffloor[n++];
                 v.validmark = 1;
@@ -613,6 +608,19 @@ void R_RenderWallRange(int start, int stop)
     R_RebaseOpenings();
 }
 
+bool R_ClipColumnRows(int cliptop, int clipbottom)
+{
+    if (dc_yl <= cliptop)
+        dc_yl = cliptop + 1;
+    if (dc_yh >= clipbottom)
+        dc_yh = clipbottom - 1;
+    if (dc_yl < 0)
+        dc_yl = 0;
+    if (dc_yh >= viewwindowheight)
+        dc_yh = viewwindowheight - 1;
+    return dc_yl <= dc_yh;
+}
+
 // The posts of one picture column inside a lump of `size` bytes, from
 // `at`; each drawn from its top row, clipped to the given open rows.
 static void R_DrawPostsClipped(const uint8_t *lump, size_t size, size_t at, fixed_t texturemid,
@@ -626,15 +634,7 @@ static void R_DrawPostsClipped(const uint8_t *lump, size_t size, size_t at, fixe
         fixed_t bottomscreen = topscreen + scale * length;
         dc_yl = (topscreen + FRACUNIT - 1) >> FRACBITS;
         dc_yh = (bottomscreen - 1) >> FRACBITS;
-        if (dc_yh >= clipbottom)
-            dc_yh = clipbottom - 1;
-        if (dc_yl <= cliptop)
-            dc_yl = cliptop + 1;
-        if (dc_yl < 0)
-            dc_yl = 0;
-        if (dc_yh >= viewwindowheight)
-            dc_yh = viewwindowheight - 1;
-        if (dc_yl <= dc_yh) {
+        if (R_ClipColumnRows(cliptop, clipbottom)) {
             dc_source = lump + at + 3;
             dc_texturemid = texturemid - (topdelta << FRACBITS);
             dc_texheight = 0;
@@ -651,15 +651,7 @@ void R_MultiPatchColumn(const uint8_t *column, fixed_t topscreen, fixed_t scale,
     // start 3 on, as a post's pixels do).
     dc_yl = int((int64_t(topscreen) + 0xFFFF) >> FRACBITS);
     dc_yh = int((int64_t(topscreen) + int64_t(height) * scale - 1) >> FRACBITS);
-    if (dc_yh >= clipbottom)
-        dc_yh = clipbottom - 1;
-    if (dc_yl <= cliptop)
-        dc_yl = cliptop + 1;
-    if (dc_yl < 0)
-        dc_yl = 0;
-    if (dc_yh >= viewwindowheight)
-        dc_yh = viewwindowheight - 1;
-    if (dc_yl > dc_yh)
+    if (!R_ClipColumnRows(cliptop, clipbottom))
         return;
     dc_source = column + 3;
     dc_texheight = height;
@@ -805,15 +797,7 @@ void R_DrawThickSideRange(drawnwall_t *ds, int x1, int x2, fof_t *side)
         dc_yh = int((wbottom - 1) >> FRACBITS);
         int cliptop = ds->sprtopclip ? ds->sprtopclip[x - ds->x1] : -1;
         int clipbottom = ds->sprbottomclip ? ds->sprbottomclip[x - ds->x1] : viewwindowheight;
-        if (dc_yl <= cliptop)
-            dc_yl = cliptop + 1;
-        if (dc_yh >= clipbottom)
-            dc_yh = clipbottom - 1;
-        if (dc_yl < 0)
-            dc_yl = 0;
-        if (dc_yh >= viewwindowheight)
-            dc_yh = viewwindowheight - 1;
-        if (dc_yl > dc_yh)
+        if (!R_ClipColumnRows(cliptop, clipbottom))
             continue;
         dc_source = R_TextureColumn(texnum, ds->thicksidecol[x - ds->x1]);
         dc_texturemid = mid;

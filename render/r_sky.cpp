@@ -292,16 +292,7 @@ void R_DrawLineSplats(const drawnwall_t *ds, const int16_t *topclip, const int16
                     break;
                 dc_yl = int((int64_t(delta) * scale + topscreen + 0xFFFF) >> FRACBITS);
                 dc_yh = int((int64_t(delta + length) * scale + topscreen - 1) >> FRACBITS);
-                int ct = topclip[x - ds->x1], cb = bottomclip[x - ds->x1];
-                if (dc_yl <= ct)
-                    dc_yl = ct + 1;
-                if (dc_yh >= cb)
-                    dc_yh = cb - 1;
-                if (dc_yl < 0)
-                    dc_yl = 0;
-                if (dc_yh >= viewwindowheight)
-                    dc_yh = viewwindowheight - 1;
-                if (dc_yl <= dc_yh) {
+                if (R_ClipColumnRows(topclip[x - ds->x1], bottomclip[x - ds->x1])) {
                     dc_source = pic + at + 3;
                     dc_texturemid = mid - (delta << FRACBITS);
                     colfunc();

@@ -1032,15 +1032,7 @@ static void R_MaskedColumn(const uint8_t *lump, size_t size, size_t at)
         int64_t bottom = top + int64_t(spryscale) * length;
         dc_yl = int((top + 0xFFFF) >> FRACBITS);
         dc_yh = int((bottom - 1) >> FRACBITS);
-        if (dc_yh >= clipbot[dc_x])
-            dc_yh = clipbot[dc_x] - 1;
-        if (dc_yl <= cliptop[dc_x])
-            dc_yl = cliptop[dc_x] + 1;
-        if (dc_yl < 0)
-            dc_yl = 0;
-        if (dc_yh >= viewwindowheight)
-            dc_yh = viewwindowheight - 1;
-        if (dc_yl <= dc_yh) {
+        if (R_ClipColumnRows(cliptop[dc_x], clipbot[dc_x])) {
             dc_source = lump + at + 3;
             dc_texturemid = basemid - (topdelta << FRACBITS);
             dc_texheight = 0;

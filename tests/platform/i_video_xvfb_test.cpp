@@ -22,60 +22,33 @@
 #include "render/scr_screen.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/poll.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/xvfb_window.h"
 
 namespace {
 
 class XWindow : public ::testing::Test {
 protected:
-    xserver_t server;
-    std::vector<std::string> args_text;
-    std::vector<char *> args;
+    xwindow_t window;
+    xserver_t &server = window.server;
 
     void StartX(const std::vector<std::string> &extra, const std::vector<std::string> &switches)
     {
-        ASSERT_TRUE(X_Start(server, extra)) << "Xvfb did not start";
-        setenv("DISPLAY", server.display.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        args_text = {"velk"};
-        args_text.insert(args_text.end(), switches.begin(), switches.end());
-        for (std::string &a : args_text)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        arg_count = int(args_text.size());
-        arg_values = args.data();
-        dedicated = 0;
-        render_system = RENDER_OPENGL;
+        window.args_text = {"velk"};
+        window.args_text.insert(window.args_text.end(), switches.begin(), switches.end());
+        ASSERT_TRUE(X_StartWindow(window, extra)) << "Xvfb did not start";
     }
     void TearDown() override
     {
         I_ShutdownGraphics();
         SDL_Quit();
-        X_Stop(server);
-        // What the other tests start with: the dummy driver, no arguments.
-        unsetenv("DISPLAY");
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        arg_count = 0;
-        arg_values = nullptr;
+        X_StopWindow(window);
     }
-    // Runs the checks in a child process that ends without the leak check:
-    // shutting SDL down unloads the GL driver library, after which the leak
+    // Shutting SDL down unloads the GL driver library, after which the leak
     // checker can no longer tell its few kept allocations from ours, and a
     // graphics start-up left running would reach the next test.
     template <typename F> void InChild(F checks)
     {
-        std::fflush(nullptr);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            checks();
-            std::fflush(nullptr);
-            _exit(HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the checks in the child process failed (status " << status << ")";
+        X_InChild(checks);
     }
     std::string WindowByName(const std::string &name)
     {

@@ -1,11 +1,14 @@
-// Test support for the play tests: sound on, with the listener at the object
-// that makes the sound, so a play routine's sound can be seen in the channels.
+// Test support for the play and sound tests: sound on, with the listener at an
+// object (for play, the one that makes the sound), so a routine's sound can be
+// seen in the channels.
 #pragma once
 
 #include "sound/i_sound.h"
 #include "sound/s_sound.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 struct T_SoundEar {
@@ -15,6 +18,10 @@ struct T_SoundEar {
 
     // Sound on, heard at `at`; ids get a loaded block of their own.
     void Start(const mobj_t *at, std::initializer_list<int> ids)
+    {
+        StartWith(at, std::span<const int>(ids.begin(), ids.size()));
+    }
+    void StartWith(const mobj_t *at, std::span<const int> ids)
     {
         saved.assign(sfx_table.begin(), sfx_table.end());
         block[2] = 0x11; // 11025 Hz

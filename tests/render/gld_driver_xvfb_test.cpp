@@ -17,57 +17,33 @@
 #include "platform/i_video.h"
 #include "render/opengl/gld_driver.h"
 #include "render/opengl/hwr_texture.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/xvfb_window.h"
 
 namespace {
 
 class GlDriver : public ::testing::Test {
 protected:
-    xserver_t server;
-    std::vector<std::string> args_text = {"velk", "-win", "-opengl"};
-    std::vector<char *> args;
+    xwindow_t window;
 
     void SetUp() override
     {
-        ASSERT_TRUE(X_Start(server)) << "Xvfb did not start";
-        setenv("DISPLAY", server.display.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        for (std::string &a : args_text)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        arg_count = int(args_text.size());
-        arg_values = args.data();
-        dedicated = 0;
-        render_system = RENDER_OPENGL;
+        window.args_text = {"velk", "-win", "-opengl"};
+        ASSERT_TRUE(X_StartWindow(window)) << "Xvfb did not start";
     }
     void TearDown() override
     {
-        X_Stop(server);
-        unsetenv("DISPLAY");
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        arg_count = 0;
-        arg_values = nullptr;
+        X_StopWindow(window);
     }
-    // The GL work runs in a child that ends without the leak check: the GL
-    // library keeps allocations of its own past SDL_Quit.
+    // The GL work runs in a child, on the surface the child starts.
     template <typename F> void InChild(F checks)
     {
-        std::fflush(nullptr);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        X_InChild([&] {
             I_StartupGraphics();
             if (render_system == RENDER_OPENGL && render_driver.DrawPolygon)
                 checks();
             else
                 ADD_FAILURE() << "no OpenGL surface";
-            std::fflush(nullptr);
-            _exit(HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the checks in the child process failed (status " << status << ")";
+        });
     }
 };
 

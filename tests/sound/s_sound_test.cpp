@@ -7,6 +7,7 @@
 #include "render/r_main.h"
 #include "sound/i_sound.h"
 #include "tests/core/con_test_support.h"
+#include "tests/play/sound_ear.h"
 #include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
@@ -45,41 +46,18 @@ soundlistener_t Ear()
 constexpr int SOUNDS[] = {22, 40, 41, 42, 122, 1754};
 
 struct Sound : testing::Test {
-    std::vector<sfxrecord_t> saved;
-    std::vector<uint8_t> block = std::vector<uint8_t>(8 + 4000, 200);
+    T_SoundEar sound;
     void SetUp() override
     {
-        saved.assign(sfx_table.begin(), sfx_table.end());
-        block[2] = 0x11; // 11025 Hz
-        block[3] = 0x2B;
-        for (int id : SOUNDS) {
-            sfx_table[id].data = block.data();
-            sfx_table[id].length = 4000;
-            sfx_table[id].flags = 0;
-            sfx_table[id].singular = 0;
-            sfx_table[id].priority = 64;
-        }
-        std::memset(mix_voices, 0, sizeof mix_voices);
-        for (mixvoice_t &v : mix_voices)
-            v.handle = -1;
-        I_MixBuildTables();
-        sound_spec.freq = 11025;
-        sound_started = true;
-        nosound = sfx_muted = false;
-        cv_soundvolume.value = 31;
         cv_stereoreverse.value = 0;
         listener_mo = At(0, 0);
+        sound.StartWith(&listener_mo, SOUNDS);
         sound_hooks.listeners = Listener;
         sound_hooks.angle_between = R_AngleBetween;
-        cv_snd_channels.value = 8;
-        S_ResizeChannels();
     }
     void TearDown() override
     {
-        S_SilenceAll();
-        std::copy(saved.begin(), saved.end(), sfx_table.begin());
-        sound_hooks = soundhooks_t{};
-        sound_started = false;
+        sound.Stop();
         kart_mode = plorns_mode = 0;
     }
     int Playing(int id)
