@@ -379,8 +379,11 @@ static void P_RollAndDash(player_t *p)
         S_PlaySfx(mo, SFX_DASHRELEASE);
         p->dashspeed = 0;
     }
-    if (onfloor && p->spinning && !p->dashing && p->rmomx > -5 * FRACUNIT &&
-        p->rmomx < 5 * FRACUNIT && p->rmomy > -5 * FRACUNIT && p->rmomy < 5 * FRACUNIT) {
+    // A release this tic has just set the momentum, so the roll end reads the
+    // relative momentum as it is now rather than as it was at the tic's start.
+    fixed_t rx = Wrap(int64_t(mo->momx) - p->cmomx), ry = Wrap(int64_t(mo->momy) - p->cmomy);
+    if (onfloor && p->spinning && !p->dashing && rx > -5 * FRACUNIT && rx < 5 * FRACUNIT &&
+        ry > -5 * FRACUNIT && ry < 5 * FRACUNIT) {
         int special = mo->subsector ? mo->subsector->sector->special : 0;
         if (special == 979 || mo->ceilingz - mo->floorz < mo->info->height) {
             P_SetMomentumToAngle(mo, mo->angle, 10 * FRACUNIT);
