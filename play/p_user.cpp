@@ -619,9 +619,12 @@ static void P_EndOfTic(player_t *p)
 
 static void P_CameraStep(player_t *p)
 {
-    // STAND-IN(play/p_camera): the chase camera; without one the eye follows the body.
-    if (!chase_cameras[0].chase || !P_IsLocalPlayer(p))
+    // Without a chase camera the eye follows the body.
+    // STAND-IN(play/p_camera): the split-screen second player's camera.
+    if (!P_ChaseCameraOn(0) || !P_IsLocalPlayer(p))
         P_UpdatePlayerViewZ(p);
+    else
+        P_UpdateChaseCamera(p, &chase_cameras[0], 0);
 }
 
 // The end of the level at exit countdown 2 is asked once per tic, however
