@@ -1,14 +1,237 @@
-// STAND-IN(play/p_camera): no camera chases until the chase camera is built.
+// The chase cameras of the two local players: placing a camera at its player
+// and one tic of chase behind him.
 #include "play/p_camera.h"
 
+#include "core/cvar_vars.h"
+#include "core/m_flags.h"
 #include "play/p_game.h"
+#include "play/p_level.h"
+#include "play/p_maputl.h"
+#include "play/p_mobj.h"
+#include "play/p_setup.h"
 #include "play/p_user.h"
+#include "render/r_main.h"
+
+#include <cmath>
+#include <cstring>
 
 camera_t chase_cameras[2];
 
-void P_UpdateChaseCamera(player_t *, camera_t *, int) {}
-// STAND-IN(play/p_camera)
-void P_SnapCameraToPlayer(player_t *, camera_t *camera) { camera->chase = 1; }
+// A camera variable by its first camera's name; the second camera's has "cam2_".
+static cvar_t *CameraVar(const camera_t *camera, const char *name)
+{
+    if (camera == &chase_cameras[1]) {
+        char second[32] = "cam2_";
+        std::strncat(second, name + 4, sizeof second - 6);
+        return CVAR_Lookup(second);
+    }
+    return CVAR_Lookup(name);
+}
+
+static int32_t VarValue(const cvar_t *var, int32_t fallback)
+{
+    return var ? var->value : fallback;
+}
+
+static fixed_t EyeHeight()
+{
+    return VarValue(CVAR_Lookup("viewheight"), 41) * FRACUNIT;
+}
+
+// Sets a variable back to its default text, saying nothing and sending
+// nothing when it already holds it.
+static void QuietlyDefault(cvar_t *var)
+{
+    if (var && var->text && std::strcmp(var->text, var->defaultvalue))
+        CVAR_SetSilently(var, var->defaultvalue);
+}
+
+static void QuietlySet(cvar_t *var, const char *text)
+{
+    if (var && (!var->text || std::strcmp(var->text, text)))
+        CVAR_SetSilently(var, text);
+}
+
+static const sector_t *CeilingSector(const sector_t *sector)
+{
+    return sector->heightsec >= 0 ? &map_sectors[sector->heightsec] : sector;
+}
+
+void P_SnapCameraToPlayer(player_t *player, camera_t *camera)
+{
+    const mobj_t *mo = player ? player->mo : nullptr;
+    if (!mo || mo->health <= 0)
+        return;
+    camera->x = mo->x;
+    camera->y = mo->y;
+    camera->z = mo->z + EyeHeight();
+    camera->chase = 1;
+    camera->aiming = 0;
+    camera->angle = mo->angle;
+    camera->subsector = R_LocateSubsector(camera->x, camera->y);
+    camera->radius = 20 * FRACUNIT;
+    camera->height = 16 * FRACUNIT;
+}
+
+void P_WrapCameraRotation()
+{
+    for (const char *name : {"cam_rotate", "cam2_rotate"}) {
+        cvar_t *var = CVAR_Lookup(name);
+        if (var && var->value >= 360)
+            CVAR_SetInt(var, 0);
+    }
+}
+
+// STAND-IN(play/p_move): the camera's own mover with its collision; until it
+// lands the camera flies by its momentum.
+static void MoveCamera(camera_t *camera)
+{
+    camera->x += camera->momx;
+    camera->y += camera->momy;
+    camera->z += camera->momz;
+    camera->subsector = R_LocateSubsector(camera->x, camera->y);
+}
+
+static angle_t Degrees(int32_t degrees)
+{
+    return angle_t(int64_t(degrees) * 0x100000000LL / 360);
+}
+
+// The camera turning buttons step the rotation variable by 2 degrees.
+static void TurnButtons(const player_t *player, cvar_t *rotate)
+{
+    if (!rotate)
+        return;
+    if (player->cmd.buttons & BT_CAMLEFT) {
+        CVAR_SetInt(rotate, rotate->value ? rotate->value - 2 : 358);
+    } else if (player->cmd.buttons & BT_CAMRIGHT) {
+        CVAR_SetInt(rotate, rotate->value + 2);
+        P_WrapCameraRotation();
+    }
+}
+
+int P_ChaseCameraOn(int which)
+{
+    return VarValue(CVAR_Lookup(which ? "chasecam2" : "chasecam"), 0) != 0;
+}
+
+void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle)
+{
+    if (!P_ChaseCameraOn(camera == &chase_cameras[1]))
+        return;
+    if (!camera->chase)
+        P_SnapCameraToPlayer(player, camera);
+    mobj_t *mo = player ? player->mo : nullptr;
+    if (!mo)
+        return;
+
+    // STAND-IN(play/p_camera): the facing built from input ahead of the tic
+    // (use_local_angle) belongs to the tic builder; the body's facing is used.
+    (void)use_local_angle;
+    angle_t focus = mo->angle;
+    MoveCamera(camera);
+
+    bool flat = flat_level_mode || (mo->flags2 & 0x80);
+    bool still = VarValue(CameraVar(camera, "cam_still"), 0) != 0;
+    cvar_t *rotate = CameraVar(camera, "cam_rotate");
+    // STAND-IN(play/p_camera): analog controls and mare flight aim the camera
+    // their own ways; every camera here follows the facing.
+    angle_t a = flat ? ANG90 : still ? camera->angle : focus + Degrees(VarValue(rotate, 0));
+    if (!flat)
+        TurnButtons(player, rotate);
+
+    cvar_t *speed_var = CameraVar(camera, "cam_speed");
+    cvar_t *height_var = CameraVar(camera, "cam_height");
+    fixed_t dist;
+    if (!flat) {
+        QuietlyDefault(speed_var);
+        QuietlyDefault(height_var);
+        dist = VarValue(CameraVar(camera, "cam_dist"), 128 * FRACUNIT);
+        if (player->climbing)
+            dist *= 2;
+    } else {
+        QuietlySet(speed_var, "0");
+        QuietlySet(height_var, "20");
+        camera->x = mo->x;
+        dist = 420 * FRACUNIT;
+    }
+    fixed_t speed = VarValue(speed_var, FRACUNIT / 4);
+
+    fixed_t tx = mo->x - FixedProduct(dist, fine_cosine[a >> ANGLETOFINESHIFT]);
+    fixed_t ty = mo->y - FixedProduct(dist, fine_sine[a >> ANGLETOFINESHIFT]);
+    fixed_t tz = mo->z + EyeHeight() + VarValue(height_var, 64 * FRACUNIT);
+
+    // Keep the target under the ceiling between the camera and the body.
+    // STAND-IN(play/p_camera): the solid 3D floors of that sector.
+    subsector_t *mid =
+        R_SubsectorIfInside((camera->x >> 1) + (mo->x >> 1), (camera->y >> 1) + (mo->y >> 1));
+    if (!mid) {
+        fixed_t ceiling = CeilingSector(mo->subsector->sector)->ceilingheight;
+        if (ceiling - camera->height < tz) {
+            camera->ceilingz = ceiling;
+            tz = ceiling - camera->height - 11 * FRACUNIT;
+        }
+    } else {
+        const sector_t *s = CeilingSector(mid->sector);
+        camera->floorz = s->floorheight;
+        camera->ceilingz = s->ceilingheight;
+        if (camera->floorz != camera->ceilingz && camera->ceilingz - camera->height < tz)
+            tz = camera->ceilingz - camera->height - 11 * FRACUNIT;
+    }
+    if (camera->subsector) {
+        camera->ceilingz = CeilingSector(camera->subsector->sector)->ceilingheight;
+        if (camera->ceilingz - camera->height < tz)
+            tz = camera->ceilingz - camera->height - 11 * FRACUNIT;
+    }
+
+    // The camera looks at a point 64 units ahead of the body.
+    fixed_t lookx = mo->x + FixedProduct(64 * FRACUNIT, fine_cosine[a >> ANGLETOFINESHIFT]);
+    fixed_t looky = mo->y + FixedProduct(64 * FRACUNIT, fine_sine[a >> ANGLETOFINESHIFT]);
+    if (!still)
+        camera->angle = R_AngleBetween(camera->x, camera->y, lookx, looky);
+    if (flat)
+        camera->angle = a;
+
+    // A camera left far behind (by more than three distances on an axis) is
+    // placed at the player again; a still camera (speed 0) never is.
+    auto far = [dist](fixed_t d) { return int64_t(std::abs(int64_t(d))) > 3 * int64_t(dist); };
+    if (player->playerstate == PST_LIVE && speed &&
+        (far(camera->x - mo->x) || far(camera->y - mo->y) || far(camera->z - mo->z)))
+        P_SnapCameraToPlayer(player, camera);
+
+    if (!flat) {
+        camera->momx = FixedProduct(tx - camera->x, speed);
+        camera->momy = FixedProduct(ty - camera->y, speed);
+        camera->momz = FixedProduct(tz - camera->z, speed);
+        const sector_t *under = camera->subsector ? camera->subsector->sector : nullptr;
+        if (under && under->special == 16 && camera->z < under->floorheight + 256 * FRACUNIT &&
+            camera->momz < 0)
+            camera->momz = 0;
+    } else {
+        camera->momx = tx - camera->x;
+        camera->momy = ty - camera->y;
+        camera->momz = tz - camera->z;
+    }
+
+    // The aim moves an eighth of the way toward the look point each tic,
+    // computed in doubles the same way on every build.
+    double dx = double(lookx - camera->x), dy = double(looky - camera->y);
+    double d = std::sqrt(dx * dx + dy * dy);
+    fixed_t look_z = mo->z + P_TypeHeight(mo->type) / 2 +
+                     FixedProduct(64 * FRACUNIT, fine_sine[player->aiming >> ANGLETOFINESHIFT]);
+    angle_t target = R_AngleBetween(0, camera->z, fixed_t(d), look_z);
+    if (flat || !still) {
+        // STAND-IN(game/g_ticcmd): the aim clamp of the tic builder.
+        camera->aiming -= angle_t(int32_t(camera->aiming - target) >> 3);
+    }
+
+    if (!multiplayer && !netgame) {
+        if (P_RoughDistance(camera->x - mo->x, camera->y - mo->y) < 48 * FRACUNIT)
+            mo->flags2 |= OF2_NEARCAMERA;
+        else
+            mo->flags2 &= ~OF2_NEARCAMERA;
+    }
+}
 
 void P_LiftChaseCamera(player_t *player, fixed_t amount)
 {

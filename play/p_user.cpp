@@ -379,8 +379,11 @@ static void P_RollAndDash(player_t *p)
         S_PlaySfx(mo, SFX_DASHRELEASE);
         p->dashspeed = 0;
     }
-    if (onfloor && p->spinning && !p->dashing && p->rmomx > -5 * FRACUNIT &&
-        p->rmomx < 5 * FRACUNIT && p->rmomy > -5 * FRACUNIT && p->rmomy < 5 * FRACUNIT) {
+    // A release this tic has just set the momentum, so the roll end reads the
+    // relative momentum as it is now rather than as it was at the tic's start.
+    fixed_t rx = Wrap(int64_t(mo->momx) - p->cmomx), ry = Wrap(int64_t(mo->momy) - p->cmomy);
+    if (onfloor && p->spinning && !p->dashing && rx > -5 * FRACUNIT && rx < 5 * FRACUNIT &&
+        ry > -5 * FRACUNIT && ry < 5 * FRACUNIT) {
         int special = mo->subsector ? mo->subsector->sector->special : 0;
         if (special == 979 || mo->ceilingz - mo->floorz < mo->info->height) {
             P_SetMomentumToAngle(mo, mo->angle, 10 * FRACUNIT);
@@ -616,9 +619,12 @@ static void P_EndOfTic(player_t *p)
 
 static void P_CameraStep(player_t *p)
 {
-    // STAND-IN(play/p_camera): the chase camera; without one the eye follows the body.
-    if (!chase_cameras[0].chase || !P_IsLocalPlayer(p))
+    // Without a chase camera the eye follows the body.
+    // STAND-IN(play/p_camera): the split-screen second player's camera.
+    if (!P_ChaseCameraOn(0) || !P_IsLocalPlayer(p))
         P_UpdatePlayerViewZ(p);
+    else
+        P_UpdateChaseCamera(p, &chase_cameras[0], 0);
 }
 
 // The end of the level at exit countdown 2 is asked once per tic, however

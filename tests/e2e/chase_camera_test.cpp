@@ -1,0 +1,99 @@
+// The chase camera through the real start-up: it is placed at the console
+// player, settles behind him and steps its rotation with the turning buttons.
+#include "tests/support/tic_harness.h"
+
+#include "core/cvar_vars.h"
+#include "game/g_game.h"
+#include "net/d_netcmd.h"
+#include "play/p_camera.h"
+#include "play/p_mobj.h"
+#include "play/p_tick.h"
+#include "play/p_user.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+// Map 5, the test room, in single play with the chase camera on.
+bool StartWithCamera()
+{
+    if (!T_StartGame({"-server", "-warp", "5"}))
+        return false;
+    cvar_t *chase = CVAR_Lookup("chasecam");
+    if (!chase)
+        return false;
+    D_AskMapChange(5, GT_COOP, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    if (!T_RunUntilState(GS_LEVEL, 3) || !player_slots[0].mo)
+        return false;
+    // The level start leaves the camera variable as the configuration has it.
+    CVAR_Set(chase, "On");
+    return true;
+}
+
+TEST(ChaseCamera, SnapPutsTheCameraAtTheEyes)
+{
+    ASSERT_TRUE(StartWithCamera());
+    const mobj_t *mo = player_slots[0].mo;
+    camera_t cam{};
+    P_SnapCameraToPlayer(&player_slots[0], &cam);
+    EXPECT_EQ(cam.chase, 1);
+    EXPECT_EQ(cam.x, mo->x);
+    EXPECT_EQ(cam.y, mo->y);
+    EXPECT_EQ(cam.z, mo->z + CVAR_Lookup("viewheight")->value * FRACUNIT);
+    EXPECT_EQ(cam.angle, mo->angle);
+    EXPECT_EQ(cam.radius, 20 * FRACUNIT);
+    EXPECT_EQ(cam.height, 16 * FRACUNIT);
+}
+
+TEST(ChaseCamera, SettlesBehindAStandingPlayer)
+{
+    ASSERT_TRUE(StartWithCamera());
+    const mobj_t *mo = player_slots[0].mo;
+    ticcmd_t cmd{};
+    cmd.angle = int16_t(mo->angle >> 16);
+    for (int i = 0; i < 105; i++)
+        T_RunTic(cmd);
+    const camera_t &cam = chase_cameras[0];
+    ASSERT_EQ(cam.chase, 1);
+    // A quarter of the gap closes each tic, so three seconds bring the camera
+    // to within a unit of the point cam_dist behind him along his facing.
+    fixed_t dist = CVAR_Lookup("cam_dist")->value;
+    fixed_t tx = mo->x - FixedProduct(dist, fine_cosine[mo->angle >> ANGLETOFINESHIFT]);
+    fixed_t ty = mo->y - FixedProduct(dist, fine_sine[mo->angle >> ANGLETOFINESHIFT]);
+    EXPECT_LT(std::abs(cam.x - tx), FRACUNIT);
+    EXPECT_LT(std::abs(cam.y - ty), FRACUNIT);
+    // 128 units away the body is no longer near the camera.
+    EXPECT_FALSE(mo->flags2 & OF2_NEARCAMERA);
+}
+
+TEST(ChaseCamera, TurningButtonsStepTheRotationAndWrap)
+{
+    ASSERT_TRUE(StartWithCamera());
+    cvar_t *rotate = CVAR_Lookup("cam_rotate");
+    ASSERT_NE(rotate, nullptr);
+    struct {
+        int before;
+        uint8_t button;
+        int after;
+    } const cases[] = {
+        {0, BT_CAMLEFT, 358},
+        {10, BT_CAMLEFT, 8},
+        {356, BT_CAMRIGHT, 358},
+        {358, BT_CAMRIGHT, 0},
+        {10, BT_CAMLEFT | BT_CAMRIGHT, 8},
+    };
+    for (const auto &c : cases) {
+        CVAR_SetInt(rotate, c.before);
+        ticcmd_t cmd{};
+        cmd.buttons = c.button;
+        T_RunTic(cmd);
+        EXPECT_EQ(rotate->value, c.after) << c.before << " " << int(c.button);
+    }
+    CVAR_SetInt(rotate, 0);
+}
+
+} // namespace
