@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 bool StartDummyVideo()
 {
@@ -50,14 +51,16 @@ void BM_PresentFrame(benchmark::State &state)
     }
     I_ApplyVideoMode(int(state.range(0)));
     for (int y = 0; y < vidstate.height; y++)
-        std::memset(vidstate.buffer + size_t(y) * vidstate.rowbytes, y & 255, size_t(vidstate.rowbytes));
+        std::memset(vidstate.buffer + size_t(y) * vidstate.rowbytes, y & 255,
+                    size_t(vidstate.rowbytes));
     for (auto _ : state)
         I_PresentFrame();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(vidstate.width) + "x" + std::to_string(vidstate.height));
 }
 BENCHMARK(BM_PresentFrame)->Arg(14)->Arg(9);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

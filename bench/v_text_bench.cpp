@@ -2,8 +2,8 @@
 // console's 8-pixel character cells at 1:1, and heads-up text on the virtual
 // 320x200 screen scaled by 4. The glyphs are the base data's own heads-up
 // font, read straight from the generated "velk.wad".
-#include "platform/i_video.h"
 #include "core/m_flags.h"
+#include "platform/i_video.h"
 #include "render/v_text.h"
 #include "render/v_video.h"
 

@@ -44,7 +44,6 @@ bool cmd_line_trusted = true;
 // Nesting of CMD_RunNow (aliases, exec, bindings inside them).
 int cmd_depth;
 
-
 void QueueWithTrust(const char *text, bool trusted)
 {
     size_t n = std::strlen(text);
@@ -302,7 +301,7 @@ void Command_Exec()
     Z_ReleaseBlock(block);
 }
 
-}
+} // namespace
 
 bool CMD_QueueUntrustedFile(const char *path)
 {
@@ -321,7 +320,8 @@ bool CMD_QueueUntrustedFile(const char *path)
     return true;
 }
 
-namespace {
+namespace
+{
 
 void Command_Wait()
 {

@@ -86,7 +86,6 @@ char complete_prefix[80];
 int complete_commands;  // c: the next command match, negative when used up
 int complete_variables; // v
 
-
 // Screen size in pixels; a dedicated server has no screen.
 int ScreenWidth()
 {

@@ -38,7 +38,6 @@ int32_t Clamp32(int64_t v)
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
 
-
 int32_t FixedValue(const char *text)
 {
     double d = std::strtod(text, nullptr) * 65536.0;

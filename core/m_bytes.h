@@ -17,14 +17,26 @@ struct bytereader_t {
     bool failed;
 };
 
-inline uint16_t READ_LE16(const uint8_t *p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t READ_LE16(const uint8_t *p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t READ_LE32(const uint8_t *p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-inline int16_t READ_LES16(const uint8_t *p) { return int16_t(READ_LE16(p)); }
-inline int32_t READ_LES32(const uint8_t *p) { return int32_t(READ_LE32(p)); }
-inline uint16_t READ_BE16(const uint8_t *p) { return uint16_t((p[0] << 8) | p[1]); }
+inline int16_t READ_LES16(const uint8_t *p)
+{
+    return int16_t(READ_LE16(p));
+}
+inline int32_t READ_LES32(const uint8_t *p)
+{
+    return int32_t(READ_LE32(p));
+}
+inline uint16_t READ_BE16(const uint8_t *p)
+{
+    return uint16_t((p[0] << 8) | p[1]);
+}
 inline uint32_t READ_BE32(const uint8_t *p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -59,8 +71,14 @@ inline bytereader_t BR_Begin(std::span<const uint8_t> bytes)
 {
     return bytereader_t{bytes.data(), bytes.size(), 0, false};
 }
-inline bool BR_Has(const bytereader_t &r, size_t n) { return !r.failed && n <= r.size - r.pos; }
-inline size_t BR_Left(const bytereader_t &r) { return r.failed ? 0 : r.size - r.pos; }
+inline bool BR_Has(const bytereader_t &r, size_t n)
+{
+    return !r.failed && n <= r.size - r.pos;
+}
+inline size_t BR_Left(const bytereader_t &r)
+{
+    return r.failed ? 0 : r.size - r.pos;
+}
 inline uint8_t BR_U8(bytereader_t &r)
 {
     if (!BR_Has(r, 1)) {

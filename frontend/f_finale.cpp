@@ -4,10 +4,22 @@
 
 #include "play/p_game.h"
 
-void F_BeginIntro() { gamestate = GS_INTRO; }
-void F_BeginTitle() { gamestate = GS_TITLE; }
-void F_BeginMenuArt() { gamestate = GS_MENUART; }
-void F_BeginOptionsArt() { gamestate = GS_OPTIONSART; }
+void F_BeginIntro()
+{
+    gamestate = GS_INTRO;
+}
+void F_BeginTitle()
+{
+    gamestate = GS_TITLE;
+}
+void F_BeginMenuArt()
+{
+    gamestate = GS_MENUART;
+}
+void F_BeginOptionsArt()
+{
+    gamestate = GS_OPTIONSART;
+}
 void F_PaintActText() {}
 void F_PaintEvaluation() {}
 void F_PaintIntro() {}
@@ -25,9 +37,27 @@ void F_TickCutscene() {}
 void F_TickEnding() {}
 void F_TickTitleScreens() {}
 void F_TickCredits() {}
-void F_BeginCutscene(int, int, int) { gamestate = GS_CUTSCENE; }
-void F_BeginEvaluation() { gamestate = GS_EVALUATION; }
-bool F_ActTextKey(const event_t *) { return false; }
-bool F_IntroSkipKey(const event_t *) { return false; }
-bool F_CutsceneSkipKey(const event_t *) { return false; }
-bool F_CreditsSkipKey(const event_t *) { return false; }
+void F_BeginCutscene(int, int, int)
+{
+    gamestate = GS_CUTSCENE;
+}
+void F_BeginEvaluation()
+{
+    gamestate = GS_EVALUATION;
+}
+bool F_ActTextKey(const event_t *)
+{
+    return false;
+}
+bool F_IntroSkipKey(const event_t *)
+{
+    return false;
+}
+bool F_CutsceneSkipKey(const event_t *)
+{
+    return false;
+}
+bool F_CreditsSkipKey(const event_t *)
+{
+    return false;
+}

@@ -16,7 +16,10 @@ void HU_PaintOverlay() {}
 int rankings_forced;
 // STAND-IN(frontend/hu_stuff)
 void HU_TickMessages() {}
-bool HU_HandleChatEvent(const event_t *) { return false; }
+bool HU_HandleChatEvent(const event_t *)
+{
+    return false;
+}
 
 // STAND-IN(frontend/hu_stuff)
 void HU_FlushChat() {}

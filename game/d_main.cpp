@@ -55,7 +55,6 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-
 char *startup_files[48];
 char download_folder[256];
 char savegame_name[272];

@@ -14,7 +14,7 @@ struct mapthing_t;
 constexpr int BACKUPTICS = 32;
 
 // The level flow's memory between levels.
-extern int32_t nextmap;           // the next map's number minus one; set by each level exit
+extern int32_t nextmap; // the next map's number minus one; set by each level exit
 // The map to go on to after a special stage (minus one); cleared by each new
 // game, set by each level exit outside a special stage.
 extern int32_t sstage_return_map;

@@ -28,7 +28,8 @@
 
 uint16_t sock_server_port = 5029;
 
-namespace {
+namespace
+{
 
 enum { MAXBANS = 20 };
 
@@ -124,7 +125,8 @@ void ClearNodes()
 bool SOCK_CommonSwitches()
 {
     if (M_FindArgument("-udpport"))
-        sock_server_port = M_HasNextArgument() ? static_cast<uint16_t>(atoi(M_TakeNextArgument())) : 0;
+        sock_server_port =
+            M_HasNextArgument() ? static_cast<uint16_t>(atoi(M_TakeNextArgument())) : 0;
 
     if (M_FindArgument("-server") || dedicated) {
         is_server = true;
@@ -184,7 +186,8 @@ void SOCK_Get()
             return;
         I_FatalError("SOCK_Get error #%d: %s\n", errno, strerror(errno));
     }
-    if (static_cast<size_t>(n) > sizeof kaulcom->data || fromlen < sizeof from || from.sin_family != AF_INET)
+    if (static_cast<size_t>(n) > sizeof kaulcom->data || fromlen < sizeof from ||
+        from.sin_family != AF_INET)
         return;
 
     for (int i = 1; i < BROADCASTADDR; i++) {
@@ -220,12 +223,14 @@ void SOCK_Send()
     int length = kaulcom->datalength;
     if (length < 0 || length > MAXPACKETLENGTH)
         return;
-    ssize_t n = sendto(sock_fd, kaulcom->data, static_cast<size_t>(length), 0,
-                       reinterpret_cast<const sockaddr *>(&node_addr[node]), sizeof node_addr[node]);
+    ssize_t n =
+        sendto(sock_fd, kaulcom->data, static_cast<size_t>(length), 0,
+               reinterpret_cast<const sockaddr *>(&node_addr[node]), sizeof node_addr[node]);
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNREFUSED) {
         char text[64];
         AddressText(node_addr[node], text, sizeof text);
-        I_FatalError("SOCK_Send, error sending to node %d (%s) #%d: %s", node, text, errno, strerror(errno));
+        I_FatalError("SOCK_Send, error sending to node %d (%s) #%d: %s", node, text, errno,
+                     strerror(errno));
     }
 }
 
@@ -276,8 +281,14 @@ int SOCK_NetMakeNode(const char *host)
     return -1;
 }
 
-bool SOCK_CanSend() { return ZeroTimeSelect(true); }
-bool SOCK_CanGet() { return ZeroTimeSelect(false); }
+bool SOCK_CanSend()
+{
+    return ZeroTimeSelect(true);
+}
+bool SOCK_CanGet()
+{
+    return ZeroTimeSelect(false);
+}
 
 bool SOCK_AddBan(int node)
 {
@@ -287,7 +298,10 @@ bool SOCK_AddBan(int node)
     return true;
 }
 
-void SOCK_EmptyBanList() { ban_count = 0; }
+void SOCK_EmptyBanList()
+{
+    ban_count = 0;
+}
 
 void SOCK_ShutSocket()
 {
@@ -328,7 +342,8 @@ bool UDP_Socket()
         int yes = 1;
         setsockopt(sock_fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     }
-    bind_to.sin_port = htons(PortAfter("-clientport", "syntax: -clientport <portnum>", sock_server_port));
+    bind_to.sin_port =
+        htons(PortAfter("-clientport", "syntax: -clientport <portnum>", sock_server_port));
     if (bind(sock_fd, reinterpret_cast<sockaddr *>(&bind_to), sizeof bind_to) < 0)
         I_FatalError("UDP_Socket error #%d: %s", errno, strerror(errno));
 
@@ -386,7 +401,8 @@ uint16_t SOCK_BoundPort()
 
 #include <SDL/SDL_net.h>
 
-namespace {
+namespace
+{
 
 bool sdl_started;
 UDPsocket sdl_sock;
@@ -432,7 +448,8 @@ bool I_SdlNetInit()
     netdrv_clear_bans = SOCK_EmptyBanList;
     netdrv_banned = node_banned;
     // Never more than the buffer it receives into.
-    sdl_packet.maxlen = hardware_max_packet < int{MAXPACKETLENGTH} ? int{hardware_max_packet} : int{MAXPACKETLENGTH};
+    sdl_packet.maxlen = hardware_max_packet < int{MAXPACKETLENGTH} ? int{hardware_max_packet}
+                                                                   : int{MAXPACKETLENGTH};
     return server;
 }
 
@@ -496,7 +513,8 @@ void I_SdlNetGet()
         sdl_channel_bound[ch] = true;
         int node = ch + 1;
         node_used[node] = true;
-        node_addr[node] = MakeAddress(ntohl(sdl_packet.address.host), SDLNet_Read16(&sdl_packet.address.port));
+        node_addr[node] =
+            MakeAddress(ntohl(sdl_packet.address.host), SDLNet_Read16(&sdl_packet.address.port));
         char text[64];
         AddressText(node_addr[node], text, sizeof text);
         DebugLine("New node detected: node:%d address:%s\n", node, text);
@@ -514,8 +532,8 @@ void I_SdlNetSend()
 {
     int node = kaulcom->remotenode;
     int length = kaulcom->datalength;
-    if (!sdl_sock || node < 1 || node > BROADCASTADDR || !sdl_channel_bound[node - 1] || length < 0 ||
-        length > MAXPACKETLENGTH)
+    if (!sdl_sock || node < 1 || node > BROADCASTADDR || !sdl_channel_bound[node - 1] ||
+        length < 0 || length > MAXPACKETLENGTH)
         return;
     UDPpacket out{};
     out.channel = node - 1;

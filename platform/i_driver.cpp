@@ -99,9 +99,10 @@ void I_BindRenderDriver()
 {
     void **slots = (void **)&render_driver;
     static const char *const names[16] = {
-        "Init", "SetPalette", "FinishUpdate", "Draw2DLine", "DrawPolygon", "SetBlend",
-        "ClearBuffer", "SetTexture", "ReadRect", "GClipRect", "ClearMipMapCache",
-        "SetSpecialState", "DrawMD2", "SetTransform", "GetTextureUsed", "GetRenderVersion",
+        "Init",        "SetPalette",   "FinishUpdate",     "Draw2DLine",
+        "DrawPolygon", "SetBlend",     "ClearBuffer",      "SetTexture",
+        "ReadRect",    "GClipRect",    "ClearMipMapCache", "SetSpecialState",
+        "DrawMD2",     "SetTransform", "GetTextureUsed",   "GetRenderVersion",
     };
     static_assert(sizeof(renderdriver_t) == 16 * sizeof(void *));
     for (int i = 0; i < 16; i++)

@@ -16,7 +16,8 @@
 #include "platform/i_video_local.h"
 
 static const cvchoice_t mouse_choices[] = {{0, "Off"}, {1, "On"}, {2, "Force"}, {0, nullptr}};
-cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, mouse_choices, I_UpdateMouseGrab};
+cvar_t cv_use_mouse = {"use_mouse", "On", CVF_AUTOSAVE | CVF_ACTION, mouse_choices,
+                       I_UpdateMouseGrab};
 cvar_t cv_use_mouse2 = {"use_mouse2", "Off", CVF_AUTOSAVE, mouse_choices};
 
 void (*i_focus_lost)();
@@ -75,40 +76,82 @@ void I_UpdateMouseGrab()
 int I_TranslateSdlKey(int sym)
 {
     switch (sym) {
-    case SDLK_BACKSPACE: case SDLK_TAB: case SDLK_RETURN: case SDLK_ESCAPE:
-    case SDLK_SPACE: case SDLK_MINUS:
+    case SDLK_BACKSPACE:
+    case SDLK_TAB:
+    case SDLK_RETURN:
+    case SDLK_ESCAPE:
+    case SDLK_SPACE:
+    case SDLK_MINUS:
         return sym;
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_PAUSE: case SDLK_KP_EQUALS: return 255;
-    case SDLK_PLUS: case SDLK_EQUALS: return 61;
-    case SDLK_DELETE: return 241;
-    case SDLK_KP_PERIOD: return 211;
-    case SDLK_KP_DIVIDE: return 228;
-    case SDLK_KP_MULTIPLY: return 42;
-    case SDLK_KP_MINUS: return 202;
-    case SDLK_KP_PLUS: return 206;
-    case SDLK_UP: return 230;
-    case SDLK_DOWN: return 238;
-    case SDLK_RIGHT: return 235;
-    case SDLK_LEFT: return 233;
-    case SDLK_INSERT: return 240;
-    case SDLK_HOME: return 229;
-    case SDLK_END: return 237;
-    case SDLK_PAGEUP: return 231;
-    case SDLK_PAGEDOWN: return 239;
-    case SDLK_F11: return 215;
-    case SDLK_F12: return 216;
-    case SDLK_NUMLOCK: return 197;
-    case SDLK_CAPSLOCK: return 186;
-    case SDLK_SCROLLOCK: return 198;
-    case SDLK_RSHIFT: case SDLK_LSHIFT: return 182;
-    case SDLK_RCTRL: case SDLK_LCTRL: return 157;
-    case SDLK_RALT: case SDLK_LALT: return 184;
-    case SDLK_RMETA: case SDLK_RSUPER: return 220;
-    case SDLK_LMETA: case SDLK_LSUPER: return 219;
-    case SDLK_MENU: return 221;
-    case 0: return 0;
-    default: break;
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_PAUSE:
+    case SDLK_KP_EQUALS:
+        return 255;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+        return 61;
+    case SDLK_DELETE:
+        return 241;
+    case SDLK_KP_PERIOD:
+        return 211;
+    case SDLK_KP_DIVIDE:
+        return 228;
+    case SDLK_KP_MULTIPLY:
+        return 42;
+    case SDLK_KP_MINUS:
+        return 202;
+    case SDLK_KP_PLUS:
+        return 206;
+    case SDLK_UP:
+        return 230;
+    case SDLK_DOWN:
+        return 238;
+    case SDLK_RIGHT:
+        return 235;
+    case SDLK_LEFT:
+        return 233;
+    case SDLK_INSERT:
+        return 240;
+    case SDLK_HOME:
+        return 229;
+    case SDLK_END:
+        return 237;
+    case SDLK_PAGEUP:
+        return 231;
+    case SDLK_PAGEDOWN:
+        return 239;
+    case SDLK_F11:
+        return 215;
+    case SDLK_F12:
+        return 216;
+    case SDLK_NUMLOCK:
+        return 197;
+    case SDLK_CAPSLOCK:
+        return 186;
+    case SDLK_SCROLLOCK:
+        return 198;
+    case SDLK_RSHIFT:
+    case SDLK_LSHIFT:
+        return 182;
+    case SDLK_RCTRL:
+    case SDLK_LCTRL:
+        return 157;
+    case SDLK_RALT:
+    case SDLK_LALT:
+        return 184;
+    case SDLK_RMETA:
+    case SDLK_RSUPER:
+        return 220;
+    case SDLK_LMETA:
+    case SDLK_LSUPER:
+        return 219;
+    case SDLK_MENU:
+        return 221;
+    case 0:
+        return 0;
+    default:
+        break;
     }
     if (sym >= SDLK_KP0 && sym <= SDLK_KP9) {
         static const int keypad[10] = {210, 207, 208, 209, 203, 204, 205, 199, 200, 201};
@@ -190,7 +233,8 @@ static void ResizeEvent(const SDL_ResizeEvent &r)
     if (active_filter)
         CVAR_SetInt(&cv_filter, 1);
     screen_surface = nullptr;
-    I_SetSoftwareVideoMode(window_size[0], window_size[1], vidstate.bpp * 8, SDL_HWPALETTE | SDL_RESIZABLE);
+    I_SetSoftwareVideoMode(window_size[0], window_size[1], vidstate.bpp * 8,
+                           SDL_HWPALETTE | SDL_RESIZABLE);
     I_ApplyPaletteToSurface(screen_surface);
     CVAR_SetInt(&cv_filter, remembered);
     if (!screen_surface)

@@ -13,7 +13,8 @@
 #include "game/d_event.h"
 
 cvar_t cv_use_joystick = {"use_joystick", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick1};
-cvar_t cv_use_joystick2 = {"use_joystick2", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_OpenJoystick2};
+cvar_t cv_use_joystick2 = {"use_joystick2", "0", CVF_AUTOSAVE | CVF_ACTION, nullptr,
+                           I_OpenJoystick2};
 cvar_t cv_joyscale = {"joyscale", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScaleChanged};
 cvar_t cv_joyscale2 = {"joyscale2", "1", CVF_AUTOSAVE | CVF_ACTION, nullptr, I_JoyScale2Changed};
 
@@ -73,8 +74,14 @@ static void Release(joyplayer_t &p)
     }
 }
 
-void I_ReleaseJoystick1() { Release(players[0]); }
-void I_ReleaseJoystick2() { Release(players[1]); }
+void I_ReleaseJoystick1()
+{
+    Release(players[0]);
+}
+void I_ReleaseJoystick2()
+{
+    Release(players[1]);
+}
 
 static void ListDevices(int from)
 {
@@ -139,8 +146,14 @@ static void Open(joyplayer_t &p)
     }
 }
 
-void I_OpenJoystick1() { Open(players[0]); }
-void I_OpenJoystick2() { Open(players[1]); }
+void I_OpenJoystick1()
+{
+    Open(players[0]);
+}
+void I_OpenJoystick2()
+{
+    Open(players[1]);
+}
 
 static void ScaleChanged(joydev_t &dev, bool &digital, const cvar_t &var)
 {
@@ -148,12 +161,18 @@ static void ScaleChanged(joydev_t &dev, bool &digital, const cvar_t &var)
     dev.quantum = var.value ? var.value : 1;
 }
 
-void I_JoyScaleChanged() { ScaleChanged(joystick1, joy_digital, cv_joyscale); }
-void I_JoyScale2Changed() { ScaleChanged(joystick2, joy2_digital, cv_joyscale2); }
+void I_JoyScaleChanged()
+{
+    ScaleChanged(joystick1, joy_digital, cv_joyscale);
+}
+void I_JoyScale2Changed()
+{
+    ScaleChanged(joystick2, joy2_digital, cv_joyscale2);
+}
 
 int I_JoystickAxisValue(int raw, bool digital, int quantum)
 {
-    int v = raw / 32;  // C++ division rounds toward zero
+    int v = raw / 32; // C++ division rounds toward zero
     if (digital)
         return v < -511 ? -1 : (v > 511 ? 1 : 0);
     if (quantum > 1)
@@ -204,12 +223,18 @@ static void Poll(joyplayer_t &p)
         int x = d.axes > 2 * pair ? SDL_JoystickGetAxis(d.handle, 2 * pair) : 0;
         int y = d.axes > 2 * pair + 1 ? SDL_JoystickGetAxis(d.handle, 2 * pair + 1) : 0;
         I_PostEvent(p.axiskind, pair, I_JoystickAxisValue(x, *p.digital, d.quantum),
-             I_JoystickAxisValue(y, *p.digital, d.quantum));
+                    I_JoystickAxisValue(y, *p.digital, d.quantum));
     }
 }
 
-void I_PostJoystick1Events() { Poll(players[0]); }
-void I_PostJoystick2Events() { Poll(players[1]); }
+void I_PostJoystick1Events()
+{
+    Poll(players[0]);
+}
+void I_PostJoystick2Events()
+{
+    Poll(players[1]);
+}
 
 // Starts SDL's joystick part for the question when it is not running.
 static bool BeginQuery(bool &started)

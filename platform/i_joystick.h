@@ -8,12 +8,12 @@ struct _SDL_Joystick;
 struct cvar_t;
 
 struct joydev_t {
-    _SDL_Joystick *handle;  // null when closed
-    int device;             // 1-based as the variable gives it, -1 none
-    int axes;               // at most 8
-    int quantum;            // analog step, from joyscale (1 when that is 0)
-    int buttons;            // at most 32
-    int hats;               // at most 4
+    _SDL_Joystick *handle; // null when closed
+    int device;            // 1-based as the variable gives it, -1 none
+    int axes;              // at most 8
+    int quantum;           // analog step, from joyscale (1 when that is 0)
+    int buttons;           // at most 32
+    int hats;              // at most 4
     int balls;
 };
 // The open device of each local player; filled by each open, reset on release.

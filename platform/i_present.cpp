@@ -14,7 +14,6 @@
 #include "platform/i_video_local.h"
 #include "render/opengl/hwr_draw.h"
 
-
 // Its own table: the yes/no spellings of cv_onoff are not taken here.
 static const cvchoice_t offon_choices[] = {{0, "Off"}, {1, "On"}, {0, nullptr}};
 cvar_t cv_vid_ticrate = {"vid_ticrate", "Off", 0, offon_choices};
@@ -159,7 +158,8 @@ static bool SameFormatAsBuffer(const SDL_PixelFormat *f)
     if (vidstate.bpp == 1)
         return f->BitsPerPixel == 8 && !f->Rmask && !f->Gmask && !f->Bmask;
     if (vidstate.bpp == 2)
-        return f->BitsPerPixel == 15 && f->Rmask == 0x7C00 && f->Gmask == 0x03E0 && f->Bmask == 0x001F;
+        return f->BitsPerPixel == 15 && f->Rmask == 0x7C00 && f->Gmask == 0x03E0 &&
+               f->Bmask == 0x001F;
     return false;
 }
 
@@ -249,8 +249,10 @@ void I_PresentFrame()
         SDL_Rect at = {0, 3, 0, 0};
         int blit = SDL_BlitSurface(buffer_surface, nullptr, prefilter_surface, &at);
         bool prelock = !SDL_MUSTLOCK(prefilter_surface) || SDL_LockSurface(prefilter_surface) == 0;
-        bool postlock = !SDL_MUSTLOCK(postfilter_surface) || SDL_LockSurface(postfilter_surface) == 0;
-        if (prelock && postlock && prefilter_surface->pixels && postfilter_surface->pixels && blit == 0) {
+        bool postlock =
+            !SDL_MUSTLOCK(postfilter_surface) || SDL_LockSurface(postfilter_surface) == 0;
+        if (prelock && postlock && prefilter_surface->pixels && postfilter_surface->pixels &&
+            blit == 0) {
             uint8_t *picture = (uint8_t *)prefilter_surface->pixels + 3 * prefilter_surface->pitch;
             int w = prefilter_surface->w - 6, h = prefilter_surface->h - 6;
             // Filters that look past the picture see its edges repeated.
@@ -291,7 +293,8 @@ void I_PresentFrame()
             if (SDL_MUSTLOCK(display))
                 SDL_UnlockSurface(display);
         }
-    } else if (buffer_surface && (hwblit_allowed || vidstate.bpp != 1 || display->format->BitsPerPixel < 8)) {
+    } else if (buffer_surface &&
+               (hwblit_allowed || vidstate.bpp != 1 || display->format->BitsPerPixel < 8)) {
         result = SDL_BlitSurface(buffer_surface, nullptr, display, nullptr);
     } else if (vidstate.bpp == 1) {
         if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) != 0) {

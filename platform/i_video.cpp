@@ -17,10 +17,10 @@
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
 #include "core/m_argv.h"
-#include "platform/i_input.h"
-#include "platform/i_video_local.h"
-#include "platform/i_system.h"
 #include "platform/i_driver.h"
+#include "platform/i_input.h"
+#include "platform/i_system.h"
+#include "platform/i_video_local.h"
 #include "render/opengl/gld_driver.h"
 #include "render/opengl/hwr_main.h"
 
@@ -59,10 +59,22 @@ uint8_t video_depth = 8;
 
 swapintervalfunc_t gl_swap_interval;
 
-cvar_t cv_filter = {"filter", "None", CVF_ACTION | CVF_QUIETREGISTER, filter_choices,
-                    I_FilterChanged, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_vid_wait = {"vid_wait", "On", CVF_AUTOSAVE, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
-cvar_t cv_stretch = {"stretch", "On", CVF_AUTOSAVE | CVF_NOHELP, cv_onoff, nullptr, 0, nullptr, nullptr, 0, 0, nullptr};
+cvar_t cv_filter = {"filter",
+                    "None",
+                    CVF_ACTION | CVF_QUIETREGISTER,
+                    filter_choices,
+                    I_FilterChanged,
+                    0,
+                    nullptr,
+                    nullptr,
+                    0,
+                    0,
+                    nullptr};
+cvar_t cv_vid_wait = {"vid_wait", "On", CVF_AUTOSAVE, cv_onoff, nullptr, 0, nullptr, nullptr,
+                      0,          0,    nullptr};
+cvar_t cv_stretch = {
+    "stretch", "On",   CVF_AUTOSAVE | CVF_NOHELP, cv_onoff, nullptr, 0, nullptr, nullptr, 0,
+    0,         nullptr};
 
 int pending_video_mode;
 
@@ -77,7 +89,8 @@ static void FullscreenChanged()
 
 static const cvchoice_t depth_choices[] = {
     {8, "8 bits"}, {16, "16 bits"}, {24, "24 bits"}, {32, "32 bits"}, {0, nullptr}};
-cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno, FullscreenChanged};
+cvar_t cv_fullscreen = {"fullscreen", "Yes", CVF_AUTOSAVE | CVF_ACTION, cv_yesno,
+                        FullscreenChanged};
 cvar_t cv_scr_depth = {"scr_depth", "8 bits", CVF_AUTOSAVE, depth_choices};
 
 void I_ScreenSize(int *width, int *height)
@@ -130,7 +143,8 @@ static void FreeFilterSurfaces()
 static bool AllocBuffer()
 {
     vidstate.rowbytes = vidstate.bpp * vidstate.width;
-    vidstate.buffer = (uint8_t *)std::calloc(size_t(vidstate.height) * 4, size_t(vidstate.rowbytes));
+    vidstate.buffer =
+        (uint8_t *)std::calloc(size_t(vidstate.height) * 4, size_t(vidstate.rowbytes));
     return vidstate.buffer != nullptr;
 }
 
@@ -183,7 +197,8 @@ void I_PrepareFullscreenModes()
     first_usable_mode = 0;
     if (!window_only && cv_fullscreen.value && fullscreen_count != -1 && fullscreen_list) {
         while (first_usable_mode < fullscreen_count &&
-               (fullscreen_list[first_usable_mode]->w > 1920 || fullscreen_list[first_usable_mode]->h > 1200))
+               (fullscreen_list[first_usable_mode]->w > 1920 ||
+                fullscreen_list[first_usable_mode]->h > 1200))
             first_usable_mode++;
         // A list made only of oversized modes still offers its last one.
         if (first_usable_mode == fullscreen_count && fullscreen_count > 0)
@@ -250,7 +265,8 @@ void I_SetSoftwareVideoMode(int width, int height, int depth, uint32_t flags)
     FreeFilterSurfaces();
 
     const filterentry_t *f = SelectedFilter();
-    if (width % 2 == 0 && height % 2 == 0 && width >= 640 && height >= 400 && f && f->func && f->depth) {
+    if (width % 2 == 0 && height % 2 == 0 && width >= 640 && height >= 400 && f && f->func &&
+        f->depth) {
         prefilter_surface = MakeFilterSurface(width / 2 + 6, height / 2 + 6, f->depth);
         postfilter_surface = MakeFilterSurface(width, height, f->depth);
         if (prefilter_surface && postfilter_surface) {
@@ -541,7 +557,8 @@ static void Cmd_VidInfo()
         else
             CON_Output(" There no video memory for SDL\n");
         char name[4];
-        if (info->wm_available && !M_FindArgument("-nomousegrab") && SDL_VideoDriverName(name, sizeof name))
+        if (info->wm_available && !M_FindArgument("-nomousegrab") &&
+            SDL_VideoDriverName(name, sizeof name))
             grab_allowed = M_FindArgument("-mousegrab") || strcasecmp(name, "X11") != 0;
         if (info->blit_sw && !M_FindArgument("-noblit"))
             hwblit_allowed = true;

@@ -13,15 +13,15 @@ struct mipmap_t;
 struct viewtransform_t;
 
 struct vidstate_t {
-    int32_t modenum;     // index of the current mode in the selectable list
-    uint8_t *buffer;     // software frame memory, rowbytes x height x 4; null in OpenGL
-    int32_t rowbytes;    // bytes per row of one screen
-    int32_t width;       // size the game draws at (half the window while a filter runs)
+    int32_t modenum;  // index of the current mode in the selectable list
+    uint8_t *buffer;  // software frame memory, rowbytes x height x 4; null in OpenGL
+    int32_t rowbytes; // bytes per row of one screen
+    int32_t width;    // size the game draws at (half the window while a filter runs)
     int32_t height;
     int32_t unused1;
-    int32_t recalc;      // set by every mode change
+    int32_t recalc; // set by every mode change
     int32_t cleared1;
-    int32_t dupx, dupy;  // integer scale factors against 320x200
+    int32_t dupx, dupy; // integer scale factors against 320x200
     float fdupx, fdupy;
     int32_t bpp;         // bytes per pixel of the software screens, 1 or 2
     int32_t fixedheight; // height / 200, 16.16

@@ -2,8 +2,8 @@
 #include "core/m_flags.h"
 
 #include "core/w_wad.h"
-#include "play/p_header.h"
 #include "play/p_game.h"
+#include "play/p_header.h"
 #include "play/p_level.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
@@ -18,8 +18,8 @@
 
 #include "core/con_console.h"
 #include "core/m_misc.h"
-#include "sound/s_sound.h"
 #include "game/g_game.h" // G_MapLumpName: the marker-lump name of a map number
+#include "sound/s_sound.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -19,7 +19,7 @@ cvar_t cv_fenkopickup = {"fenkopickup", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
 cvar_t cv_solidspectator = {"solidspectator", "Off", CVF_NETVAR, cv_onoff, nullptr, 0};
 
 constexpr int GT_RACE_NUM = 2, GT_TAG_NUM = 3, GT_CTF_NUM = 4;
-constexpr uint16_t LT_MARE = 0x40;   // mare levels
+constexpr uint16_t LT_MARE = 0x40;    // mare levels
 constexpr uint16_t LT_SPRINGS = 0x80; // springs centre a homing player, boxes do not crush
 constexpr int STATE_SPRUNG = 2138, STATE_SPRUNG_DOWN = 2121, STATE_SPRUNG_PLORNS = 2139;
 constexpr int STATE_SPRING_JUMP = 2133, STATE_BOUNCED = 2233;
@@ -80,7 +80,8 @@ static void P_Bounce(mobj_t *b, mobj_t *p)
 {
     if (!p->player || p->z < b->z || InState(p, 2147) || InState(p, 2166) || InState(p, 2234))
         return;
-    bool bounce = (b->type == TYPE_BUMPER && int64_t(p->z) <= int64_t(b->z) + int64_t(b->health) * FRACUNIT) ||
+    bool bounce = (b->type == TYPE_BUMPER &&
+                   int64_t(p->z) <= int64_t(b->z) + int64_t(b->health) * FRACUNIT) ||
                   (b->type == TYPE_BOUNCEPAD && InState(b, STATE_BOUNCEPAD_UP) &&
                    int64_t(p->z) <= int64_t(b->z) + 16 * FRACUNIT);
     if (!bounce)
@@ -118,7 +119,8 @@ int P_ProbeThingCallback(mobj_t *o)
         o->type == TYPE_IGNORED2)
         return 1;
     int64_t reach = int64_t(o->radius) + t->radius;
-    if (std::llabs(int64_t(o->x) - probe_x) >= reach || std::llabs(int64_t(o->y) - probe_y) >= reach)
+    if (std::llabs(int64_t(o->x) - probe_x) >= reach ||
+        std::llabs(int64_t(o->y) - probe_y) >= reach)
         return 1;
 
     if (o->type == TYPE_HOOPPOINT && (o->flags & OF_TOUCHABLE)) {
@@ -240,8 +242,7 @@ int P_ProbeThingCallback(mobj_t *o)
     }
 
     if ((t->flags & OF_SHOVABLE) && (o->flags & OF_SPRINGY) &&
-        std::llabs(int64_t(t->z) - Top(o)) <= FRACUNIT &&
-        !(t->player && t->player->flightmode)) {
+        std::llabs(int64_t(t->z) - Top(o)) <= FRACUNIT && !(t->player && t->player->flightmode)) {
         P_SpringLaunch(o, t);
         probe_sprung = 1;
     }
@@ -295,8 +296,8 @@ int P_ProbeThingCallback(mobj_t *o)
     }
 
     if (o->player) {
-        bool crushable = (t->flags & OF_SHOVABLE) ||
-                         ((t->flags & OF_ITEMBOX) && !(level_type & LT_SPRINGS));
+        bool crushable =
+            (t->flags & OF_SHOVABLE) || ((t->flags & OF_ITEMBOX) && !(level_type & LT_SPRINGS));
         int64_t next = int64_t(t->z) + t->momz;
         if (crushable && o->z == o->floorz && next > o->z && next <= Top(o)) {
             mobj_t *src = P_ObjectPresent(t->target) && t->target != o ? t->target : nullptr;
@@ -346,8 +347,7 @@ int P_ProbeThingCallback(mobj_t *o)
 
     if (!(t->flags & OF_BLOCKING))
         return (o->flags & OF_BLOCKING) ? 0 : 1;
-    if ((o->flags & OF_BLOCKING) && !(t->flags & OF_PASSTHROUGH) &&
-        !(o->flags & OF_PASSTHROUGH)) {
+    if ((o->flags & OF_BLOCKING) && !(t->flags & OF_PASSTHROUGH) && !(o->flags & OF_PASSTHROUGH)) {
         if (Top(t) < o->z) {
             if (o->z < probe_ceilingz)
                 probe_ceilingz = o->z;
@@ -418,7 +418,8 @@ int P_AreaDamageCallback(mobj_t *object)
         return 1;
     mobj_t *src = area_source;
     int64_t dz = std::llabs(int64_t(object->z) + object->height / 2 - src->z);
-    int64_t dx = std::llabs(int64_t(object->x) - src->x), dy = std::llabs(int64_t(object->y) - src->y);
+    int64_t dx = std::llabs(int64_t(object->x) - src->x),
+            dy = std::llabs(int64_t(object->y) - src->y);
     int64_t d = (dx > dy ? dx : dy) - object->radius;
     if (dz > d)
         d = dz;

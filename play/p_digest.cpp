@@ -45,11 +45,19 @@ uint64_t P_StateDigest()
         if (t->function != P_ObjectTic)
             continue;
         const mobj_t *mo = reinterpret_cast<const mobj_t *>(t);
-        for (int32_t v : {mo->x, mo->y, mo->z, int32_t(mo->angle), mo->floorz, mo->ceilingz,
-                          mo->radius, mo->height, mo->momx, mo->momy, mo->momz, mo->floorspeed,
-                          mo->tics, mo->type, mo->health, mo->movedir, mo->movecount,
-                          mo->reactiontime, mo->threshold, mo->lastlook, mo->friction,
-                          mo->movefactor, mo->fuse, mo->watertop, mo->waterbottom})
+        for (int32_t v : {mo->x,          mo->y,
+                          mo->z,          int32_t(mo->angle),
+                          mo->floorz,     mo->ceilingz,
+                          mo->radius,     mo->height,
+                          mo->momx,       mo->momy,
+                          mo->momz,       mo->floorspeed,
+                          mo->tics,       mo->type,
+                          mo->health,     mo->movedir,
+                          mo->movecount,  mo->reactiontime,
+                          mo->threshold,  mo->lastlook,
+                          mo->friction,   mo->movefactor,
+                          mo->fuse,       mo->watertop,
+                          mo->waterbottom})
             d.Add(v);
         d.Add(mo->flags);
         d.Add(mo->statusflags);

@@ -671,9 +671,9 @@ struct soundrow_t {
     int32_t singular, priority, flags;
 };
 static const soundrow_t mod_sound_rows[] = {
-    {"boop", 1, 64, 0},   {"beep", 1, 64, 0},   {"menu2", 1, 1, 0},   {"grind", 0, 1, 0},
-    {"boost", 0, 1, 0},   {"lvlup", 0, 1, 0},   {"board", 0, 48, 8},  {"bike", 0, 48, 8},
-    {"kart1", 0, 48, 16}, {"kart2", 0, 48, 16}, {"kart3", 0, 48, 16}, {"jump2", 0, 60, 0},
+    {"boop", 1, 64, 0},   {"beep", 1, 64, 0},    {"menu2", 1, 1, 0},   {"grind", 0, 1, 0},
+    {"boost", 0, 1, 0},   {"lvlup", 0, 1, 0},    {"board", 0, 48, 8},  {"bike", 0, 48, 8},
+    {"kart1", 0, 48, 16}, {"kart2", 0, 48, 16},  {"kart3", 0, 48, 16}, {"jump2", 0, 60, 0},
     {"skate", 0, 48, 16}, {"bounce", 0, 48, 16}, {"sfloat", 0, 60, 0}, {"sfall", 0, 60, 0},
     {"popr", 0, 127, 8},  {"bmper2", 0, 127, 0}, {"pulpul", 0, 64, 0}, {"mlap", 1, 64, 0},
     {"bomb", 1, 64, 0},   {"dwnind", 1, 64, 0},

@@ -24,12 +24,12 @@ constexpr int NUMPLAYERSTATES = 2238;
 
 // Object types the program tests by number (data/object-tables.md lists
 // what each needs of its row).
-constexpr int MT_PLAYER = 0;       // a player's body
-constexpr int MT_RING = 5;         // respawns by its map-thing number
-constexpr int MT_AXIS = 19;        // axis point
-constexpr int MT_TOKEN = 8;        // a special-stage token; at most 30 are placed
-constexpr int MT_STARPOST = 113;   // a checkpoint; its number is its health
-constexpr int MT_REDFLAG = 77;     // the CTF flags, red and blue
+constexpr int MT_PLAYER = 0;     // a player's body
+constexpr int MT_RING = 5;       // respawns by its map-thing number
+constexpr int MT_AXIS = 19;      // axis point
+constexpr int MT_TOKEN = 8;      // a special-stage token; at most 30 are placed
+constexpr int MT_STARPOST = 113; // a checkpoint; its number is its health
+constexpr int MT_REDFLAG = 77;   // the CTF flags, red and blue
 constexpr int MT_BLUEFLAG = 78;
 constexpr int MT_PULLPOINT = 23;   // point-pusher source that pulls
 constexpr int MT_PUSHPOINT = 24;   // point-pusher source that pushes

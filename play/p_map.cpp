@@ -416,8 +416,7 @@ int P_AttemptMove(mobj_t *object, fixed_t x, fixed_t y, int allow_dropoff)
         return 0;
     if (!(object->flags & OF_PASSTHROUGH)) {
         int64_t step = STEP_LIMIT;
-        if (object->player &&
-            (object->momz > FRACUNIT || object->state == &state_table[2138]))
+        if (object->player && (object->momz > FRACUNIT || object->state == &state_table[2138]))
             step = 0;
         if (object->type == STEPLESS_TYPE)
             step = 0;
@@ -591,7 +590,8 @@ static mobj_t *P_CrushingMoverObject(const mobj_t *object)
         int64_t top = *fof->top_height, bottom = *fof->bottom_height;
         int64_t middle = bottom + (top - bottom) / 2;
         int64_t otop = int64_t(object->z) + object->height;
-        if (bottom > object->ceilingz || std::llabs(otop - middle) > std::llabs(int64_t(object->z) - middle))
+        if (bottom > object->ceilingz ||
+            std::llabs(otop - middle) > std::llabs(int64_t(object->z) - middle))
             continue;
         mobj_t *source = P_CrusherSource(fof->master_line->frontsector);
         if (source)

@@ -31,7 +31,8 @@ void P_StartMapSpecials()
 surfaceanim_t *surfaceanims;
 int32_t timelimit_tics;
 
-namespace {
+namespace
+{
 
 struct builtin_anim_t {
     int8_t kind;
@@ -42,30 +43,22 @@ struct builtin_anim_t {
 
 // Runs used when no archive carries an ANIMATED lump.
 const builtin_anim_t builtin_anims[] = {
-    {0, "NUKAGE3", "NUKAGE1", 4},   {0, "FWATER16", "FWATER1", 4},
-    {0, "BWATER16", "BWATER01", 4}, {0, "LWATER16", "LWATER1", 4},
-    {0, "WATER7", "WATER0", 4},     {0, "SWATER4", "SWATER1", 8},
-    {0, "LAVA4", "LAVA1", 8},       {0, "BLOOD3", "BLOOD1", 8},
-    {0, "RROCK08", "RROCK05", 8},   {0, "QUIKSN16", "QUIKSN01", 4},
-    {0, "CHEMG16", "CHEMG01", 4},   {0, "GOOP16", "GOOP01", 4},
-    {0, "SLIME08", "SLIME05", 4},   {0, "THZBOXF4", "THZBOXF1", 2},
-    {0, "ALTBOXF4", "ALTBOXF1", 2}, {0, "BLUE3", "BLUE1", 4},
-    {0, "GREY3", "GREY1", 4},
-    {1, "GFALL4", "GFALL1", 2},     {1, "CFALL4", "CFALL1", 2},
-    {1, "TFALL4", "TFALL1", 2},     {1, "AFALL4", "AFALL1", 2},
-    {1, "THZBOX04", "THZBOX01", 2}, {1, "ALTBOX04", "ALTBOX01", 2},
-    {1, "SFALL4", "SFALL1", 4},     {1, "BFALL4", "BFALL1", 2},
-    {1, "GREYW3", "GREYW1", 4},     {1, "BLUEW3", "BLUEW1", 4},
-    {1, "COMP6", "COMP4", 4},       {1, "RED3", "RED1", 4},
-    {1, "YEL3", "YEL1", 4},
-    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
-    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
-    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
-    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
-    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
-    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
-    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
-    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
+    {0, "NUKAGE3", "NUKAGE1", 4},   {0, "FWATER16", "FWATER1", 4},  {0, "BWATER16", "BWATER01", 4},
+    {0, "LWATER16", "LWATER1", 4},  {0, "WATER7", "WATER0", 4},     {0, "SWATER4", "SWATER1", 8},
+    {0, "LAVA4", "LAVA1", 8},       {0, "BLOOD3", "BLOOD1", 8},     {0, "RROCK08", "RROCK05", 8},
+    {0, "QUIKSN16", "QUIKSN01", 4}, {0, "CHEMG16", "CHEMG01", 4},   {0, "GOOP16", "GOOP01", 4},
+    {0, "SLIME08", "SLIME05", 4},   {0, "THZBOXF4", "THZBOXF1", 2}, {0, "ALTBOXF4", "ALTBOXF1", 2},
+    {0, "BLUE3", "BLUE1", 4},       {0, "GREY3", "GREY1", 4},       {1, "GFALL4", "GFALL1", 2},
+    {1, "CFALL4", "CFALL1", 2},     {1, "TFALL4", "TFALL1", 2},     {1, "AFALL4", "AFALL1", 2},
+    {1, "THZBOX04", "THZBOX01", 2}, {1, "ALTBOX04", "ALTBOX01", 2}, {1, "SFALL4", "SFALL1", 4},
+    {1, "BFALL4", "BFALL1", 2},     {1, "GREYW3", "GREYW1", 4},     {1, "BLUEW3", "BLUEW1", 4},
+    {1, "COMP6", "COMP4", 4},       {1, "RED3", "RED1", 4},         {1, "YEL3", "YEL1", 4},
+    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
+    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
+    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
+    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
+    {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8}, {0, "DUMYSLOT", "DUMYSLOT", 8},
+    {0, "DUMYSLOT", "DUMYSLOT", 8},
 };
 constexpr size_t num_builtin_anims = sizeof(builtin_anims) / sizeof(builtin_anims[0]);
 constexpr size_t anim_record_size = 23;
@@ -166,8 +159,8 @@ void P_SetupFlatAnimations()
             continue;
         if ((a->first >> 16) != (a->last >> 16)) {
             const lumprec_t *f = W_LumpRecord(a->first), *l = W_LumpRecord(a->last);
-            I_FatalError("AnimatedFlat start %.8s not in same wad as end %.8s\n",
-                         f ? f->name : "?", l ? l->name : "?");
+            I_FatalError("AnimatedFlat start %.8s not in same wad as end %.8s\n", f ? f->name : "?",
+                         l ? l->name : "?");
         }
         for (int32_t i = 0; i < num_level_flats; i++) {
             levelflat_t &lf = level_flats[i];
@@ -178,8 +171,8 @@ void P_SetupFlatAnimations()
             lf.numpics = a->numpics;
             lf.speed = a->speed;
             if (devmode)
-                CON_Output("animflat: #%03d name:%.8s animseq:%d numpics:%d speed:%d\n", i,
-                           lf.name, lf.animseq, lf.numpics, lf.speed);
+                CON_Output("animflat: #%03d name:%.8s animseq:%d numpics:%d speed:%d\n", i, lf.name,
+                           lf.animseq, lf.numpics, lf.speed);
         }
     }
 }

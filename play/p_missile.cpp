@@ -17,8 +17,8 @@
 
 cvar_t cv_allowautoaim = {"allowautoaim", "Yes", CVF_NETVAR, cv_yesno, nullptr, 1};
 
-constexpr int TYPE_LEADER = 194;    // leads its target by the skill
-constexpr int TYPE_FALLBACK = 4;    // speed of a point missile without one
+constexpr int TYPE_LEADER = 194; // leads its target by the skill
+constexpr int TYPE_FALLBACK = 4; // speed of a point missile without one
 constexpr int TYPE_DROP = 91, TYPE_DROP_CARRIER = 90;
 constexpr int TYPE_BURSTER = 93, TYPE_PIECE = 94;
 constexpr int TYPE_AXIS_POINT = 19;
@@ -68,8 +68,9 @@ mobj_t *P_SpawnMissile(mobj_t *source, mobj_t *dest, int type)
     mobj_t *th = P_NewObject(source->x, source->y, Clamp(z), type);
     fixed_t speed = th->info->speed;
     if (speed == 0) {
-        CON_Output("P_SpawnMissile - projectile has 0 speed! (mobj type %d)\nPlease update this ZEF.",
-                   type);
+        CON_Output(
+            "P_SpawnMissile - projectile has 0 speed! (mobj type %d)\nPlease update this ZEF.",
+            type);
         speed = AtLeastOne(SpeedOf(TYPE_LEADER));
     }
     if (th->info->seesound)
@@ -82,8 +83,8 @@ mobj_t *P_SpawnMissile(mobj_t *source, mobj_t *dest, int type)
         ay += lead * dest->momy;
         az += lead * dest->momz;
     }
-    angle_t an = plorns_mode ? source->angle
-                             : R_AngleBetween(source->x, source->y, Clamp(ax), Clamp(ay));
+    angle_t an =
+        plorns_mode ? source->angle : R_AngleBetween(source->x, source->y, Clamp(ax), Clamp(ay));
     P_AimMomentum(th, speed, an, Clamp(ax), Clamp(ay), az, th->z);
     if (plorns_mode)
         th->momz = 0;
@@ -130,7 +131,8 @@ mobj_t *P_LaunchPlayerShot(mobj_t *source, int type, angle_t angle)
             }
         }
     }
-    mobj_t *th = P_NewObject(source->x, source->y, Clamp(int64_t(source->z) + source->height / 3), type);
+    mobj_t *th =
+        P_NewObject(source->x, source->y, Clamp(int64_t(source->z) + source->height / 3), type);
     if (th->info->seesound)
         S_PlaySfx(th, th->info->seesound);
     th->angle = an;
@@ -293,7 +295,8 @@ void P_SpawnRingOfObjects(fixed_t x, fixed_t y, fixed_t z, fixed_t radius, int c
         return;
     const fixed_t r = P_SafeDiv(radius, 0x14000);
     const unsigned step = 8192u / unsigned(count);
-    const fixed_t ct = fine_cosine[tilt >> ANGLETOFINESHIFT], st = fine_sine[tilt >> ANGLETOFINESHIFT];
+    const fixed_t ct = fine_cosine[tilt >> ANGLETOFINESHIFT],
+                  st = fine_sine[tilt >> ANGLETOFINESHIFT];
     for (int i = 0; i < count; i++) {
         unsigned fa = (unsigned(i) * step) & FINEMASK;
         // A point of the flat circle, its y tilted about the x axis.

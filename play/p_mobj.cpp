@@ -10,8 +10,8 @@
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "play/p_weather.h"
-#include "sound/s_sound.h"
 #include "render/r_main.h"
+#include "sound/s_sound.h"
 
 #include <cstddef>
 #include <cstring>
@@ -426,7 +426,6 @@ void P_RunDeferredActions()
     }
 }
 
-
 // What a placed object of some types takes from its map thing once it
 // exists; false when nothing more is set up (the object may be gone).
 typedef bool (*thingsetup_t)(mobj_t *mo, const mapthing_t *mthing, const sector_t *sec);
@@ -539,8 +538,8 @@ void P_SpawnMapThing(mapthing_t *mthing)
         (t >= THING_FIRSTMARKER && t <= THING_LASTMARKER))
         return;
     // Hoops and ring patterns are placed by the pattern spawner.
-    static constexpr int pattern_things[] = {57,   84,   44,   76,   77,   47,   2014,
-                                             2007, 2048, 2010, 2046, 2047, 37,   10005};
+    static constexpr int pattern_things[] = {57,   84,   44,   76,   77,   47, 2014,
+                                             2007, 2048, 2010, 2046, 2047, 37, 10005};
     if (P_TypeIn(t, pattern_things))
         return;
     if (!P_IsAnySkillThing(t)) {
@@ -570,8 +569,8 @@ void P_SpawnMapThing(mapthing_t *mthing)
         if (current_gametype == GT_COOP && hunt_spot_count[k] < MAX_HUNT_SPOTS) {
             fixed_t hx = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
             fixed_t hy = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
-            mthing->z = int16_t((R_LocateSubsector(hx, hy)->sector->floorheight >> FRACBITS) +
-                                (opt >> 4));
+            mthing->z =
+                int16_t((R_LocateSubsector(hx, hy)->sector->floorheight >> FRACBITS) + (opt >> 4));
             hunt_spots[k][hunt_spot_count[k]++] = mthing;
         }
         return;
@@ -587,8 +586,9 @@ void P_SpawnMapThing(mapthing_t *mthing)
         return;
     if ((type == MT_REDFLAG || type == MT_BLUEFLAG) && current_gametype != GT_CTF)
         return;
-    if (type == MT_TOKEN && (token_count >= 30 || (uint32_t(tokens_collected) & (1u << token_count)) ||
-                      current_gametype != GT_COOP))
+    if (type == MT_TOKEN &&
+        (token_count >= 30 || (uint32_t(tokens_collected) & (1u << token_count)) ||
+         current_gametype != GT_COOP))
         return;
     const int offset = opt >> 4;
     fixed_t x = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
@@ -696,7 +696,6 @@ void P_SpawnMapThing(mapthing_t *mthing)
     mthing->mobj = mo;
 }
 
-
 // A point of a circle in the vertical plane through the thing, turned by yaw.
 static void P_CirclePoint(angle_t a, fixed_t r, angle_t yaw, fixed_t *dx, fixed_t *dy, fixed_t *dz)
 {
@@ -706,7 +705,8 @@ static void P_CirclePoint(angle_t a, fixed_t r, angle_t yaw, fixed_t *dx, fixed_
     *dy = FixedProduct(h, fine_sine[yaw >> ANGLETOFINESHIFT]);
 }
 
-static mobj_t *P_PatternObject(mapthing_t *mt, fixed_t x, fixed_t y, fixed_t z, int type, bool phase)
+static mobj_t *P_PatternObject(mapthing_t *mt, fixed_t x, fixed_t y, fixed_t z, int type,
+                               bool phase)
 {
     mobj_t *mo = P_NewObject(x, y, z, type);
     if (phase && mo->tics > 0)
@@ -733,9 +733,11 @@ static void P_HoopPoint(angle_t a, fixed_t r, angle_t pitch, angle_t yaw, fixed_
 {
     const fixed_t px = FixedProduct(r, fine_cosine[a >> ANGLETOFINESHIFT]);
     const fixed_t pz0 = FixedProduct(r, fine_sine[a >> ANGLETOFINESHIFT]);
-    const fixed_t cp = fine_cosine[pitch >> ANGLETOFINESHIFT], sp = fine_sine[pitch >> ANGLETOFINESHIFT];
+    const fixed_t cp = fine_cosine[pitch >> ANGLETOFINESHIFT],
+                  sp = fine_sine[pitch >> ANGLETOFINESHIFT];
     const fixed_t py = -FixedProduct(pz0, sp), pz = FixedProduct(pz0, cp);
-    const fixed_t cy = fine_cosine[yaw >> ANGLETOFINESHIFT], sy = fine_sine[yaw >> ANGLETOFINESHIFT];
+    const fixed_t cy = fine_cosine[yaw >> ANGLETOFINESHIFT],
+                  sy = fine_sine[yaw >> ANGLETOFINESHIFT];
     *ox = FixedProduct(px, cy) - FixedProduct(py, sy);
     *oy = FixedProduct(px, sy) + FixedProduct(py, cy);
     *oz = pz;
@@ -747,10 +749,12 @@ static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *se
     const fixed_t z = sec->floorheight + opt * FRACUNIT;
     mobj_t *centre = P_NewObject(x, y, z, 173);
     centre->flags |= OF_NOTHINK;
-    const int pitchdeg = (mt->angle & 255) * 360 / 256, yawdeg = ((mt->angle >> 8) & 255) * 360 / 256;
+    const int pitchdeg = (mt->angle & 255) * 360 / 256,
+              yawdeg = ((mt->angle >> 8) & 255) * 360 / 256;
     centre->movedir = pitchdeg;
     centre->movecount = yawdeg;
-    const angle_t pitch = M_DegreesToAngle(pitchdeg * FRACUNIT), yaw = M_DegreesToAngle(yawdeg * FRACUNIT);
+    const angle_t pitch = M_DegreesToAngle(pitchdeg * FRACUNIT),
+                  yaw = M_DegreesToAngle(yawdeg * FRACUNIT);
     const fixed_t mid = z + centre->height / 2;
     mobj_t *last = centre;
     auto chain = [&](mobj_t *mo) {
@@ -835,10 +839,10 @@ void P_SpawnPatternThing(mapthing_t *mt)
         const angle_t dir = M_DegreesToAngle(fixed_t(mt->angle / 45 * 45) * FRACUNIT);
         for (int i = 1; i <= count; i++) {
             fixed_t along = i * 64 * FRACUNIT;
-            mobj_t *mo = P_PatternObject(
-                mt, x + FixedProduct(along, fine_cosine[dir >> ANGLETOFINESHIFT]),
-                y + FixedProduct(along, fine_sine[dir >> ANGLETOFINESHIFT]), base + along, MT_RING,
-                true);
+            mobj_t *mo =
+                P_PatternObject(mt, x + FixedProduct(along, fine_cosine[dir >> ANGLETOFINESHIFT]),
+                                y + FixedProduct(along, fine_sine[dir >> ANGLETOFINESHIFT]),
+                                base + along, MT_RING, true);
             if (opt & 8)
                 mo->flags |= OF_MAPOPTION;
         }

@@ -84,8 +84,8 @@ int P_OverlapsFof(const mobj_t *mo, const fof_t *fof)
 int P_HeightInWater(const sector_t *sector, fixed_t height)
 {
     for (const fof_t *fof = sector->ffloors; fof; fof = fof->next)
-        if ((fof->flags & FOF_EXISTS) && (fof->flags & FOF_WATER) && height >= *fof->bottom_height &&
-            height <= *fof->top_height)
+        if ((fof->flags & FOF_EXISTS) && (fof->flags & FOF_WATER) &&
+            height >= *fof->bottom_height && height <= *fof->top_height)
             return 1;
     return 0;
 }
@@ -289,7 +289,8 @@ void P_MoveObjectXY(mobj_t *mo)
         fixed_t nx, ny;
         if (player->transferline == 0) {
             angle_t a = M_DegreesToAngle(player->flyangle * FRACUNIT);
-            nx = mo->target->x + FixedProduct(mo->target->radius, fine_cosine[a >> ANGLETOFINESHIFT]);
+            nx = mo->target->x +
+                 FixedProduct(mo->target->radius, fine_cosine[a >> ANGLETOFINESHIFT]);
             ny = mo->target->y + FixedProduct(mo->target->radius, fine_sine[a >> ANGLETOFINESHIFT]);
         } else {
             nx = mo->x - mo->momx;
@@ -339,8 +340,8 @@ void P_MoveObjectXY(mobj_t *mo)
 
 static bool Falls(const mobj_t *fo)
 {
-    return !fo || (fo->flags & OF_SHOVABLE) || (fo->flags2 & OF2_STANDABLE) || fo->type == MT_PLAYER ||
-           fo->type == TYPE_CRUSHER_UP;
+    return !fo || (fo->flags & OF_SHOVABLE) || (fo->flags2 & OF2_STANDABLE) ||
+           fo->type == MT_PLAYER || fo->type == TYPE_CRUSHER_UP;
 }
 
 static void P_HoverTowardTarget(mobj_t *mo)
@@ -352,7 +353,8 @@ static void P_HoverTowardTarget(mobj_t *mo)
     int64_t d = int64_t(mo->target->z) + mo->height / 2 - mo->z;
     int64_t dist = P_RoughDistance(mo->x - mo->target->x, mo->y - mo->target->y);
     if (d < 0 && dist < -3 * d) {
-        if (mo->type != TYPE_CHARGER || int64_t(mo->z) - 4 * FRACUNIT >= int64_t(mo->floorz) + 33 * FRACUNIT)
+        if (mo->type != TYPE_CHARGER ||
+            int64_t(mo->z) - 4 * FRACUNIT >= int64_t(mo->floorz) + 33 * FRACUNIT)
             mo->z -= 4 * FRACUNIT;
     } else if (d > 0 && dist < 3 * d) {
         mo->z += 4 * FRACUNIT;
@@ -416,8 +418,8 @@ void P_MoveObjectZ(mobj_t *mo)
         mo->momz = 0;
         mo->flags |= OF_WEIGHTLESS;
     }
-    if (TypeIn(mo->type, {MT_RING, TYPE_BOUNCER, 115, 116, 117, 118, 119, TYPE_SPARK, MT_COIN,
-                          TYPE_SHARD}) &&
+    if (TypeIn(mo->type,
+               {MT_RING, TYPE_BOUNCER, 115, 116, 117, 118, 119, TYPE_SPARK, MT_COIN, TYPE_SHARD}) &&
         !mo->momx && !mo->momy && !mo->momz)
         return;
     if (mo->type == TYPE_LANDER && mo->z <= mo->floorz && mo->momz) {
@@ -468,7 +470,8 @@ void P_MoveObjectZ(mobj_t *mo)
                 return;
             }
             mobj_t *fo = probe_floor_object;
-            if (P_ObjectPresent(fo) && (fo->flags & (OF_ITEMBOX | OF_SHOVABLE)) && fo->z > fo->floorz)
+            if (P_ObjectPresent(fo) && (fo->flags & (OF_ITEMBOX | OF_SHOVABLE)) &&
+                fo->z > fo->floorz)
                 fo->momz = 4 * FRACUNIT;
             bool lands = Falls(fo);
             if (lands)
@@ -548,8 +551,8 @@ void P_MovePlayerZ(mobj_t *mo)
                 }
                 if (mo->health > 0 && !(p->spinning && p->usedown && !p->jumped)) {
                     bool moving = mo->momx || mo->momy ||
-                                  ((p->cmomx || p->cmomy) &&
-                                   (std::abs(p->rmomx) >= FRACUNIT || std::abs(p->rmomy) >= FRACUNIT));
+                                  ((p->cmomx || p->cmomy) && (std::abs(p->rmomx) >= FRACUNIT ||
+                                                              std::abs(p->rmomy) >= FRACUNIT));
                     if (p->speed > p->runspeed && !p->running)
                         P_EnterPlayerState(mo, 2129);
                     else if (moving && !p->walking)
@@ -666,7 +669,8 @@ void P_MoveCamera(camera_t *cam)
     if (!cam->momz)
         return;
     const sector_t *s = cam->subsector->sector;
-    const sector_t *hs = s->heightsec >= 0 && s->heightsec < num_sectors ? &map_sectors[s->heightsec] : s;
+    const sector_t *hs =
+        s->heightsec >= 0 && s->heightsec < num_sectors ? &map_sectors[s->heightsec] : s;
     cam->floorz = hs->floorheight;
     cam->ceilingz = hs->ceilingheight;
     for (const fof_t *fof = s->ffloors; fof; fof = fof->next) {
@@ -675,7 +679,8 @@ void P_MoveCamera(camera_t *cam)
             continue;
         int64_t top = *fof->top_height, bottom = *fof->bottom_height;
         int64_t mid = bottom + (top - bottom) / 2;
-        int64_t dbot = std::llabs(int64_t(cam->z) - mid), dtop = std::llabs(int64_t(cam->z) + cam->height - mid);
+        int64_t dbot = std::llabs(int64_t(cam->z) - mid),
+                dtop = std::llabs(int64_t(cam->z) + cam->height - mid);
         if (dbot < dtop && top > cam->floorz)
             cam->floorz = fixed_t(top);
         if (dtop <= dbot && bottom < cam->ceilingz)

@@ -10,9 +10,9 @@ struct camera_t;
 struct fof_t;
 struct sector_t;
 
-constexpr fixed_t MAXMOMENTUM = 60 * FRACUNIT;  // momentum cap per axis
-constexpr fixed_t MAXSTEP = 30 * FRACUNIT;  // larger moves go in half steps
-constexpr fixed_t STOPSPEED = 0xFFFE;       // both components within this stop
+constexpr fixed_t MAXMOMENTUM = 60 * FRACUNIT; // momentum cap per axis
+constexpr fixed_t MAXSTEP = 30 * FRACUNIT;     // larger moves go in half steps
+constexpr fixed_t STOPSPEED = 0xFFFE;          // both components within this stop
 // A splash makes at most this many bubbles, however hard the fall.
 constexpr int MAXSPLASHBUBBLES = 32;
 

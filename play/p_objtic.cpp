@@ -23,8 +23,8 @@
 
 #include <cstdlib>
 
-static const cvchoice_t frequency_choices[] = {{0, "Off"}, {1, "Low"}, {2, "Medium"}, {3, "High"},
-                                               {0, nullptr}};
+static const cvchoice_t frequency_choices[] = {
+    {0, "Off"}, {1, "Low"}, {2, "Medium"}, {3, "High"}, {0, nullptr}};
 #define FREQUENCY(var, name, def, val)                                                             \
     cvar_t var = {name, def, CVF_NETVAR, frequency_choices, nullptr, val}
 FREQUENCY(cv_superring, "superring", "Medium", 2);
@@ -138,7 +138,7 @@ static void P_ReturnFlag(mobj_t *mo)
         spot->mobj = n;
         if (!(mo->flags2 & OF2_QUIET))
             CON_Output(mo->type == MT_REDFLAG ? "The red flag has returned to base.\n"
-                                      : "The blue flag has returned to base.\n");
+                                              : "The blue flag has returned to base.\n");
         int team = player_slots[consoleplayer].ctfteam;
         if ((mo->type == MT_REDFLAG && team == 1) || (mo->type == MT_BLUEFLAG && team == 2))
             S_PlaySfx(nullptr, SFX_FLAGRETURN);
@@ -564,7 +564,8 @@ static bool P_SpecialTic(mobj_t *mo)
         int64_t y = b->y + FixedProduct(56 * FRACUNIT, fine_sine[back]);
         int64_t z = int64_t(b->z) + 8 * FRACUNIT;
         if (mo->fuse == 57 || mo->fuse == 58) {
-            const unsigned side = (b->angle + (mo->fuse == 57 ? ANG270 : ANG90)) >> ANGLETOFINESHIFT;
+            const unsigned side =
+                (b->angle + (mo->fuse == 57 ? ANG270 : ANG90)) >> ANGLETOFINESHIFT;
             x += FixedProduct(24 * FRACUNIT, fine_cosine[side]);
             y += FixedProduct(24 * FRACUNIT, fine_sine[side]);
             z = int64_t(b->z) + 32 * FRACUNIT;

@@ -63,7 +63,13 @@ void Carry(mobj_t *mo, fixed_t x, fixed_t y)
 bool IsFofLineSpecial(int special)
 {
     switch (special) {
-    case 25: case 33: case 44: case 47: case 51: case 57: case 69:
+    case 25:
+    case 33:
+    case 44:
+    case 47:
+    case 51:
+    case 57:
+    case 69:
         return true;
     default:
         return false;
@@ -373,7 +379,8 @@ void P_PusherTic(thinker_t *thinker)
                 }
             }
         } else {
-            const sector_t *own = mo->subsector && mo->subsector->sector ? mo->subsector->sector : sec;
+            const sector_t *own =
+                mo->subsector && mo->subsector->sector ? mo->subsector->sector : sec;
             if (mo->z == own->floorheight)
                 surface = true;
             else if (p->kind != PU_CURRENT)

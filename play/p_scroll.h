@@ -14,8 +14,8 @@ enum {
     SC_WALL = 0,
     SC_CEILING = 1,
     SC_FLOOR = 2,
-    SC_CARRY = 3,     // objects on the sector's floor
-    SC_CARRYFOF = 4,  // objects on the 3D-floor tops made from this sector
+    SC_CARRY = 3,    // objects on the sector's floor
+    SC_CARRYFOF = 4, // objects on the 3D-floor tops made from this sector
 };
 
 enum { PU_POINT, PU_WIND, PU_CURRENT, PU_UPLIFT, PU_DOWNLIFT, PU_FLOATUP, PU_FLOATDOWN };
@@ -25,11 +25,11 @@ constexpr fixed_t NORMAL_MOVEFACTOR = 2048;
 
 struct surfacescroll_t {
     thinker_t thinker;
-    fixed_t dx, dy;       // per tic
-    int32_t affected;     // sidedef for walls, else sector
-    int32_t control;      // sector whose motion drives the scroll, -1 none
-    int64_t last_height;  // control floor + ceiling at the last tic
-    fixed_t vdx, vdy;     // accumulated speed of an accelerating scroller
+    fixed_t dx, dy;      // per tic
+    int32_t affected;    // sidedef for walls, else sector
+    int32_t control;     // sector whose motion drives the scroll, -1 none
+    int64_t last_height; // control floor + ceiling at the last tic
+    fixed_t vdx, vdy;    // accumulated speed of an accelerating scroller
     int32_t accel;
     int32_t kind;
 };
@@ -39,20 +39,20 @@ struct sectorfriction_t {
     fixed_t friction;
     fixed_t movefactor;
     int32_t affected;
-    int32_t referrer;  // 0 the sector itself, 1 through a 3D floor
+    int32_t referrer; // 0 the sector itself, 1 through a 3D floor
 };
 
 struct sectorpush_t {
     thinker_t thinker;
     int32_t kind;
-    mobj_t *source;        // point pushers
-    int32_t x_mag, y_mag;  // whole units
+    mobj_t *source;       // point pushers
+    int32_t x_mag, y_mag; // whole units
     int32_t magnitude;
-    int32_t radius;        // fixed
-    fixed_t x, y, z;       // source position
+    int32_t radius;  // fixed
+    fixed_t x, y, z; // source position
     int32_t affected;
     int32_t referrer;
-    int32_t control;       // when referrer is set
+    int32_t control; // when referrer is set
 };
 
 // Spawners used by the map specials' start-up.

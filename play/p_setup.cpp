@@ -8,9 +8,10 @@
 #include "core/m_bbox.h"
 #include "core/m_bytes.h"
 #include "core/m_misc.h"
-#include "core/w_wad.h"
 #include "core/m_random.h"
+#include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "game/g_game.h"  // G_MapLumpName: the marker-lump name of a map number
 #include "game/g_spawn.h" // G_RespawnPlayer, G_SpawnAtTeamStart: the level start places the players
 #include "platform/i_system.h"
 #include "play/b_bot.h"
@@ -25,12 +26,11 @@
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/r_data.h"
+#include "render/r_main.h"
 #include "render/r_sky.h"
 #include "render/r_things.h"
 #include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
-#include "render/r_main.h"
-#include "game/g_game.h" // G_MapLumpName: the marker-lump name of a map number
 
 #include <cctype>
 #include <cmath>
@@ -587,8 +587,8 @@ static void P_ReadNodeLump(std::span<const uint8_t> data)
     // A child names a node below 32768, and the root is the last node: a
     // longer lump would have its root taken for a subsector number.
     if (num_nodes > NF_SUBSECTOR)
-        P_MapCorruptError(M_FormatTemp("P_ReadNodeLump: %d nodes of at most %d", num_nodes,
-                                       int(NF_SUBSECTOR)));
+        P_MapCorruptError(
+            M_FormatTemp("P_ReadNodeLump: %d nodes of at most %d", num_nodes, int(NF_SUBSECTOR)));
     map_nodes = P_LevelArray<node_t>(size_t(num_nodes));
     for (int32_t i = 0; i < num_nodes; i++) {
         const uint8_t *p = data.data() + size_t(i) * 28;

@@ -83,12 +83,11 @@ int P_SightCrossSubsector(int number)
         if (!(line->flags & ML_TWOSIDED) || !seg->frontsector || !seg->backsector)
             return 0;
         const sector_t *front = seg->frontsector, *back = seg->backsector;
-        if (front->floorheight == back->floorheight &&
-            front->ceilingheight == back->ceilingheight)
+        if (front->floorheight == back->floorheight && front->ceilingheight == back->ceilingheight)
             continue;
 
-        fixed_t top = front->ceilingheight < back->ceilingheight ? front->ceilingheight
-                                                                 : back->ceilingheight;
+        fixed_t top =
+            front->ceilingheight < back->ceilingheight ? front->ceilingheight : back->ceilingheight;
         fixed_t bottom =
             front->floorheight > back->floorheight ? front->floorheight : back->floorheight;
         if (top <= bottom)
@@ -151,8 +150,7 @@ static int S_BlockedByFloors(const sector_t *sector, const mobj_t *target)
         if (e >= t && ttop < b)
             return 1;
         if (!(fof->flags & FOF_SOLID)) {
-            if (!(fof->flags & FOF_NOPLANESOUTSIDE) &&
-                ((e >= t && ttop < t) || (e < b && tz >= b)))
+            if (!(fof->flags & FOF_NOPLANESOUTSIDE) && ((e >= t && ttop < t) || (e < b && tz >= b)))
                 return 1;
             if ((fof->flags & (FOF_PLANESINSIDE | FOF_NOPLANESOUTSIDE)) &&
                 ((e < t && tz >= t) || (e >= b && ttop < b)))

@@ -20,7 +20,7 @@
 
 constexpr fixed_t NOSLIDE = FRACUNIT + 1; // beyond a whole trace
 constexpr fixed_t SLIDE_STEP = 24 * FRACUNIT;
-constexpr uint16_t ML_BOUNCY = 0x4000;  // glides become bounces
+constexpr uint16_t ML_BOUNCY = 0x4000; // glides become bounces
 constexpr uint16_t ML_NOCLIMB = 0x40;
 constexpr int TYPE_FIRESHOT = 427, SFX_BOUNCE = 31;
 constexpr fixed_t KEEP_BOUNCE = 40960; // 0.625 of the momentum
@@ -148,7 +148,8 @@ int P_SlideLineCallback(crossing_t *in)
     player_t *p = mo->player;
     angle_t into;
     if (p && plorns_mode && p->running && p->powers[PW_RIDESPEED] > 1 && mo->z == mo->floorz &&
-        P_HeadsIntoWall(mo, ld, p->climbing == 1 ? 1 : 0, &into) && P_WallAheadBlocksPlayer(p, into)) {
+        P_HeadsIntoWall(mo, ld, p->climbing == 1 ? 1 : 0, &into) &&
+        P_WallAheadBlocksPlayer(p, into)) {
         P_TurnView(mo, into);
         P_RememberRope(p, ld, front);
         S_PlaySfx(mo, SFX_WALLBOUNCE);
@@ -220,7 +221,8 @@ static int P_SlideTries(mobj_t *mo, fixed_t *mx, fixed_t *my, bool player2d)
             *mx = slide_x;
             *my = slide_y;
         }
-        result = P_AttemptMove(mo, Clamp(int64_t(mo->x) + slide_x), Clamp(int64_t(mo->y) + slide_y), 1);
+        result =
+            P_AttemptMove(mo, Clamp(int64_t(mo->x) + slide_x), Clamp(int64_t(mo->y) + slide_y), 1);
         if (result)
             return result;
     }
@@ -444,7 +446,8 @@ int P_CameraProbePosition(fixed_t x, fixed_t y, camera_t *cam)
     cprobe_box[BOXLEFT] = Clamp(int64_t(x) - cam->radius);
     cprobe_box[BOXRIGHT] = Clamp(int64_t(x) + cam->radius);
     const sector_t *s = R_LocateSubsector(x, y)->sector;
-    const sector_t *hs = s->heightsec >= 0 && s->heightsec < num_sectors ? &map_sectors[s->heightsec] : s;
+    const sector_t *hs =
+        s->heightsec >= 0 && s->heightsec < num_sectors ? &map_sectors[s->heightsec] : s;
     cprobe_floor = hs->floorheight;
     cprobe_ceiling = hs->ceilingheight;
     for (const fof_t *fof = s->ffloors; fof; fof = fof->next) {
@@ -453,7 +456,8 @@ int P_CameraProbePosition(fixed_t x, fixed_t y, camera_t *cam)
             continue;
         int64_t top = *fof->top_height, bottom = *fof->bottom_height;
         int64_t mid = bottom + (top - bottom) / 2;
-        int64_t dbot = std::llabs(int64_t(cam->z) - mid), dtop = std::llabs(int64_t(cam->z) + cam->height - mid);
+        int64_t dbot = std::llabs(int64_t(cam->z) - mid),
+                dtop = std::llabs(int64_t(cam->z) + cam->height - mid);
         if (dbot < dtop) {
             if (top > cprobe_floor)
                 cprobe_floor = fixed_t(top);
@@ -510,13 +514,14 @@ void P_CameraSlide(camera_t *cam)
 {
     slide_camera = cam;
     for (int tries = 0; tries < 2; tries++) {
-        P_TraceCorners(cam->x, cam->y, cam->radius, cam->momx, cam->momy, P_CameraSlideLineCallback);
+        P_TraceCorners(cam->x, cam->y, cam->radius, cam->momx, cam->momy,
+                       P_CameraSlideLineCallback);
         if (best_frac == NOSLIDE)
             break;
         fixed_t frac = best_frac - 0x800;
-        if (frac > 0 && !P_CameraProbePosition(Clamp(int64_t(cam->x) + FixedProduct(cam->momx, frac)),
-                                                Clamp(int64_t(cam->y) + FixedProduct(cam->momy, frac)),
-                                                cam))
+        if (frac > 0 &&
+            !P_CameraProbePosition(Clamp(int64_t(cam->x) + FixedProduct(cam->momx, frac)),
+                                   Clamp(int64_t(cam->y) + FixedProduct(cam->momy, frac)), cam))
             break;
         frac = 0xF800 - best_frac;
         if (frac > FRACUNIT)
@@ -528,7 +533,8 @@ void P_CameraSlide(camera_t *cam)
         P_ProjectOnWall(best_line, cam->x, cam->y, &slide_x, &slide_y);
         cam->momx = slide_x;
         cam->momy = slide_y;
-        if (P_CameraProbePosition(Clamp(int64_t(cam->x) + slide_x), Clamp(int64_t(cam->y) + slide_y), cam))
+        if (P_CameraProbePosition(Clamp(int64_t(cam->x) + slide_x),
+                                  Clamp(int64_t(cam->y) + slide_y), cam))
             return;
     }
     if (!P_CameraProbePosition(cam->x, Clamp(int64_t(cam->y) + cam->momy), cam))

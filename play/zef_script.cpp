@@ -61,7 +61,6 @@ namespace
 
 constexpr size_t LINESIZE = 1000; // a line holds at most 999 characters
 
-
 // Copies at most max characters of the text and terminates (out has max + 1).
 void CopyText(char *out, size_t max, const char *text)
 {

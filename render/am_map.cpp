@@ -6,7 +6,13 @@ int automap_active;
 void AM_Draw() {}
 // STAND-IN(render/am_map)
 int am_rescale_needed;
-void AM_Close() { automap_active = 0; }
+void AM_Close()
+{
+    automap_active = 0;
+}
 // STAND-IN(render/am_map)
 void AM_Tick() {}
-bool AM_HandleEvent(const event_t *) { return false; }
+bool AM_HandleEvent(const event_t *)
+{
+    return false;
+}

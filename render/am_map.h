@@ -1,11 +1,11 @@
 // The automap.
 #pragma once
 
-extern int automap_active;  // the automap replaces the level view
+extern int automap_active; // the automap replaces the level view
 
 void AM_Draw();
 // STAND-IN(render/am_map)
-extern int am_rescale_needed;  // the next opening re-initialises for a new screen size
+extern int am_rescale_needed; // the next opening re-initialises for a new screen size
 void AM_Close();
 // STAND-IN(render/am_map)
 struct event_t;

@@ -63,7 +63,8 @@ static void DrawDropped(int *colour)
             int64_t line = newest - row;
             if (line < 0 || line <= con_cur_line - con_line_count)
                 continue;
-            DrawTextRow(CON_RingLine(line), con_width, 8, con_cur_height - 20 - 8 * (row + 1), colour);
+            DrawTextRow(CON_RingLine(line), con_width, 8, con_cur_height - 20 - 8 * (row + 1),
+                        colour);
         }
     }
     if (con_cur_height == con_target_lines && con_cur_height >= 20 && !con_startup_refresh) {

@@ -39,7 +39,6 @@ int32_t colormap_lumps[MAXCOLORMAPS];
 // The one block the five per-texture arrays share.
 static void *texture_table_block;
 
-
 // One C_START..C_END run of an archive: lumps [first, first + count).
 struct lumprange_t {
     int32_t archive;

@@ -4,8 +4,8 @@
 #include "core/z_zone.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
-#include "play/p_contact.h"
 #include "play/p_camera.h"
+#include "play/p_contact.h"
 #include "play/p_game.h"
 #include "play/p_level.h"
 #include "play/p_maputl.h"
@@ -122,8 +122,8 @@ cvar_t cv_viewsize = {"viewsize", "11", CVF_AUTOSAVE | CVF_ACTION, viewsize_rang
 cvar_t cv_splitscreen = {"splitscreen", "Off", CVF_ACTION | CVF_NOHELP, cv_onoff,
                          R_OnSplitscreenChange};
 cvar_t cv_viewheight = {"viewheight", "41", 0, viewheight_range};
-cvar_t cv_gr_translucenthud = {"gr_translucenthud", "255", CVF_AUTOSAVE | CVF_ACTION,
-                                      byte_range, R_OnViewSizeChange};
+cvar_t cv_gr_translucenthud = {"gr_translucenthud", "255", CVF_AUTOSAVE | CVF_ACTION, byte_range,
+                               R_OnViewSizeChange};
 // The palette code supplies the gamma callbacks.
 cvar_t cv_gr_gammared = {"gr_gammared", "127", CVF_AUTOSAVE, byte_range};
 cvar_t cv_gr_gammagreen = {"gr_gammagreen", "127", CVF_AUTOSAVE, byte_range};

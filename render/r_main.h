@@ -33,8 +33,8 @@ extern cvar_t cv_gr_fog, cv_gr_fogcolor, cv_gr_voodoocompatibility;
 extern cvar_t cv_gr_dynamiclighting, cv_gr_coronas, cv_gr_coronasize;
 
 extern int viewwidth, viewwindowheight, scaledviewwidth;
-extern int viewwindowx;   // left column inside the screen
-extern int &viewwindowy;  // top row inside the screen (view_window_y of the console)
+extern int viewwindowx;  // left column inside the screen
+extern int &viewwindowy; // top row inside the screen (view_window_y of the console)
 extern int centerx;
 extern fixed_t centerxfrac; // horizontal projection
 extern fixed_t projectiony; // vertical projection, keeping the 320x200 aspect

@@ -88,4 +88,3 @@ void V_CopyScreenRect(int x, int y, int screen, int rowbytes, int rows, const ui
 // The 15-bit colour (red 0x7C00, green 0x03E0, blue 0x001F) of each palette
 // index of the current palette: what the drawers write into 16-bit screens.
 extern uint16_t v_highcolor[256];
-

@@ -6,8 +6,8 @@
 #include "core/con_console.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
-#include "platform/i_system.h"
 #include "platform/i_driver.h"
+#include "platform/i_system.h"
 #include "play/p_mobj.h"
 #include "sound/s_sound.h"
 

@@ -56,8 +56,9 @@ void WW_AddLump(wadwriter_t &wad, std::string_view name, std::span<const uint8_t
 
 void WW_AddText(wadwriter_t &wad, std::string_view name, std::string_view text)
 {
-    WW_AddLump(wad, name,
-               std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
+    WW_AddLump(
+        wad, name,
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(text.data()), text.size()));
 }
 
 void WW_AddMarker(wadwriter_t &wad, std::string_view name)

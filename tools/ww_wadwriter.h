@@ -11,12 +11,12 @@
 #include <vector>
 
 struct wadlump_t {
-    char name[8];               // not NUL-terminated when 8 characters long
+    char name[8]; // not NUL-terminated when 8 characters long
     std::vector<uint8_t> data;
 };
 
 struct wadwriter_t {
-    char ident[4];              // "IWAD", "PWAD" or "SDLL"
+    char ident[4]; // "IWAD", "PWAD" or "SDLL"
     std::vector<wadlump_t> lumps;
 };
 

@@ -227,7 +227,8 @@ static const void *ConvertTexels(const mipmap_t *m)
     if (m->format == 6)
         return m->texels;
     if (!convert_buffer) {
-        convert_buffer = static_cast<uint8_t *>(std::calloc(size_t(CONVERT_SIDE) * CONVERT_SIDE, 4));
+        convert_buffer =
+            static_cast<uint8_t *>(std::calloc(size_t(CONVERT_SIDE) * CONVERT_SIDE, 4));
         if (!convert_buffer)
             return nullptr;
     }
@@ -432,8 +433,8 @@ void DrawMD2(int *commands, void *frame, void *position, float scale)
 {
     DrawPolygon(nullptr, nullptr, 0, 0x40001101);
     const float *pos = static_cast<const float *>(position);
-    const float *verts = *reinterpret_cast<float *const *>(static_cast<char *>(frame) +
-                                                           4 * sizeof(int32_t));
+    const float *verts =
+        *reinterpret_cast<float *const *>(static_cast<char *>(frame) + 4 * sizeof(int32_t));
     glPushMatrix();
     glTranslatef(pos[0], pos[1], pos[2]);
     glRotatef(pos[4], 0.0f, -1.0f, 0.0f);
@@ -492,7 +493,10 @@ int GetTextureUsed()
     return bytes;
 }
 
-int GetRenderVersion() { return 146; }
+int GetRenderVersion()
+{
+    return 146;
+}
 
 int GLD_HasExtension(const char *name, const char *extensions)
 {

@@ -69,10 +69,10 @@ void SetTransform(viewtransform_t *transform);
 int GetTextureUsed();
 int GetRenderVersion();
 
-extern float gld_byte_to_float[256];  // entry i is i / 255
+extern float gld_byte_to_float[256]; // entry i is i / 255
 extern uint8_t gld_palette[256][4];
 extern float gld_anisotropy_limit;
-extern int gld_texture_format;  // GL internal format of palette-indexed textures
+extern int gld_texture_format; // GL internal format of palette-indexed textures
 
 // How often the driver changed the blend function and the bound texture;
 // the tests read these to see that equal states cost nothing.

@@ -15,8 +15,14 @@
 #include "render/v_text.h"
 #include "render/v_video.h"
 
-static float ScreenW() { return float(vidstate.width > 0 ? vidstate.width : 1); }
-static float ScreenH() { return float(vidstate.height > 0 ? vidstate.height : 1); }
+static float ScreenW()
+{
+    return float(vidstate.width > 0 ? vidstate.width : 1);
+}
+static float ScreenH()
+{
+    return float(vidstate.height > 0 ? vidstate.height : 1);
+}
 
 // The current palette's colour of an index as a polygon colour.
 static polysurface_t PaletteColour(int index)

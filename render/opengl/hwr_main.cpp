@@ -48,9 +48,18 @@ static void SpecialState(int id, int value)
         render_driver.SetSpecialState(id, value);
 }
 
-static void HWR_OnFogDensityChange() { SpecialState(4, cv_gr_fogdensity.value); }
-static void HWR_OnFilterModeChange() { SpecialState(8, cv_gr_filtermode.value); }
-static void HWR_OnAnisotropyChange() { SpecialState(9, cv_gr_anisotropicmode.value); }
+static void HWR_OnFogDensityChange()
+{
+    SpecialState(4, cv_gr_fogdensity.value);
+}
+static void HWR_OnFilterModeChange()
+{
+    SpecialState(8, cv_gr_filtermode.value);
+}
+static void HWR_OnAnisotropyChange()
+{
+    SpecialState(9, cv_gr_anisotropicmode.value);
+}
 
 // Other fields of view would give one player a wider view than the others.
 static void HWR_OnFovChange()
@@ -67,9 +76,9 @@ float HWR_FieldOfView()
 
 void HWR_RegisterVariables()
 {
-    for (cvar_t *v : {&cv_gr_md2, &cv_gr_transwall, &cv_gr_rounddown, &cv_gr_fov,
-                      &cv_gr_fogdensity, &cv_gr_filtermode, &cv_gr_anisotropicmode,
-                      &cv_gr_correcttricks, &cv_gr_solvetjoin})
+    for (cvar_t *v :
+         {&cv_gr_md2, &cv_gr_transwall, &cv_gr_rounddown, &cv_gr_fov, &cv_gr_fogdensity,
+          &cv_gr_filtermode, &cv_gr_anisotropicmode, &cv_gr_correcttricks, &cv_gr_solvetjoin})
         CVAR_Register(v);
 }
 

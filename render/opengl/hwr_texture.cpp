@@ -28,7 +28,10 @@ int gr_num_textures;
 
 cvar_t cv_gr_rounddown = {"gr_rounddown", "Off", 0, cv_onoff};
 
-static int LE16(const uint8_t *p) { return int16_t(p[0] | p[1] << 8); }
+static int LE16(const uint8_t *p)
+{
+    return int16_t(p[0] | p[1] << 8);
+}
 static uint32_t LE32(const uint8_t *p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -154,8 +157,8 @@ void HWR_AllocTexels(mipmap_t *texture)
     int bpt = hwr_format_bytes[texture->format & 15];
     size_t count = size_t(texture->width) * texture->height;
     size_t size = count * size_t(bpt);
-    uint8_t *block = static_cast<uint8_t *>(
-        Z_AllocBlock(size ? size : 1, ZT_STATIC, &texture->texels, 0));
+    uint8_t *block =
+        static_cast<uint8_t *>(Z_AllocBlock(size ? size : 1, ZT_STATIC, &texture->texels, 0));
     switch (bpt) {
     case 1:
         std::memset(block, 247, size);
@@ -263,8 +266,8 @@ void HWR_DrawPatchInCache(mipmap_t *texture, int block_width, int block_height, 
 static void DrawnSize(int width, int height, int *drawn_w, int *drawn_h)
 {
     int bw = hwr_block_width, bh = hwr_block_height;
-    bool whole = cv_gr_rounddown.value ||
-                 (cv_gr_voodoocompatibility.value && (width > 256 || height > 256));
+    bool whole =
+        cv_gr_rounddown.value || (cv_gr_voodoocompatibility.value && (width > 256 || height > 256));
     if (whole) {
         *drawn_w = bw;
         *drawn_h = bh;
@@ -324,7 +327,10 @@ void HWR_BindPatchVariant(mipmap_t *variant, hwrpatch_t *patch)
     Upload(variant);
 }
 
-void HWR_BindPatch(hwrpatch_t *patch) { HWR_BindPatchVariant(&patch->texture, patch); }
+void HWR_BindPatch(hwrpatch_t *patch)
+{
+    HWR_BindPatchVariant(&patch->texture, patch);
+}
 
 void HWR_BindPatchRemapped(hwrpatch_t *patch, const uint8_t *remap)
 {

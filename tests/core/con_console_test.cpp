@@ -13,8 +13,8 @@
 #include "game/g_input.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
-#include "render/v_text.h"
 #include "render/con_draw.h"
+#include "render/v_text.h"
 #include "render/v_video.h"
 #include "tests/core/con_test_support.h"
 #include "tests/support/capture.h"
@@ -504,8 +504,8 @@ TEST(ConsoleStartup, DamagedBackgroundPictureIsRefused)
     std::string path = T_ScratchFolder() + "/badback.wad";
     ASSERT_TRUE(WW_WriteFile(wad, path));
     std::string config = T_ScratchFolder() + "/badback.cfg";
-    ASSERT_TRUE(WW_WriteBytes(config, std::vector<uint8_t>{'c', 'o', 'n', '_', 'b', 'a', 'c', 'k', 'p',
-                                                           'i', 'c', ' ', '1', '\n'}));
+    ASSERT_TRUE(WW_WriteBytes(config, std::vector<uint8_t>{'c', 'o', 'n', '_', 'b', 'a', 'c', 'k',
+                                                           'p', 'i', 'c', ' ', '1', '\n'}));
     programrun_t run = T_RunVelk({"-nosound", "-file", path, "-config", config, "+quit"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.err.find("W_LoadPatchTagged: CONSBACK is not a valid picture"), std::string::npos)

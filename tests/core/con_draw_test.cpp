@@ -1,10 +1,11 @@
 // The console on a 320x200 software screen: each glyph of the test font is
 // one pixel holding its character's code, so the drawn text can be read
 // back from the screen.
-#include "frontend/hu_stuff.h"
 #include "core/con_console.h"
-#include "core/z_zone.h"
 #include "core/cvar_vars.h"
+#include "core/w_wad.h"
+#include "core/z_zone.h"
+#include "frontend/hu_stuff.h"
 #include "game/g_game.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
@@ -13,7 +14,6 @@
 #include "tests/core/con_test_support.h"
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
-#include "core/w_wad.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::vector<uint8_t>> glyphs;
 std::vector<uint8_t> screen;
@@ -132,10 +133,12 @@ TEST(ConsoleDraw, ColourCodesReachTheRemapsAndHoldIntoLaterLines)
     std::vector<uint8_t> code2(256);
     for (int i = 0; i < 256; i++)
         code2[i] = uint8_t(i);
-    code2['B'] = 'Z';  // what colour code 2 makes of the glyph pixel 'B'
+    code2['B'] = 'Z'; // what colour code 2 makes of the glyph pixel 'B'
     text_remaps[1] = code2.data();
-    CON_AddText("a\x82" "b\n");
-    CON_AddText("\x80" "c\n");
+    CON_AddText("a\x82"
+                "b\n");
+    CON_AddText("\x80"
+                "c\n");
     // A word longer than a line wraps; its continuation keeps the colour.
     CON_AddText(("\x82" + std::string(45, 'b') + "\n").c_str());
     con_cur_height = con_target_lines = 100;
@@ -206,4 +209,4 @@ TEST(ConsoleDraw, PictureBackgroundInsteadOfTheTint)
     TearDownScreen();
 }
 
-}  // namespace
+} // namespace

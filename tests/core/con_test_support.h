@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/cmd_buffer.h"
-#include "core/m_flags.h"
 #include "core/con_console.h"
+#include "core/m_flags.h"
 #include "platform/i_video.h"
 #include "render/v_video.h"
 #include "tests/support/capture.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/cmd_buffer.h"
-#include "core/m_flags.h"
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
+#include "core/m_flags.h"
 #include "frontend/menu/m_menu.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"

@@ -1,5 +1,5 @@
-#include "core/m_misc.h"
 #include "core/m_flags.h"
+#include "core/m_misc.h"
 #include "core/z_zone.h"
 #include "game/d_main.h"
 #include "game/g_input.h"
@@ -368,8 +368,13 @@ TEST(TextHelpers, DecimalValueReadsLikeAtoiHeldTo32Bits)
         const char *text;
         int32_t want;
     } cases[] = {
-        {"12", 12},          {"  -5x", -5},        {"abc", 0}, {"", 0},
-        {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"-99999999999", INT32_MIN},
+        {"12", 12},
+        {"  -5x", -5},
+        {"abc", 0},
+        {"", 0},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-99999999999", INT32_MIN},
     };
     for (const auto &c : cases)
         EXPECT_EQ(M_DecimalValue(c.text), c.want) << '"' << c.text << '"';

@@ -1,5 +1,5 @@
-#include "core/m_misc.h"
 #include "core/m_flags.h"
+#include "core/m_misc.h"
 #include "core/m_screenshot.h"
 #include "core/w_wad.h"
 #include "game/d_main.h"

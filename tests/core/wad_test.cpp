@@ -1,6 +1,6 @@
 #include "core/m_argv.h"
-#include "core/m_flags.h"
 #include "core/m_bytes.h"
+#include "core/m_flags.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
@@ -357,8 +357,10 @@ TEST_F(Wad, UnknownOrDamagedPictureFallsBackToBorderPicture)
     EXPECT_EQ(PixelOf(W_LoadPatchByName("NOSUCH", ZT_CACHE)), 1);
     EXPECT_EQ(PixelOf(W_LoadPatchByName("M_PAUSE", ZT_CACHE)), 2);
     for (const char *damaged : {"OUTSIDE", "TEXT"}) {
-        std::string printed = Printed([&] { EXPECT_EQ(PixelOf(W_LoadPatchByName(damaged, ZT_CACHE)), 1); });
-        EXPECT_EQ(printed, std::string("W_LoadPatchTagged: ") + damaged + " is not a valid picture\n");
+        std::string printed =
+            Printed([&] { EXPECT_EQ(PixelOf(W_LoadPatchByName(damaged, ZT_CACHE)), 1); });
+        EXPECT_EQ(printed,
+                  std::string("W_LoadPatchTagged: ") + damaged + " is not a valid picture\n");
     }
     // Under OpenGL the lump's hardware record comes back, numbered.
     render_system = 4;

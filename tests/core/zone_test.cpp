@@ -1,6 +1,6 @@
 #include "core/cmd_buffer.h"
-#include "core/m_flags.h"
 #include "core/m_argv.h"
+#include "core/m_flags.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
 #include "tests/support/capture.h"

@@ -17,7 +17,8 @@
 
 extern char **environ;
 
-namespace {
+namespace
+{
 
 // The program running under the test's X server, its output going to files.
 struct velkrun_t {
@@ -25,7 +26,8 @@ struct velkrun_t {
     std::string out_path, err_path;
 };
 
-velkrun_t StartVelk(const xserver_t &x, const std::vector<std::string> &args, const std::string &tag)
+velkrun_t StartVelk(const xserver_t &x, const std::vector<std::string> &args,
+                    const std::string &tag)
 {
     velkrun_t run;
     run.out_path = T_ScratchFolder() + "/" + tag + ".out";
@@ -33,7 +35,8 @@ velkrun_t StartVelk(const xserver_t &x, const std::vector<std::string> &args, co
     std::vector<std::string> env;
     for (char **e = environ; *e; e++) {
         std::string s = *e;
-        for (const char *drop : {"HOME=", "VELKWADDIR=", "SDL_VIDEODRIVER=", "DISPLAY=", "LSAN_OPTIONS=", "ASAN_OPTIONS="})
+        for (const char *drop : {"HOME=", "VELKWADDIR=", "SDL_VIDEODRIVER=", "DISPLAY=",
+                                 "LSAN_OPTIONS=", "ASAN_OPTIONS="})
             if (s.rfind(drop, 0) == 0)
                 s.clear();
         if (!s.empty())
@@ -118,13 +121,15 @@ std::string Geometry(const xserver_t &x, const std::string &id)
     return at == std::string::npos ? "" : out.substr(at + 10, out.find('\n', at) - at - 10);
 }
 
-bool WaitForGeometry(const xserver_t &x, const std::string &id, const std::string &want, int seconds = 20)
+bool WaitForGeometry(const xserver_t &x, const std::string &id, const std::string &want,
+                     int seconds = 20)
 {
     return T_PollUntil([&] { return Geometry(x, id) == want; }, seconds);
 }
 
-class Display : public ::testing::Test {
-protected:
+class Display : public ::testing::Test
+{
+  protected:
     xserver_t x;
     velkrun_t run;
     void TearDown() override
@@ -137,7 +142,8 @@ protected:
 TEST_F(Display, WindowTakesTheChosenModeAndTheGameCaption)
 {
     ASSERT_TRUE(X_Start(x));
-    run = StartVelk(x, {"-win", "-width", "800", "-height", "600", "+vid_nummodes", "+vid_modelist"}, "mode");
+    run = StartVelk(
+        x, {"-win", "-width", "800", "-height", "600", "+vid_nummodes", "+vid_modelist"}, "mode");
     std::string id = WaitForWindow(x, GAME_CAPTION);
     ASSERT_FALSE(id.empty()) << T_ReadFile(run.err_path);
     EXPECT_TRUE(WaitForGeometry(x, id, "800x600")) << Geometry(x, id);
@@ -173,7 +179,7 @@ TEST(DisplayDummy, OpenGlFailsAndSoftwareTakesOverWithoutError)
     EXPECT_EQ(r.err.find("OpenGL context"), std::string::npos) << r.err;
 }
 
-#ifdef VELK_TEST_COMMANDS  // vid_testfill exists only in the test build
+#ifdef VELK_TEST_COMMANDS // vid_testfill exists only in the test build
 // The colours of PLAYPAL's first palette, read from the built main archive.
 std::vector<uint32_t> BasePalette()
 {
@@ -195,7 +201,8 @@ std::vector<uint32_t> BasePalette()
             return pal;
         for (int c = 0; c < 256; c++)
             pal.push_back(uint32_t(uint8_t(wad[pos + 3 * c])) << 16 |
-                          uint32_t(uint8_t(wad[pos + 3 * c + 1])) << 8 | uint8_t(wad[pos + 3 * c + 2]));
+                          uint32_t(uint8_t(wad[pos + 3 * c + 1])) << 8 |
+                          uint8_t(wad[pos + 3 * c + 2]));
     }
     return pal;
 }
@@ -220,11 +227,12 @@ TEST_F(Display, ScreenshotShowsThePresentedFrameColour)
                 return false;
         return true;
     });
-    EXPECT_TRUE(same) << std::hex << "wanted " << pal[100] << " saw " << (shot.rgb.empty() ? 0 : shot.rgb[0]);
+    EXPECT_TRUE(same) << std::hex << "wanted " << pal[100] << " saw "
+                      << (shot.rgb.empty() ? 0 : shot.rgb[0]);
 }
 #endif
 
-}  // namespace
+} // namespace
 TEST_F(Display, KeyPressReachesAConsoleBinding)
 {
     ASSERT_TRUE(X_Start(x, {"-extension", "GLX"}));
@@ -250,5 +258,3 @@ TEST_F(Display, KeyPressReachesAConsoleBinding)
         return WaitForOutput(run, "key q went down", 0);
     })) << T_ReadFile(run.err_path);
 }
-
-

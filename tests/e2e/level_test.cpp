@@ -1,5 +1,5 @@
-#include "tests/support/run_program.h"
 #include "core/m_flags.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 

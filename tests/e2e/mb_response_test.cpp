@@ -1,7 +1,7 @@
 // The zone size switch given through a response file reaches the zone. Only
 // what the start-up prints up to the zone matters here.
-#include "tests/support/run_program.h"
 #include "core/m_flags.h"
+#include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>

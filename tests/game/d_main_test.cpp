@@ -1,5 +1,5 @@
-#include "game/d_main.h"
 #include "core/m_flags.h"
+#include "game/d_main.h"
 
 #include "core/m_argv.h"
 #include "core/w_wad.h"

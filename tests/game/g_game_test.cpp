@@ -1,5 +1,5 @@
-#include "game/g_game.h"
 #include "core/m_flags.h"
+#include "game/g_game.h"
 
 #include "core/cvar_vars.h"
 #include "frontend/menu/m_menu.h"

@@ -1,6 +1,6 @@
 #include "core/cmd_buffer.h"
-#include "core/m_flags.h"
 #include "core/cvar_vars.h"
+#include "core/m_flags.h"
 #include "game/d_event.h"
 #include "game/g_input.h"
 

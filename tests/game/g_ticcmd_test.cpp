@@ -1,5 +1,5 @@
-#include "game/g_ticcmd.h"
 #include "core/m_flags.h"
+#include "game/g_ticcmd.h"
 
 #include "core/cvar_vars.h"
 #include "game/d_main.h"

@@ -17,7 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A plain socket standing for another machine.
 struct Peer {
@@ -47,8 +48,9 @@ void SendTo(const Peer &p, uint16_t port, const std::vector<uint8_t> &bytes)
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
-    ASSERT_EQ(sendto(p.fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a),
-              static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(
+        sendto(p.fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof a),
+        static_cast<ssize_t>(bytes.size()));
 }
 
 // Polls the driver until a datagram is there (loop-back delivery is
@@ -84,7 +86,8 @@ bool OpenSdlNet()
 const datagramdriver_t udp_driver = {OpenUdp, SOCK_BoundPort, [] { netdrv_close(); }};
 const datagramdriver_t sdlnet_driver = {OpenSdlNet, I_SdlNetBoundPort, I_SdlNetShutdown};
 
-class DatagramDriver : public ::testing::Test {
+class DatagramDriver : public ::testing::Test
+{
   protected:
     explicit DatagramDriver(const datagramdriver_t &d) : driver(d) {}
     void SetUp() override
@@ -121,13 +124,15 @@ class DatagramDriver : public ::testing::Test {
 };
 
 // The BSD-sockets driver.
-class UdpDriver : public DatagramDriver {
+class UdpDriver : public DatagramDriver
+{
   protected:
     UdpDriver() : DatagramDriver(udp_driver) {}
 };
 
 // The first-choice driver over SDL_net, through the same routine table.
-class SdlNetDriver : public DatagramDriver {
+class SdlNetDriver : public DatagramDriver
+{
   protected:
     SdlNetDriver() : DatagramDriver(sdlnet_driver) {}
 };

@@ -12,13 +12,14 @@
 #include "game/g_game.h"
 #include "game/g_input.h"
 #include "net/d_clisrv.h"
-#include "render/scr_screen.h"
 #include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "platform/i_video_local.h"
+#include "render/scr_screen.h"
 
-namespace {
+namespace
+{
 
 struct keycase_t {
     int sym;
@@ -29,16 +30,15 @@ TEST(KeyTranslation, TableOfNamedKeys)
 {
     // Expected codes are the game's key codes of each key.
     const keycase_t cases[] = {
-        {8, 8},     {9, 9},     {13, 13},   {27, 27},   {32, 32},   {45, 45},
-        {271, 13},  {19, 255},  {272, 255}, {43, 61},   {61, 61},   {127, 241},
-        {256, 210}, {257, 207}, {258, 208}, {259, 209}, {260, 203}, {261, 204},
-        {262, 205}, {263, 199}, {264, 200}, {265, 201}, {266, 211}, {267, 228},
-        {268, 42},  {269, 202}, {270, 206}, {273, 230}, {274, 238}, {275, 235},
-        {276, 233}, {277, 240}, {278, 229}, {279, 237}, {280, 231}, {281, 239},
-        {282, 187}, {286, 191}, {291, 196}, {292, 215}, {293, 216}, {300, 197},
-        {301, 186}, {302, 198}, {303, 182}, {304, 182}, {305, 157}, {306, 157},
-        {307, 184}, {308, 184}, {309, 220}, {312, 220}, {310, 219}, {311, 219},
-        {319, 221}, {0, 0},     {'a', 'a'}, {'z', 'z'}, {'0', '0'}, {'~', '~'},
+        {8, 8},     {9, 9},     {13, 13},   {27, 27},   {32, 32},   {45, 45},   {271, 13},
+        {19, 255},  {272, 255}, {43, 61},   {61, 61},   {127, 241}, {256, 210}, {257, 207},
+        {258, 208}, {259, 209}, {260, 203}, {261, 204}, {262, 205}, {263, 199}, {264, 200},
+        {265, 201}, {266, 211}, {267, 228}, {268, 42},  {269, 202}, {270, 206}, {273, 230},
+        {274, 238}, {275, 235}, {276, 233}, {277, 240}, {278, 229}, {279, 237}, {280, 231},
+        {281, 239}, {282, 187}, {286, 191}, {291, 196}, {292, 215}, {293, 216}, {300, 197},
+        {301, 186}, {302, 198}, {303, 182}, {304, 182}, {305, 157}, {306, 157}, {307, 184},
+        {308, 184}, {309, 220}, {312, 220}, {310, 219}, {311, 219}, {319, 221}, {0, 0},
+        {'a', 'a'}, {'z', 'z'}, {'0', '0'}, {'~', '~'},
     };
     for (const keycase_t &c : cases)
         EXPECT_EQ(I_TranslateSdlKey(c.sym), c.code) << "SDL key " << c.sym;
@@ -54,11 +54,12 @@ TEST(KeyTranslation, UnknownKeysNeverTakeButtonCodes)
         int code = I_TranslateSdlKey(sym);
         EXPECT_TRUE(code == 0 || code < 256) << "SDL key " << sym << " gave " << code;
     }
-    EXPECT_EQ(I_TranslateSdlKey(294), 0);  // F13
+    EXPECT_EQ(I_TranslateSdlKey(294), 0); // F13
 }
 
-class EventPump : public ::testing::Test {
-protected:
+class EventPump : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         dedicated = 0;
@@ -105,7 +106,7 @@ TEST_F(EventPump, KeysBecomeKeyDownAndUpWithTheGameCode)
 {
     PushKey(true, SDLK_UP);
     PushKey(false, SDLK_UP);
-    PushKey(true, 294);  // F13: no game code, nothing posted
+    PushKey(true, 294); // F13: no game code, nothing posted
     PushKey(true, SDLK_KP_ENTER);
     I_PumpSdlEvents();
     std::vector<event_t> ev = Drain();
@@ -120,13 +121,13 @@ TEST_F(EventPump, KeysBecomeKeyDownAndUpWithTheGameCode)
 
 TEST_F(EventPump, WheelPostsOnlyADownAndItsKeyStateClearsAfterThePoll)
 {
-    key_down[480] = 1;  // as the bindings would set it on the key-down
+    key_down[480] = 1; // as the bindings would set it on the key-down
     PushButton(true, SDL_BUTTON_WHEELUP);
     PushButton(false, SDL_BUTTON_WHEELUP);
     PushButton(true, 2);
     PushButton(false, 2);
     PushButton(true, 7);
-    PushButton(true, 9);  // no code for a ninth button
+    PushButton(true, 9); // no code for a ninth button
     I_PumpSdlEvents();
     std::vector<event_t> ev = Drain();
     ASSERT_EQ(ev.size(), 4u);
@@ -156,7 +157,7 @@ TEST_F(EventPump, MotionOffCentrePostsMovementWithUpPositive)
     e.motion.x = Uint16(window_size[0] / 2);
     e.motion.y = Uint16(window_size[1] / 2);
     e.motion.xrel = 5;
-    SDL_PushEvent(&e);  // the pointer's own return to the centre: dropped
+    SDL_PushEvent(&e); // the pointer's own return to the centre: dropped
     e.motion.x = Uint16(window_size[0] / 2 + 3);
     e.motion.xrel = 3;
     e.motion.yrel = 4;
@@ -169,9 +170,10 @@ TEST_F(EventPump, MotionOffCentrePostsMovementWithUpPositive)
     EXPECT_EQ(ev[0].data3, -4);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(EventPump, ResizeInTheTitleQueuesTheNearestModeAndKeepsTheWindow)
 {
@@ -185,7 +187,7 @@ TEST_F(EventPump, ResizeInTheTitleQueuesTheNearestModeAndKeepsTheWindow)
     e.resize.h = 700;
     SDL_PushEvent(&e);
     I_PumpSdlEvents();
-    EXPECT_EQ(pending_video_mode, 8);  // 960x600 is mode 7
+    EXPECT_EQ(pending_video_mode, 8); // 960x600 is mode 7
     EXPECT_EQ(window_size[0], w);
     EXPECT_EQ(window_size[1], h);
     ASSERT_NE(screen_surface, nullptr);
@@ -204,7 +206,7 @@ TEST_F(EventPump, FocusLossPausesALevelAndReleasesEveryKey)
     netgame = false;
     paused = false;
     key_down['w'] = 1;
-    key_down[256] = 1;  // mouse buttons are not keyboard keys
+    key_down[256] = 1; // mouse buttons are not keyboard keys
     cv_fullscreen.value = 0;
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
@@ -218,16 +220,17 @@ TEST_F(EventPump, FocusLossPausesALevelAndReleasesEveryKey)
     EXPECT_EQ(key_down[256], 1);
 
     paused = false;
-    netgame = true;  // a net game never pauses for one machine
+    netgame = true; // a net game never pauses for one machine
     SDL_PushEvent(&e);
     I_PumpSdlEvents();
     EXPECT_FALSE(paused);
     netgame = false;
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(EventPump, SecondFocusLossInFullScreenLeavesFullScreen)
 {
@@ -249,4 +252,4 @@ TEST_F(EventPump, SecondFocusLossInFullScreenLeavesFullScreen)
     EXPECT_EQ(cv_fullscreen.value, 0);
 }
 
-}  // namespace
+} // namespace

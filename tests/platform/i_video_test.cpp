@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "core/cmd_buffer.h"
-#include "core/m_flags.h"
 #include "core/cvar_vars.h"
 #include "core/m_argv.h"
+#include "core/m_flags.h"
 #include "game/d_event.h"
 #include "game/d_main.h"
 #include "platform/i_driver.h"
@@ -27,7 +27,8 @@
 #include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
 
-namespace {
+namespace
+{
 
 struct modecase_t {
     int w, h, mode;
@@ -37,10 +38,10 @@ TEST(VideoModes, WindowedLookupExactThenRoundedThenSmallest)
 {
     window_only = true;
     const modecase_t cases[] = {
-        {1920, 1200, 0}, {640, 480, 9}, {320, 200, 14},
-        {1000, 700, 7},   // 960x600 after rounding down to 320x200 multiples
-        {1000, 1000, 14}, // neither 1000x1000 nor 960x1000 is listed
-        {1300, 820, 5},   // 1280x800
+        {1920, 1200, 0},  {640, 480, 9},
+        {320, 200, 14},   {1000, 700, 7}, // 960x600 after rounding down to 320x200 multiples
+        {1000, 1000, 14},                 // neither 1000x1000 nor 960x1000 is listed
+        {1300, 820, 5},                   // 1280x800
         {10, 10, 14},
     };
     for (const modecase_t &c : cases)
@@ -125,7 +126,7 @@ TEST(Palette, GammaFactorsWhenTheDisplayRefusesGamma)
     SetPalette(pal, neutral);
     EXPECT_EQ(gld_palette[0][0], 100);
     EXPECT_EQ(gld_palette[0][1], 128);
-    EXPECT_EQ(gld_palette[0][2], 255);  // 255 x 127 = 32385 saturates
+    EXPECT_EQ(gld_palette[0][2], 255); // 255 x 127 = 32385 saturates
     EXPECT_EQ(gld_palette[0][3], 77);
     const uint8_t bright[4] = {254, 254, 127, 0};
     SetPalette(pal, bright);
@@ -137,17 +138,18 @@ TEST(Palette, GammaFactorsWhenTheDisplayRefusesGamma)
 TEST(Presentation, TicRateHistory)
 {
     I_PushTicRate(100);
-    I_PushTicRate(130);  // 30 tics later
+    I_PushTicRate(130); // 30 tics later
     EXPECT_EQ(ticrate_history[34], 0);
-    I_PushTicRate(130);  // same tic
+    I_PushTicRate(130); // same tic
     EXPECT_EQ(ticrate_history[34], 20);
     EXPECT_EQ(ticrate_history[33], 0);
     I_PushTicRate(135);
     EXPECT_EQ(ticrate_history[34], 15);
 }
 
-class Graphics : public ::testing::Test {
-protected:
+class Graphics : public ::testing::Test
+{
+  protected:
     filterentry_t saved_filters[NUM_FILTERS];
     void SetUp() override
     {
@@ -194,7 +196,7 @@ TEST_F(Graphics, DedicatedServerBindsNoRenderer)
     EXPECT_EQ(render_system, RENDER_NONE);
     EXPECT_EQ(render_driver.SetPalette, nullptr);
     EXPECT_EQ(screen_surface, nullptr);
-    I_PresentFrame();  // nothing to present, nothing called
+    I_PresentFrame(); // nothing to present, nothing called
 }
 
 TEST_F(Graphics, ModeChangeLaysOutTheBufferAndStretchOffShapesTheScreen)
@@ -252,7 +254,7 @@ TEST_F(Graphics, FilterRunsOnlyOnEvenSizesOfAtLeast640x400)
 TEST_F(Graphics, FilterValueOutsideTheTableSelectsNone)
 {
     I_StartupGraphics();
-    cv_filter.value = 13;  // one past the table
+    cv_filter.value = 13; // one past the table
     I_SetSoftwareVideoMode(640, 400, 8, SDL_HWPALETTE);
     EXPECT_EQ(active_filter, nullptr);
     cv_filter.value = -1;
@@ -263,9 +265,9 @@ TEST_F(Graphics, FilterValueOutsideTheTableSelectsNone)
 TEST_F(Graphics, FilterChangeSwitchesAtOnceOnlyAtTheSameDepth)
 {
     I_StartupGraphics();
-    filter_table[6].func = FakeFilterB;  // 16 bits
-    filter_table[7].func = FakeFilterA;  // 16 bits
-    filter_table[9].func = FakeFilterC;  // 32 bits
+    filter_table[6].func = FakeFilterB; // 16 bits
+    filter_table[7].func = FakeFilterA; // 16 bits
+    filter_table[9].func = FakeFilterC; // 32 bits
     cv_filter.value = 7;
     I_SetSoftwareVideoMode(640, 400, 8, SDL_HWPALETTE);
     ASSERT_EQ(active_filter, FakeFilterA);
@@ -299,7 +301,9 @@ TEST_F(Graphics, PresentedFrameReachesTheDisplaySurface)
     ASSERT_GT(s->format->BytesPerPixel, 1);
     auto colour = [&](int x, int y) {
         Uint32 p = 0;
-        std::memcpy(&p, (const uint8_t *)s->pixels + size_t(y) * s->pitch + size_t(x) * s->format->BytesPerPixel,
+        std::memcpy(&p,
+                    (const uint8_t *)s->pixels + size_t(y) * s->pitch +
+                        size_t(x) * s->format->BytesPerPixel,
                     s->format->BytesPerPixel);
         Uint8 r, g, b;
         SDL_GetRGB(p, s->format, &r, &g, &b);
@@ -321,7 +325,7 @@ TEST_F(Graphics, LostFilterSurfaceDropsTheFilter)
     I_StartupGraphics();
     filter_table[1].func = FakeFilterA;
     cv_filter.value = 1;
-    I_ApplyVideoMode(10);  // 640x400
+    I_ApplyVideoMode(10); // 640x400
     ASSERT_EQ(active_filter, FakeFilterA);
     filter_calls = 0;
     I_PresentFrame();
@@ -354,17 +358,14 @@ struct axiscase_t {
 TEST(Joystick, AxisValues)
 {
     const axiscase_t cases[] = {
-        {4000, false, 1, 0},      // 125: inside the dead zone
-        {6400, false, 64, 192},   // 200 cut to a multiple of 64
-        {6400, false, 1, 200},
-        {-4928, false, 1, -154},  // just outside the dead zone
-        {-4927, false, 1, 0},     // -153.97 toward zero is -153: inside
-        {-16416, true, 1, -1},    // -513
-        {-16384, true, 1, -1},    // -512
-        {-16352, true, 1, 0},     // -511
-        {16384, true, 1, 1},
-        {32767, false, 1, 1023},
-        {-32768, false, 1, -1024},
+        {4000, false, 1, 0},                             // 125: inside the dead zone
+        {6400, false, 64, 192},                          // 200 cut to a multiple of 64
+        {6400, false, 1, 200},  {-4928, false, 1, -154}, // just outside the dead zone
+        {-4927, false, 1, 0},                            // -153.97 toward zero is -153: inside
+        {-16416, true, 1, -1},                           // -513
+        {-16384, true, 1, -1},                           // -512
+        {-16352, true, 1, 0},                            // -511
+        {16384, true, 1, 1},    {32767, false, 1, 1023}, {-32768, false, 1, -1024},
     };
     for (const axiscase_t &c : cases)
         EXPECT_EQ(I_JoystickAxisValue(c.raw, c.digital, c.quantum), c.value) << c.raw;
@@ -395,13 +396,15 @@ TEST(Joystick, MissingDeviceIsRefusedAndTheVariableCleared)
     T_StartCapture(T_STDERR);
     I_OpenJoystick1();
     std::string err = T_StopCapture();
-    EXPECT_NE(err.find("Unable to use that joystick #2/(2), it doesn't exist\n"), std::string::npos);
+    EXPECT_NE(err.find("Unable to use that joystick #2/(2), it doesn't exist\n"),
+              std::string::npos);
     EXPECT_EQ(cv_use_joystick.value, 0);
     EXPECT_EQ(joystick1.handle, nullptr);
     EXPECT_EQ(joystick1.device, -1);
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
     // Two releases (before the open and after the refusal), 52 events each.
-    EXPECT_EQ((event_write_index - before + EVENT_RING_SIZE) % EVENT_RING_SIZE, (2 * 52) % EVENT_RING_SIZE);
+    EXPECT_EQ((event_write_index - before + EVENT_RING_SIZE) % EVENT_RING_SIZE,
+              (2 * 52) % EVENT_RING_SIZE);
     EXPECT_EQ(std::string(I_JoystickDeviceName(1)), "");
 }
 
@@ -412,17 +415,19 @@ TEST(Joystick, NoDevicesReportsNone)
     T_StartCapture(T_STDERR);
     I_OpenJoystick2();
     std::string err = T_StopCapture();
-    EXPECT_NE(err.find("Hmm, I was unable to found any joysticks on this system\n"), std::string::npos);
+    EXPECT_NE(err.find("Hmm, I was unable to found any joysticks on this system\n"),
+              std::string::npos);
     EXPECT_EQ(joystick2.handle, nullptr);
-    EXPECT_EQ(joystick2.device, -1 );
-    I_PostJoystick2Events();  // no device open: nothing polled
+    EXPECT_EQ(joystick2.device, -1);
+    I_PostJoystick2Events(); // no device open: nothing polled
     I_ReleaseJoystick2();
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_JOYSTICK));
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 std::string RunCommand(const char *text)
 {
@@ -435,14 +440,16 @@ TEST_F(Graphics, VideoCommandsListAndRequestModes)
 {
     T_ResetCommands();
     I_StartupGraphics();
-    EXPECT_NE(RunCommand("vid_nummodes").find("15 video mode(s) available(s)\n"), std::string::npos);
+    EXPECT_NE(RunCommand("vid_nummodes").find("15 video mode(s) available(s)\n"),
+              std::string::npos);
     EXPECT_NE(RunCommand("vid_mode 15").find("No such video mode\n"), std::string::npos);
     pending_video_mode = 0;
     RunCommand("vid_mode 3");
     EXPECT_EQ(pending_video_mode, 4);
     vidstate.modenum = 14;
-    EXPECT_NE(RunCommand("vid_mode").find("vid_mode <modenum> : set video mode, currect video mode 14\n"),
-              std::string::npos);
+    EXPECT_NE(
+        RunCommand("vid_mode").find("vid_mode <modenum> : set video mode, currect video mode 14\n"),
+        std::string::npos);
     std::string list = RunCommand("vid_modelist");
     EXPECT_NE(list.find("FullScreen Video Modes:\n"), std::string::npos);
     EXPECT_NE(list.find("None\n"), std::string::npos);
@@ -472,9 +479,10 @@ TEST_F(Graphics, FilterOffersEveryEntryOfTheTableByNameAndNumber)
     EXPECT_STREQ(cv_filter.text, "None");
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST(Joystick, HatUpLeftIsKeys296And298)
 {
@@ -505,12 +513,12 @@ TEST_F(Graphics, TicRateGraphDrawsItsGridAndHistoryIntoScreenZero)
     cv_vid_ticrate.value = 1;
     I_PresentFrame();
     cv_vid_ticrate.value = 0;
-    const uint8_t *row191 = vidstate.buffer + 191 * 320;  // grid row 8 up from the bottom
+    const uint8_t *row191 = vidstate.buffer + 191 * 320; // grid row 8 up from the bottom
     EXPECT_EQ(row191[0], 255);
     EXPECT_EQ(row191[1], 0);
     EXPECT_EQ(row191[136], 255);
-    EXPECT_EQ(row191[144], 0);  // the grid stops before column 140
-    const uint8_t *row119 = vidstate.buffer + 119 * 320;  // the top grid row, 80 up
+    EXPECT_EQ(row191[144], 0);                           // the grid stops before column 140
+    const uint8_t *row119 = vidstate.buffer + 119 * 320; // the top grid row, 80 up
     EXPECT_EQ(row119[8], 255);
     EXPECT_EQ(vidstate.buffer[118 * 320 + 8], 0);
     // The 34 older history entries are still 0: bars of 4 columns each on
@@ -534,4 +542,4 @@ TEST_F(Graphics, ExposedWindowIsUpdatedOnceByTheFlush)
     EXPECT_FALSE(pending_update);
 }
 
-}  // namespace
+} // namespace

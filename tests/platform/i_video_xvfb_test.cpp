@@ -24,10 +24,12 @@
 #include "tests/support/poll.h"
 #include "tests/support/xvfb_window.h"
 
-namespace {
+namespace
+{
 
-class XWindow : public ::testing::Test {
-protected:
+class XWindow : public ::testing::Test
+{
+  protected:
     xwindow_t window;
     xserver_t &server = window.server;
 
@@ -46,10 +48,7 @@ protected:
     // Shutting SDL down unloads the GL driver library, after which the leak
     // checker can no longer tell its few kept allocations from ours, and a
     // graphics start-up left running would reach the next test.
-    template <typename F> void InChild(F checks)
-    {
-        X_InChild(checks);
-    }
+    template <typename F> void InChild(F checks) { X_InChild(checks); }
     std::string WindowByName(const std::string &name)
     {
         std::string out = X_Run(server, "xdotool search --name '^" + name + "$'");
@@ -258,4 +257,4 @@ TEST_F(XWindow, KeyPressAndReleaseReachTheRing)
     EXPECT_EQ(keys[3].data1, 'q');
 }
 
-}  // namespace
+} // namespace

@@ -89,8 +89,8 @@ TEST_F(MoveMap, ProbeOfAFreeSpotAndOfASpotAgainstAWall)
 }
 
 struct movecase_t {
-    int fromx, tox;    // along y = 64
-    int height;        // of the object
+    int fromx, tox; // along y = 64
+    int height;     // of the object
     int allow_dropoff;
     int moved;
     int floatok;
@@ -316,13 +316,13 @@ struct factorcase_t {
 TEST(MoveFactor, ByFrictionAndSpeed)
 {
     const factorcase_t cases[] = {
-        {0, 0xE800, 40000, 500, 2048},    // ordinary ground
+        {0, 0xE800, 40000, 500, 2048},     // ordinary ground
         {0x200, 0xD000, 40000, 500, 2048}, // weightless
-        {0, 0xD000, 15000, 500, 500},     // slow: as it is
-        {0, 0xD000, 15001, 500, 1000},    // doubled above 15000
-        {0, 0xD000, 30001, 500, 2000},    // quadrupled above 30000
-        {0, 0xD000, 60001, 500, 4000},    // eight times from 60001
-        {0, 0xF000, 60001, 500, 500},     // slippery friction above 0xE800: untouched
+        {0, 0xD000, 15000, 500, 500},      // slow: as it is
+        {0, 0xD000, 15001, 500, 1000},     // doubled above 15000
+        {0, 0xD000, 30001, 500, 2000},     // quadrupled above 30000
+        {0, 0xD000, 60001, 500, 4000},     // eight times from 60001
+        {0, 0xF000, 60001, 500, 500},      // slippery friction above 0xE800: untouched
     };
     for (const factorcase_t &c : cases) {
         mobj_t mo{};

@@ -1,11 +1,11 @@
 #include "play/p_mapfx.h"
 
+#include "core/w_wad.h"
+#include "core/z_zone.h"
 #include "play/p_level.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "render/r_data.h"
-#include "core/w_wad.h"
-#include "core/z_zone.h"
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 
@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A texture run of textures 10..12, 8 tics per picture.
 TEST(SurfaceAnim, TextureRunStepsAndWraps)
@@ -27,9 +28,12 @@ TEST(SurfaceAnim, TextureRunStepsAndWraps)
     numtextures = 16;
     texturetranslation = trans.data();
     num_level_flats = 0;
-    struct Case { int32_t time; int32_t t10, t11, t12; };
-    const Case cases[] = {{0, 11, 12, 10}, {7, 11, 12, 10}, {8, 12, 10, 11},
-                          {16, 10, 11, 12}, {24, 11, 12, 10}};
+    struct Case {
+        int32_t time;
+        int32_t t10, t11, t12;
+    };
+    const Case cases[] = {
+        {0, 11, 12, 10}, {7, 11, 12, 10}, {8, 12, 10, 11}, {16, 10, 11, 12}, {24, 11, 12, 10}};
     for (const Case &c : cases) {
         leveltime = c.time;
         P_AnimateSurfaces();
@@ -48,7 +52,10 @@ TEST(SurfaceAnim, TextureRunStepsAndWraps)
 TEST(SurfaceAnim, LevelFlatStepsFromItsPhase)
 {
     levelflat_t flats[2] = {};
-    flats[0].baselumpnum = 100; flats[0].animseq = 2; flats[0].numpics = 4; flats[0].speed = 4;
+    flats[0].baselumpnum = 100;
+    flats[0].animseq = 2;
+    flats[0].numpics = 4;
+    flats[0].speed = 4;
     flats[1].lumpnum = 55; // not animated
     level_flats = flats;
     num_level_flats = 2;

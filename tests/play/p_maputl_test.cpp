@@ -2,9 +2,9 @@
 
 #include "core/m_bbox.h"
 #include "play/p_map.h"
+#include "play/p_mapfx.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
-#include "play/p_mapfx.h"
 #include "tests/support/capture.h"
 
 #include <vector>

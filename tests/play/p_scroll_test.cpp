@@ -147,9 +147,9 @@ TEST_F(SurfaceFx, CarrierOfA3DFloorMovesObjectsOnItsTop)
 
 // A wind block from control sector 0 in sector 1, 32 to 64 units high.
 struct windcase_t {
-    fixed_t z;        // bottom of a 32-unit object
-    int16_t special;  // of the control sector
-    fixed_t momx;     // after one tic of magnitude 4
+    fixed_t z;       // bottom of a 32-unit object
+    int16_t special; // of the control sector
+    fixed_t momx;    // after one tic of magnitude 4
 };
 constexpr windcase_t wind_cases[] = {
     {40 * U, 0x200, 4 * 512}, // middle 56 inside: submerged

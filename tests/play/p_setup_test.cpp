@@ -457,7 +457,8 @@ TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
     for (int i = 0; i < num_things; i++) {
         int t = map_things[i].type;
         // The spawner rewrites types 4001..4028 to 5..32 and keeps the original.
-        starts += (t >= 1 && t <= 4) || (map_things[i].savedtype >= 4001 && map_things[i].savedtype <= 4004);
+        starts += (t >= 1 && t <= 4) ||
+                  (map_things[i].savedtype >= 4001 && map_things[i].savedtype <= 4004);
         starposts += t == 113;
         EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
     }

@@ -50,10 +50,18 @@ TEST(Sight, PointSide)
         fixed_t x, y;
         int side;
     } cases[] = {
-        {&up, 0, 7 * U, 2},       {&up, 5 * U, 0, 0},         {&up, -5 * U, 0, 1},
-        {&down, 5 * U, 0, 1},     {&down, -5 * U, 0, 0},      {&east, 3 * U, 0, 2},
-        {&east, 3 * U, -5 * U, 0}, {&east, 3 * U, 5 * U, 1},  {&west, 3 * U, -5 * U, 1},
-        {&diag, 10 * U, 0, 0},    {&diag, 0, 10 * U, 1},      {&diag, 5 * U, 5 * U, 2},
+        {&up, 0, 7 * U, 2},
+        {&up, 5 * U, 0, 0},
+        {&up, -5 * U, 0, 1},
+        {&down, 5 * U, 0, 1},
+        {&down, -5 * U, 0, 0},
+        {&east, 3 * U, 0, 2},
+        {&east, 3 * U, -5 * U, 0},
+        {&east, 3 * U, 5 * U, 1},
+        {&west, 3 * U, -5 * U, 1},
+        {&diag, 10 * U, 0, 0},
+        {&diag, 0, 10 * U, 1},
+        {&diag, 5 * U, 5 * U, 2},
         // Whole units only: half a unit off the diagonal still counts as on it.
         {&diag, 5 * U + U / 2, 5 * U, 2},
     };
@@ -117,8 +125,8 @@ TEST(SightWall, OneSidedCornerBlocks)
     ExpectCases({
         {64, 224, 0, 16, 224, 32, 0, 16, 0}, // through the corner
         {224, 32, 0, 16, 64, 224, 0, 16, 0},
-        {64, 224, 0, 16, 64, 32, 0, 16, 1},  // down the upright arm
-        {32, 32, 0, 16, 224, 64, 0, 16, 1},  // along the bottom arm
+        {64, 224, 0, 16, 64, 32, 0, 16, 1}, // down the upright arm
+        {32, 32, 0, 16, 224, 64, 0, 16, 1}, // along the bottom arm
     });
 }
 
@@ -156,8 +164,8 @@ TEST_F(SightRooms, BlocksInTheSharedSector)
         {FOF_EXISTS | FOF_SOLID | FOF_PLANES, 80, 0, 16, 0}, // under it, seen from above
         {FOF_EXISTS | FOF_SOLID | FOF_PLANES, 0, 0, 16, 1},  // both below
         {FOF_EXISTS | FOF_SOLID | FOF_PLANES | FOF_TRANSLUCENT, 0, 64, 16, 1},
-        {FOF_EXISTS | FOF_SOLID, 0, 64, 16, 1},              // no planes
-        {FOF_SOLID | FOF_PLANES, 0, 64, 16, 1},              // not there
+        {FOF_EXISTS | FOF_SOLID, 0, 64, 16, 1}, // no planes
+        {FOF_SOLID | FOF_PLANES, 0, 64, 16, 1}, // not there
         // Water-like: a target inside it is hidden from below by its bottom
         // plane, unless that plane is not drawn from outside.
         {FOF_EXISTS | FOF_PLANES, 0, 50, 8, 0},
@@ -184,7 +192,6 @@ TEST_F(SightRooms, MissingObjectsSeeNothing)
     b.subsector = nullptr;
     EXPECT_EQ(P_HasLineOfSight(&a, &b), 0);
 }
-
 
 TEST_F(SightRooms, EyeRightAtTheStep)
 {

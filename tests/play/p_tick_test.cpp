@@ -206,7 +206,7 @@ TEST_F(Thinkers, SpecialStageTimerComesToRestThenEnds)
 
 TEST_F(Thinkers, SpecialStageRingTargetGivesTheLowestMissingEmerald)
 {
-    T_LoadLumps(T_FixtureLumps());  // the emeralds are placed in a level
+    T_LoadLumps(T_FixtureLumps()); // the emeralds are placed in a level
     current_map = 52;
     mobj_t mo{};
     mo.x = mo.y = 64 << 16;

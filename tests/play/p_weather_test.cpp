@@ -96,12 +96,10 @@ TEST_F(MapThingRules, VeryHardSkillLeavesHelpingBoxesOutOfSpecialStages)
         int skill, map, type;
         bool placed;
     } cases[] = {
-        {5, 50, 6, false},
-        {5, 57, 49, false},
-        {5, 53, 10, false},
-        {5, 58, 6, true}, // outside the special stages
-        {4, 50, 6, true}, // a lower skill
-        {5, 50, 9, true}, // a type not in the list
+        {5, 50, 6, false},  {5, 57, 49, false},
+        {5, 53, 10, false}, {5, 58, 6, true}, // outside the special stages
+        {4, 50, 6, true},                     // a lower skill
+        {5, 50, 9, true},                     // a type not in the list
     };
     for (const auto &c : cases) {
         P_BackupObjectTables();

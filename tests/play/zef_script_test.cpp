@@ -191,8 +191,9 @@ TEST(ZefScript, DoubleActionChainThatLoopsOrLeavesTheTableIsRefused)
     // end: the last frame's check has 2^60 paths but sixty states.
     std::string ladder;
     for (int i = 1760; i >= 1700; i--)
-        ladder += "FRAME " + std::to_string(i) + "\nACTION = A_DUALACTION\nVAR1 = " +
-                  std::to_string(i + 1) + "\nVAR2 = " + std::to_string(i + 1) + "\n\n";
+        ladder += "FRAME " + std::to_string(i) +
+                  "\nACTION = A_DUALACTION\nVAR1 = " + std::to_string(i + 1) +
+                  "\nVAR2 = " + std::to_string(i + 1) + "\n\n";
     EXPECT_EQ(RunScript(ladder), "");
     EXPECT_EQ(state_table[1700].action, Action("A_DUALACTION"));
 }

@@ -19,10 +19,12 @@
 #include "render/opengl/hwr_texture.h"
 #include "tests/support/xvfb_window.h"
 
-namespace {
+namespace
+{
 
-class GlDriver : public ::testing::Test {
-protected:
+class GlDriver : public ::testing::Test
+{
+  protected:
     xwindow_t window;
 
     void SetUp() override
@@ -30,10 +32,7 @@ protected:
         window.args_text = {"velk", "-win", "-opengl"};
         ASSERT_TRUE(X_StartWindow(window)) << "Xvfb did not start";
     }
-    void TearDown() override
-    {
-        X_StopWindow(window);
-    }
+    void TearDown() override { X_StopWindow(window); }
     // The GL work runs in a child, on the surface the child starts.
     template <typename F> void InChild(F checks)
     {

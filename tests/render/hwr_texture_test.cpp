@@ -10,7 +10,8 @@
 #include "render/opengl/hwr_texture.h"
 #include "render/r_main.h"
 
-namespace {
+namespace
+{
 
 struct SizeCase {
     int rounddown, voodoo;
@@ -21,13 +22,13 @@ struct SizeCase {
 TEST(HwrTexture, BlockSizesFollowTheRoundingAndAspectRules)
 {
     const SizeCase cases[] = {
-        {0, 0, 320, 200, 512, 256},  // smallest power of two not below each side
-        {1, 0, 320, 200, 256, 128},  // largest not above, at most 256
-        {0, 1, 320, 200, 256, 128},  // a side over 256 rounds down
-        {0, 1, 200, 100, 256, 128},  // both at most 256 round up
-        {0, 0, 2048, 64, 2048, 256}, // 32 to 1 is widened to 8 to 1
-        {0, 0, 512, 64, 512, 64},    // 8 to 1 stays
-        {0, 0, 64, 1024, 128, 1024}, // tall ones alike
+        {0, 0, 320, 200, 512, 256},   // smallest power of two not below each side
+        {1, 0, 320, 200, 256, 128},   // largest not above, at most 256
+        {0, 1, 320, 200, 256, 128},   // a side over 256 rounds down
+        {0, 1, 200, 100, 256, 128},   // both at most 256 round up
+        {0, 0, 2048, 64, 2048, 256},  // 32 to 1 is widened to 8 to 1
+        {0, 0, 512, 64, 512, 64},     // 8 to 1 stays
+        {0, 0, 64, 1024, 128, 1024},  // tall ones alike
         {0, 0, 3000, 100, 2048, 256}, // capped at 2048, then the aspect limit
         {0, 0, 1, 1, 1, 1},
     };
@@ -49,16 +50,15 @@ TEST(HwrTexture, FlatSideComesFromTheLumpSize)
     const struct {
         size_t size;
         int side;
-    } cases[] = {{1024, 32},       {4096, 64},       {16384, 128}, {65536, 256},
-                 {262144, 512},    {1048576, 1024},  {4194304, 2048},
-                 {5000, 64},       {4000, 64},       {0, 64}};
+    } cases[] = {{1024, 32},      {4096, 64},      {16384, 128}, {65536, 256}, {262144, 512},
+                 {1048576, 1024}, {4194304, 2048}, {5000, 64},   {4000, 64},   {0, 64}};
     for (const auto &c : cases)
         EXPECT_EQ(HWR_FlatSide(c.size), c.side) << c.size;
 }
 
 // A column picture from columns of (top, texels) posts.
-std::vector<uint8_t> Picture(const std::vector<std::vector<std::pair<int, std::vector<uint8_t>>>> &cols,
-                             int height)
+std::vector<uint8_t>
+Picture(const std::vector<std::vector<std::pair<int, std::vector<uint8_t>>>> &cols, int height)
 {
     std::vector<uint8_t> p(8 + 4 * cols.size());
     auto put16 = [&](size_t at, int v) {

@@ -233,7 +233,7 @@ TEST(Textures, FixtureSidedefWithAnUnknownTextureWarns)
     T_Capture out(T_DEBUGLOG);
     T_LoadLumps(lumps);
     EXPECT_NE(out.Log().find("WARNING: R_TextureNumForName: NOSUCHTX not found.\n"
-                              "Defaulting to REDWALL."),
+                             "Defaulting to REDWALL."),
               std::string::npos);
     for (int i = 0; i < num_sidedefs; i++) {
         if (map_sidedefs[i].midtexture) {

@@ -1,7 +1,7 @@
 // Screen set-up: scale factors, mode requests and the drawers per depth.
 #include "core/cvar_vars.h"
-#include "core/m_flags.h"
 #include "core/m_argv.h"
+#include "core/m_flags.h"
 #include "game/d_main.h"
 #include "platform/i_video.h"
 #include "render/r_draw.h"

@@ -297,7 +297,8 @@ TEST(Palette, GammaRowAppliedAndPaletteNumbersOutsideTheLumpRefused)
 
 #include "render/opengl/hwr_texture.h"
 
-namespace {
+namespace
+{
 
 TEST(Text, OpenGlModeMeasuresTheHardwareRecord)
 {
@@ -318,4 +319,4 @@ TEST(Text, OpenGlModeMeasuresTheHardwareRecord)
     std::memset(title_font, 0, sizeof title_font);
 }
 
-}  // namespace
+} // namespace

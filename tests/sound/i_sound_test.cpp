@@ -5,8 +5,8 @@
 #include "core/m_bytes.h"
 #include "core/w_wad.h"
 #include "sound/s_sound.h"
-#include "tools/ww_wadwriter.h"
 #include "tests/support/fresh_state.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 const std::string &T_ScratchFolder();
 
 struct programrun_t {
-    int exit_code;         // the exit status 0..255, or -signal when killed
+    int exit_code; // the exit status 0..255, or -signal when killed
     bool timed_out;
-    std::string out;       // standard output
-    std::string err;       // standard error
+    std::string out; // standard output
+    std::string err; // standard error
 };
 
 struct programopts_t {

@@ -97,7 +97,8 @@ static void SetSanitizerEnvironment()
 {
     setenv("ASAN_OPTIONS", "detect_leaks=1:" VELK_SANITIZER_OPTIONS, 0);
     setenv("UBSAN_OPTIONS", "print_stacktrace=1:" VELK_SANITIZER_OPTIONS, 0);
-    setenv("LSAN_OPTIONS", "suppressions=" VELK_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0", 0);
+    setenv("LSAN_OPTIONS", "suppressions=" VELK_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0",
+           0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }

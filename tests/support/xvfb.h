@@ -8,19 +8,19 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 struct xserver_t {
     int pid = -1;
-    std::string display;  // ":N"
+    std::string display; // ":N"
 };
 
 struct xshot_t {
     int width = 0, height = 0;
-    std::vector<uint32_t> rgb;  // 0xRRGGBB per pixel, rows top to bottom
+    std::vector<uint32_t> rgb; // 0xRRGGBB per pixel, rows top to bottom
 };
 
 // Starts Xvfb on a free display (it picks one itself); extra arguments such
@@ -34,8 +34,8 @@ inline bool X_Start(xserver_t &server, const std::vector<std::string> &extra = {
     if (pid == 0) {
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-                                          "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
+                                         "1024x768x24", "-nolisten",  "tcp", "-noreset"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char *> argv;
         for (std::string &a : args)
@@ -120,7 +120,8 @@ inline bool X_ParseXwd(const std::string &b, xshot_t &shot)
     uint32_t bpp = Be32(b, 44), bpl = Be32(b, 48);
     uint32_t rmask = Be32(b, 56), gmask = Be32(b, 60), bmask = Be32(b, 64);
     uint32_t ncolors = Be32(b, 76);
-    if (format != 2 || (bpp != 32 && bpp != 24) || header_size < 100 || width > 8192 || height > 8192)
+    if (format != 2 || (bpp != 32 && bpp != 24) || header_size < 100 || width > 8192 ||
+        height > 8192)
         return false;
     size_t data = size_t(header_size) + size_t(ncolors) * 12;
     if (data + size_t(bpl) * height > b.size() || size_t(bpl) * 8 < size_t(width) * bpp)
@@ -131,7 +132,8 @@ inline bool X_ParseXwd(const std::string &b, xshot_t &shot)
     int bytes = int(bpp / 8);
     for (uint32_t y = 0; y < height; y++)
         for (uint32_t x = 0; x < width; x++) {
-            const uint8_t *p = (const uint8_t *)b.data() + data + size_t(y) * bpl + size_t(x) * bytes;
+            const uint8_t *p =
+                (const uint8_t *)b.data() + data + size_t(y) * bpl + size_t(x) * bytes;
             uint32_t v = 0;
             for (int i = 0; i < bytes; i++)
                 v |= uint32_t(p[i]) << (byte_order == 0 ? 8 * i : 8 * (bytes - 1 - i));

@@ -18,11 +18,10 @@ TEST(WadWriter, ThreeLumpPwadMatchesHandWorkedBytes)
     // Header: "PWAD", 3 lumps, directory at 12 + 3 + 2 = 17.
     // Data: "abc" at 12, 0xFF 0x01 at 15. The marker points at the directory.
     const std::vector<uint8_t> want = {
-        'P', 'W', 'A', 'D', 3, 0, 0, 0, 17, 0, 0, 0,
-        'a', 'b', 'c', 0xFF, 0x01,
-        12, 0, 0, 0, 3, 0, 0, 0, 'F', 'I', 'R', 'S', 'T', 0, 0, 0,
-        17, 0, 0, 0, 0, 0, 0, 0, 'F', '_', 'S', 'T', 'A', 'R', 'T', 0,
-        15, 0, 0, 0, 2, 0, 0, 0, 'L', 'O', 'N', 'G', 'N', 'A', 'M', 'E',
+        'P', 'W', 'A', 'D', 3, 0, 0,   0,   17,  0,   0,   0,   'a', 'b', 'c', 0xFF, 0x01,
+        12,  0,   0,   0,   3, 0, 0,   0,   'F', 'I', 'R', 'S', 'T', 0,   0,   0,    17,
+        0,   0,   0,   0,   0, 0, 0,   'F', '_', 'S', 'T', 'A', 'R', 'T', 0,   15,   0,
+        0,   0,   2,   0,   0, 0, 'L', 'O', 'N', 'G', 'N', 'A', 'M', 'E',
     };
     EXPECT_EQ(WW_Serialize(wad), want);
 }

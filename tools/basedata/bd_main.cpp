@@ -6,12 +6,12 @@
 #include <cstdio>
 
 const char *const bd_archive_names[BD_NUMARCHIVES] = {
-    "velk.wad",         "velkplorns.plrn",  "zyrelplorn.plrn",  "fenkoplorn.plrn",
-    "trnkplorn.plrn",   "iluplorn.plrn",    "pelliplorn.plrn",  "vunplorn.plrn",
-    "osnaplorn.plrn",   "grivelplorn.plrn", "miscaplorn.plrn",  "drovakplorn.plrn",
-    "corvaplorn.plrn",  "tamsekplorn.plrn", "auto.wpn",         "bomb.wpn",
-    "home.wpn",         "rail.wpn",         "infn.wpn",         "drill.dta",
-    "music.dta",        "plornsmusic.plrn", "wizardplorn.plrn", "zyrelrmusic.plrn",
+    "velk.wad",        "velkplorns.plrn",  "zyrelplorn.plrn",  "fenkoplorn.plrn",
+    "trnkplorn.plrn",  "iluplorn.plrn",    "pelliplorn.plrn",  "vunplorn.plrn",
+    "osnaplorn.plrn",  "grivelplorn.plrn", "miscaplorn.plrn",  "drovakplorn.plrn",
+    "corvaplorn.plrn", "tamsekplorn.plrn", "auto.wpn",         "bomb.wpn",
+    "home.wpn",        "rail.wpn",         "infn.wpn",         "drill.dta",
+    "music.dta",       "plornsmusic.plrn", "wizardplorn.plrn", "zyrelrmusic.plrn",
 };
 
 wadwriter_t bd_archives[BD_NUMARCHIVES];

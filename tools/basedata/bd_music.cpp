@@ -42,9 +42,9 @@ constexpr song_t songs[] = {
 
 // The start-up additions 1738..1759 of the play simulation.
 constexpr const char *added_sound_names[] = {
-    "boop",  "beep",  "menu2", "grind",  "boost",  "lvlup", "board",  "bike",
-    "kart1", "kart2", "kart3", "jump2",  "skate",  "bounce", "sfloat", "sfall",
-    "popr",  "bmper2", "pulpul", "mlap", "bomb",   "dwnind",
+    "boop",  "beep",   "menu2",  "grind", "boost", "lvlup",  "board",  "bike",
+    "kart1", "kart2",  "kart3",  "jump2", "skate", "bounce", "sfloat", "sfall",
+    "popr",  "bmper2", "pulpul", "mlap",  "bomb",  "dwnind",
 };
 
 // A tone description: a sweep from one pitch to another over a length, an
@@ -52,25 +52,25 @@ constexpr const char *added_sound_names[] = {
 struct tone_t {
     const char *name;
     int start_hz, end_hz;
-    int ms;     // length
-    int noise;  // 0..100 percent of noise mixed in
+    int ms;      // length
+    int noise;   // 0..100 percent of noise mixed in
     bool square; // square wave instead of triangle
 };
 
 // The sounds heard in normal play get their own tones; the rest are made
 // from their number.
 constexpr tone_t tones[] = {
-    {"thok", 900, 300, 150, 0, false},    {"menu1", 660, 660, 100, 0, true},
-    {"homing", 1200, 1200, 120, 0, true}, {"chchng", 440, 880, 160, 0, false},
+    {"thok", 900, 300, 150, 0, false},     {"menu1", 660, 660, 100, 0, true},
+    {"homing", 1200, 1200, 120, 0, true},  {"chchng", 440, 880, 160, 0, false},
     {"stnmov", 520, 520, 100, 0, true},    {"swtchn", 440, 660, 120, 0, false},
-    {"swtchx", 660, 330, 120, 0, false},  {"pop", 300, 1200, 120, 30, false},
-    {"itemup", 500, 1500, 250, 0, false}, {"spring", 200, 1400, 300, 0, false},
-    {"jump", 300, 900, 200, 0, false},    {"gloop", 500, 150, 250, 10, false},
-    {"splash", 800, 200, 400, 80, false}, {"floush", 300, 100, 450, 70, false},
+    {"swtchx", 660, 330, 120, 0, false},   {"pop", 300, 1200, 120, 30, false},
+    {"itemup", 500, 1500, 250, 0, false},  {"spring", 200, 1400, 300, 0, false},
+    {"jump", 300, 900, 200, 0, false},     {"gloop", 500, 150, 250, 10, false},
+    {"splash", 800, 200, 400, 80, false},  {"floush", 300, 100, 450, 70, false},
     {"splish", 1000, 400, 200, 60, false}, {"cgot", 660, 1320, 400, 0, true},
-    {"lose", 440, 110, 500, 0, true},     {"alert", 880, 880, 200, 0, true},
+    {"lose", 440, 110, 500, 0, true},      {"alert", 880, 880, 200, 0, true},
     {"rainin", 400, 400, 500, 100, false}, {"telept", 200, 2000, 400, 20, false},
-    {"boop", 440, 440, 200, 0, true},     {"beep", 880, 880, 300, 0, true},
+    {"boop", 440, 440, 200, 0, true},      {"beep", 880, 880, 300, 0, true},
     {"menu2", 990, 990, 100, 0, true},     {"mlap", 660, 990, 350, 0, true},
     {"dwnind", 880, 440, 200, 0, true},
 };
@@ -173,8 +173,12 @@ std::vector<uint8_t> MidiFile(uint32_t seed, int notes)
 tone_t MadeUpTone(const char *name, int index)
 {
     uint32_t seed = uint32_t(index) * 2654435761u + 7;
-    tone_t t{name, 200 + int(Next(seed) % 1200), 200 + int(Next(seed) % 1200),
-             100 + int(Next(seed) % 250), index % 5 == 3 ? 50 : 0, index % 3 == 0};
+    tone_t t{name,
+             200 + int(Next(seed) % 1200),
+             200 + int(Next(seed) % 1200),
+             100 + int(Next(seed) % 250),
+             index % 5 == 3 ? 50 : 0,
+             index % 3 == 0};
     return t;
 }
 

@@ -697,7 +697,7 @@ void AddBorder(wadwriter_t &wad)
         int kind; // 0 T, 1 B, 2 L, 3 R, 4 TL, 5 TR, 6 BL, 7 BR
     };
     constexpr border_t borders[] = {{"BRDR_T", 0},  {"BRDR_B", 1},  {"BRDR_L", 2},  {"BRDR_R", 3},
-                                  {"BRDR_TL", 4}, {"BRDR_TR", 5}, {"BRDR_BL", 6}, {"BRDR_BR", 7}};
+                                    {"BRDR_TL", 4}, {"BRDR_TR", 5}, {"BRDR_BL", 6}, {"BRDR_BR", 7}};
     for (const border_t &p : borders) {
         image_t img = Blank(8, 8);
         for (int y = 0; y < 8; y++)
