@@ -72,18 +72,6 @@ uint32_t node_last_info[32];
 
 constexpr uint32_t IDLE_NODE_TICS = 35 * 10;
 
-void DebugLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void DebugLine(const char *format, ...)
-{
-    if (!debug_log || !netgame)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(debug_log, format, args);
-    va_end(args);
-    std::fflush(debug_log);
-}
-
 bool ValidPlayer(int p)
 {
     return p >= 0 && p < MAXNETPLAYERS;
@@ -241,7 +229,7 @@ void TakeServerConfig(bytereader_t r)
     my_node = client_node;
     serverplayer = server_player;
     CON_Output("Join accepted, wait next map change...\n");
-    DebugLine("Server accept join gametic=%d mynode=%d\n", int(gametic), my_node);
+    NET_DebugLine("Server accept join gametic=%d mynode=%d\n", int(gametic), my_node);
     for (int i = 0; i < MAXNETPLAYERS; i++)
         player_in_game[i] = (mask >> i) & 1;
     const uint8_t *cursor = r.data + r.pos;
@@ -349,7 +337,7 @@ void TakeClientCommand(int node, int type, bytereader_t r)
         node_supposedtics[node] < start)
         node_supposedtics[node] = start;
     if (node_nettics[node] > start) {
-        DebugLine("out of order ticcmd discarded nettics = %d\n", int(node_nettics[node]));
+        NET_DebugLine("out of order ticcmd discarded nettics = %d\n", int(node_nettics[node]));
         return;
     }
     node_nettics[node] = start;
@@ -360,8 +348,8 @@ void TakeClientCommand(int node, int type, bytereader_t r)
     if (end > gametic - 31 && end <= gametic && consistency != consistency_ring[end % 32]) {
         uint8_t kick[2] = {uint8_t(p), KR_CONSISTENCY};
         D_QueueTextCmd(TC_KICK, kick, 2);
-        DebugLine("player %d kicked (consistency failure) [%d] %d!=%d\n", p, int(end), consistency,
-                  consistency_ring[end % 32]);
+        NET_DebugLine("player %d kicked (consistency failure) [%d] %d!=%d\n", p, int(end),
+                      consistency, consistency_ring[end % 32]);
     }
     auto read_cmd = [&r](ticcmd_t *cmd) {
         cmd->forwardmove = int8_t(BR_U8(r));
@@ -392,7 +380,7 @@ void TakeServerTics(bytereader_t r)
     if (end > gametic + BACKUPTICS)
         end = gametic + BACKUPTICS;
     if (start > neededtic || end <= neededtic) {
-        DebugLine("frame not in bound: %u\n", unsigned(neededtic));
+        NET_DebugLine("frame not in bound: %u\n", unsigned(neededtic));
         return;
     }
     size_t commands_at = r.pos;
@@ -463,15 +451,15 @@ void TakeTextCommand(int node, bool second, bytereader_t r)
         uint8_t *buffer = tic_textcmds[tic % BACKUPTICS][p];
         if (D_TextCmdBytesOfTic(tic) > room || buffer[0] + length > 255)
             continue;
-        DebugLine("textcmd put in tic %d at position %d (player %d) ftts %d mk %d\n", int(tic),
-                  buffer[0] + 1, p, int(firstticstosend), int(maketic));
+        NET_DebugLine("textcmd put in tic %d at position %d (player %d) ftts %d mk %d\n", int(tic),
+                      buffer[0] + 1, p, int(firstticstosend), int(maketic));
         BR_Bytes(r, buffer + 1 + buffer[0], size_t(length));
         buffer[0] = uint8_t(buffer[0] + length);
         return;
     }
-    DebugLine("GetPacket: Textcmd too long (max %d, used %d, mak %d, tosend %d, node %d, "
-              "player %d)\n",
-              room, length, int(maketic), int(firstticstosend), node, p);
+    NET_DebugLine("GetPacket: Textcmd too long (max %d, used %d, mak %d, tosend %d, node %d, "
+                  "player %d)\n",
+                  room, length, int(maketic), int(firstticstosend), node, p);
     NET_TakeAckBack(node);
 }
 
@@ -508,7 +496,7 @@ void InGamePacket(int node, int type, bytereader_t r)
             TakeTextCommand(node, type == PT_TEXTCMD2, r);
         break;
     default:
-        DebugLine("unexpected packet (%d) from node %d\n", type, node);
+        NET_DebugLine("unexpected packet (%d) from node %d\n", type, node);
         break;
     }
 }
@@ -516,7 +504,7 @@ void InGamePacket(int node, int type, bytereader_t r)
 void StrangerPacket(int node, int type, bytereader_t r)
 {
     if (node != server_node)
-        DebugLine("Received packet from unknown host %d\n", node);
+        NET_DebugLine("Received packet from unknown host %d\n", node);
     switch (type) {
     case PT_SERVERCFG:
         if (client_state == 3 && node == server_node)
@@ -565,7 +553,7 @@ void StrangerPacket(int node, int type, bytereader_t r)
             DropNode(node);
         break;
     default:
-        DebugLine("unknown packet received (%d) from unknown host\n", type);
+        NET_DebugLine("unknown packet received (%d) from unknown host\n", type);
         DropNode(node);
         break;
     }
@@ -770,7 +758,7 @@ bool D_SeatWaitingPlayers()
             node_players[node]++;
             uint8_t add[2] = {uint8_t(node), sent};
             D_QueueTextCmd(TC_ADDPLAYER, add, 2);
-            DebugLine("Server added player %d node %d\n", p, node);
+            NET_DebugLine("Server added player %d node %d\n", p, node);
             CON_Output("Server added player %d node %d\n", p, node);
             node_waiting[node]--;
             seated = true;
@@ -810,7 +798,7 @@ void D_ClearServerState()
     if (is_server)
         server_node = 0;
     kaulcom->numslots = 0;
-    DebugLine("\n-=-=-=-=-=-=-= Server Reset =-=-=-=-=-=-=-\n\n");
+    NET_DebugLine("\n-=-=-=-=-=-=-= Server Reset =-=-=-=-=-=-=-\n\n");
 }
 
 void D_ResetClientState()
@@ -840,7 +828,7 @@ void D_ResetSinglePlayer()
 
 void D_ClientFallBack()
 {
-    DebugLine("\n-=-=-=-=-=-=-= Client reset =-=-=-=-=-=-=-\n\n");
+    NET_DebugLine("\n-=-=-=-=-=-=-= Client reset =-=-=-=-=-=-=-\n\n");
     if (server_node > 0 && server_node < MAXNETNODES)
         NET_CloseNode(server_node | FORCECLOSE);
     NET_ShutConnection();
@@ -857,9 +845,9 @@ void D_LeaveNetGame()
 {
     if (!netgame || !kaulcom)
         return;
-    DebugLine("===========================================================================\n"
-              "                  Quitting Game, closing connection\n"
-              "===========================================================================\n");
+    NET_DebugLine("===========================================================================\n"
+                  "                  Quitting Game, closing connection\n"
+                  "===========================================================================\n");
     D_AbortFileTransfers(-1);
     if (is_server) {
         for (int node = 1; node < MAXNETNODES; node++) {
@@ -874,9 +862,9 @@ void D_LeaveNetGame()
     }
     NET_ShutConnection();
     admin_player = -1;
-    DebugLine("===========================================================================\n"
-              "                               Log finish\n"
-              "===========================================================================\n");
+    NET_DebugLine("===========================================================================\n"
+                  "                               Log finish\n"
+                  "===========================================================================\n");
     if (debug_log) {
         std::fclose(debug_log);
         debug_log = nullptr;
@@ -909,7 +897,7 @@ void D_JoinServerLoop()
         CON_Output("Press ESC to abort\nContacting the server...\n");
     else
         CON_Output("Searching the server...\n");
-    DebugLine("waiting %d nodes\n", kaulcom->numnodes);
+    NET_DebugLine("waiting %d nodes\n", kaulcom->numnodes);
     admin_player = -1;
     gamestate = GS_WAITING;
     drawn_gamestate = GS_WAITING;
@@ -976,7 +964,7 @@ void D_JoinServerLoop()
         if (client_state == 5 && (!is_server || NodesInGame() >= kaulcom->numnodes))
             break;
     }
-    DebugLine("Synchronisation Finished\n");
+    NET_DebugLine("Synchronisation Finished\n");
     shown_player = consoleplayer;
 }
 
@@ -1082,7 +1070,7 @@ void GetPacket()
 void D_InitSession()
 {
     if (debug_log && netgame)
-        DebugLine("- - -== VELK v%d.%.2d.%d Plorns v1.46.4 OS4 debugfile ==- - -\n", 1, 46, 4);
+        NET_DebugLine("- - -== VELK v%d.%.2d.%d Plorns v1.46.4 OS4 debugfile ==- - -\n", 1, 46, 4);
     static bool registered;
     if (!registered) {
         registered = true;
@@ -1152,12 +1140,12 @@ void SendTicsToNode(int node, uint32_t now)
     }
     uint32_t first = node_supposedtics[node];
     if (first >= maketic) {
-        DebugLine("Nothing to send node %d mak=%u sup=%u net=%u \n", node, unsigned(maketic),
-                  unsigned(node_supposedtics[node]), unsigned(node_nettics[node]));
+        NET_DebugLine("Nothing to send node %d mak=%u sup=%u net=%u \n", node, unsigned(maketic),
+                      unsigned(node_supposedtics[node]), unsigned(node_nettics[node]));
         first = node_nettics[node];
         if (first >= maketic || (now + uint32_t(node)) % 4 != 0)
             return;
-        DebugLine("Sent %d anyway\n", int(maketic - first));
+        NET_DebugLine("Sent %d anyway\n", int(maketic - first));
     }
     if (first < firstticstosend)
         first = firstticstosend;
@@ -1167,14 +1155,14 @@ void SendTicsToNode(int node, uint32_t now)
     for (uint32_t tic = first; tic < maketic; tic++) {
         int add = slots * 8 + D_TextCmdBytesOfTic(tic);
         if (size + add > packet_limit) {
-            DebugLine("packet too large (%d) at tic %d (should be from %d to %d)\n", size + add,
-                      int(tic), int(first), int(maketic - 1));
+            NET_DebugLine("packet too large (%d) at tic %d (should be from %d to %d)\n", size + add,
+                          int(tic), int(first), int(maketic - 1));
             if (tic == first) {
                 if (size + add > MAXPACKETLENGTH)
                     I_FatalError("Too many players: can't send %d data for %d players to node "
                                  "%d\nWell sorry nobody is perfect....\n",
                                  size + add, slots, node);
-                DebugLine("sending it anyway\n");
+                NET_DebugLine("sending it anyway\n");
                 last = tic + 1;
             }
             break;
@@ -1237,7 +1225,7 @@ void MakeTics(uint32_t realtics, uint32_t now)
             int p = node_player[node];
             if (row[p].angle & 1)
                 continue;
-            DebugLine("MISS tic%4u for node %d\n", unsigned(maketic), node);
+            NET_DebugLine("MISS tic%4u for node %d\n", unsigned(maketic), node);
             row[p] = previous[p];
             row[p].angle = int16_t(row[p].angle & ~1);
             int p2 = node_player2[node];
@@ -1276,7 +1264,7 @@ void D_ClearTicBuffers(uint32_t tic)
         tic_textcmds[tic % BACKUPTICS][p][0] = 0;
         tic_commands[tic % BACKUPTICS][p].angle = 0;
     }
-    DebugLine("clear tic %5d (%2d)\n", int(tic), int(tic % BACKUPTICS));
+    NET_DebugLine("clear tic %5d (%2d)\n", int(tic), int(tic % BACKUPTICS));
 }
 
 void D_ForceCommandAngle(int player, uint32_t angle)
@@ -1408,8 +1396,8 @@ void D_RunGameTics(uint32_t realtics)
     }
     GetPacket();
     if (debug_log && (realtics || neededtic > gametic))
-        DebugLine("------------ Tryruntic: REAL:%ld NEED:%ld GAME:%ld LOAD: %d\n", long(realtics),
-                  long(neededtic), long(gametic), 0);
+        NET_DebugLine("------------ Tryruntic: REAL:%ld NEED:%ld GAME:%ld LOAD: %d\n",
+                      long(realtics), long(neededtic), long(gametic), 0);
     if (neededtic <= gametic)
         return;
     // The title pages ask for the next page instead of a tic; a net game has
@@ -1419,7 +1407,7 @@ void D_RunGameTics(uint32_t realtics)
         return;
     }
     while (gametic < neededtic) {
-        DebugLine("============ Running tic %u (local %d)\n", unsigned(gametic), 0);
+        NET_DebugLine("============ Running tic %u (local %d)\n", unsigned(gametic), 0);
         G_RunTic();
         D_ExecuteTextCmds(gametic);
         D_RunPendingMapChange();

@@ -80,18 +80,6 @@ const char *const packet_type_names[NUMPACKETTYPES] = {
     "FILEFRAGMENT",   "TEXTCMD",       "TEXTCMD2",         "CLIENTJOIN", "NODETIMEOUT",
 };
 
-void DebugLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void DebugLine(const char *format, ...)
-{
-    if (!debug_log || !netgame)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(debug_log, format, args);
-    va_end(args);
-    std::fflush(debug_log);
-}
-
 void StandbyReceive()
 {
     kaulcom->remotenode = -1;
@@ -129,12 +117,12 @@ void DumpPacket(const char *direction, const uint8_t *data, int length, int node
     if (!debug_log || !netgame)
         return;
     if (length < PACKETHEADERSIZE) {
-        DebugLine("%-12s (node %d, size %d) short packet\n", direction, node, length);
+        NET_DebugLine("%-12s (node %d, size %d) short packet\n", direction, node, length);
         return;
     }
     int type = data[6];
-    DebugLine("%-12s (node %d,ack %d,ackret %d,size %d) type(%d) : %s\n", direction, node, data[4],
-              data[5], length, type, NET_PacketTypeName(type));
+    NET_DebugLine("%-12s (node %d,ack %d,ackret %d,size %d) type(%d) : %s\n", direction, node,
+                  data[4], data[5], length, type, NET_PacketTypeName(type));
     bytereader_t r = BR_Begin({data + PACKETHEADERSIZE, size_t(length - PACKETHEADERSIZE)});
     switch (type) {
     case PT_SERVERCFG: {
@@ -149,9 +137,10 @@ void DumpPacket(const char *direction, const uint8_t *data, int length, int node
         uint32_t mask = BR_BE32(r);
         int gametype = BR_U8(r);
         int modified = BR_U8(r);
-        DebugLine("    playermask %x playerslots %d clientnode %d serverplayer %d gametic %ld "
-                  "gamestate %d gametype %d modifiedgame %d\n",
-                  mask, slots, clientnode, serverplayer_byte, long(tic), state, gametype, modified);
+        NET_DebugLine("    playermask %x playerslots %d clientnode %d serverplayer %d gametic %ld "
+                      "gamestate %d gametype %d modifiedgame %d\n",
+                      mask, slots, clientnode, serverplayer_byte, long(tic), state, gametype,
+                      modified);
         break;
     }
     case PT_CLIENTCMD:
@@ -162,7 +151,7 @@ void DumpPacket(const char *direction, const uint8_t *data, int length, int node
     case PT_NODEKEEPALIVEMIS: {
         unsigned tic = BR_U8(r);
         unsigned from = BR_U8(r);
-        DebugLine("    tic %4u resendfrom %u\n", tic, from);
+        NET_DebugLine("    tic %4u resendfrom %u\n", tic, from);
         break;
     }
     case PT_SERVERTICS: {
@@ -171,10 +160,10 @@ void DumpPacket(const char *direction, const uint8_t *data, int length, int node
         int slots = BR_U8(r);
         BR_Skip(r, 1);
         BR_Skip(r, size_t(tics) * size_t(slots) * 8);
-        DebugLine("    firsttic %u ply %d tics %d ntxtcmd %d\n    ", first, slots, tics,
-                  int(BR_Left(r)));
+        NET_DebugLine("    firsttic %u ply %d tics %d ntxtcmd %d\n    ", first, slots, tics,
+                      int(BR_Left(r)));
         NET_DumpBytes(r.data + r.pos, int(BR_Left(r)));
-        DebugLine("\n");
+        NET_DebugLine("\n");
         break;
     }
     case PT_SERVERREFUSE: {
@@ -182,12 +171,12 @@ void DumpPacket(const char *direction, const uint8_t *data, int length, int node
         size_t n = BR_Left(r) < sizeof reason - 1 ? BR_Left(r) : sizeof reason - 1;
         BR_Bytes(r, reason, n);
         reason[n] = '\0';
-        DebugLine("    reason %s\n", reason);
+        NET_DebugLine("    reason %s\n", reason);
         break;
     }
     case PT_ASKINFO: {
         BR_Skip(r, 4);
-        DebugLine("    time %u\n", BR_LE32(r));
+        NET_DebugLine("    time %u\n", BR_LE32(r));
         break;
     }
     case PT_SERVERINFO: {
@@ -199,10 +188,10 @@ void DumpPacket(const char *direction, const uint8_t *data, int length, int node
         name[32] = '\0';
         std::memcpy(map, info + 24, 8);
         map[8] = '\0';
-        DebugLine("    '%s' player %d/%d, map %s, filenum %d, time %u \n", name, info[8], info[9],
-                  map, BR_Left(r) ? r.data[r.pos] : 0, READ_LE32(info + 16));
+        NET_DebugLine("    '%s' player %d/%d, map %s, filenum %d, time %u \n", name, info[8],
+                      info[9], map, BR_Left(r) ? r.data[r.pos] : 0, READ_LE32(info + 16));
         NET_DumpBytes(r.data + r.pos, int(BR_Left(r)));
-        DebugLine("\n");
+        NET_DebugLine("\n");
         break;
     }
     case PT_FILEFRAGMENT: {
@@ -210,27 +199,27 @@ void DumpPacket(const char *direction, const uint8_t *data, int length, int node
         BR_Skip(r, 3);
         uint32_t position = BR_BE32(r);
         int size = BR_BE16(r);
-        DebugLine("    fileid %d datasize %d position %ld\n", id, size, long(position));
+        NET_DebugLine("    fileid %d datasize %d position %ld\n", id, size, long(position));
         break;
     }
     case PT_TEXTCMD:
     case PT_TEXTCMD2: {
         int n = BR_U8(r);
-        DebugLine("    length %d\n    ", n);
+        NET_DebugLine("    length %d\n    ", n);
         NET_DumpBytes(r.data + r.pos, int(BR_Left(r)));
-        DebugLine("\n");
+        NET_DebugLine("\n");
         break;
     }
     case PT_CLIENTJOIN: {
         int version = BR_U8(r);
         BR_Skip(r, 7);
-        DebugLine("    number %d mode %d\n", BR_U8(r), version);
+        NET_DebugLine("    number %d mode %d\n", BR_U8(r), version);
         break;
     }
     default:
-        DebugLine("    ");
+        NET_DebugLine("    ");
         NET_DumpBytes(r.data, int(r.size));
-        DebugLine("\n");
+        NET_DebugLine("\n");
         break;
     }
 }
@@ -240,12 +229,12 @@ bool ClaimAckSlot(int node, int length, bool deferred)
 {
     netnode_t *n = &net_nodes[node];
     if (NET_AckDiff(uint8_t((n->remotefirstack + 64) % 256), n->nextacknum) < 0) {
-        DebugLine("too fast %d %d\n", n->remotefirstack, n->nextacknum);
+        NET_DebugLine("too fast %d %d\n", n->remotefirstack, n->nextacknum);
         return false;
     }
     // A peer that acknowledges nothing cannot fill the table for everybody.
     if (NET_PendingAcks(node) >= MAXNODEPENDING) {
-        DebugLine("too many pending acks for node %d\n", node);
+        NET_DebugLine("too many pending acks for node %d\n", node);
         return false;
     }
     int type = kaulcom->data[6];
@@ -262,7 +251,7 @@ bool ClaimAckSlot(int node, int length, bool deferred)
         }
     }
     if (slot < 0) {
-        DebugLine("no free ack slot for node %d\n", node);
+        NET_DebugLine("no free ack slot for node %d\n", node);
         return false;
     }
     ackslot_t *s = &ack_slots[slot];
@@ -292,8 +281,8 @@ void ReleaseSlot(ackslot_t *s)
             diff = -diff;
         n->varping = int32_t((7 * int64_t(n->varping) + diff) / 8);
         n->timeout = (n->ping + 4 * n->varping + 0x8000) >> 16;
-        DebugLine("Remove ack %d trueping %d ping %f var %f timeout %d\n", s->acknum,
-                  int(now - s->senttime), n->ping / 65536.0, n->varping / 65536.0, n->timeout);
+        NET_DebugLine("Remove ack %d trueping %d ping %f var %f timeout %d\n", s->acknum,
+                      int(now - s->senttime), n->ping / 65536.0, n->varping / 65536.0, n->timeout);
     }
     s->acknum = 0;
     if (n->flags & 1)
@@ -350,12 +339,12 @@ bool TakeAck(int node, uint8_t a)
     netnode_t *n = &net_nodes[node];
     stat_reliable_received++;
     if (NET_AckDiff(a, n->firstacktosend) <= 0) {
-        DebugLine("Discard(1) ack %d (duplicated)\n", a);
+        NET_DebugLine("Discard(1) ack %d (duplicated)\n", a);
         stat_duplicates++;
         return false;
     }
     if (RingHolds(n, a)) {
-        DebugLine("Discard(2) ack %d (duplicated)\n", a);
+        NET_DebugLine("Discard(2) ack %d (duplicated)\n", a);
         stat_duplicates++;
         return false;
     }
@@ -364,10 +353,10 @@ bool TakeAck(int node, uint8_t a)
         AdvanceFirstAck(n);
         return true;
     }
-    DebugLine("out of order packet (%d expected)\n", NextAck(n->firstacktosend));
+    NET_DebugLine("out of order packet (%d expected)\n", NextAck(n->firstacktosend));
     int next = (n->acktosend_head + 1) % ACKTOSENDSIZE;
     if (next == n->acktosend_tail) {
-        DebugLine("no more freeackret\n");
+        NET_DebugLine("no more freeackret\n");
         return false;
     }
     n->acktosend[n->acktosend_head] = a;
@@ -406,6 +395,17 @@ void QueueLoopback(const uint8_t *data, int length)
 }
 
 } // namespace
+
+void NET_DebugLine(const char *format, ...)
+{
+    if (!debug_log || !netgame)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(debug_log, format, args);
+    va_end(args);
+    std::fflush(debug_log);
+}
 
 static const cvchoice_t nettimeout_range[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
 static void NettimeoutChanged() {}
@@ -556,7 +556,7 @@ bool HSendPacket(int node, bool reliable, uint8_t ack, int length)
         if (netdrv_can_send && !netdrv_can_send()) {
             if (kaulcom->data[6] < PT_FILEFRAGMENT)
                 ClaimAckSlot(node, kaulcom->datalength, true);
-            DebugLine("HSendPacket: Out of bandwidth\n");
+            NET_DebugLine("HSendPacket: Out of bandwidth\n");
             return false;
         }
         if (!ClaimAckSlot(node, kaulcom->datalength, false))
@@ -603,17 +603,17 @@ bool NET_GetPacket()
         int length = kaulcom->datalength;
         net_bytes_received += uint64_t(length + packet_overhead);
         if (node < 1 || node >= MAXNETNODES) {
-            DebugLine("receive packet from node %d !\n", node);
+            NET_DebugLine("receive packet from node %d !\n", node);
             continue;
         }
         if (length < PACKETHEADERSIZE || length > MAXPACKETLENGTH) {
-            DebugLine("Short packet (%d bytes) from node %d\n", length, node);
+            NET_DebugLine("Short packet (%d bytes) from node %d\n", length, node);
             continue;
         }
         netnode_t *n = &net_nodes[node];
         n->lasttimepacketreceived = I_TicCount();
         if (READ_BE32(kaulcom->data) != NET_PacketSum(length)) {
-            DebugLine("Bad packet checksum\n");
+            NET_DebugLine("Bad packet checksum\n");
             continue;
         }
         DumpPacket("GET", kaulcom->data, length, node);
@@ -644,13 +644,13 @@ void NET_ResendTicker()
         if (s.senttime + uint32_t(n->timeout) >= now && s.senttime != 0)
             continue;
         if (s.resentnum > 10 && (n->flags & 1)) {
-            DebugLine("ack %d sent 10 times so connection is supposed lost: node %d\n", s.acknum,
-                      node);
+            NET_DebugLine("ack %d sent 10 times so connection is supposed lost: node %d\n",
+                          s.acknum, node);
             s.acknum = 0;
             NET_CloseNode(node | FORCECLOSE);
             continue;
         }
-        DebugLine("Resend ack %d, %d<%d\n", s.acknum, int(s.senttime), int(now - n->timeout));
+        NET_DebugLine("Resend ack %d, %d<%d\n", s.acknum, int(s.senttime), int(now - n->timeout));
         std::memcpy(kaulcom->data, s.data, s.length);
         s.senttime = now;
         s.resentnum++;
@@ -711,7 +711,7 @@ void NET_TakeAckBack(int node)
     uint8_t a = kaulcom->data[4];
     if (!a)
         return;
-    DebugLine("UnAcknowledge node %d\n", node);
+    NET_DebugLine("UnAcknowledge node %d\n", node);
     int newest = (n->acktosend_head + ACKTOSENDSIZE - 1) % ACKTOSENDSIZE;
     if (n->acktosend_head != n->acktosend_tail && n->acktosend[newest] == a) {
         n->acktosend[newest] = 0;

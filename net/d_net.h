@@ -121,6 +121,8 @@ bool HSendPacket(int node, bool reliable, uint8_t ack, int length);
 // Fetches the next packet for the game into the buffer; false when none.
 bool NET_GetPacket();
 // Resends what was not acknowledged in time, sends ack lists, notices silent nodes.
+// Writes a line to the debug log, in a net game only (flushed at once).
+void NET_DebugLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void NET_ResendTicker();
 // Closes a node; FORCECLOSE in the argument drops its outstanding packets.
 void NET_CloseNode(int node);

@@ -41,18 +41,6 @@ uint8_t tic_textcmds[32][32][256];
 
 static textcmdhandler_t textcmd_handlers[MAXTEXTCMD + 1];
 
-static void DebugText(const char *format, ...) __attribute__((format(printf, 1, 2)));
-static void DebugText(const char *format, ...)
-{
-    if (!debug_log || !netgame)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(debug_log, format, args);
-    va_end(args);
-    std::fflush(debug_log);
-}
-
 // Appends one command to a local buffer; false when it does not fit.
 static bool AppendTextCmd(uint8_t *buffer, int id, const uint8_t *parameters, int count)
 {
@@ -125,15 +113,16 @@ void D_ExecuteTextCmds(uint32_t tic)
             if (id > MAXTEXTCMD || !textcmd_handlers[id]) {
                 if (is_server) {
                     KickOffender(p);
-                    DebugText("player %d kicked [gametic=%d] reason as follows:\n", p, int(tic));
+                    NET_DebugLine("player %d kicked [gametic=%d] reason as follows:\n", p,
+                                  int(tic));
                 }
                 CON_Output("Got unknown net command [%d]=%d (max %d)\n",
                            int(cursor - 1 - buffer - 1), id, int(buffer[0]));
                 break;
             }
-            DebugText("executing x_cmd %d ply %d ", id, p);
+            NET_DebugLine("executing x_cmd %d ply %d ", id, p);
             textcmd_handlers[id](&cursor, end, p);
-            DebugText("done\n");
+            NET_DebugLine("done\n");
         }
     }
 }
@@ -218,10 +207,10 @@ static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player
         player_node[p] = 0;
         if (!second) {
             consoleplayer = shown_player = secondarydisplayplayer = p;
-            DebugText("spawning me\n");
+            NET_DebugLine("spawning me\n");
         } else {
             secondarydisplayplayer = p;
-            DebugText("spawning my brother\n");
+            NET_DebugLine("spawning my brother\n");
         }
     }
 }
