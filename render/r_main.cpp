@@ -112,8 +112,10 @@ static cvar_t cv_cam2_speed = {"cam2_speed", "0.25", CVF_FLOAT};
 static cvar_t cv_cam_still = {"cam_still", "Off", 0, cv_onoff};
 static cvar_t cv_cam2_still = {"cam2_still", "Off", 0, cv_onoff};
 // The camera code (play) supplies the rotation callbacks when it is built.
-static cvar_t cv_cam_rotate = {"cam_rotate", "0", CVF_ACTION | CVF_QUIETREGISTER, big_range};
-static cvar_t cv_cam2_rotate = {"cam2_rotate", "0", CVF_ACTION | CVF_QUIETREGISTER, big_range};
+static cvar_t cv_cam_rotate = {"cam_rotate", "0", CVF_ACTION | CVF_QUIETREGISTER, big_range,
+                               P_WrapCameraRotation};
+static cvar_t cv_cam2_rotate = {"cam2_rotate", "0", CVF_ACTION | CVF_QUIETREGISTER, big_range,
+                                P_WrapCameraRotation};
 static cvar_t cv_cam_rotspeed = {"cam_rotspeed", "10", 0, rotspeed_range};
 static cvar_t cv_cam2_rotspeed = {"cam2_rotspeed", "10", 0, rotspeed_range};
 cvar_t cv_viewsize = {"viewsize", "11", CVF_AUTOSAVE | CVF_ACTION, viewsize_range,
