@@ -107,17 +107,20 @@ struct light_t {
     float dynamicradius_sq;
 };
 constexpr int NUMLIGHTTYPES = 61;
+// The light records sprites point at; a fixed table, kept for the whole run.
 extern light_t light_types[NUMLIGHTTYPES];
 
+// The states, object types and sprite names: filled at start-up (scripts may
+// change them), kept for the whole run.
 extern state_t state_table[NUMSTATES];
 extern mobjtype_t mobjtype_table[NUMMOBJTYPES];
 extern char sprite_names[NUMSPRITES][5];
 // Per sprite its light record, one of light_types; every sprite without one
-// of its own shares default_sprite_light.
+// of its own shares default_sprite_light; set at start-up, kept for the run.
 extern light_t *sprite_lights[NUMSPRITES];
 extern light_t *default_sprite_light;
 
-extern cvar_t cv_translucency;
+extern cvar_t cv_translucency; // `translucency`, set by the console and saved
 
 // Number of the sprite named name (4 characters, case as stored), or -1.
 int P_SpriteNumForName(const char *name);
@@ -180,6 +183,7 @@ struct typerow_t {
     int32_t raisestate = 0;
 };
 
+// The built-in tables the start-up tables are filled from; constant.
 extern const char *const static_sprite_names[NUMSTATICSPRITES];
 extern const staterun_t static_state_runs[];
 extern const int num_static_state_runs;

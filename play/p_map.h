@@ -23,7 +23,7 @@ struct touchnode_t {
     uint32_t level; // the level load that made the node (see P_OwnsTouchList)
 };
 
-// Probe results, valid after P_ProbePosition.
+// Probe results, valid after P_ProbePosition; set by each probe.
 extern mobj_t *probe_object;
 extern uint32_t probe_flags;
 extern fixed_t probe_x, probe_y;
@@ -34,7 +34,7 @@ extern linedef_t *probe_ceilingline;
 extern linedef_t *probe_blockingline;
 extern mobj_t *probe_floor_object;
 extern int probe_floatok;
-// Crossed special lines of the last probe.
+// Crossed special lines of the last probe; refilled by each probe.
 extern linedef_t **probe_special_lines;
 extern int32_t probe_special_count;
 

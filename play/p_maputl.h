@@ -37,9 +37,11 @@ enum { PT_ADDLINES = 1, PT_ADDTHINGS = 2, PT_EARLYOUT = 4 };
 constexpr fixed_t MAPBLOCKUNITS = 128;
 constexpr int MAPBLOCKSHIFT = FRACBITS + 7;
 
-extern traceline_t trace;
-extern int32_t validcount;
+extern traceline_t trace;  // the line of the current path walk; set by each walk
+extern int32_t validcount; // stamp of the current walk, raised by each one, kept for the run
+// The opening of the last line measured; set by each measurement.
 extern fixed_t opentop, openbottom, lowfloor, openrange;
+// The touch nodes built for the object (precipitation) being moved; set by each move.
 extern touchnode_t *sector_node_list;
 extern touchnode_t *precip_node_list;
 

@@ -128,17 +128,22 @@ struct itemrespawn_t {
     mapthing_t *thing;
     int32_t time;
 };
+// The ring of removed items waiting to respawn and its write and read ends;
+// added to as items are removed during play.
 extern itemrespawn_t item_respawn_queue[ITEMQUESIZE];
 extern int32_t item_respawn_write, item_respawn_read;
 
+// The two values of the state whose action runs; set before each action call.
 extern int32_t action_var1, action_var2;
+// The actions waiting to run later; cleared at every level load.
 extern deferredaction_t deferred_actions;
 
 constexpr fixed_t ORIG_FRICTION = 0xE800;
 
 mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type);
 void P_DeleteObject(mobj_t *object);
-// Objects retired since references to retired objects were last cleared.
+// Objects retired since references to retired objects were last cleared; reset
+// by each clearing.
 extern int32_t retired_objects_pending;
 // Clears every target and tracer that names a retired object.
 void P_ForgetRetiredObjects();
@@ -191,6 +196,7 @@ struct precip_t {
 // and the player spawners.
 constexpr int MAX_MATCH_STARTS = 64;
 constexpr int MAX_TEAM_STARTS = 32;
+// The match and team starts; filled as each level's things spawn.
 extern mapthing_t *match_starts[MAX_MATCH_STARTS];
 extern mapthing_t *red_team_starts[MAX_TEAM_STARTS];
 extern mapthing_t *blue_team_starts[MAX_TEAM_STARTS];
@@ -201,7 +207,7 @@ extern int32_t hunt_spot_count[3];
 // Tokens placed in this level (reset at level load) and collected in the game.
 extern int32_t token_count;
 extern int32_t tokens_collected;
-extern int32_t mare_count;
+extern int32_t mare_count; // star posts placed in this level; counted as its things spawn
 // Puts the player of the slot into the level at the map thing.
 void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum);
 // Puts the player of the slot into the level at his respawn point.

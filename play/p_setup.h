@@ -32,6 +32,8 @@ struct maplumps_t {
     bool blockmap_usable;
 };
 
+// The loaded level's map arrays and their counts: filled at every level load,
+// cleared to empty before it.
 extern vertex_t *map_vertexes;
 extern int32_t num_vertexes;
 extern sector_t *map_sectors;
@@ -49,12 +51,13 @@ extern int32_t num_segs;
 extern mapthing_t *map_things;
 extern int32_t num_things;
 
+// The level's flats and their count: rebuilt at every level load.
 extern levelflat_t *level_flats;
 extern int32_t num_level_flats;
 extern int32_t sky_flat; // level-flat index of "F_SKY1"
 
 // The blockmap as 32-bit words (lump layout), its offset table four words in,
-// and one object-list head per cell.
+// and one object-list head per cell: rebuilt at every level load.
 extern int32_t *map_blockmap;
 extern int32_t blockmap_words;
 extern int32_t *blockmap_offsets;
@@ -62,26 +65,35 @@ extern mobj_t **blocklinks;
 extern int32_t bmapwidth, bmapheight;
 extern fixed_t bmaporgx, bmaporgy;
 
-// One bit per ordered pair of sectors; always at least num_sectors^2 bits.
+// One bit per ordered pair of sectors; always at least num_sectors^2 bits;
+// rebuilt at every level load.
 extern uint8_t *map_reject;
 
+// The current level's map lump number and name, and its BKLUMP data and size
+// (null when the level has none): set at every level load.
 extern int32_t maplumpnum;
 extern char maplumpname[9];
 extern uint8_t *bklump;
 extern size_t bklump_size;
 
 constexpr int MAXSTARTS = 32;
+// The player starts of each kind and their counts: cleared at every level load,
+// filled as its things spawn.
 extern mapthing_t *player_starts[MAXSTARTS];
 extern int32_t numplayerstarts;
 extern int32_t num_redteam_starts, num_blueteam_starts, num_deathmatch_starts;
 
+// 1 while a level is loading, 0 once it is done.
 extern int32_t level_loading;
+// The level's type flags, music slot, weather and sky number: set at every
+// level load (the weather also by the map's effects and the game).
 extern uint16_t level_type;
 extern int32_t mapmusic;
 extern int32_t current_weather;
 extern int32_t levelskynum;
+// The level's play modes, each 1 when its type flag is on: set at every level load.
 extern int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
-extern bool seasonal_flag; // start-up seasonal look
+extern bool seasonal_flag; // start-up seasonal look, kept for the whole run
 // Closes the chat and shows the console while a level loads; set by the game
 // at start-up (null: nothing to close or show).
 extern void (*level_load_screen)();

@@ -11,13 +11,15 @@
 struct mobj_t;
 struct subsector_t;
 
-// The trace from the looker's x, y to the target's, and the target's point.
+// The trace from the looker's x, y to the target's, and the target's point;
+// set by each sight check.
 extern traceline_t sighttrace;
 extern fixed_t sight_target_x, sight_target_y;
 // The looker's eye height and the window still open, as height differences
-// at the target's distance.
+// at the target's distance; set by each sight check.
 extern fixed_t sightzstart, topslope, bottomslope;
-// Sight checks refused by the REJECT table, and checks that walked the tree.
+// Sight checks refused by the REJECT table, and checks that walked the tree;
+// counted up for the whole run.
 extern int32_t sightcounts[2];
 
 // 1 when the looker can see the target, else 0.

@@ -23,7 +23,7 @@ int P_WallAheadBlocksPlayer(player_t *player, angle_t angle);
 // aim_target then holds that object.
 fixed_t P_TraceAim(mobj_t *object, angle_t angle, fixed_t distance);
 int P_AimLineCallback(crossing_t *crossing);
-extern mobj_t *aim_target;
+extern mobj_t *aim_target; // the object the last aim found, or null; set by each aim
 int P_CameraProbePosition(fixed_t x, fixed_t y, camera_t *camera);
 int P_CameraProbeLineCallback(linedef_t *line);
 void P_CameraSlide(camera_t *camera);

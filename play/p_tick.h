@@ -26,15 +26,22 @@ inline bool P_IsRetired(const thinker_t *t)
 
 extern thinker_t thinker_anchor; // closes the list into a ring
 
-extern int32_t sstage_start, sstage_end; // special-stage map range
+extern int32_t sstage_start, sstage_end; // special-stage map range; set at start-up and by scripts
+// The special stage's time left (reset by each new game) and the rings it needs
+// (set at every level load).
 extern int32_t sstage_timer;
 extern int32_t sstage_rings_needed;
-extern uint16_t emeralds;
-extern uint32_t total_play_time;
+extern uint16_t emeralds; // one bit per emerald held; reset when a new single-player game starts
+extern uint32_t total_play_time; // tics played, kept for the whole run
+// Tics since the level began and of its title card: reset at every level load.
 extern int32_t leveltime;
 extern int32_t level_card_tics;
+// Tics left of the level's time limit, and whether it ran out: reset at every
+// level load.
 extern int32_t countdown_time;
 extern int32_t countdown_time_up;
+// Tics left before the level exits, for the first and second local player:
+// reset at every level load.
 extern int32_t exit_countdown;
 extern int32_t exit_countdown2;
 

@@ -104,12 +104,14 @@ struct player_t {
 
 constexpr int FLASHINGTICS = 105;
 
+// The player records and which slots are playing: set as players join and
+// leave, the records partly reset at every level load.
 extern player_t player_slots[MAXPLAYERS];
 extern bool player_in_game[MAXPLAYERS];
 // Per player the durations of states 0..2237, copied from the state table by
 // the per-level player reset; the walking and running speeds change them.
 extern int32_t player_state_tics[MAXPLAYERS][2238];
-// 1 while the player being thought about stands on something.
+// 1 while the player being thought about stands on something; set by each player tic.
 extern int player_onground;
 
 // The per-tic think of one player; the world tic calls it for each slot in use.

@@ -15,8 +15,8 @@ struct zefbuffer_t {
     size_t size;
 };
 
-extern int zef_warnings; // warnings of the script being read
-extern bool zef_loaded;  // a script has been read
+extern int zef_warnings; // warnings of the script being read, counted up for the whole run
+extern bool zef_loaded;  // a script has been read; set once, kept for the whole run
 
 // Reads the lump into a fresh buffer and runs its script.
 void ZEF_ReadLump(int lump);
@@ -49,7 +49,7 @@ void ZEF_ReadMainCfgBlock(zefbuffer_t *buffer);
 // slots 0..14 exist, so the search stops there.)
 int ZEF_NextFreeCharacterSlot(int slot);
 
-// `runscripts`, whether level scripts run.
+// `runscripts`, whether level scripts run; set by the console, kept for the whole run.
 extern cvar_t cv_runscripts;
 
 // Custom cutscenes.
@@ -71,6 +71,7 @@ struct cutscene_t {
     scene_t scene[MAXSCENES];
     int32_t numscenes;
 };
+// The cutscenes the scripts define; filled as scripts are read, kept for the whole run.
 extern cutscene_t cutscenes[NUMCUTSCENES];
 
 // Rewards of add-ons.
@@ -84,6 +85,7 @@ struct unlockable_t {
     int32_t type;
     int32_t var;
 };
+// The unlockables the scripts define; filled as scripts are read, kept for the whole run.
 extern unlockable_t unlockables[NUMUNLOCKABLES];
 
 // Character-select slots of the menus and the menu's status of each.
@@ -100,6 +102,7 @@ struct charslotstatus_t {
     uint8_t status;   // CHARSLOT_FREE or CHARSLOT_USED
     const char *name; // the slot's player name, or null
 };
+// The character slots and whether each is used; set as scripts are read, kept for the run.
 extern charslot_t character_slots[NUMCHARSLOTS];
 extern charslotstatus_t character_slot_status[NUMCHARSLOTS];
 
@@ -108,6 +111,7 @@ constexpr int NUMHUDITEMS = 33;
 struct huditem_t {
     int32_t x, y;
 };
+// Where each HUD item is drawn; set as scripts are read, kept for the whole run.
 extern huditem_t hud_item_table[NUMHUDITEMS];
 
 // Placed emblems.
@@ -118,8 +122,9 @@ struct emblem_t {
     int16_t mapnum;
     int32_t collected;
 };
+// The emblems the scripts define; set as scripts are read, kept for the whole run.
 extern emblem_t emblem_table[MAXEMBLEMS];
-extern int32_t numemblems; // entries in use plus 2
+extern int32_t numemblems; // entries in use plus 2; grows as scripts are read
 
 // The credits page of a modification (MODBY lines).
 constexpr size_t MODCREDITS_LINE = 256;
@@ -127,11 +132,13 @@ struct modcredits_t {
     char title[MODCREDITS_LINE];
     char line[2][MODCREDITS_LINE]; // both variants of the page's line
 };
+// The mod's credit lines, gathered as scripts are read and kept for the whole run.
 extern modcredits_t mod_credits;
-extern bool mod_credits_page; // the credits screen shows the page
-extern bool mod_credited;
+extern bool mod_credits_page; // the credits screen shows the page; set once a script credits
+extern bool mod_credited;     // a script credited the mod; set once, kept for the whole run
 
-// Game-wide settings of MAINCFG blocks (tic counts and screen settings).
+// Game-wide settings of MAINCFG blocks (tic counts and screen settings); set as
+// scripts are read, kept for the whole run.
 extern int32_t invulntics, sneakertics, flashingtics, fenkoflytics, underwatertics;
 extern int32_t spacetimetics, extralifetics, paralooptics, helpertics, gameovertics;
 extern int32_t looptitle, titlescrollspeed;
