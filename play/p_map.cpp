@@ -86,7 +86,7 @@ static bool P_BoxMissesLine(const fixed_t *box, const linedef_t *line)
            box[BOXTOP] <= line->bbox[BOXBOTTOM] || box[BOXBOTTOM] >= line->bbox[BOXTOP];
 }
 
-// ---- touch nodes ----
+// touch nodes
 
 static touchnode_t *P_NewNode(touchnode_t **pool)
 {
@@ -275,7 +275,7 @@ void P_BuildPrecipTouchList(precip_t *object)
     P_BuildPrecipTouchList(object, object->x, object->y);
 }
 
-// ---- the probe ----
+// the probe
 
 // Water holds up the floater, and a player fast enough to run on it.
 static bool P_StandsOnWater(const mobj_t *object, const fof_t *fof)
@@ -393,7 +393,7 @@ int P_ProbePosition(mobj_t *object, fixed_t x, fixed_t y)
     return 1;
 }
 
-// ---- moves ----
+// moves
 
 static void P_Relink(mobj_t *object, fixed_t x, fixed_t y)
 {
@@ -575,7 +575,7 @@ bool P_TouchNearbyPlayers(mobj_t *source, fixed_t x, fixed_t y, fixed_t z)
     return false;
 }
 
-// ---- after a plane moved ----
+// after a plane moved
 
 // The object of a crushing 3D-floor mover (kinds 3 and 4) among the solid
 // blocks of the object's sector that close on its top.

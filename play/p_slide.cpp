@@ -319,7 +319,7 @@ int P_WallAheadBlocksPlayer(player_t *player, angle_t angle)
     return result;
 }
 
-// ---- aiming ----
+// aiming
 
 static mobj_t *aim_shooter;
 static fixed_t aim_top, aim_bottom, aim_z, aim_length, aim_slope, aim_lastz;
@@ -416,7 +416,7 @@ fixed_t P_TraceAim(mobj_t *mo, angle_t angle, fixed_t distance)
     return aim_target ? aim_slope : 0;
 }
 
-// ---- the camera ----
+// the camera
 
 static camera_t *cprobe;
 static fixed_t cprobe_box[4], cprobe_floor, cprobe_ceiling;

@@ -205,7 +205,6 @@ bool InRange(int32_t v, int32_t lo, int32_t hi)
     return v >= lo && v <= hi;
 }
 
-// ---------------------------------------------------------------------------
 // Object blocks
 
 struct thingkey_t {
@@ -310,7 +309,6 @@ bool ActionVarsInRange(const state_t &st)
     return true;
 }
 
-// ---------------------------------------------------------------------------
 // Level and game blocks
 
 void FreeSceneText(scene_t *scene)
@@ -448,7 +446,6 @@ void WaitForKey()
 
 } // namespace
 
-// ---------------------------------------------------------------------------
 // The reader
 
 void ZEF_Warning(const char *format, ...)
@@ -628,7 +625,6 @@ void ZEF_RunScript(zefbuffer_t *buffer)
     zef_loaded = true;
 }
 
-// ---------------------------------------------------------------------------
 // Object blocks
 
 void ZEF_ReadThingBlock(zefbuffer_t *buffer, int type)
@@ -783,7 +779,6 @@ void ZEF_ReadLightBlock(zefbuffer_t *buffer, int light)
     }
 }
 
-// ---------------------------------------------------------------------------
 // Level and game blocks
 
 void ZEF_ReadLevelBlock(zefbuffer_t *buffer, int map)
