@@ -32,7 +32,8 @@ extern fixed_t *textureheight;      // height x 65536
 extern int32_t *texturetranslation; // numtextures + 1 entries: shown texture per texture
 extern int32_t texturememory;       // bytes composed since the last precache
 
-// The COLORMAP lump: row r (256 bytes) maps a palette index at darkness r.
+// The COLORMAP lump: row r (256 bytes) maps a palette index at darkness r; loaded at
+// start-up.
 extern uint8_t *colormaps;
 
 constexpr int MAXCOLORMAPS = 30;
@@ -49,6 +50,7 @@ struct colormap_t {
     uint8_t *colormap; // 34 rows of 256, or null when not built
 };
 
+// The level's extra colormaps; their slots reset at every level load.
 extern colormap_t extra_colormaps[MAXCOLORMAPS];
 extern int32_t numcolormaps;                 // slots in use this level
 extern int32_t colormap_lumps[MAXCOLORMAPS]; // lump of each slot, -1 for a created one

@@ -38,7 +38,7 @@ struct plane_t {
     fof_t *ffloor;
 };
 
-// The open rows of each column, shared by walls and planes.
+// The open rows of each column, shared by walls and planes; reset for each view.
 extern int16_t floorclip[MAXVIEWWIDTH];
 extern int16_t ceilingclip[MAXVIEWWIDTH];
 extern fixed_t frontscale[MAXVIEWWIDTH];
@@ -60,6 +60,7 @@ struct visffloor_t {
     int16_t c_clip[MAXVIEWWIDTH];  // ceiling clip row per column
     fof_t *ffloor;
 };
+// The fake floors of the subsector being drawn; refilled for each subsector.
 extern visffloor_t ffloor[MAXFFLOORS];
 extern int numffloors;
 
@@ -99,7 +100,7 @@ void R_BuildFofLightList(sector_t *sector);
 // Index of the light entry covering a height, seen from below or above.
 int R_LightListIndexAt(const sector_t *sector, fixed_t height, int frombelow);
 
-// r_bsp: the walk's state that the wall code reads.
+// r_bsp: the walk's state that the wall code reads; set for each line walked.
 extern seg_t *curline;
 extern sector_t *frontsector, *backsector;
 extern angle_t rw_angle1;
@@ -110,6 +111,7 @@ struct solidrange_t {
     int first, last;
 };
 constexpr int MAXSOLIDRANGES = MAXVIEWWIDTH / 2 + 1;
+// The columns already closed by solid walls and the end of the list; reset for each view.
 extern solidrange_t solidsegs[MAXSOLIDRANGES];
 extern solidrange_t *newend;
 
@@ -124,10 +126,10 @@ bool R_FofPlaneShows(const fof_t *f, int top, fixed_t h, const sector_t *sector)
 sector_t *R_ResolveControlSector(sector_t *sec, sector_t *copy, int *floorlight, int *ceilinglight,
                                  int back);
 // Called for every wall fragment the solid-range clip lets through; the
-// renderer's is R_RenderWallRange (tests may watch the calls).
+// renderer's is R_RenderWallRange, set at start-up (tests may watch the calls).
 extern void (*r_wallrange)(int first, int last);
 
-// r_segs: the wall being set up.
+// r_segs: the wall being set up; set for each wall.
 extern angle_t rw_normalangle, rw_centerangle;
 extern fixed_t rw_distance, rw_offset;
 
@@ -147,6 +149,7 @@ struct drawnwall_t {
     // Offsets into the openings pool (-1 none), kept so pool growth can rebase.
     int32_t topclip_at, bottomclip_at, masked_at, thickcol_at;
 };
+// The walls drawn this view, their count and room; the count reset for each view.
 extern drawnwall_t *drawnwalls;
 extern int numdrawnwalls, maxdrawnwalls;
 

@@ -27,11 +27,13 @@ constexpr int MAXLIGHTZ = 128;
 constexpr int LIGHTZSHIFT = 20;
 
 // The view window, recomputed on a size change (R_RecomputeView).
-// The OpenGL renderer's variables registered with the renderer's own.
+// The OpenGL renderer's variables registered with the renderer's own; set by the
+// console, kept for the whole run.
 extern cvar_t cv_gr_translucenthud, cv_gr_gammared, cv_gr_gammagreen, cv_gr_gammablue;
 extern cvar_t cv_gr_fog, cv_gr_fogcolor, cv_gr_voodoocompatibility;
 extern cvar_t cv_gr_dynamiclighting, cv_gr_coronas, cv_gr_coronasize;
 
+// The view window's size and place and the projection: set by each view recompute.
 extern int viewwidth, viewwindowheight, scaledviewwidth;
 extern int viewwindowx;  // left column inside the screen
 extern int &viewwindowy; // top row inside the screen (view_window_y of the console)
@@ -50,7 +52,7 @@ extern uint8_t **&view_rows;
 extern uint8_t *(&view_rows_first)[1200];
 extern uint8_t *(&view_rows_second)[1200];
 
-// The view of the frame being drawn (R_PrepareViewFrame).
+// The view of the frame being drawn; set for each view by R_PrepareViewFrame.
 extern fixed_t viewx, viewy, viewz;
 extern angle_t viewangle, aimingangle;
 extern fixed_t viewsin, viewcos;
@@ -61,7 +63,7 @@ extern fixed_t *yslope; // the row slopes for the current pitch, inside yslopeta
 extern int framecount;  // frames drawn since start-up
 extern int sscount;     // subsectors drawn this frame
 
-// Tables rebuilt by R_RecomputeView.
+// Tables rebuilt by R_RecomputeView at start-up and at each view size change.
 extern int viewangletox[FINEANGLES / 2];
 extern angle_t xtoviewangle[MAXVIEWWIDTH + 1];
 extern angle_t clipangle;
@@ -72,9 +74,11 @@ extern const uint8_t *zlight[LIGHTLEVELS][MAXLIGHTZ];
 extern const uint8_t *scalelight[LIGHTLEVELS][MAXLIGHTSCALE];
 extern fixed_t pspritescale, pspriteyscale, pspriteiscale;
 
+// The view's console variables; set by the console, kept for the whole run.
 extern cvar_t cv_viewsize, cv_splitscreen, cv_chasecam, cv_chasecam2, cv_viewheight, cv_splats;
 
 // Calls into the game flow, set by it at start-up (null: nothing to do).
+// The hooks below are set by the game at start-up (null: not set).
 // The network update that keeps input and packets going in a slow frame.
 extern void (*r_update_session)();
 // The local angle and aiming of a local player, ahead of its tic; returns
@@ -117,5 +121,5 @@ fixed_t R_ScaleForViewAngle(angle_t angle);
 // The back screen and the border around a reduced view (render/r_sky).
 void R_PaintBackScreen();
 void R_RestoreViewBorder();
-// The 128x128 back-fill flat "FLOOR0_3" (16384 bytes), null until loaded.
+// The 128x128 back-fill flat "FLOOR0_3" (16384 bytes), null until loaded at start-up.
 extern uint8_t *background_flat;

@@ -11,8 +11,10 @@
 struct linedef_t;
 struct vertex_t;
 
-extern fixed_t skytexturemid; // the sky texture's height / 2, 16.16
-extern fixed_t skyscale;      // dc_iscale of sky columns
+// The sky texture's height / 2 (16.16) and the dc_iscale of sky columns: set by
+// each sky change and view size change.
+extern fixed_t skytexturemid;
+extern fixed_t skyscale;
 
 void R_SetSkyScale();
 // The level's sky texture changed (sky_texture of the level code).
@@ -37,8 +39,9 @@ struct wallsplat_t {
     linedef_t *line;
     wallsplat_t *next; // of the same line
 };
+// The wall splats, reused in a ring; cleared at every level load.
 extern wallsplat_t wallsplats[MAXWALLSPLATS];
-extern int freewallsplat; // the next record to reuse
+extern int freewallsplat; // the next record to reuse; reset at every level load
 
 void R_ResetWallSplats();
 // Adds a splat at a fraction (16.16) along the line; -1 when the picture is

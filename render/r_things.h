@@ -32,7 +32,7 @@ extern sprite_t *sprites;
 extern int32_t numsprites; // the non-empty names of sprite_names
 
 // Per sprite lump (8192 entries, 16.16): picture width, left offset, top
-// offset and height. The count only grows.
+// offset and height; filled as sprites load, kept for the run. The count only grows.
 constexpr int MAXSPRITELUMPS = 8192;
 extern fixed_t *sprite_width, *sprite_offset, *sprite_top_offset, *sprite_height;
 extern int32_t sprite_lump_count;
@@ -77,7 +77,7 @@ struct skinsoundhooks_t {
     // flags; 0 when none is free.
     int (*alloc)(int record, const char *name);
 };
-extern skinsoundhooks_t skin_sound_hooks;
+extern skinsoundhooks_t skin_sound_hooks; // set by the game's sound set-up at start-up
 
 // STAND-IN(frontend/st_stuff): the overlay caches a skin's face, name and
 // icon pictures through this (null until the overlay is built).

@@ -14,6 +14,7 @@ constexpr int HU_FONTSTART = 33; // "!" is slot 0 of the heads-up font
 constexpr int HU_FONTSIZE = 94;  // 33 .. 126
 constexpr int LT_FONTSTART = 39; // the apostrophe is slot 0 of the title and credits fonts
 constexpr int LT_FONTSIZE = 52;  // 39 .. 90
+// The HUD, title and credit font glyphs; loaded at start-up, kept for the run.
 extern patch_t *hud_font[HU_FONTSIZE];
 extern patch_t *title_font[LT_FONTSIZE];
 extern patch_t *credit_font[LT_FONTSIZE];
@@ -22,12 +23,12 @@ extern patch_t *credit_font[LT_FONTSIZE];
 void V_LoadFonts();
 
 // Every palette of the last palette lump, 4 bytes a colour (red, green,
-// blue, 255); palette p starts at colour 256 x p.
+// blue, 255); palette p starts at colour 256 x p; set by each palette load.
 extern uint8_t *game_palette;
 extern int game_palette_count; // palettes in game_palette
 // Gamma row g (0..4) brightens a colour channel.
 extern const std::array<std::array<uint8_t, 256>, 5> gamma_table;
-// "gamma": the gamma row in use, 0..4.
+// "gamma": the gamma row in use, 0..4; set by the console and saved.
 extern cvar_t cv_gamma;
 // The gamma row in use (the `gamma` console variable).
 int V_GammaLevel();

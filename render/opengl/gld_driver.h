@@ -69,10 +69,12 @@ void SetTransform(viewtransform_t *transform);
 int GetTextureUsed();
 int GetRenderVersion();
 
-extern float gld_byte_to_float[256]; // entry i is i / 255
-extern uint8_t gld_palette[256][4];
+extern float gld_byte_to_float[256]; // entry i is i / 255; filled at start-up
+extern uint8_t gld_palette[256][4];  // the RGBA palette; set by each palette change
+// The driver's anisotropy limit and the GL internal format of palette-indexed
+// textures: set by each OpenGL mode set-up.
 extern float gld_anisotropy_limit;
-extern int gld_texture_format; // GL internal format of palette-indexed textures
+extern int gld_texture_format;
 
 // How often the driver changed the blend function and the bound texture;
 // the tests read these to see that equal states cost nothing.
@@ -80,7 +82,7 @@ struct gldcalls_t {
     int blend_func;
     int bind_texture;
 };
-extern gldcalls_t gld_calls;
+extern gldcalls_t gld_calls; // the GL entry points; set at start-up (tests may swap them)
 
 int GLD_HasExtension(const char *name, const char *extensions);
 void GLD_SetupModelView(int width, int height);

@@ -38,21 +38,22 @@ struct hwrtexture_t {
 // Texture flag set on wall textures with at least one fully transparent texel.
 constexpr uint32_t TF_HASHOLES = 0x40;
 
-// Bytes per texel of each texel format 0..15; 0 for formats without texels.
+// Bytes per texel of each texel format 0..15; 0 for formats without texels; constant.
 extern const int hwr_format_bytes[16];
 // Format of converted pictures and sprites, and of wall textures and mode-0
 // picture lumps; the renderer start-up makes both RGBA in OpenGL mode.
 extern int hwr_patch_format;
 extern int hwr_texture_format;
-// Set by the sprite code around the conversion of a TRANSFX1 sprite frame.
+// Set by the sprite code around the conversion of a TRANSFX1 sprite frame, then cleared.
 extern bool hwr_translucent_effect;
-// Last block sizing.
+// Last block sizing; set by each texture block made.
 extern int hwr_block_width, hwr_block_height, hwr_block_size;
 
+// The OpenGL texture records and their count: rebuilt at every level load.
 extern hwrtexture_t *gr_textures;
 extern int gr_num_textures;
 
-extern cvar_t cv_gr_rounddown;
+extern cvar_t cv_gr_rounddown; // `gr_rounddown`; set by the console, kept for the run
 
 void HWR_ResetTextureCache();
 void HWR_PrepareLevelTextures(int count);
