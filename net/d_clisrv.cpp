@@ -1093,7 +1093,7 @@ void D_InitSession()
         D_LaunchServer();
 }
 
-// ---------------------------------------------------------------- lock-step
+// The lock-step tics.
 
 uint32_t gametic;
 uint32_t maketic;

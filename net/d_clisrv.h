@@ -27,23 +27,28 @@ extern uint32_t node_supposedtics[32]; // the tic up to which tics were sent to 
 extern uint8_t player_node[32];
 extern uint8_t player_autoaim[32]; // each player's auto-aim preference (text command 2)
 
-extern bool server_running;
-extern int my_node; // the node number the server gave this client
+extern bool
+    server_running; // this machine hosts the game; set by each launch, cleared by each reset
+extern int my_node; // the node number the server gave this client; set by each join
+// The client's join stage, set as the join goes on and reset by each reset:
 // 0 searching, 1 downloading, 2 files ready, 3 waiting for SERVERCFG,
 // 4 waiting for the save game, 5 connected.
 extern int client_state;
-extern char motd_text[256];
+extern char motd_text[256]; // the server's message of the day; set by each launch
 
-// Tics: the next to run, the next the server makes, the end of the runnable ones.
+// Tics: the next to run, the next the server makes, the end of the runnable ones;
+// reset by each server state clear, advanced as the game runs.
 extern uint32_t gametic;
 extern uint32_t maketic;
 extern uint32_t neededtic;
-extern uint32_t firstticstosend; // the oldest tic some node in game still lacks
-extern uint32_t tic_to_clear;
+extern uint32_t firstticstosend;     // the oldest tic some node in game still lacks
+extern uint32_t tic_to_clear;        // the next tic row to clear before reuse
 extern int16_t consistency_ring[32]; // the consistency value of tic t in row t % 32
-extern bool packet_missed;
+extern bool packet_missed;           // a packet was missed; cleared by each server state clear
+// The local players' commands of the tic being made; rebuilt every tic.
 extern ticcmd_t local_ticcmd, local_ticcmd2;
 
+// The join rules; set by the console, kept for the whole run.
 extern cvar_t cv_allowjoin, cv_disallowjoin, cv_maxplayers;
 
 // Receives and dispatches every pending packet.
@@ -70,7 +75,7 @@ int D_CountPlayersInGame();
 int D_PlayerNumFromText(const char *text);
 int D_FindServerEntry(int node);
 void D_ClearServerList(int keep_node);
-extern int server_list_count;
+extern int server_list_count; // entries of the server list; reset by each list clear
 
 // Runs the tics that are due; realtics is the clock's advance since the last pass.
 void D_RunGameTics(uint32_t realtics);

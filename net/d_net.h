@@ -55,7 +55,7 @@ struct kaulcom_t {
     int16_t numslots; // one more than the highest player slot in use
     uint8_t data[MAXPACKETLENGTH];
 };
-extern kaulcom_t *kaulcom;
+extern kaulcom_t *kaulcom; // the packet being sent or received; allocated once at start-up
 
 // One peer of the transport; reset when the node is closed.
 struct netnode_t {
@@ -71,6 +71,7 @@ struct netnode_t {
     int32_t ping, varping;  // 16.16 tics
     int32_t timeout;        // tics
 };
+// The transport's record of each node; reset as nodes connect and close.
 extern netnode_t net_nodes[MAXNETNODES];
 
 // The payload of the packet buffer and its header fields.
@@ -92,14 +93,18 @@ inline int NET_PayloadLength()
     return kaulcom->datalength - PACKETHEADERSIZE;
 }
 
-extern uint16_t packet_limit;        // largest packet the game builds
-extern uint16_t hardware_max_packet; // largest packet the driver allows
+// The largest packet the game builds and the driver allows, the bandwidth in
+// bytes per second: set when the net game starts (and by the driver).
+extern uint16_t packet_limit;
+extern uint16_t hardware_max_packet;
 extern uint32_t net_bandwidth;
-extern int packet_overhead; // per-datagram bytes counted in the statistics
-extern int16_t server_node; // the server's node as seen from here; -1 none
-// The packet NET_GetPacket delivered came through the loop-back queue.
+extern int
+    packet_overhead; // per-datagram bytes counted in the statistics; set when the socket opens
+extern int16_t server_node; // the server's node as seen from here, -1 none; set by each join
+// The packet NET_GetPacket delivered came through the loop-back queue; set by each get.
 extern bool packet_from_loopback;
-// Driver routines; the stand-by ones stand in while no driver is open.
+// Driver routines; the stand-by ones stand in while no driver is open. Set by each
+// driver open and close.
 extern void (*netdrv_receive)();
 extern void (*netdrv_send)();
 extern bool (*netdrv_can_send)();
@@ -148,7 +153,7 @@ const char *NET_PacketTypeName(int type);
 // brackets; a login command's password is masked.
 void NET_DumpBytes(const uint8_t *bytes, int length);
 
-// Silence after which a node is reported gone, in tics (`nettimeout`).
+// Silence after which a node is reported gone, in tics (`nettimeout`); set by the console.
 struct cvar_t;
 extern cvar_t cv_nettimeout;
 // The `ping` command.
@@ -157,7 +162,8 @@ void NET_PingCommand();
 // Refreshes the traffic figures shown by `netstat`.
 void NET_UpdateStatistics();
 // The traffic figures: bytes per second received and sent, and the
-// percentages of game and system packets missed.
+// percentages of game and system packets missed; refreshed by each update, the
+// byte counts kept for the whole run.
 extern int netstat_get_bps;
 extern int netstat_send_bps;
 extern float netstat_gamemiss;

@@ -1,6 +1,8 @@
 // Net text commands: queueing and the handler table.
 #pragma once
 
+#include "core/cvar_vars.h"
+
 #include <cstdint>
 
 // A handler reads its parameters at *cursor (never at or past end), advances
@@ -33,7 +35,8 @@ enum textcmdid_t {
 enum { KR_KICKED = 1, KR_CONSISTENCY = 2, KR_LEFT = 3, KR_TIMEOUT = 4, KR_BANNED = 5 };
 
 // The local players' queued text commands and those of every tic row and
-// player: byte 0 is the count of bytes used after it (at most 255).
+// player: byte 0 is the count of bytes used after it (at most 255); emptied as
+// each tic's commands are sent or run.
 extern uint8_t local_textcmd[256], local_textcmd2[256];
 extern uint8_t tic_textcmds[32][32][256];
 
@@ -50,10 +53,8 @@ void D_InstallSessionHandlers();
 // Leaves every player record the kick handler clears: the slot count shrinks.
 void D_ShrinkSlotCount();
 // Console items of the net game: commands and the game flow's variables.
-
-#include "core/cvar_vars.h"
-
-// STAND-IN(net/d_netcmd): the variables start-up and the main loop read.
+// STAND-IN(net/d_netcmd): the variables start-up and the main loop read; set by the
+// console, kept for the whole run.
 extern cvar_t cv_timetic;
 extern cvar_t cv_netstat;
 extern cvar_t cv_renderview;

@@ -13,6 +13,7 @@
 #include "net/d_net.h"
 #include "platform/i_system.h"
 
+#include <SDL/SDL_net.h>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdarg>
@@ -397,9 +398,7 @@ uint16_t SOCK_BoundPort()
     return ntohs(a.sin_port);
 }
 
-// ---- The first-choice driver over SDL_net ----
-
-#include <SDL/SDL_net.h>
+// The first-choice driver over SDL_net
 
 namespace
 {

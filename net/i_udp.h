@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Port the server listens on ("-udpport"), 5029 by default.
+// Port the server listens on ("-udpport"), 5029 by default; set when the driver starts.
 extern uint16_t sock_server_port;
 
 // Start-up: registers the shutdown, reads the network switches and installs
