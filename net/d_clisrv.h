@@ -50,6 +50,7 @@ extern ticcmd_t local_ticcmd, local_ticcmd2;
 
 // The join rules; set by the console, kept for the whole run.
 extern cvar_t cv_allowjoin, cv_disallowjoin, cv_maxplayers;
+extern int server_list_count; // entries of the server list; reset by each list clear
 
 // Receives and dispatches every pending packet.
 void GetPacket();
@@ -75,7 +76,6 @@ int D_CountPlayersInGame();
 int D_PlayerNumFromText(const char *text);
 int D_FindServerEntry(int node);
 void D_ClearServerList(int keep_node);
-extern int server_list_count; // entries of the server list; reset by each list clear
 
 // Runs the tics that are due; realtics is the clock's advance since the last pass.
 void D_RunGameTics(uint32_t realtics);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct cvar_t;
+
 enum {
     MAXPACKETLENGTH = 1450, // a whole datagram, header included
     PACKETHEADERSIZE = 8,   // checksum, ack, ack return, type, reserved
@@ -116,6 +118,19 @@ extern bool (*netdrv_open)();
 extern bool (*netdrv_ban)(int node);
 extern void (*netdrv_clear_bans)();
 extern bool *netdrv_banned;
+
+// Silence after which a node is reported gone, in tics (`nettimeout`); set by the console.
+extern cvar_t cv_nettimeout;
+// The traffic figures: bytes per second received and sent, and the
+// percentages of game and system packets missed; refreshed by each update, the
+// byte counts kept for the whole run.
+extern int netstat_get_bps;
+extern int netstat_send_bps;
+extern float netstat_gamemiss;
+extern float netstat_sysmiss;
+extern uint64_t net_bytes_sent; // since the start, overhead included
+extern uint64_t net_bytes_received;
+
 // Allocates and clears the net communication record once.
 void D_AllocKaulcom();
 
@@ -153,20 +168,8 @@ const char *NET_PacketTypeName(int type);
 // brackets; a login command's password is masked.
 void NET_DumpBytes(const uint8_t *bytes, int length);
 
-// Silence after which a node is reported gone, in tics (`nettimeout`); set by the console.
-struct cvar_t;
-extern cvar_t cv_nettimeout;
 // The `ping` command.
 void NET_PingCommand();
 
 // Refreshes the traffic figures shown by `netstat`.
 void NET_UpdateStatistics();
-// The traffic figures: bytes per second received and sent, and the
-// percentages of game and system packets missed; refreshed by each update, the
-// byte counts kept for the whole run.
-extern int netstat_get_bps;
-extern int netstat_send_bps;
-extern float netstat_gamemiss;
-extern float netstat_sysmiss;
-extern uint64_t net_bytes_sent; // since the start, overhead included
-extern uint64_t net_bytes_received;
