@@ -137,14 +137,14 @@ extern int32_t item_respawn_write, item_respawn_read;
 extern int32_t action_var1, action_var2;
 // The actions waiting to run later; cleared at every level load.
 extern deferredaction_t deferred_actions;
+// Objects retired since references to retired objects were last cleared; reset
+// by each clearing.
+extern int32_t retired_objects_pending;
 
 constexpr fixed_t ORIG_FRICTION = 0xE800;
 
 mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type);
 void P_DeleteObject(mobj_t *object);
-// Objects retired since references to retired objects were last cleared; reset
-// by each clearing.
-extern int32_t retired_objects_pending;
 // Clears every target and tracer that names a retired object.
 void P_ForgetRetiredObjects();
 void P_RemoveWithoutRespawn(mobj_t *object);
