@@ -49,12 +49,18 @@ TEST(TicClock, FirstCallIsZeroAndOneSecondIsThirtyFive)
             // The first call whose clock reading is non-zero sets the base.
             while (SDL_GetTicks() == 0)
                 SDL_Delay(1);
+            uint32_t base_ms = SDL_GetTicks();
             uint32_t first = I_TicCount();
             SDL_Delay(1000);
             uint32_t t = I_TicCount();
-            std::fprintf(stderr, "first %u then %u\n", first, t);
-            // The delay sleeps at least a second; a loaded machine may add a little.
-            _exit(first == 0 && t >= 35 && t <= 40 ? 0 : 2);
+            uint32_t elapsed = SDL_GetTicks() - base_ms;
+            std::fprintf(stderr, "first %u then %u after %u ms\n", first, t, elapsed);
+            // The delay sleeps at least a second; on a loaded machine it may
+            // sleep longer, so the count is checked against the time that
+            // really passed (readings around the calls may lie a millisecond or two apart).
+            uint32_t low = I_TicsFromMilliseconds(elapsed > 2 ? elapsed - 2 : 0);
+            uint32_t high = I_TicsFromMilliseconds(elapsed + 1);
+            _exit(first == 0 && t >= 35 && t >= low && t <= high ? 0 : 2);
         },
         testing::ExitedWithCode(0), "first 0 then");
 }
