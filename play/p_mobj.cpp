@@ -7,6 +7,7 @@
 #include "game/g_spawn.h" // G_PlayerReborn: the game flow resets a reborn record
 #include "play/p_game.h"
 #include "play/p_maputl.h"
+#include "play/p_objtic.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "play/p_weather.h"
@@ -15,6 +16,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 int32_t action_var1, action_var2;
@@ -70,6 +72,85 @@ static constexpr int raised_types[] = {104, 93, 89, 90, 3, MT_BOSS}; // 33 units
 static constexpr int high_types[] = {232, 233};                      // 288 units up
 // Turned by an eighth of a right angle more with option 8.
 static constexpr int turned_types[] = {56, 57, 106, 107};
+// The weapon-ring pickups, placed only where rings are thrown.
+static constexpr int first_weapon_ring = 115, last_weapon_ring = 119;
+static constexpr int TYPE_RANDOMBOX = 132, TYPE_TELEPORTBOX = 131;
+static constexpr int TYPE_UNKEPT_BOX = 47; // dropped by the frequency rule whatever it is set to
+
+static const cvchoice_t matchboxes_choices[] = {
+    {0, "Normal"}, {1, "Random"}, {2, "Non-Random"}, {3, "None"}, {0, nullptr}};
+static const cvchoice_t raceboxes_choices[] = {
+    {0, "Normal"}, {1, "Random"}, {2, "Teleports"}, {3, "None"}, {0, nullptr}};
+cvar_t cv_specialrings = {"specialrings", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
+cvar_t cv_ringslinger = {"ringslinger", "No", CVF_ACTION | CVF_NETVAR | CVF_NOHELP, cv_yesno};
+cvar_t cv_matchboxes = {"matchboxes", "Normal", CVF_NETVAR, matchboxes_choices};
+cvar_t cv_race_itemboxes = {"race_itemboxes", "Normal", CVF_NETVAR, raceboxes_choices};
+cvar_t cv_randomtv = {"randomtv", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
+cvar_t cv_itemtv = {"itemtv", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
+cvar_t cv_capsuletv = {"capsuletv", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
+
+struct boxfrequency_t {
+    int type;
+    const cvar_t *frequency;
+};
+// The boxes that the frequency rule keeps only while their item is not Off;
+// the race's longer list goes on past the match's.
+static const boxfrequency_t box_frequencies[] = {
+    {6, &cv_superring},      {7, &cv_silverring},  {9, &cv_invincibility}, {14, &cv_ringshield},
+    {17, &cv_supersneakers}, {132, &cv_randomtv},  {379, &cv_airtank},     {386, &cv_star},
+    {388, &cv_mushroom},     {390, &cv_shell},     {392, &cv_redshell},    {394, &cv_banana},
+    {397, &cv_fakeitem},     {400, &cv_bomb},      {15, &cv_fireshield},   {10, &cv_watershield},
+    {48, &cv_bombshield},    {49, &cv_jumpshield}, {384, &cv_itemtv},      {415, &cv_capsuletv},
+};
+static constexpr size_t match_box_rows = 14;
+
+static bool P_BoxFrequencyKeeps(int type, bool race)
+{
+    if (type == TYPE_UNKEPT_BOX)
+        return false;
+    const size_t rows = race ? std::size(box_frequencies) : match_box_rows;
+    for (size_t i = 0; i < rows; i++)
+        if (box_frequencies[i].type == type)
+            return box_frequencies[i].frequency->value != 0;
+    return true;
+}
+
+// The values of `matchboxes` and `race_itemboxes`; the third differs.
+enum { BOXES_NORMAL, BOXES_RANDOM, BOXES_NONRANDOM, BOXES_NONE };
+constexpr int BOXES_TELEPORTS = BOXES_NONRANDOM;
+
+// The game type's item-box rule: the type the box becomes, or -1 when it is
+// not placed. Non-Random in a match also drops the thing's option bit 8.
+static int P_ItemBoxRule(int type, mapthing_t *mthing)
+{
+    const bool itembox = mobjtype_table[type].flags & int32_t(OF_ITEMBOX);
+    if (current_gametype == GT_MATCH || current_gametype == GT_TAG || current_gametype == GT_CTF) {
+        switch (cv_matchboxes.value) {
+        case BOXES_NORMAL:
+            return P_BoxFrequencyKeeps(type, false) ? type : -1;
+        case BOXES_RANDOM:
+            return itembox ? TYPE_RANDOMBOX : type;
+        case BOXES_NONRANDOM:
+            mthing->options = int16_t(mthing->options & ~8);
+            return P_BoxFrequencyKeeps(type, false) ? type : -1;
+        default:
+            return itembox ? -1 : type;
+        }
+    }
+    if (current_gametype == GT_RACE) {
+        switch (cv_race_itemboxes.value) {
+        case BOXES_NORMAL:
+            return P_BoxFrequencyKeeps(type, true) ? type : -1;
+        case BOXES_RANDOM:
+            return itembox ? TYPE_RANDOMBOX : type;
+        case BOXES_TELEPORTS:
+            return itembox ? TYPE_TELEPORTBOX : type;
+        default:
+            return itembox ? -1 : type;
+        }
+    }
+    return type;
+}
 
 fixed_t P_TypeHeight(int type)
 {
@@ -526,6 +607,19 @@ void P_SpawnMapThing(mapthing_t *mthing)
     int t = mthing->type;
     if (t == THING_NONE)
         return;
+    if (t == THING_MATCHSTART || t == THING_TEAMSTART1 || t == THING_TEAMSTART2) {
+        mapthing_t **list = t == THING_MATCHSTART   ? match_starts
+                            : t == THING_TEAMSTART1 ? red_team_starts
+                                                    : blue_team_starts;
+        int32_t &count = t == THING_MATCHSTART   ? num_deathmatch_starts
+                         : t == THING_TEAMSTART1 ? num_redteam_starts
+                                                 : num_blueteam_starts;
+        const int32_t limit = t == THING_MATCHSTART ? MAX_MATCH_STARTS : MAX_TEAM_STARTS;
+        if (count >= 0 && count < limit)
+            list[count++] = mthing;
+        mthing->type = THING_NONE;
+        return;
+    }
     if ((t >= THING_PLAYER1 && t <= THING_PLAYER4) || (t >= THING_PLAYER5 && t <= THING_PLAYER32)) {
         // Starts 5..32 are stored as numbers 5..32.
         if (t >= THING_PLAYER5)
@@ -534,8 +628,7 @@ void P_SpawnMapThing(mapthing_t *mthing)
         player_starts[t - 1] = mthing;
         return;
     }
-    if (t == THING_MATCHSTART || t == THING_TEAMSTART1 || t == THING_TEAMSTART2 ||
-        (t >= THING_FIRSTMARKER && t <= THING_LASTMARKER))
+    if (t >= THING_FIRSTMARKER && t <= THING_LASTMARKER)
         return;
     // Hoops and ring patterns are placed by the pattern spawner.
     static constexpr int pattern_things[] = {57,   84,   44,   76,   77,   47, 2014,
@@ -558,14 +651,16 @@ void P_SpawnMapThing(mapthing_t *mthing)
         return;
     }
     const mobjtype_t *info = &mobjtype_table[type];
-    const int opt = uint16_t(mthing->options);
     if (type >= 234 && type <= 241 && (info->speed & emeralds))
         return;
-    // STAND-IN(play/p_mobj): the match and race item-box rules come with their console variables.
-    if (type >= 115 && type <= 119)
+    const bool rings_thrown = current_gametype == GT_MATCH || current_gametype == GT_TAG ||
+                              current_gametype == GT_CTF || cv_ringslinger.value;
+    if (type >= first_weapon_ring && type <= last_weapon_ring &&
+        !(cv_specialrings.value && rings_thrown))
         return;
     if (type >= 99 && type <= 101) {
         int k = type - 99;
+        const int opt = uint16_t(mthing->options);
         if (current_gametype == GT_COOP && hunt_spot_count[k] < MAX_HUNT_SPOTS) {
             fixed_t hx = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
             fixed_t hy = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
@@ -577,6 +672,11 @@ void P_SpawnMapThing(mapthing_t *mthing)
     }
     if (current_gametype == GT_MATCH && (info->flags & int32_t(OF_FOE | OF_BOSSTYPE)))
         return;
+    type = P_ItemBoxRule(type, mthing);
+    if (type < 0)
+        return;
+    info = &mobjtype_table[type];
+    const int opt = uint16_t(mthing->options);
     if (type == 73 && current_gametype != GT_COOP && current_gametype != GT_RACE)
         return;
     // The very hard skill leaves the helping boxes out of the special stages.
@@ -865,8 +965,8 @@ void P_SpawnPatternThing(mapthing_t *mt)
     }
 }
 
-// STAND-IN(play/p_mobj): the match and team start lists, and a
-// player's body as a type-0 object on the floor at the spot, linked to him.
+// STAND-IN(play/p_mobj): a player's body as a type-0 object on the floor at
+// the spot, linked to him.
 mapthing_t *match_starts[MAX_MATCH_STARTS];
 mapthing_t *red_team_starts[MAX_TEAM_STARTS];
 mapthing_t *blue_team_starts[MAX_TEAM_STARTS];

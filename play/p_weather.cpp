@@ -169,7 +169,9 @@ static void P_SpawnPrecip(int type, int density, bool any_ceiling)
         const sector_t *sec = ss->sector;
         if (sec->ceilingpic != sky_flat && !any_ceiling)
             continue;
-        if (int64_t(sec->ceilingheight) - sec->floorheight < 32 * FRACUNIT)
+        // Snow needs room for a flake; rain only a floor below the ceiling.
+        const int64_t room = int64_t(sec->ceilingheight) - sec->floorheight;
+        if (type == TYPE_RAIN ? room <= 0 : room < 32 * FRACUNIT)
             continue;
         if (z < sec->floorheight || z >= sec->ceilingheight || P_HeightInWater(sec, z))
             continue;

@@ -240,4 +240,53 @@ TEST(Precipitation, FallsOnlyUnderTheSkyAndAnyDensityValueIsSafe)
     P_ClearThinkerList();
 }
 
+TEST(Precipitation, RainNeedsOnlyAFloorBelowTheCeilingSnowThirtyTwoUnits)
+{
+    const int saved_weather = current_weather;
+    const bool saved_dedicated = dedicated;
+    dedicated = false;
+    static cvar_t own_snow = {"numsnow", "Light", 0, nullptr, nullptr, 4};
+    static cvar_t own_rain = {"raindensity", "Light", 0, nullptr, nullptr, 4};
+    cvar_t *snow = CVAR_Lookup("numsnow") ? CVAR_Lookup("numsnow") : &own_snow;
+    cvar_t *rain = CVAR_Lookup("raindensity") ? CVAR_Lookup("raindensity") : &own_rain;
+    if (snow == &own_snow)
+        CVAR_Register(snow);
+    if (rain == &own_rain)
+        CVAR_Register(rain);
+    const int saved_snow = snow->value, saved_rain = rain->value;
+    snow->value = rain->value = 4;
+    // A sky sector of 16384 units square: a quarter of the map's width.
+    struct {
+        int floor, ceiling;
+        bool rain, snow;
+    } cases[] = {
+        {0, 4096, true, true},
+        {0, 24, true, false},    // too low for a flake; about 72 drops in 0xC00000 / 4 tries
+        {4096, 0, false, false}, // floor above the ceiling
+    };
+    for (const auto &c : cases) {
+        mapsource_t m;
+        MW_AddSector(m, {{-8192, -8192}, {-8192, 8192}, {8192, 8192}, {8192, -8192}},
+                     {int16_t(c.floor), int16_t(c.ceiling), "FLOOR", "F_SKY1", 160, 0, 0}, "WALL");
+        // A roofed strip beside it gives the map its nodes; nothing falls there.
+        MW_AddSector(m, {{8192, -8192}, {8192, 8192}, {8448, 8192}, {8448, -8192}},
+                     {0, 128, "FLOOR", "CEIL", 160, 0, 0}, "WALL");
+        m.things.push_back({64, 64, 90, 1, 7});
+        T_LoadLumps(T_BuildLumps(m));
+        for (int weather : {3, 2}) {
+            P_ClearThinkerList();
+            current_weather = weather;
+            P_SpawnWeather();
+            const int n = CountPrecip(weather == 3 ? P_PrecipTic : P_PrecipFallTic).count;
+            EXPECT_EQ(n > 0, weather == 3 ? c.rain : c.snow)
+                << "floor " << c.floor << " ceiling " << c.ceiling << " weather " << weather;
+        }
+    }
+    snow->value = saved_snow;
+    rain->value = saved_rain;
+    current_weather = saved_weather;
+    dedicated = saved_dedicated;
+    P_ClearThinkerList();
+}
+
 } // namespace
