@@ -152,6 +152,17 @@ static int P_ItemBoxRule(int type, mapthing_t *mthing)
     return type;
 }
 
+// A height some whole units from another; map heights and options can add up
+// past the fixed-point range, so the sum is held inside it (and off the two
+// values that mean "on the floor" and "on the ceiling").
+static fixed_t P_HeightPlus(fixed_t base, int64_t units, fixed_t less = 0)
+{
+    const int64_t z = int64_t(base) + units * FRACUNIT - less;
+    return z <= int64_t(ONFLOORZ)     ? ONFLOORZ + 1
+           : z >= int64_t(ONCEILINGZ) ? ONCEILINGZ - 1
+                                      : fixed_t(z);
+}
+
 fixed_t P_TypeHeight(int type)
 {
     return type >= 0 && type < NUMMOBJTYPES ? mobjtype_table[type].height : 0;
@@ -708,10 +719,10 @@ void P_SpawnMapThing(mapthing_t *mthing)
             units = 33;
         else if (P_TypeIn(type, high_types))
             units = 288;
-        z = units < 0 ? ONFLOORZ : sec->floorheight + units * FRACUNIT;
+        z = units < 0 ? ONFLOORZ : P_HeightPlus(sec->floorheight, units);
         mthing->z = int16_t(units < 0 ? 0 : z >> FRACBITS);
     } else if (offset) {
-        z = sec->ceilingheight - offset * FRACUNIT - info->height;
+        z = P_HeightPlus(sec->ceilingheight, -offset, info->height);
         mthing->z = int16_t(z >> FRACBITS);
     } else {
         z = ONCEILINGZ;
@@ -823,7 +834,8 @@ static void P_SpawnCircle(mapthing_t *mt, fixed_t x, fixed_t y, fixed_t base, in
         int type = only >= 0 ? only : alternate ? ((i & 1) ? MT_RING : 175) : MT_RING;
         fixed_t dx, dy, dz;
         P_CirclePoint(angle_t(i) * step, radius * FRACUNIT, yaw, &dx, &dy, &dz);
-        P_PatternObject(mt, x + dx, y + dy, base + dz - P_TypeHeight(type) / 2, type, true);
+        P_PatternObject(mt, x + dx, y + dy, P_HeightPlus(base, 0, P_TypeHeight(type) / 2 - dz),
+                        type, true);
     }
 }
 
@@ -846,7 +858,7 @@ static void P_HoopPoint(angle_t a, fixed_t r, angle_t pitch, angle_t yaw, fixed_
 static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *sec)
 {
     const int opt = uint16_t(mt->options);
-    const fixed_t z = sec->floorheight + opt * FRACUNIT;
+    const fixed_t z = P_HeightPlus(sec->floorheight, opt);
     mobj_t *centre = P_NewObject(x, y, z, 173);
     centre->flags |= OF_NOTHINK;
     const int pitchdeg = (mt->angle & 255) * 360 / 256,
@@ -855,7 +867,7 @@ static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *se
     centre->movecount = yawdeg;
     const angle_t pitch = M_DegreesToAngle(pitchdeg * FRACUNIT),
                   yaw = M_DegreesToAngle(yawdeg * FRACUNIT);
-    const fixed_t mid = z + centre->height / 2;
+    const fixed_t mid = P_HeightPlus(z, 0, -(centre->height / 2));
     mobj_t *last = centre;
     auto chain = [&](mobj_t *mo) {
         last->hnext = mo;
@@ -865,7 +877,8 @@ static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *se
     for (int i = 0; i < 32; i++) {
         fixed_t dx, dy, dz;
         P_HoopPoint(angle_t(i) * (ANG90 / 8), 96 * FRACUNIT, pitch, yaw, &dx, &dy, &dz);
-        mobj_t *seg = P_NewObject(x + dx, y + dy, mid + dz - P_TypeHeight(171) / 2, 171);
+        mobj_t *seg =
+            P_NewObject(x + dx, y + dy, P_HeightPlus(mid, 0, P_TypeHeight(171) / 2 - dz), 171);
         seg->movedir = i;
         seg->fuse = 0;
         seg->target = centre;
@@ -877,7 +890,8 @@ static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *se
         for (int i = 0; i < 16; i++) {
             fixed_t dx, dy, dz;
             P_HoopPoint(angle_t(i) * (ANG90 / 4), r * FRACUNIT, pitch, yaw, &dx, &dy, &dz);
-            chain(P_NewObject(x + dx, y + dy, mid + dz - P_TypeHeight(172) / 2, 172));
+            chain(
+                P_NewObject(x + dx, y + dy, P_HeightPlus(mid, 0, P_TypeHeight(172) / 2 - dz), 172));
         }
 }
 
@@ -888,7 +902,7 @@ void P_SpawnPatternThing(mapthing_t *mt)
     const fixed_t x = fixed_t(uint32_t(int32_t(mt->x)) << 16);
     const fixed_t y = fixed_t(uint32_t(int32_t(mt->y)) << 16);
     const sector_t *sec = R_LocateSubsector(x, y)->sector;
-    const fixed_t base = sec->floorheight + (opt >> 4) * FRACUNIT;
+    const fixed_t base = P_HeightPlus(sec->floorheight, opt >> 4);
     const bool sstage = current_map >= sstage_start && current_map <= sstage_end;
     if (t != 57 && t != 37 && t != 2048 && t != 2010 && game_skill == 5 && !sstage &&
         !(level_type & 0x40))
@@ -915,7 +929,7 @@ void P_SpawnPatternThing(mapthing_t *mt)
         const int bit = game_skill <= 1 ? 1 : game_skill == 2 ? 2 : 4;
         if (!(opt & bit))
             return;
-        const fixed_t z = base + ((opt & 8) ? 32 * FRACUNIT : 0);
+        const fixed_t z = P_HeightPlus(base, (opt & 8) ? 32 : 0);
         mobj_t *mo = P_PatternObject(mt, x, y, z, t == 2014 ? MT_RING : MT_COIN, true);
         mo->spawnpoint = mt;
         mo->flags |= OF_MAPOPTION;
@@ -927,7 +941,7 @@ void P_SpawnPatternThing(mapthing_t *mt)
     case 44: {
         const int gap = t == 84 ? 64 : 128;
         for (int i = 1; i <= 5; i++) {
-            mobj_t *mo = P_PatternObject(mt, x, y, base + i * gap * FRACUNIT, MT_RING, true);
+            mobj_t *mo = P_PatternObject(mt, x, y, P_HeightPlus(base, i * gap), MT_RING, true);
             if (opt & 8)
                 mo->flags |= OF_MAPOPTION;
         }
@@ -942,7 +956,7 @@ void P_SpawnPatternThing(mapthing_t *mt)
             mobj_t *mo =
                 P_PatternObject(mt, x + FixedProduct(along, fine_cosine[dir >> ANGLETOFINESHIFT]),
                                 y + FixedProduct(along, fine_sine[dir >> ANGLETOFINESHIFT]),
-                                base + along, MT_RING, true);
+                                P_HeightPlus(base, i * 64), MT_RING, true);
             if (opt & 8)
                 mo->flags |= OF_MAPOPTION;
         }

@@ -88,6 +88,25 @@ TEST_F(MapThingRules, RingHeightIsTheOptionsOffsetPlusThirtyTwoForOptionEight)
     }
 }
 
+TEST_F(MapThingRules, HoopOfTheHighestOptionsStaysInsideTheFixedRange)
+{
+    // 65535 units over the floor is past the range of a 16.16 height.
+    mapthing_t mt{64, 64, 0, 57, -1, 0, 0, nullptr};
+    P_SpawnPatternThing(&mt);
+    const mobj_t *centre = nullptr;
+    int parts = 0;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        const mobj_t *mo = reinterpret_cast<const mobj_t *>(t);
+        if (mo->type == 173)
+            centre = mo;
+        else if (mo->type == 171 || mo->type == 172)
+            parts++;
+    }
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->z, ONCEILINGZ - 1) << "held at the top, not the ceiling's own mark";
+    EXPECT_EQ(parts, 32 + 16 + 16);
+}
+
 TEST_F(MapThingRules, VeryHardSkillLeavesHelpingBoxesOutOfSpecialStages)
 {
     sstage_start = 50;
