@@ -8,6 +8,7 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_weather.h"
+#include "sound/s_sound.h"
 #include "tests/play/map_fixture.h"
 #include "tests/support/capture.h"
 
@@ -305,6 +306,51 @@ TEST(Precipitation, RainNeedsOnlyAFloorBelowTheCeilingSnowThirtyTwoUnits)
     rain->value = saved_rain;
     current_weather = saved_weather;
     dedicated = saved_dedicated;
+    P_ClearThinkerList();
+}
+
+// A 512-unit sky room in a corner of an L of roofed rooms.
+const std::vector<wadlump_t> &CornerSkyLumps()
+{
+    static std::vector<wadlump_t> lumps = [] {
+        mapsource_t m;
+        MW_AddSector(m, {{0, 0}, {0, 512}, {512, 512}, {512, 0}},
+                     {0, 256, "FLOOR", "F_SKY1", 160, 0, 0}, "WALL");
+        MW_AddSector(m, {{512, 0}, {512, 512}, {2048, 512}, {2048, 0}},
+                     {0, 256, "FLOOR", "CEIL", 160, 0, 0}, "WALL");
+        MW_AddSector(m, {{0, 512}, {0, 1536}, {2048, 1536}, {2048, 512}, {512, 512}},
+                     {0, 256, "FLOOR", "CEIL", 160, 0, 0}, "WALL");
+        m.things.push_back({64, 64, 90, 1, 7});
+        return T_BuildLumps(m);
+    }();
+    return lumps;
+}
+
+TEST(WeatherSound, LoudestUnderTheSkyAndFadingWithTheNearestSkyOnTheGrid)
+{
+    T_LoadLumps(CornerSkyLumps());
+    P_ClearThinkerList();
+    const bool saved_nosound = nosound, saved_muted = sfx_muted;
+    struct {
+        int x, y;
+        bool effects;
+        int want;
+    } cases[] = {
+        {256, 256, true, 255},  // under the sky
+        {256, 256, false, 255}, // even with effects off
+        {800, 256, true, 175},  // sky 320 units west on the grid: 255 - 320 / 4
+        {800, 800, true, 135},  // 320 west and 320 south: 640 - 160 = 480 units
+        {1800, 256, true, 0},   // the nearest grid point of sky is 1344 units off: not seen
+        {800, 256, false, 0},   // effects off under a roof
+    };
+    for (const auto &c : cases) {
+        nosound = !c.effects;
+        sfx_muted = false;
+        mobj_t *mo = P_NewObject(c.x * U, c.y * U, ONFLOORZ, 0);
+        EXPECT_EQ(P_WeatherVolume(mo), c.want) << c.x << ", " << c.y << " " << c.effects;
+    }
+    nosound = saved_nosound;
+    sfx_muted = saved_muted;
     P_ClearThinkerList();
 }
 
