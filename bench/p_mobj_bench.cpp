@@ -79,9 +79,10 @@ static void BM_ThinkersWith1000Extra(benchmark::State &state)
 }
 BENCHMARK(BM_ThinkersWith1000Extra)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// A whole world tic of MAP01 with 32 players in the game, their bodies on a
-// grid of 64-unit steps near the extra objects, and 0 or 1000 extra objects:
-// the player tics, every object's tic, the surfaces and the weather.
+// A whole world tic of MAP01 with 32 players in the game, their bodies
+// starting on a grid of 64-unit steps beside the extra objects, and 0 or 1000
+// extra objects: the player tics, every object's tic, the surfaces and the
+// weather.
 static void BM_WorldTicWith32Players(benchmark::State &state)
 {
     LoadMap01();
@@ -96,13 +97,35 @@ static void BM_WorldTicWith32Players(benchmark::State &state)
         spots[i].angle = int16_t(i * 45);
         spots[i].type = int16_t(i + 1);
         P_SpawnPlayerAtThing(&spots[i], i);
+        // Movement values of an ordinary character, as a skin would give them.
+        player_t &p = player_slots[i];
+        p.normalspeed = 36;
+        p.runspeed = 28;
+        p.thrustfactor = 5;
+        p.accelstart = 96;
+        p.acceleration = 40;
+        p.jumpfactor = 100;
     }
     const int types[] = {5, 6, 12};
     for (int i = 0; i < int(state.range(0)); i++)
         P_NewObject((256 + (i % 32) * 16) << 16, (512 + (i / 32) * 16) << 16, ONFLOORZ,
                     types[i % 3]);
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Every player runs forward on a slowly turning heading, so bodies
+        // meet walls, each other and the extra objects.
+        for (int i = 0; i < MAXPLAYERS; i++) {
+            ticcmd_t &cmd = player_slots[i].cmd;
+            cmd.forwardmove = 50;
+            cmd.angle = int16_t(uint16_t(i * 2048 + leveltime * 128) | 1);
+        }
         P_WorldTic();
+    }
+    // How many bodies are running at the end, to show the tics did move them.
+    int moving = 0;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (const mobj_t *mo = player_slots[i].mo)
+            moving += (mo->momx || mo->momy) ? 1 : 0;
+    state.counters["moving"] = moving;
     for (int i = 0; i < MAXPLAYERS; i++) {
         player_in_game[i] = false;
         player_slots[i] = player_t{};
