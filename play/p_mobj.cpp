@@ -531,7 +531,9 @@ struct thingsetuprow_t {
 static bool P_SetUpSectorSized(mobj_t *mo, const mapthing_t *mthing, const sector_t *sec)
 {
     const int angle = mthing->angle;
-    mo->health = angle ? angle : ((sec->ceilingheight - sec->floorheight) >> FRACBITS) * 3 / 4;
+    // A sector's height can pass the 32-bit range when floor and ceiling are far apart.
+    const int64_t units = (int64_t(sec->ceilingheight) - sec->floorheight) >> FRACBITS;
+    mo->health = angle ? angle : int32_t(units * 3 / 4);
     return true;
 }
 

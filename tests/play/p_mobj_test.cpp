@@ -584,6 +584,25 @@ TEST_F(MapThingSpawnRules, WeaponRingsOnlyWhereRingsAreThrown)
     }
 }
 
+TEST_F(MapThingSpawnRules, SectorSizedHealthOfTheTallestSector)
+{
+    // Floor and ceiling at the two ends of the height range: 65535 units apart.
+    mapsource_t m = T_FixtureSource();
+    m.sectors[0].floor = -32768;
+    m.sectors[0].ceiling = 32767;
+    T_LoadLumps(T_BuildLumps(m));
+    PlaceableType(11, false);
+    struct {
+        int angle, want;
+    } cases[] = {{0, 65535 * 3 / 4}, {100, 100}};
+    for (const auto &c : cases) {
+        mapthing_t mt{64, 64, int16_t(c.angle), 5011, 7, 0, 0, nullptr};
+        P_SpawnMapThing(&mt);
+        ASSERT_NE(mt.mobj, nullptr);
+        EXPECT_EQ(mt.mobj->health, c.want) << "angle " << c.angle;
+    }
+}
+
 TEST_F(MapThingSpawnRules, MatchAndTeamStartsFillTheirListsUpToTheLimit)
 {
     num_deathmatch_starts = num_redteam_starts = num_blueteam_starts = 0;
