@@ -1,9 +1,11 @@
 // Map-object creation, removal and state entry on MAP01 of the generated
-// base data: the per-object cost the world tic and the spawners pay.
+// base data: the per-object cost the world tic and the spawners pay; and the
+// world tic itself with 32 players.
 #include "core/z_zone.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
+#include "play/p_user.h"
 #include "tools/ww_mapwriter.h"
 
 #include <benchmark/benchmark.h>
@@ -76,5 +78,59 @@ static void BM_ThinkersWith1000Extra(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ThinkersWith1000Extra)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A whole world tic of MAP01 with 32 players in the game, their bodies
+// starting on a grid of 64-unit steps beside the extra objects, and 0 or 1000
+// extra objects: the player tics, every object's tic, the surfaces and the
+// weather.
+static void BM_WorldTicWith32Players(benchmark::State &state)
+{
+    LoadMap01();
+    static mapthing_t spots[MAXPLAYERS];
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        player_slots[i] = player_t{};
+        player_in_game[i] = true;
+        P_CopyPlayerStateTics(i); // a joining player's state durations
+        spots[i] = mapthing_t{};
+        spots[i].x = int16_t(256 + (i % 8) * 64);
+        spots[i].y = int16_t(256 + (i / 8) * 64);
+        spots[i].angle = int16_t(i * 45);
+        spots[i].type = int16_t(i + 1);
+        P_SpawnPlayerAtThing(&spots[i], i);
+        // Movement values of an ordinary character, as a skin would give them.
+        player_t &p = player_slots[i];
+        p.normalspeed = 36;
+        p.runspeed = 28;
+        p.thrustfactor = 5;
+        p.accelstart = 96;
+        p.acceleration = 40;
+        p.jumpfactor = 100;
+    }
+    const int types[] = {5, 6, 12};
+    for (int i = 0; i < int(state.range(0)); i++)
+        P_NewObject((256 + (i % 32) * 16) << 16, (512 + (i / 32) * 16) << 16, ONFLOORZ,
+                    types[i % 3]);
+    for (auto _ : state) {
+        // Every player runs forward on a slowly turning heading, so bodies
+        // meet walls, each other and the extra objects.
+        for (int i = 0; i < MAXPLAYERS; i++) {
+            ticcmd_t &cmd = player_slots[i].cmd;
+            cmd.forwardmove = 50;
+            cmd.angle = int16_t(uint16_t(i * 2048 + leveltime * 128) | 1);
+        }
+        P_WorldTic();
+    }
+    // How many bodies are running at the end, to show the tics did move them.
+    int moving = 0;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (const mobj_t *mo = player_slots[i].mo)
+            moving += (mo->momx || mo->momy) ? 1 : 0;
+    state.counters["moving"] = moving;
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        player_in_game[i] = false;
+        player_slots[i] = player_t{};
+    }
+}
+BENCHMARK(BM_WorldTicWith32Players)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

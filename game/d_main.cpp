@@ -64,7 +64,6 @@ bool admin_password_set;
 
 int wizard_archive_on;
 int zyrelr_music_on;
-int april_mode;
 
 cvchoice_t gametype_choices[] = {{43, "Race"}, {1, "Match"}, {3, "Tag"}, {4, "CTF"}, {0, nullptr}};
 

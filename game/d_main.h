@@ -24,11 +24,10 @@ extern char admin_password[9];
 extern bool admin_password_set;
 
 // Start-up choices, kept for the whole run: "-wizard" (with "-opengl") loads
-// the optional wizard archive, "-zyrelr" the optional music archive; April
-// mode runs in the month of April.
+// the optional wizard archive, "-zyrelr" the optional music archive. April
+// mode (play/p_game.h) is set here from the date.
 extern int wizard_archive_on;
 extern int zyrelr_music_on;
-extern int april_mode;
 
 // The game-type names of "-gametype" and the menus; fixed.
 extern cvchoice_t gametype_choices[];

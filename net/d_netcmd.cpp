@@ -383,10 +383,6 @@ static const cvchoice_t start_range[] = {{0, "MIN"}, {0, "MAX"}, {0, nullptr}};
 static const cvchoice_t teamplay_choices[] = {{0, "Off"}, {1, "Color"}, {2, "Skin"}, {0, nullptr}};
 static const cvchoice_t advancemap_choices[] = {
     {0, "Off"}, {1, "Next"}, {2, "Random"}, {0, nullptr}};
-static const cvchoice_t raceboxes_choices[] = {
-    {0, "Normal"}, {1, "Random"}, {2, "Teleports"}, {3, "None"}, {0, nullptr}};
-static const cvchoice_t matchboxes_choices[] = {
-    {0, "Normal"}, {1, "Random"}, {2, "Non-Random"}, {3, "None"}, {0, nullptr}};
 static const cvchoice_t frequency_choices[] = {
     {0, "Off"}, {1, "Low"}, {2, "Medium"}, {3, "High"}, {0, nullptr}};
 static const cvchoice_t scoring_choices[] = {{0, "Normal"}, {1, "Classic"}, {0, nullptr}};
@@ -409,21 +405,9 @@ static cvar_t cv_timelimit = {"timelimit", "0", CVF_ACTION | CVF_NETVAR | CVF_QU
 static cvar_t cv_playdemospeed = {"playdemospeed", "0", 0, any_count};
 static cvar_t cv_forceskin = {"forceskin", "No", CVF_ACTION | CVF_NETVAR, cv_yesno};
 static cvar_t cv_nodownloading = {"nodownloading", "Off", 0, cv_onoff};
-static cvar_t cv_specialrings = {"specialrings", "On", CVF_NETVAR, cv_onoff};
-static cvar_t cv_race_itemboxes = {"race_itemboxes", "Normal", CVF_NETVAR, raceboxes_choices};
-static cvar_t cv_matchboxes = {"matchboxes", "Normal", CVF_NETVAR, matchboxes_choices};
 static cvar_t cv_teleporters = {"teleporters", "Medium", CVF_NETVAR, frequency_choices};
-static cvar_t cv_jumpshield = {"jumpshield", "Medium", CVF_NETVAR, frequency_choices};
-static cvar_t cv_watershield = {"watershield", "Medium", CVF_NETVAR, frequency_choices};
-static cvar_t cv_fireshield = {"fireshield", "Medium", CVF_NETVAR, frequency_choices};
-static cvar_t cv_bombshield = {"bombshield", "Medium", CVF_NETVAR, frequency_choices};
 static cvar_t cv_1up = {"1up", "Medium", CVF_NETVAR, frequency_choices};
 static cvar_t cv_drovaktv = {"drovaktv", "Medium", CVF_NETVAR, frequency_choices};
-static cvar_t cv_randomtv = {"randomtv", "On", CVF_NETVAR, cv_onoff};
-static cvar_t cv_itemtv = {"itemtv", "On", CVF_NETVAR, cv_onoff};
-static cvar_t cv_capsuletv = {"capsuletv", "On", CVF_NETVAR, cv_onoff};
-static cvar_t cv_ringslinger = {"ringslinger", "No", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
-                                cv_yesno};
 static cvar_t cv_startrings = {"startrings", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
                                start_range};
 static cvar_t cv_startlives = {"startlives", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,

@@ -147,7 +147,9 @@ void P_SetLevelSky(int skynum)
     sky_texture = R_TextureNumForName(name);
     R_SetupLevelSky();
 }
-constexpr int TYPE_EMBLEM = 183, TYPE_CHECKPOINT = 113;
+constexpr int TYPE_EMBLEM = 183, TYPE_CHECKPOINT = 113, TYPE_BONUS = 191;
+constexpr int BONUS_COLOURS = 13; // bonus i wears colour i mod 13
+bonusspot_t bonus_spots[NUMBONUSES];
 // Translucency of a collected emblem: frame bits 0x20000 (the second level).
 constexpr int32_t COLLECTED_TRANSLUCENCY = 0x20000;
 
@@ -155,10 +157,10 @@ void P_SpawnLevelEmblems(int spawn_emblems)
 {
     if (netgame || multiplayer || (modifiedgame && !mod_keeps_data) || time_attack_mode)
         return;
-    if (!spawn_emblems)
-        return;
     // The last two entries of the count are not placed emblems.
-    const int count = numemblems - 2 < MAXEMBLEMS ? numemblems - 2 : MAXEMBLEMS;
+    const int count = !spawn_emblems                ? 0
+                      : numemblems - 2 < MAXEMBLEMS ? numemblems - 2
+                                                    : MAXEMBLEMS;
     for (int i = 0; i < count; i++) {
         const emblem_t &e = emblem_table[i];
         if (e.mapnum != current_map || (e.player != player_slots[0].skin && e.player != 255))
@@ -175,6 +177,20 @@ void P_SpawnLevelEmblems(int spawn_emblems)
         } else {
             mo->frame &= ~FF_TRANSMASK;
         }
+    }
+    // The date is not part of a demo, so a demo recorded in April plays back
+    // the same in any month: bonuses stay out of demos.
+    if (!april_mode || modifiedgame || demo_recording || demo_playback)
+        return;
+    for (int i = 0; i < NUMBONUSES; i++) {
+        const bonusspot_t &b = bonus_spots[i];
+        if (b.mapnum == 0 || b.mapnum != current_map || (bonus_found & (1u << i)))
+            continue;
+        mobj_t *mo = P_NewObject(fixed_t(uint32_t(int32_t(b.x)) << 16),
+                                 fixed_t(uint32_t(int32_t(b.y)) << 16),
+                                 fixed_t(uint32_t(int32_t(b.z)) << 16), TYPE_BONUS);
+        mo->health = int32_t(1u << i);
+        mo->flags = (mo->flags & ~OF_COLORMASK) | (uint32_t(i % BONUS_COLOURS) << OF_COLORSHIFT);
     }
 }
 

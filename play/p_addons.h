@@ -16,7 +16,16 @@ int P_LoadZefFileOrLump(const char *name);
 void P_SetLevelSky(int skynum);
 extern int32_t sky_number;  // N of the level's sky texture "SKYN"; set per level
 extern int32_t sky_texture; // wall-texture number of the level's sky
-// Spawns the placed emblems of the current map (0: emblem objects not spawned).
+// The seasonal bonus objects of April, entry i found when bit i of
+// bonus_found is set; an entry of map 0 places nothing. Kept for the run.
+constexpr int NUMBONUSES = 12;
+struct bonusspot_t {
+    int16_t mapnum;
+    int16_t x, y, z; // map units
+};
+extern bonusspot_t bonus_spots[NUMBONUSES];
+// Spawns the placed emblems of the current map (0: emblem objects not spawned)
+// and, in April, its bonus objects not found yet.
 void P_SpawnLevelEmblems(int spawn_emblems);
 // Restarts the level without loading it: every map object goes, the players
 // are reset and the map things and emblems are spawned again.

@@ -17,7 +17,9 @@ char gamedata_name[64] = "velkplorns.dat";
 char mod_folder_name[64] = "plornsmod";
 bool mod_keeps_data;
 uint32_t progress_flags;
+uint32_t bonus_found;
 uint8_t map_visited[1035];
 
 int32_t spstage_start = 1, racestage_start = 1;
 uint8_t intro_to_play;
+int april_mode;

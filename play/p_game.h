@@ -68,9 +68,13 @@ extern char gamedata_name[64];    // file name in the user folder
 extern char mod_folder_name[64];  // the mod folder used for replays
 extern bool mod_keeps_data;       // a mod's own file is in use, so progress counts
 extern uint32_t progress_flags;   // unlock bits of the levels that need one
+extern uint32_t bonus_found;      // the 12 seasonal bonus objects collected, bit per entry
 extern uint8_t map_visited[1035]; // 1 for each map number (index + 1) entered
 
 // The first single-player and race maps, and the intro to play at start-up;
 // defaults at start-up, changed by the script's MAINCFG block.
 extern int32_t spstage_start, racestage_start;
 extern uint8_t intro_to_play;
+// The seasonal April look: set once by start-up from the local date, before
+// any game begins, and not changed during the run.
+extern int april_mode;

@@ -7,6 +7,7 @@
 #include "game/g_spawn.h" // G_PlayerReborn: the game flow resets a reborn record
 #include "play/p_game.h"
 #include "play/p_maputl.h"
+#include "play/p_objtic.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "play/p_weather.h"
@@ -15,6 +16,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 int32_t action_var1, action_var2;
@@ -70,6 +72,96 @@ static constexpr int raised_types[] = {104, 93, 89, 90, 3, MT_BOSS}; // 33 units
 static constexpr int high_types[] = {232, 233};                      // 288 units up
 // Turned by an eighth of a right angle more with option 8.
 static constexpr int turned_types[] = {56, 57, 106, 107};
+// The weapon-ring pickups, placed only where rings are thrown.
+static constexpr int first_weapon_ring = 115, last_weapon_ring = 119;
+static constexpr int TYPE_RANDOMBOX = 132, TYPE_TELEPORTBOX = 131;
+static constexpr int TYPE_UNKEPT_BOX = 47; // dropped by the frequency rule whatever it is set to
+
+static const cvchoice_t matchboxes_choices[] = {
+    {0, "Normal"}, {1, "Random"}, {2, "Non-Random"}, {3, "None"}, {0, nullptr}};
+static const cvchoice_t raceboxes_choices[] = {
+    {0, "Normal"}, {1, "Random"}, {2, "Teleports"}, {3, "None"}, {0, nullptr}};
+cvar_t cv_specialrings = {"specialrings", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
+cvar_t cv_ringslinger = {"ringslinger", "No", CVF_ACTION | CVF_NETVAR | CVF_NOHELP, cv_yesno};
+cvar_t cv_matchboxes = {"matchboxes", "Normal", CVF_NETVAR, matchboxes_choices};
+cvar_t cv_race_itemboxes = {"race_itemboxes", "Normal", CVF_NETVAR, raceboxes_choices};
+cvar_t cv_randomtv = {"randomtv", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
+cvar_t cv_itemtv = {"itemtv", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
+cvar_t cv_capsuletv = {"capsuletv", "On", CVF_NETVAR, cv_onoff, nullptr, 1};
+
+struct boxfrequency_t {
+    int type;
+    const cvar_t *frequency;
+};
+// The boxes that the frequency rule keeps only while their item is not Off;
+// the race's longer list goes on past the match's.
+static const boxfrequency_t box_frequencies[] = {
+    {6, &cv_superring},      {7, &cv_silverring},  {9, &cv_invincibility}, {14, &cv_ringshield},
+    {17, &cv_supersneakers}, {132, &cv_randomtv},  {379, &cv_airtank},     {386, &cv_star},
+    {388, &cv_mushroom},     {390, &cv_shell},     {392, &cv_redshell},    {394, &cv_banana},
+    {397, &cv_fakeitem},     {400, &cv_bomb},      {15, &cv_fireshield},   {10, &cv_watershield},
+    {48, &cv_bombshield},    {49, &cv_jumpshield}, {384, &cv_itemtv},      {415, &cv_capsuletv},
+};
+static constexpr size_t match_box_rows = 14;
+
+static bool P_BoxFrequencyKeeps(int type, bool race)
+{
+    if (type == TYPE_UNKEPT_BOX)
+        return false;
+    const size_t rows = race ? std::size(box_frequencies) : match_box_rows;
+    for (size_t i = 0; i < rows; i++)
+        if (box_frequencies[i].type == type)
+            return box_frequencies[i].frequency->value != 0;
+    return true;
+}
+
+// The values of `matchboxes` and `race_itemboxes`; the third differs.
+enum { BOXES_NORMAL, BOXES_RANDOM, BOXES_NONRANDOM, BOXES_NONE };
+constexpr int BOXES_TELEPORTS = BOXES_NONRANDOM;
+
+// The game type's item-box rule: the type the box becomes, or -1 when it is
+// not placed. Non-Random in a match also drops the thing's option bit 8.
+static int P_ItemBoxRule(int type, mapthing_t *mthing)
+{
+    const bool itembox = mobjtype_table[type].flags & int32_t(OF_ITEMBOX);
+    if (current_gametype == GT_MATCH || current_gametype == GT_TAG || current_gametype == GT_CTF) {
+        switch (cv_matchboxes.value) {
+        case BOXES_NORMAL:
+            return P_BoxFrequencyKeeps(type, false) ? type : -1;
+        case BOXES_RANDOM:
+            return itembox ? TYPE_RANDOMBOX : type;
+        case BOXES_NONRANDOM:
+            mthing->options = int16_t(mthing->options & ~8);
+            return P_BoxFrequencyKeeps(type, false) ? type : -1;
+        default:
+            return itembox ? -1 : type;
+        }
+    }
+    if (current_gametype == GT_RACE) {
+        switch (cv_race_itemboxes.value) {
+        case BOXES_NORMAL:
+            return P_BoxFrequencyKeeps(type, true) ? type : -1;
+        case BOXES_RANDOM:
+            return itembox ? TYPE_RANDOMBOX : type;
+        case BOXES_TELEPORTS:
+            return itembox ? TYPE_TELEPORTBOX : type;
+        default:
+            return itembox ? -1 : type;
+        }
+    }
+    return type;
+}
+
+// A height some whole units from another; map heights and options can add up
+// past the fixed-point range, so the sum is held inside it (and off the two
+// values that mean "on the floor" and "on the ceiling").
+static fixed_t P_HeightPlus(fixed_t base, int64_t units, fixed_t less = 0)
+{
+    const int64_t z = int64_t(base) + units * FRACUNIT - less;
+    return z <= int64_t(ONFLOORZ)     ? ONFLOORZ + 1
+           : z >= int64_t(ONCEILINGZ) ? ONCEILINGZ - 1
+                                      : fixed_t(z);
+}
 
 fixed_t P_TypeHeight(int type)
 {
@@ -439,7 +531,9 @@ struct thingsetuprow_t {
 static bool P_SetUpSectorSized(mobj_t *mo, const mapthing_t *mthing, const sector_t *sec)
 {
     const int angle = mthing->angle;
-    mo->health = angle ? angle : ((sec->ceilingheight - sec->floorheight) >> FRACBITS) * 3 / 4;
+    // A sector's height can pass the 32-bit range when floor and ceiling are far apart.
+    const int64_t units = (int64_t(sec->ceilingheight) - sec->floorheight) >> FRACBITS;
+    mo->health = angle ? angle : int32_t(units * 3 / 4);
     return true;
 }
 
@@ -526,6 +620,19 @@ void P_SpawnMapThing(mapthing_t *mthing)
     int t = mthing->type;
     if (t == THING_NONE)
         return;
+    if (t == THING_MATCHSTART || t == THING_TEAMSTART1 || t == THING_TEAMSTART2) {
+        mapthing_t **list = t == THING_MATCHSTART   ? match_starts
+                            : t == THING_TEAMSTART1 ? red_team_starts
+                                                    : blue_team_starts;
+        int32_t &count = t == THING_MATCHSTART   ? num_deathmatch_starts
+                         : t == THING_TEAMSTART1 ? num_redteam_starts
+                                                 : num_blueteam_starts;
+        const int32_t limit = t == THING_MATCHSTART ? MAX_MATCH_STARTS : MAX_TEAM_STARTS;
+        if (count >= 0 && count < limit)
+            list[count++] = mthing;
+        mthing->type = THING_NONE;
+        return;
+    }
     if ((t >= THING_PLAYER1 && t <= THING_PLAYER4) || (t >= THING_PLAYER5 && t <= THING_PLAYER32)) {
         // Starts 5..32 are stored as numbers 5..32.
         if (t >= THING_PLAYER5)
@@ -534,8 +641,7 @@ void P_SpawnMapThing(mapthing_t *mthing)
         player_starts[t - 1] = mthing;
         return;
     }
-    if (t == THING_MATCHSTART || t == THING_TEAMSTART1 || t == THING_TEAMSTART2 ||
-        (t >= THING_FIRSTMARKER && t <= THING_LASTMARKER))
+    if (t >= THING_FIRSTMARKER && t <= THING_LASTMARKER)
         return;
     // Hoops and ring patterns are placed by the pattern spawner.
     static constexpr int pattern_things[] = {57,   84,   44,   76,   77,   47, 2014,
@@ -558,14 +664,16 @@ void P_SpawnMapThing(mapthing_t *mthing)
         return;
     }
     const mobjtype_t *info = &mobjtype_table[type];
-    const int opt = uint16_t(mthing->options);
     if (type >= 234 && type <= 241 && (info->speed & emeralds))
         return;
-    // STAND-IN(play/p_mobj): the match and race item-box rules come with their console variables.
-    if (type >= 115 && type <= 119)
+    const bool rings_thrown = current_gametype == GT_MATCH || current_gametype == GT_TAG ||
+                              current_gametype == GT_CTF || cv_ringslinger.value;
+    if (type >= first_weapon_ring && type <= last_weapon_ring &&
+        !(cv_specialrings.value && rings_thrown))
         return;
     if (type >= 99 && type <= 101) {
         int k = type - 99;
+        const int opt = uint16_t(mthing->options);
         if (current_gametype == GT_COOP && hunt_spot_count[k] < MAX_HUNT_SPOTS) {
             fixed_t hx = fixed_t(uint32_t(int32_t(mthing->x)) << 16);
             fixed_t hy = fixed_t(uint32_t(int32_t(mthing->y)) << 16);
@@ -577,6 +685,11 @@ void P_SpawnMapThing(mapthing_t *mthing)
     }
     if (current_gametype == GT_MATCH && (info->flags & int32_t(OF_FOE | OF_BOSSTYPE)))
         return;
+    type = P_ItemBoxRule(type, mthing);
+    if (type < 0)
+        return;
+    info = &mobjtype_table[type];
+    const int opt = uint16_t(mthing->options);
     if (type == 73 && current_gametype != GT_COOP && current_gametype != GT_RACE)
         return;
     // The very hard skill leaves the helping boxes out of the special stages.
@@ -608,10 +721,10 @@ void P_SpawnMapThing(mapthing_t *mthing)
             units = 33;
         else if (P_TypeIn(type, high_types))
             units = 288;
-        z = units < 0 ? ONFLOORZ : sec->floorheight + units * FRACUNIT;
+        z = units < 0 ? ONFLOORZ : P_HeightPlus(sec->floorheight, units);
         mthing->z = int16_t(units < 0 ? 0 : z >> FRACBITS);
     } else if (offset) {
-        z = sec->ceilingheight - offset * FRACUNIT - info->height;
+        z = P_HeightPlus(sec->ceilingheight, -offset, info->height);
         mthing->z = int16_t(z >> FRACBITS);
     } else {
         z = ONCEILINGZ;
@@ -723,7 +836,8 @@ static void P_SpawnCircle(mapthing_t *mt, fixed_t x, fixed_t y, fixed_t base, in
         int type = only >= 0 ? only : alternate ? ((i & 1) ? MT_RING : 175) : MT_RING;
         fixed_t dx, dy, dz;
         P_CirclePoint(angle_t(i) * step, radius * FRACUNIT, yaw, &dx, &dy, &dz);
-        P_PatternObject(mt, x + dx, y + dy, base + dz - P_TypeHeight(type) / 2, type, true);
+        P_PatternObject(mt, x + dx, y + dy, P_HeightPlus(base, 0, P_TypeHeight(type) / 2 - dz),
+                        type, true);
     }
 }
 
@@ -746,7 +860,7 @@ static void P_HoopPoint(angle_t a, fixed_t r, angle_t pitch, angle_t yaw, fixed_
 static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *sec)
 {
     const int opt = uint16_t(mt->options);
-    const fixed_t z = sec->floorheight + opt * FRACUNIT;
+    const fixed_t z = P_HeightPlus(sec->floorheight, opt);
     mobj_t *centre = P_NewObject(x, y, z, 173);
     centre->flags |= OF_NOTHINK;
     const int pitchdeg = (mt->angle & 255) * 360 / 256,
@@ -755,7 +869,7 @@ static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *se
     centre->movecount = yawdeg;
     const angle_t pitch = M_DegreesToAngle(pitchdeg * FRACUNIT),
                   yaw = M_DegreesToAngle(yawdeg * FRACUNIT);
-    const fixed_t mid = z + centre->height / 2;
+    const fixed_t mid = P_HeightPlus(z, 0, -(centre->height / 2));
     mobj_t *last = centre;
     auto chain = [&](mobj_t *mo) {
         last->hnext = mo;
@@ -765,7 +879,8 @@ static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *se
     for (int i = 0; i < 32; i++) {
         fixed_t dx, dy, dz;
         P_HoopPoint(angle_t(i) * (ANG90 / 8), 96 * FRACUNIT, pitch, yaw, &dx, &dy, &dz);
-        mobj_t *seg = P_NewObject(x + dx, y + dy, mid + dz - P_TypeHeight(171) / 2, 171);
+        mobj_t *seg =
+            P_NewObject(x + dx, y + dy, P_HeightPlus(mid, 0, P_TypeHeight(171) / 2 - dz), 171);
         seg->movedir = i;
         seg->fuse = 0;
         seg->target = centre;
@@ -777,7 +892,8 @@ static void P_SpawnHoop(mapthing_t *mt, fixed_t x, fixed_t y, const sector_t *se
         for (int i = 0; i < 16; i++) {
             fixed_t dx, dy, dz;
             P_HoopPoint(angle_t(i) * (ANG90 / 4), r * FRACUNIT, pitch, yaw, &dx, &dy, &dz);
-            chain(P_NewObject(x + dx, y + dy, mid + dz - P_TypeHeight(172) / 2, 172));
+            chain(
+                P_NewObject(x + dx, y + dy, P_HeightPlus(mid, 0, P_TypeHeight(172) / 2 - dz), 172));
         }
 }
 
@@ -788,7 +904,7 @@ void P_SpawnPatternThing(mapthing_t *mt)
     const fixed_t x = fixed_t(uint32_t(int32_t(mt->x)) << 16);
     const fixed_t y = fixed_t(uint32_t(int32_t(mt->y)) << 16);
     const sector_t *sec = R_LocateSubsector(x, y)->sector;
-    const fixed_t base = sec->floorheight + (opt >> 4) * FRACUNIT;
+    const fixed_t base = P_HeightPlus(sec->floorheight, opt >> 4);
     const bool sstage = current_map >= sstage_start && current_map <= sstage_end;
     if (t != 57 && t != 37 && t != 2048 && t != 2010 && game_skill == 5 && !sstage &&
         !(level_type & 0x40))
@@ -815,7 +931,7 @@ void P_SpawnPatternThing(mapthing_t *mt)
         const int bit = game_skill <= 1 ? 1 : game_skill == 2 ? 2 : 4;
         if (!(opt & bit))
             return;
-        const fixed_t z = base + ((opt & 8) ? 32 * FRACUNIT : 0);
+        const fixed_t z = P_HeightPlus(base, (opt & 8) ? 32 : 0);
         mobj_t *mo = P_PatternObject(mt, x, y, z, t == 2014 ? MT_RING : MT_COIN, true);
         mo->spawnpoint = mt;
         mo->flags |= OF_MAPOPTION;
@@ -827,7 +943,7 @@ void P_SpawnPatternThing(mapthing_t *mt)
     case 44: {
         const int gap = t == 84 ? 64 : 128;
         for (int i = 1; i <= 5; i++) {
-            mobj_t *mo = P_PatternObject(mt, x, y, base + i * gap * FRACUNIT, MT_RING, true);
+            mobj_t *mo = P_PatternObject(mt, x, y, P_HeightPlus(base, i * gap), MT_RING, true);
             if (opt & 8)
                 mo->flags |= OF_MAPOPTION;
         }
@@ -842,7 +958,7 @@ void P_SpawnPatternThing(mapthing_t *mt)
             mobj_t *mo =
                 P_PatternObject(mt, x + FixedProduct(along, fine_cosine[dir >> ANGLETOFINESHIFT]),
                                 y + FixedProduct(along, fine_sine[dir >> ANGLETOFINESHIFT]),
-                                base + along, MT_RING, true);
+                                P_HeightPlus(base, i * 64), MT_RING, true);
             if (opt & 8)
                 mo->flags |= OF_MAPOPTION;
         }
@@ -865,8 +981,8 @@ void P_SpawnPatternThing(mapthing_t *mt)
     }
 }
 
-// STAND-IN(play/p_mobj): the match and team start lists, and a
-// player's body as a type-0 object on the floor at the spot, linked to him.
+// STAND-IN(play/p_mobj): a player's body as a type-0 object on the floor at
+// the spot, linked to him.
 mapthing_t *match_starts[MAX_MATCH_STARTS];
 mapthing_t *red_team_starts[MAX_TEAM_STARTS];
 mapthing_t *blue_team_starts[MAX_TEAM_STARTS];

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct cvar_t;
+
 struct subsector_t;
 struct touchnode_t;
 struct player_t;
@@ -192,11 +194,17 @@ struct precip_t {
     uint32_t flags;
 };
 
-// STAND-IN(play/p_mobj): the start lists the map things fill
-// and the player spawners.
+// Which map things become objects: weapon-ring pickups (`specialrings`,
+// `ringslinger`), the item boxes of matches and races, and the three item-box
+// kinds that the random boxes of the frequency rule may become.
+extern cvar_t cv_specialrings, cv_ringslinger, cv_matchboxes, cv_race_itemboxes, cv_randomtv,
+    cv_itemtv, cv_capsuletv;
+
+// STAND-IN(play/p_mobj): the player spawners.
 constexpr int MAX_MATCH_STARTS = 64;
 constexpr int MAX_TEAM_STARTS = 32;
-// The match and team starts; filled as each level's things spawn.
+// The match and team starts; filled as each level's things spawn, counted by
+// num_deathmatch_starts, num_redteam_starts and num_blueteam_starts.
 extern mapthing_t *match_starts[MAX_MATCH_STARTS];
 extern mapthing_t *red_team_starts[MAX_TEAM_STARTS];
 extern mapthing_t *blue_team_starts[MAX_TEAM_STARTS];

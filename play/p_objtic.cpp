@@ -40,6 +40,10 @@ FREQUENCY(cv_redshell, "redshell", "Low", 1);
 FREQUENCY(cv_banana, "banana", "High", 3);
 FREQUENCY(cv_fakeitem, "fakeitem", "High", 3);
 FREQUENCY(cv_bomb, "bomb", "Medium", 2);
+FREQUENCY(cv_fireshield, "fireshield", "Medium", 2);
+FREQUENCY(cv_watershield, "watershield", "Medium", 2);
+FREQUENCY(cv_bombshield, "bombshield", "Medium", 2);
+FREQUENCY(cv_jumpshield, "jumpshield", "Medium", 2);
 #undef FREQUENCY
 
 constexpr int SPECIAL_EXECUTOR = 970, SPECIAL_EXECUTOR_CONTROL = 971, SPECIAL_FLAGRETURN = 995;

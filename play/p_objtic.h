@@ -10,7 +10,8 @@ struct thinker_t;
 
 // Item frequencies, each the number of entries an item gets in a random draw.
 extern cvar_t cv_superring, cv_silverring, cv_supersneakers, cv_invincibility, cv_ringshield,
-    cv_airtank, cv_star, cv_mushroom, cv_shell, cv_redshell, cv_banana, cv_fakeitem, cv_bomb;
+    cv_airtank, cv_star, cv_mushroom, cv_shell, cv_redshell, cv_banana, cv_fakeitem, cv_bomb,
+    cv_fireshield, cv_watershield, cv_bombshield, cv_jumpshield;
 
 void P_ObjectTic(thinker_t *thinker);
 void P_ObjectSectorEffects(mobj_t *object);

@@ -17,6 +17,10 @@
 #include "render/r_main.h"
 #include "sound/s_sound.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 cvar_t cv_respawnitem = {"respawnitem",        "On", CVF_ACTION | CVF_NETVAR, cv_onoff,
                          P_RespawnItemChanged, 1};
 static const cvchoice_t respawn_seconds[] = {{1, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
@@ -169,7 +173,9 @@ static void P_SpawnPrecip(int type, int density, bool any_ceiling)
         const sector_t *sec = ss->sector;
         if (sec->ceilingpic != sky_flat && !any_ceiling)
             continue;
-        if (int64_t(sec->ceilingheight) - sec->floorheight < 32 * FRACUNIT)
+        // Snow needs room for a flake; rain only a floor below the ceiling.
+        const int64_t room = int64_t(sec->ceilingheight) - sec->floorheight;
+        if (type == TYPE_RAIN ? room <= 0 : room < 32 * FRACUNIT)
             continue;
         if (z < sec->floorheight || z >= sec->ceilingheight || P_HeightInWater(sec, z))
             continue;
@@ -228,6 +234,34 @@ static void P_RespawnOneItem()
     mt->mobj = mo;
 }
 
+int P_WeatherVolume(const mobj_t *listener)
+{
+    if (listener->subsector->sector->ceilingpic == sky_flat)
+        return 255;
+    if (nosound || sfx_muted)
+        return 0;
+    // A grid of 64-unit steps 1024 units each way; distance by the usual
+    // octagonal estimate, in whole units.
+    constexpr int STEP = 64, REACH = 1024;
+    int64_t nearest = 2048;
+    for (int dx = -REACH; dx <= REACH; dx += STEP)
+        for (int dy = -REACH; dy <= REACH; dy += STEP) {
+            const int64_t x = int64_t(listener->x) + int64_t(dx) * FRACUNIT,
+                          y = int64_t(listener->y) + int64_t(dy) * FRACUNIT;
+            if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
+                continue;
+            const subsector_t *ss = R_SubsectorIfInside(fixed_t(x), fixed_t(y));
+            if (!ss || !ss->sector || ss->sector->ceilingpic != sky_flat)
+                continue;
+            const int ax = std::abs(dx), ay = std::abs(dy);
+            const int64_t d = ax + ay - std::min(ax, ay) / 2;
+            if (d < nearest)
+                nearest = d;
+        }
+    const int64_t volume = 255 - nearest / 4;
+    return volume < 0 ? 0 : volume > 255 ? 255 : int(volume);
+}
+
 void P_WeatherAndRespawnTic()
 {
     const int w = current_weather;
@@ -243,8 +277,7 @@ void P_WeatherAndRespawnTic()
     }
     const player_t *shown = &player_slots[consoleplayer];
     if (!dedicated && player_in_game[consoleplayer] && shown->mo && w != 0) {
-        // STAND-IN(play/p_weather): the volume search around the player under a roof.
-        const int volume = 255;
+        const int volume = P_WeatherVolume(shown->mo);
         if (w != 5 && (leveltime == 0 || leveltime % 80 == 1) && w != 2)
             S_PlaySfxAtVolume(shown->mo, SFX_RAIN, volume);
         if (w == 1 || w == 5) {

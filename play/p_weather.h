@@ -12,8 +12,12 @@ struct mapthing_t;
 extern cvar_t cv_respawnitem, cv_respawnitemtime;
 
 struct precip_t;
+struct mobj_t;
 
 void P_WeatherAndRespawnTic();
+// How loud the weather is at the object, 0..255: full under the sky, fading
+// with the distance to the nearest sky within 1024 units, 0 with effects off.
+int P_WeatherVolume(const mobj_t *listener);
 // Snow or rain over every sky-ceilinged part of the level, as current_weather says.
 void P_SpawnWeather();
 // A precipitation record of the type at (x, y, z), falling by the type's SPEED.

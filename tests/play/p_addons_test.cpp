@@ -270,6 +270,64 @@ TEST_F(LevelObjects, NoEmblemsInANetGameOrWithoutSpawning)
     EXPECT_EQ(CountObjects(TYPE_EMBLEM), 1);
 }
 
+TEST_F(LevelObjects, AprilBonusesOfTheMapNotFoundYetSpawnWithTheirBitAndColour)
+{
+    constexpr int TYPE_BONUS = 191;
+    mobjtype_table[TYPE_BONUS] = mobjtype_table[TYPE_EMBLEM];
+    struct {
+        int16_t mapnum;
+        bool found;
+        bool spawned;
+    } cases[NUMBONUSES] = {
+        {1, false, true},
+        {1, true, false},
+        {2, false, false},
+        {0, false, false},
+        {1, false, true},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {1, false, true}, // the last entry counts too
+    };
+    bonus_found = 0;
+    for (int i = 0; i < NUMBONUSES; i++) {
+        bonus_spots[i] = {cases[i].mapnum, int16_t(40 + 8 * i), 64, 0};
+        if (cases[i].found)
+            bonus_found |= 1u << i;
+    }
+    struct {
+        int april;
+        bool modified, demo;
+        int want;
+    } modes[] = {
+        {0, false, false, 0}, {1, true, false, 0}, {1, false, true, 0}, {1, false, false, 3}};
+    for (const auto &m : modes) {
+        P_ClearThinkerList();
+        april_mode = m.april;
+        modifiedgame = m.modified;
+        demo_playback = m.demo;
+        P_SpawnLevelEmblems(0); // bonuses come without the emblems too
+        EXPECT_EQ(CountObjects(TYPE_BONUS), m.want) << m.april << m.modified << m.demo;
+    }
+    for (int i = 0; i < NUMBONUSES; i++) {
+        mobj_t *mo = FindObject(TYPE_BONUS, 1 << i);
+        ASSERT_EQ(mo != nullptr, cases[i].spawned) << "entry " << i;
+        if (!mo)
+            continue;
+        EXPECT_EQ(mo->x, (40 + 8 * i) * FRACUNIT) << i;
+        // Colour i mod 13 in flag bits 26..29; twelve entries never wrap.
+        EXPECT_EQ((mo->flags & OF_COLORMASK) >> OF_COLORSHIFT, uint32_t(i)) << i;
+    }
+    april_mode = 0;
+    modifiedgame = demo_playback = false;
+    bonus_found = 0;
+    for (bonusspot_t &b : bonus_spots)
+        b = {};
+}
+
 TEST_F(LevelObjects, ResetLeavesNoOldBodyAndPlacesTheThingsOnce)
 {
     ASSERT_NE(player_starts[0], nullptr);

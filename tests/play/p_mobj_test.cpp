@@ -1,6 +1,9 @@
+#include "core/cvar_vars.h"
 #include "game/g_game.h"
 #include "play/p_info.h"
+#include "play/p_level.h"
 #include "play/p_mobj.h"
+#include "play/p_objtic.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
@@ -463,6 +466,168 @@ TEST_F(MapThings, SkillBitsPlayerStartsAndUnknownTypes)
     std::string err = T_StopCapture();
     EXPECT_NE(err.find("P_SpawnMapThing: Unknown type 9999 at (10, 20)"), std::string::npos);
     EXPECT_EQ(unknown.mobj, nullptr);
+}
+
+// Gives a type a thing number of its own (5000 + type) and its box flag.
+int PlaceableType(int type, bool itembox)
+{
+    mobjtype_table[type] = {};
+    mobjtype_table[type].doomednum = 5000 + type;
+    mobjtype_table[type].height = 32 << 16;
+    mobjtype_table[type].flags = itembox ? int32_t(OF_ITEMBOX) : 0;
+    return 5000 + type;
+}
+
+class MapThingSpawnRules : public MapThings
+{
+  protected:
+    void SetUp() override
+    {
+        MapThings::SetUp();
+        saved_gametype = current_gametype;
+    }
+    void TearDown() override
+    {
+        current_gametype = saved_gametype;
+        cv_matchboxes.value = cv_race_itemboxes.value = 0;
+        cv_specialrings.value = 1;
+        cv_ringslinger.value = 0;
+        MapThings::TearDown();
+    }
+    int saved_gametype = 0;
+};
+
+TEST_F(MapThingSpawnRules, ItemBoxesFollowTheMatchAndRaceRules)
+{
+    constexpr int PLAIN = 300; // not an item box
+    for (int t : {6, 7, 15, 47, 132, 384})
+        PlaceableType(t, true);
+    PlaceableType(PLAIN, false);
+    PlaceableType(131, true);
+    constexpr int NORMAL = 0, RANDOM = 1, THIRD = 2, NONE = 3; // THIRD: Non-Random / Teleports
+    struct {
+        int gametype, rule;
+        cvar_t *off; // a frequency set to Off, or none
+        int type, options;
+        int want; // -1: not placed
+        bool want_mapoption;
+    } cases[] = {
+        {GT_MATCH, NORMAL, nullptr, 6, 7, 6, false},
+        {GT_MATCH, NORMAL, &cv_superring, 6, 7, -1, false},
+        {GT_MATCH, NORMAL, nullptr, 47, 7, -1, false}, // never kept
+        {GT_MATCH, NORMAL, &cv_randomtv, 132, 7, -1, false},
+        {GT_MATCH, NORMAL, &cv_fireshield, 15, 7, 15, false}, // only the race's list has it
+        {GT_TAG, RANDOM, nullptr, 7, 7, 132, false},
+        {GT_CTF, RANDOM, nullptr, 15, 7, 132, false},
+        {GT_MATCH, RANDOM, nullptr, PLAIN, 7, PLAIN, false},
+        {GT_MATCH, THIRD, nullptr, 6, 7 + 8, 6, false}, // option 8 dropped
+        {GT_MATCH, THIRD, &cv_silverring, 7, 7, -1, false},
+        {GT_MATCH, NONE, nullptr, 6, 7, -1, false},
+        {GT_MATCH, NONE, nullptr, PLAIN, 7, PLAIN, false},
+        {GT_RACE, NORMAL, &cv_fireshield, 15, 7, -1, false},
+        {GT_RACE, NORMAL, &cv_itemtv, 384, 7, -1, false},
+        {GT_RACE, NORMAL, nullptr, 15, 7 + 8, 15, true},
+        {GT_RACE, RANDOM, nullptr, 6, 7, 132, false},
+        {GT_RACE, THIRD, nullptr, 6, 7, 131, false},
+        {GT_RACE, NONE, nullptr, 7, 7, -1, false},
+        {GT_RACE, NONE, nullptr, PLAIN, 7, PLAIN, false},
+        {GT_COOP, NONE, nullptr, 6, 7, 6, false}, // the rules are for those game types only
+    };
+    for (const auto &c : cases) {
+        current_gametype = c.gametype;
+        cv_matchboxes.value = cv_race_itemboxes.value = c.rule;
+        const int saved = c.off ? c.off->value : 0;
+        if (c.off)
+            c.off->value = 0;
+        mapthing_t mt{64, 64, 0, int16_t(5000 + c.type), int16_t(c.options), 0, 0, nullptr};
+        P_SpawnMapThing(&mt);
+        if (c.off)
+            c.off->value = saved;
+        const int got = mt.mobj ? mt.mobj->type : -1;
+        EXPECT_EQ(got, c.want) << "game type " << c.gametype << " rule " << c.rule << " type "
+                               << c.type;
+        if (mt.mobj) {
+            EXPECT_EQ((mt.mobj->flags & OF_MAPOPTION) != 0, c.want_mapoption) << c.type;
+        }
+    }
+}
+
+TEST_F(MapThingSpawnRules, WeaponRingsOnlyWhereRingsAreThrown)
+{
+    for (int t = 115; t <= 119; t++)
+        PlaceableType(t, false);
+    struct {
+        int gametype, specialrings, ringslinger;
+        bool placed;
+    } cases[] = {
+        {GT_COOP, 1, 0, false},  {GT_COOP, 1, 1, true}, {GT_RACE, 1, 0, false},
+        {GT_MATCH, 1, 0, true},  {GT_TAG, 1, 0, true},  {GT_CTF, 1, 0, true},
+        {GT_MATCH, 0, 1, false},
+    };
+    for (const auto &c : cases) {
+        current_gametype = c.gametype;
+        cv_specialrings.value = c.specialrings;
+        cv_ringslinger.value = c.ringslinger;
+        for (int t = 115; t <= 119; t++) {
+            P_ClearThinkerList();
+            // Option 8 lifts a pickup 32 units, the height 4 more: the left room's floor is 0.
+            mapthing_t mt{64, 64, 0, int16_t(5000 + t), int16_t(7 + 8 + (4 << 4)), 0, 0, nullptr};
+            P_SpawnMapThing(&mt);
+            ASSERT_EQ(mt.mobj != nullptr, c.placed) << "game type " << c.gametype << " type " << t
+                                                    << " " << c.specialrings << c.ringslinger;
+            if (!mt.mobj)
+                continue;
+            EXPECT_EQ(mt.mobj->type, t);
+            EXPECT_EQ(mt.mobj->z, 36 << 16) << t;
+            EXPECT_EQ(mt.z, 36) << t;
+        }
+    }
+}
+
+TEST_F(MapThingSpawnRules, SectorSizedHealthOfTheTallestSector)
+{
+    // Floor and ceiling at the two ends of the height range: 65535 units apart.
+    mapsource_t m = T_FixtureSource();
+    m.sectors[0].floor = -32768;
+    m.sectors[0].ceiling = 32767;
+    T_LoadLumps(T_BuildLumps(m));
+    PlaceableType(11, false);
+    struct {
+        int angle, want;
+    } cases[] = {{0, 65535 * 3 / 4}, {100, 100}};
+    for (const auto &c : cases) {
+        mapthing_t mt{64, 64, int16_t(c.angle), 5011, 7, 0, 0, nullptr};
+        P_SpawnMapThing(&mt);
+        ASSERT_NE(mt.mobj, nullptr);
+        EXPECT_EQ(mt.mobj->health, c.want) << "angle " << c.angle;
+    }
+}
+
+TEST_F(MapThingSpawnRules, MatchAndTeamStartsFillTheirListsUpToTheLimit)
+{
+    num_deathmatch_starts = num_redteam_starts = num_blueteam_starts = 0;
+    struct {
+        int type, count, limit;
+        mapthing_t **list;
+        int32_t *stored;
+    } cases[] = {
+        {THING_MATCHSTART, 65, MAX_MATCH_STARTS, match_starts, &num_deathmatch_starts},
+        {THING_TEAMSTART1, 33, MAX_TEAM_STARTS, red_team_starts, &num_redteam_starts},
+        {THING_TEAMSTART2, 33, MAX_TEAM_STARTS, blue_team_starts, &num_blueteam_starts},
+    };
+    for (const auto &c : cases) {
+        std::vector<mapthing_t> things(size_t(c.count));
+        for (mapthing_t &mt : things) {
+            mt = {64, 64, 0, int16_t(c.type), 7, 0, 0, nullptr};
+            P_SpawnMapThing(&mt);
+            EXPECT_EQ(mt.type, THING_NONE) << c.type;
+            EXPECT_EQ(mt.mobj, nullptr) << c.type;
+        }
+        ASSERT_EQ(*c.stored, c.limit) << "the last one is ignored: " << c.type;
+        EXPECT_EQ(c.list[0], &things[0]);
+        EXPECT_EQ(c.list[c.limit - 1], &things[size_t(c.limit - 1)]);
+    }
+    num_deathmatch_starts = num_redteam_starts = num_blueteam_starts = 0;
 }
 
 } // namespace

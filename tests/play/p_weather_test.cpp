@@ -8,6 +8,7 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_weather.h"
+#include "sound/s_sound.h"
 #include "tests/play/map_fixture.h"
 #include "tests/support/capture.h"
 
@@ -86,6 +87,25 @@ TEST_F(MapThingRules, RingHeightIsTheOptionsOffsetPlusThirtyTwoForOptionEight)
         EXPECT_EQ(mt.mobj->z, c.want_z * U) << "options " << c.options;
         EXPECT_EQ(mt.z, c.want_z) << "options " << c.options;
     }
+}
+
+TEST_F(MapThingRules, HoopOfTheHighestOptionsStaysInsideTheFixedRange)
+{
+    // 65535 units over the floor is past the range of a 16.16 height.
+    mapthing_t mt{64, 64, 0, 57, -1, 0, 0, nullptr};
+    P_SpawnPatternThing(&mt);
+    const mobj_t *centre = nullptr;
+    int parts = 0;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        const mobj_t *mo = reinterpret_cast<const mobj_t *>(t);
+        if (mo->type == 173)
+            centre = mo;
+        else if (mo->type == 171 || mo->type == 172)
+            parts++;
+    }
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->z, ONCEILINGZ - 1) << "held at the top, not the ceiling's own mark";
+    EXPECT_EQ(parts, 32 + 16 + 16);
 }
 
 TEST_F(MapThingRules, VeryHardSkillLeavesHelpingBoxesOutOfSpecialStages)
@@ -237,6 +257,100 @@ TEST(Precipitation, FallsOnlyUnderTheSkyAndAnyDensityValueIsSafe)
     rain->value = saved_rain;
     current_weather = saved_weather;
     dedicated = saved_dedicated;
+    P_ClearThinkerList();
+}
+
+TEST(Precipitation, RainNeedsOnlyAFloorBelowTheCeilingSnowThirtyTwoUnits)
+{
+    const int saved_weather = current_weather;
+    const bool saved_dedicated = dedicated;
+    dedicated = false;
+    static cvar_t own_snow = {"numsnow", "Light", 0, nullptr, nullptr, 4};
+    static cvar_t own_rain = {"raindensity", "Light", 0, nullptr, nullptr, 4};
+    cvar_t *snow = CVAR_Lookup("numsnow") ? CVAR_Lookup("numsnow") : &own_snow;
+    cvar_t *rain = CVAR_Lookup("raindensity") ? CVAR_Lookup("raindensity") : &own_rain;
+    if (snow == &own_snow)
+        CVAR_Register(snow);
+    if (rain == &own_rain)
+        CVAR_Register(rain);
+    const int saved_snow = snow->value, saved_rain = rain->value;
+    snow->value = rain->value = 4;
+    // A sky sector of 16384 units square: a quarter of the map's width.
+    struct {
+        int floor, ceiling;
+        bool rain, snow;
+    } cases[] = {
+        {0, 4096, true, true},
+        {0, 24, true, false},    // too low for a flake; about 72 drops in 0xC00000 / 4 tries
+        {4096, 0, false, false}, // floor above the ceiling
+    };
+    for (const auto &c : cases) {
+        mapsource_t m;
+        MW_AddSector(m, {{-8192, -8192}, {-8192, 8192}, {8192, 8192}, {8192, -8192}},
+                     {int16_t(c.floor), int16_t(c.ceiling), "FLOOR", "F_SKY1", 160, 0, 0}, "WALL");
+        // A roofed strip beside it gives the map its nodes; nothing falls there.
+        MW_AddSector(m, {{8192, -8192}, {8192, 8192}, {8448, 8192}, {8448, -8192}},
+                     {0, 128, "FLOOR", "CEIL", 160, 0, 0}, "WALL");
+        m.things.push_back({64, 64, 90, 1, 7});
+        T_LoadLumps(T_BuildLumps(m));
+        for (int weather : {3, 2}) {
+            P_ClearThinkerList();
+            current_weather = weather;
+            P_SpawnWeather();
+            const int n = CountPrecip(weather == 3 ? P_PrecipTic : P_PrecipFallTic).count;
+            EXPECT_EQ(n > 0, weather == 3 ? c.rain : c.snow)
+                << "floor " << c.floor << " ceiling " << c.ceiling << " weather " << weather;
+        }
+    }
+    snow->value = saved_snow;
+    rain->value = saved_rain;
+    current_weather = saved_weather;
+    dedicated = saved_dedicated;
+    P_ClearThinkerList();
+}
+
+// A 512-unit sky room in a corner of an L of roofed rooms.
+const std::vector<wadlump_t> &CornerSkyLumps()
+{
+    static std::vector<wadlump_t> lumps = [] {
+        mapsource_t m;
+        MW_AddSector(m, {{0, 0}, {0, 512}, {512, 512}, {512, 0}},
+                     {0, 256, "FLOOR", "F_SKY1", 160, 0, 0}, "WALL");
+        MW_AddSector(m, {{512, 0}, {512, 512}, {2048, 512}, {2048, 0}},
+                     {0, 256, "FLOOR", "CEIL", 160, 0, 0}, "WALL");
+        MW_AddSector(m, {{0, 512}, {0, 1536}, {2048, 1536}, {2048, 512}, {512, 512}},
+                     {0, 256, "FLOOR", "CEIL", 160, 0, 0}, "WALL");
+        m.things.push_back({64, 64, 90, 1, 7});
+        return T_BuildLumps(m);
+    }();
+    return lumps;
+}
+
+TEST(WeatherSound, LoudestUnderTheSkyAndFadingWithTheNearestSkyOnTheGrid)
+{
+    T_LoadLumps(CornerSkyLumps());
+    P_ClearThinkerList();
+    const bool saved_nosound = nosound, saved_muted = sfx_muted;
+    struct {
+        int x, y;
+        bool effects;
+        int want;
+    } cases[] = {
+        {256, 256, true, 255},  // under the sky
+        {256, 256, false, 255}, // even with effects off
+        {800, 256, true, 175},  // sky 320 units west on the grid: 255 - 320 / 4
+        {800, 800, true, 135},  // 320 west and 320 south: 640 - 160 = 480 units
+        {1800, 256, true, 0},   // the nearest grid point of sky is 1344 units off: not seen
+        {800, 256, false, 0},   // effects off under a roof
+    };
+    for (const auto &c : cases) {
+        nosound = !c.effects;
+        sfx_muted = false;
+        mobj_t *mo = P_NewObject(c.x * U, c.y * U, ONFLOORZ, 0);
+        EXPECT_EQ(P_WeatherVolume(mo), c.want) << c.x << ", " << c.y << " " << c.effects;
+    }
+    nosound = saved_nosound;
+    sfx_muted = saved_muted;
     P_ClearThinkerList();
 }
 
