@@ -149,7 +149,13 @@ void P_SetLevelSky(int skynum)
 }
 constexpr int TYPE_EMBLEM = 183, TYPE_CHECKPOINT = 113, TYPE_BONUS = 191;
 constexpr int BONUS_COLOURS = 13; // bonus i wears colour i mod 13
-bonusspot_t bonus_spots[NUMBONUSES];
+// Six on MAP01's straights and six in MAP05's room and yard, each at the
+// height of the floor it stands on.
+bonusspot_t bonus_spots[NUMBONUSES] = {
+    {1, 64, 400, 0}, {1, 64, 800, 0},    {1, 768, 1280, 32}, {1, 1536, 640, 32},
+    {1, 768, 0, 0},  {1, 1536, 900, 40}, {5, 64, 64, 0},     {5, 320, 64, 0},
+    {5, 64, 448, 0}, {5, 320, 448, 0},   {5, 256, 768, 0},   {5, 448, 960, 0},
+};
 // Translucency of a collected emblem: frame bits 0x20000 (the second level).
 constexpr int32_t COLLECTED_TRANSLUCENCY = 0x20000;
 

@@ -16,6 +16,7 @@
 #include "tests/support/capture.h"
 #include "tools/ww_wadwriter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -292,6 +293,8 @@ TEST_F(LevelObjects, AprilBonusesOfTheMapNotFoundYetSpawnWithTheirBitAndColour)
         {},
         {1, false, true}, // the last entry counts too
     };
+    bonusspot_t shipped[NUMBONUSES];
+    std::copy(std::begin(bonus_spots), std::end(bonus_spots), shipped);
     bonus_found = 0;
     for (int i = 0; i < NUMBONUSES; i++) {
         bonus_spots[i] = {cases[i].mapnum, int16_t(40 + 8 * i), 64, 0};
@@ -324,8 +327,7 @@ TEST_F(LevelObjects, AprilBonusesOfTheMapNotFoundYetSpawnWithTheirBitAndColour)
     april_mode = 0;
     modifiedgame = demo_playback = false;
     bonus_found = 0;
-    for (bonusspot_t &b : bonus_spots)
-        b = {};
+    std::copy(std::begin(shipped), std::end(shipped), bonus_spots);
 }
 
 TEST_F(LevelObjects, ResetLeavesNoOldBodyAndPlacesTheThingsOnce)
