@@ -1298,9 +1298,11 @@ static void R_DrawSprite(projsprite_t *spr)
         }
     }
     for (int x = spr->x1; x <= spr->x2; x++) {
+        // The part under a light cut starts on the cut's row (the part above
+        // ends just before it), so no row goes undrawn between them.
         if (spr->cut & 1)
-            cliptop[x] =
-                int16_t(cliptop[x] == CLIP_UNSET || cliptop[x] < spr->sz ? spr->sz : cliptop[x]);
+            cliptop[x] = int16_t(cliptop[x] == CLIP_UNSET || cliptop[x] < spr->sz - 1 ? spr->sz - 1
+                                                                                      : cliptop[x]);
         if (spr->cut & 2)
             clipbot[x] =
                 int16_t(clipbot[x] == CLIP_UNSET || clipbot[x] > spr->szt ? spr->szt : clipbot[x]);

@@ -804,12 +804,19 @@ TEST(SoftwareView, SpriteBelowADarkLightBandIsDrawnDarkerBelowItsLine)
         cut_row,
         int((int64_t(centeryfrac) - (int64_t(line - eye) * whole.scale >> FRACBITS)) >> FRACBITS));
     std::vector<uint8_t> pal = BasePalette();
-    int same_above = 0, darker_below = 0, ring_above = 0, ring_below = 0;
+    int same_above = 0, darker_below = 0, ring_above = 0, ring_below = 0, line_row = 0;
     for (int row = 0; row < 400; row++)
         for (int col = above.x1; col <= above.x2; col++) {
             size_t i = size_t(row) * 640 + size_t(col);
             bool ring_here = lit.pixels[i] != lit_empty.pixels[i];
-            if (!ring_here || banded.pixels[i] == banded_empty.pixels[i])
+            if (!ring_here)
+                continue;
+            // The two parts meet: the line's own row is drawn too.
+            if (row == cut_row) {
+                line_row++;
+                EXPECT_NE(banded.pixels[i], banded_empty.pixels[i]) << "column " << col;
+            }
+            if (banded.pixels[i] == banded_empty.pixels[i])
                 continue;
             if (row < cut_row) {
                 ring_above++;
@@ -821,6 +828,7 @@ TEST(SoftwareView, SpriteBelowADarkLightBandIsDrawnDarkerBelowItsLine)
         }
     EXPECT_GT(ring_above, 0);
     EXPECT_GT(ring_below, 0);
+    EXPECT_GT(line_row, 0);
     EXPECT_EQ(same_above, ring_above) << "above the line the ring keeps its light";
     EXPECT_EQ(darker_below, ring_below) << "below it every pixel is darker";
 }
