@@ -748,6 +748,45 @@ TEST(SoftwareView, NearObjectsLevelFlagHidesAFarSprite)
     EXPECT_GT(differ_all, differ_limited) << "the far ring's pixels are gone";
 }
 
+TEST(SoftwareView, NearObjectsLevelFlagMeasuresFromTheSecondLocalPlayerToo)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    localgame_t local;
+    ownframe_t own(640, 400);
+    CVAR_SetInt(&cv_splitscreen, 1);
+    int second = secondarydisplayplayer;
+    ASSERT_NE(second, consoleplayer);
+    mobj_t *other = player_slots[second].mo;
+    ASSERT_NE(other, nullptr);
+    fixed_t sx = other->x, sy = other->y;
+    // The first player's view along the start straight as above; the ring
+    // 1610 units from him, the second player 100 units behind the ring.
+    const int eye_x = -50, eye_y = 50;
+    mobj_t *far = RingAt(eye_x + 1610, eye_y);
+    uint32_t saved = level_flags;
+    level_flags = LF_NEARSPRITES;
+    struct {
+        int other_x;
+        size_t want;
+    } cases[] = {
+        {eye_x + 1510, 1}, // near the second player: drawn in the first player's view
+        {eye_x + 20, 0},   // both far from it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.other_x);
+        // Only the distance is measured from him: his sector links stay.
+        other->x = c.other_x * U;
+        other->y = eye_y * U;
+        DrawFrom(own, eye_x, eye_y, 0);
+        EXPECT_EQ(RecordsOf(far).size(), c.want);
+    }
+    other->x = sx;
+    other->y = sy;
+    level_flags = saved;
+    P_RemoveWithoutRespawn(far);
+}
+
 TEST(SoftwareView, SpriteBelowADarkLightBandIsDrawnDarkerBelowItsLine)
 {
     if (!StartMap01())
