@@ -601,6 +601,71 @@ TEST(SoftwareView, TranslucencyLevelThreeBlendsThroughTranshi)
     EXPECT_GT(probes, 0);
 }
 
+// A ring standing on the floor at a map point (units); removed by the caller.
+mobj_t *RingAt(int x, int y, int above = 0)
+{
+    fixed_t fx = x * U, fy = y * U;
+    mobj_t *mo =
+        P_NewObject(fx, fy, R_LocateSubsector(fx, fy)->sector->floorheight + above * U, MT_RING);
+    mo->angle = 0;
+    return mo;
+}
+
+// The projected records of an object this frame.
+std::vector<const projsprite_t *> RecordsOf(const mobj_t *mo)
+{
+    std::vector<const projsprite_t *> found;
+    for (int i = 0; i < numprojsprites; i++)
+        if (projsprites[i].mobj == mo)
+            found.push_back(&projsprites[i]);
+    return found;
+}
+
+// Brightness of a palette index in the base palette (sum of its components).
+int Brightness(const std::vector<uint8_t> &pal, uint8_t index)
+{
+    return pal[size_t(index) * 3] + pal[size_t(index) * 3 + 1] + pal[size_t(index) * 3 + 2];
+}
+
+TEST(SoftwareView, SideWindowNarrowsTheSpriteColumnsToItsRows)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    mobj_t *mo = ThingAhead(FF_FULLBRIGHT);
+    frame_t whole = DrawFrom(own, start->x, start->y, start->angle);
+    std::vector<const projsprite_t *> records = RecordsOf(mo);
+    ASSERT_EQ(records.size(), 1u);
+    const int first = (records[0]->sz + records[0]->szt) / 2 - 2, last = first + 5;
+    P_RemoveWithoutRespawn(mo);
+    frame_t empty = DrawFrom(own, start->x, start->y, start->angle);
+    mo = ThingAhead(FF_FULLBRIGHT);
+    // A window from half a row above `first` (16.16) to the top of the row
+    // after `last`: the rows first..last are drawn.
+    masked_window_top = (first << FRACBITS) - 0x8000;
+    masked_window_bottom = (last + 1) << FRACBITS;
+    frame_t narrowed = DrawFrom(own, start->x, start->y, start->angle);
+    masked_window_top = masked_window_bottom = MASKED_WINDOW_UNSET;
+    P_RemoveWithoutRespawn(mo);
+    int inside = 0, outside = 0;
+    for (size_t i = 0; i < whole.pixels.size(); i++) {
+        if (whole.pixels[i] == empty.pixels[i])
+            continue;
+        int row = int(i / 640);
+        bool in = row >= first && row <= last;
+        if (in) {
+            inside++;
+            EXPECT_EQ(narrowed.pixels[i], whole.pixels[i]) << "row " << row;
+        } else {
+            outside++;
+            EXPECT_EQ(narrowed.pixels[i], empty.pixels[i]) << "row " << row;
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
+}
+
 TEST(SoftwareView, EightRacersAtTheStartEachShowTheirOwnColour)
 {
     if (!StartMap01())
@@ -647,32 +712,6 @@ TEST(SoftwareView, EightRacersAtTheStartEachShowTheirOwnColour)
     for (int k = 0; k < 8; k++)
         for (int j = k + 1; j < 8; j++)
             EXPECT_NE(seen[size_t(k)], seen[size_t(j)]) << "racers " << k << " and " << j;
-}
-
-// A ring standing on the floor at a map point (units); removed by the caller.
-mobj_t *RingAt(int x, int y, int above = 0)
-{
-    fixed_t fx = x * U, fy = y * U;
-    mobj_t *mo =
-        P_NewObject(fx, fy, R_LocateSubsector(fx, fy)->sector->floorheight + above * U, MT_RING);
-    mo->angle = 0;
-    return mo;
-}
-
-// The projected records of an object this frame.
-std::vector<const projsprite_t *> RecordsOf(const mobj_t *mo)
-{
-    std::vector<const projsprite_t *> found;
-    for (int i = 0; i < numprojsprites; i++)
-        if (projsprites[i].mobj == mo)
-            found.push_back(&projsprites[i]);
-    return found;
-}
-
-// Brightness of a palette index in the base palette (sum of its components).
-int Brightness(const std::vector<uint8_t> &pal, uint8_t index)
-{
-    return pal[size_t(index) * 3] + pal[size_t(index) * 3 + 1] + pal[size_t(index) * 3 + 2];
 }
 
 TEST(SoftwareView, SnowFlakeAheadIsDrawnWhereItIsProjected)
