@@ -721,7 +721,7 @@ static void R_CutSpriteAtLights(projsprite_t *spr, const mobj_t *thing, const se
         if (!(e.flags & FOF_CUTSPRITES) || e.height >= spr->gzt || e.height <= spr->gz)
             continue;
         int64_t row =
-            (int64_t(centeryfrac) - (int64_t(e.height - viewz) * spr->scale >> FRACBITS)) >>
+            (int64_t(centeryfrac) - ((int64_t(e.height) - viewz) * spr->scale >> FRACBITS)) >>
             FRACBITS;
         if (row < 0 || row >= viewwindowheight)
             continue;
