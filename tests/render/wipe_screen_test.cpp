@@ -95,6 +95,22 @@ TEST_F(Wipe, EndCaptureShowsTheStartAgainOnlyInsideItsRectangle)
     }
 }
 
+TEST_F(Wipe, EndCaptureRectangleCountsPixelsOfTwoBytesOnAHighColourScreen)
+{
+    vidstate.bpp = 2; // the screens here are one byte a pixel; half the width serves
+    vidstate.width = W / 2;
+    screens[0].assign(W * H, 11);
+    WIPE_CaptureStart();
+    screens[0].assign(W * H, 99);
+    // Pixels 1..2 of rows 1..2 are bytes 2..5 of those rows.
+    WIPE_CaptureEnd(1, 1, 2, 2);
+    for (int y = 0; y < H; y++)
+        for (int b = 0; b < W; b++) {
+            bool inside = b >= 2 && b < 6 && y >= 1 && y < 3;
+            EXPECT_EQ(screens[0][size_t(y * W + b)], inside ? 11 : 99) << b << "," << y;
+        }
+}
+
 TEST_F(Wipe, IdenticalScreensEndOnTheFirstStep)
 {
     Prepare(37, 37);
