@@ -17,6 +17,7 @@
 #include "core/z_zone.h"
 #include "game/g_game.h"
 #include "platform/i_video.h"
+#include "play/p_digest.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
@@ -909,6 +910,27 @@ TEST(SoftwareView, SpriteBelowADarkLightBandIsDrawnDarkerBelowItsLine)
     EXPECT_GT(line_row, 0);
     EXPECT_EQ(same_above, ring_above) << "above the line the ring keeps its light";
     EXPECT_EQ(darker_below, ring_below) << "below it every pixel is darker";
+}
+
+TEST(SoftwareView, DrawingSpritesAndWeatherLeavesTheGameStateAsItWas)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    mobj_t *ring = ThingAhead(0);
+    constexpr int MT_SNOWFLAKE = 97;
+    precip_t *flake = P_NewPrecip(ring->x, ring->y, ring->z + 40 * U, MT_SNOWFLAKE);
+    uint32_t saved = level_flags;
+    uint64_t before = P_StateDigest();
+    for (uint32_t flags : {0u, LF_NEARSPRITES}) {
+        level_flags = flags;
+        DrawFrom(own, start->x, start->y, start->angle);
+        EXPECT_EQ(P_StateDigest(), before) << "level flags " << flags;
+    }
+    level_flags = saved;
+    P_DeletePrecip(flake);
+    P_RemoveWithoutRespawn(ring);
 }
 
 TEST(SoftwareView, SpriteBehindAMaskedTextureShowsOnlyThroughItsGaps)
