@@ -773,7 +773,7 @@ static void D_WipeOutLastFrame()
             const levelheader_t *header = P_MapHeader(current_map);
             if (gamestate != GS_INTERMISSION || !header || header->interscreen[0] != '#')
                 V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
-            WIPE_CaptureEnd();
+            WIPE_CaptureEnd(0, 0, vidstate.width, vidstate.height);
             D_WipeLoop(69);
             wipe_running = 0;
         }
@@ -928,7 +928,7 @@ static void D_ShowFrame()
             D_DrawNetStatistics();
         I_PresentFrame();
     } else if (Software()) {
-        WIPE_CaptureEnd();
+        WIPE_CaptureEnd(0, 0, vidstate.width, vidstate.height);
         D_WipeLoop(69);
     } else if (render_system != RENDER_NONE) {
         D_WaitLoop(31);

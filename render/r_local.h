@@ -166,5 +166,11 @@ void R_MultiPatchColumn(const uint8_t *column, fixed_t topscreen, fixed_t scale,
 bool R_ClipColumnRows(int cliptop, int clipbottom);
 void R_DrawThickSideRange(drawnwall_t *ds, int x1, int x2, fof_t *side);
 
+// r_things: the screen rows (16.16) between which a 3D-floor side's picture
+// columns are drawn, narrowing every post; both MASKED_WINDOW_UNSET when no
+// side is being drawn.
+constexpr fixed_t MASKED_WINDOW_UNSET = 0x7FFFFFFF;
+extern fixed_t masked_window_top, masked_window_bottom;
+
 // r_sky: wall splats of the current line drawn over a wall range.
 void R_DrawLineSplats(const drawnwall_t *ds, const int16_t *topclip, const int16_t *bottomclip);

@@ -95,7 +95,7 @@ static cvar_t cv_timeattacked = {"timeattacked", "Off", CVF_ACTION | CVF_NETVAR,
                                  R_OnTimeAttackedChange};
 static cvar_t cv_allowmlook = {"allowmlook", "Yes", CVF_NETVAR, cv_yesno};
 // Registered on machines that draw.
-static cvar_t cv_precipdist = {"precipdist", "1024", CVF_AUTOSAVE, big_range};
+cvar_t cv_precipdist = {"precipdist", "1024", CVF_AUTOSAVE, big_range};
 cvar_t cv_chasecam = {"chasecam", "On", 0, cv_onoff};
 static cvar_t cv_shadow = {"shadow", "Off", CVF_ACTION | CVF_QUIETREGISTER, cv_onoff,
                            R_RequireDevmode};

@@ -76,6 +76,8 @@ extern fixed_t pspritescale, pspriteyscale, pspriteiscale;
 
 // The view's console variables; set by the console, kept for the whole run.
 extern cvar_t cv_viewsize, cv_splitscreen, cv_chasecam, cv_chasecam2, cv_viewheight, cv_splats;
+// How far from a viewer rain and snow are drawn, in units.
+extern cvar_t cv_precipdist;
 
 // Calls into the game flow, set by it at start-up (null: nothing to do).
 // The hooks below are set by the game at start-up (null: not set).

@@ -32,6 +32,7 @@
 
 sprite_t *sprites;
 int32_t numsprites;
+uint32_t level_flags;
 fixed_t *sprite_width, *sprite_offset, *sprite_top_offset, *sprite_height;
 int32_t sprite_lump_count;
 skin_t skins[MAXSKINS + 1];
@@ -636,6 +637,9 @@ int numprojsprites;
 constexpr int32_t FF_DARKEN = 0x80000;
 // The last translucency level with a table (TRANSFX1); 6 and 7 draw as it.
 constexpr int MAXTRANSLEVEL = 5;
+// Light-list flags of the 3D floor that starts a light: it cuts the sprites
+// it passes through, and it casts no light of its own.
+constexpr uint32_t FOF_CUTSPRITES = 0x100, FOF_NOSHADE = 0x20;
 // Nearest an object may be to the eye and still be projected (4.0 units).
 constexpr fixed_t MINZ = 4 * FRACUNIT;
 // Marks a clip row not yet set by any wall.
@@ -676,9 +680,9 @@ static void R_WarnBadFrame(const mobj_t *thing, const sprite_t *def, int frame)
 }
 
 // The light row and colormap of a sprite by its light rows and flags.
-static void R_SpriteColormap(projsprite_t *spr, const mobj_t *thing, const uint8_t *const *lights)
+static void R_SpriteColormap(projsprite_t *spr, int32_t frame, uint32_t flags2,
+                             const uint8_t *const *lights)
 {
-    int32_t frame = thing->frame;
     int level = (frame & FF_TRANSMASK) >> FF_TRANSSHIFT;
     if (level > MAXTRANSLEVEL)
         level = MAXTRANSLEVEL;
@@ -688,13 +692,12 @@ static void R_SpriteColormap(projsprite_t *spr, const mobj_t *thing, const uint8
         spr->darken = true;
     else if (level && transtables)
         spr->transmap = R_TransTable(level - 1);
-    else if ((thing->flags2 & OF2_TRANSLUCENT) && transtables)
+    else if ((flags2 & OF2_TRANSLUCENT) && transtables)
         spr->transmap = R_TransTable(TR_HI);
     bool fog = spr->extra_colormap && spr->extra_colormap->fog;
     if (spr->darken) {
         spr->colormap = nullptr;
-    } else if ((!(frame & FF_FULLBRIGHT) && !spr->transmap && !(thing->flags2 & OF2_TRANSLUCENT)) ||
-               fog) {
+    } else if ((!(frame & FF_FULLBRIGHT) && !spr->transmap && !(flags2 & OF2_TRANSLUCENT)) || fog) {
         int index = spr->xscale >> LIGHTSCALESHIFT;
         spr->colormap = lights[index < 0 ? 0 : index >= MAXLIGHTSCALE ? MAXLIGHTSCALE - 1 : index];
     } else {
@@ -706,6 +709,39 @@ static const uint8_t *const *R_LightRows(int lightlevel)
 {
     int row = lightlevel >> LIGHTSEGSHIFT;
     return scalelight[row < 0 ? 0 : row >= LIGHTLEVELS ? LIGHTLEVELS - 1 : row];
+}
+
+// Splits a sprite at every light of its sector that cuts through its picture
+// on screen: the part above keeps the light it had, each part below takes
+// the light under the cut (unless that 3D floor casts none).
+static void R_CutSpriteAtLights(projsprite_t *spr, const mobj_t *thing, const sector_t *sector)
+{
+    for (int i = 1; i < sector->numlights; i++) {
+        const sectorlight_t &e = sector->lightlist[i];
+        if (!(e.flags & FOF_CUTSPRITES) || e.height >= spr->gzt || e.height <= spr->gz)
+            continue;
+        int64_t row =
+            (int64_t(centeryfrac) - ((int64_t(e.height) - viewz) * spr->scale >> FRACBITS)) >>
+            FRACBITS;
+        if (row < 0 || row >= viewwindowheight)
+            continue;
+        projsprite_t *below = R_NewSprite();
+        // A full pool hands out the overflow record, which may be this one.
+        if (below == spr)
+            return;
+        *below = *spr;
+        spr->cut |= 2;
+        spr->szt = int(row);
+        below->cut = 1;
+        below->sz = int(row);
+        // A 3D floor that casts no light leaves the part below as lit as the one above.
+        if (!(e.flags & FOF_NOSHADE)) {
+            below->extra_colormap = e.extra_colormap;
+            R_SpriteColormap(below, thing->frame, thing->flags2,
+                             R_LightRows(e.lightlevel ? *e.lightlevel : sector->lightlevel));
+        }
+        spr = below;
+    }
 }
 
 void R_ProjectSprite(mobj_t *thing)
@@ -824,7 +860,116 @@ void R_ProjectSprite(mobj_t *thing)
     if (spr->x1 > x1)
         spr->startfrac += (half ? 2 * spr->xiscale : spr->xiscale) * (spr->x1 - x1);
     spr->patch = rot.lump[r];
-    R_SpriteColormap(spr, thing, lights);
+    R_SpriteColormap(spr, thing->frame, thing->flags2, lights);
+    if (sector && sector->lightlist)
+        R_CutSpriteAtLights(spr, thing, sector);
+}
+
+void R_ProjectWeatherSprite(precip_t *precip)
+{
+    fixed_t tr_x = precip->x - viewx, tr_y = precip->y - viewy;
+    fixed_t tz = FixedProduct(tr_x, viewcos) + FixedProduct(tr_y, viewsin);
+    if (tz < MINZ)
+        return;
+    fixed_t xscale = R_SafeDiv(centerxfrac, tz);
+    fixed_t yscale = R_SafeDiv(projectiony, tz);
+    fixed_t tx = FixedProduct(tr_x, viewsin) - FixedProduct(tr_y, viewcos);
+    if (std::llabs(int64_t(tx)) > 4 * int64_t(tz))
+        return;
+    // The drop's state may name any sprite and frame: draw only those that exist.
+    if (!sprites || precip->sprite < 0 || precip->sprite >= NUMSPRITES)
+        return;
+    const sprite_t *def = &sprites[precip->sprite];
+    int frame = precip->frame & FF_FRAMEMASK;
+    if (!def->frames || frame >= def->numframes)
+        return;
+    const spriterotations_t &rot = def->frames[frame];
+    int index = rot.spritelump[0];
+    if (rot.rotate < 0 || index < 0 || index >= sprite_lump_count)
+        return;
+    fixed_t width = sprite_width[index], offset = sprite_offset[index];
+    int64_t left = int64_t(tx) - offset;
+    int x1 = int((int64_t(centerxfrac) + (left * xscale >> FRACBITS)) >> FRACBITS);
+    if (x1 > viewwidth)
+        return;
+    int x2 = int(((int64_t(centerxfrac) + ((left + width) * xscale >> FRACBITS)) >> FRACBITS) - 1);
+    if (x2 < 0)
+        return;
+
+    projsprite_t *spr = R_NewSprite();
+    spr->precip = true;
+    spr->heightsec = -1;
+    spr->scale = yscale;
+    spr->xscale = xscale;
+    spr->sector = precip->subsector ? precip->subsector->sector : nullptr;
+    spr->gx = precip->x;
+    spr->gy = precip->y;
+    spr->gzt = precip->z + sprite_top_offset[index];
+    spr->gz = spr->gzt - sprite_height[index];
+    spr->pz = precip->z;
+    spr->thingheight = 4 * FRACUNIT;
+    spr->pzt = precip->z + spr->thingheight;
+    spr->texturemid = spr->gzt - viewz;
+    spr->x1 = x1 < 0 ? 0 : x1;
+    spr->x2 = x2 >= viewwidth ? viewwidth - 1 : x2;
+    spr->sz =
+        int((int64_t(centeryfrac) - (int64_t(spr->texturemid) * yscale >> FRACBITS)) >> FRACBITS);
+    spr->szt =
+        int((int64_t(centeryfrac) - (int64_t(spr->gz - viewz) * yscale >> FRACBITS)) >> FRACBITS);
+    spr->xiscale = R_SafeDiv(FRACUNIT, xscale);
+    spr->startfrac = spr->x1 > x1 ? spr->xiscale * (spr->x1 - x1) : 0;
+    spr->patch = rot.lump[0];
+    spr->colormap = colormaps;
+    int level = (precip->frame & FF_TRANSMASK) >> FF_TRANSSHIFT;
+    if (level > MAXTRANSLEVEL)
+        level = MAXTRANSLEVEL;
+    if (level && transtables)
+        spr->transmap = R_TransTable(level - 1);
+}
+
+// Approximate distance between two map points: the larger difference plus
+// half the smaller, saturated to the 16.16 range.
+static fixed_t R_ApproxDistance(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2)
+{
+    int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
+    int64_t d = dx + dy - (dx < dy ? dx : dy) / 2;
+    return fixed_t(d > INT32_MAX ? INT32_MAX : d);
+}
+
+// The objects from which near things are measured this frame: the shown
+// player's and, in split screen, the second local player's (null when absent).
+static const mobj_t *R_Viewer(int which)
+{
+    static int frame = -1;
+    static const mobj_t *viewers[2];
+    if (frame != framecount) {
+        frame = framecount;
+        viewers[0] = viewers[1] = nullptr;
+        bool split = cv_splitscreen.value && r_is_second_local;
+        const player_t *shown = viewplayer;
+        if (split && shown && r_is_second_local(shown) && consoleplayer >= 0 &&
+            consoleplayer < MAXPLAYERS)
+            shown = &player_slots[consoleplayer];
+        viewers[0] = shown ? shown->mo : nullptr;
+        for (int i = 0; split && i < MAXPLAYERS; i++)
+            if (player_in_game[i] && r_is_second_local(&player_slots[i]))
+                viewers[1] = player_slots[i].mo;
+    }
+    return viewers[which];
+}
+
+// Whether a point is within `limit` (approximate distance) of a viewer.
+static bool R_NearViewer(fixed_t x, fixed_t y, fixed_t limit, bool inclusive)
+{
+    for (int k = 0; k < 2; k++) {
+        const mobj_t *v = R_Viewer(k);
+        if (!v)
+            continue;
+        fixed_t d = R_ApproxDistance(v->x, v->y, x, y);
+        if (inclusive ? d <= limit : d < limit)
+            return true;
+    }
+    return false;
 }
 
 void R_AddSectorSprites(sector_t *sector, int light)
@@ -842,9 +987,23 @@ void R_AddSectorSprites(sector_t *sector, int light)
     spritelights = nullptr;
     if (!sector->lightlist || sector->numlights == 0)
         spritelights = R_LightRows(sector->heightsec == -1 ? sector->lightlevel : light);
-    for (mobj_t *thing = sector->thinglist; thing; thing = thing->snext)
-        if (!(thing->flags2 & OF2_HIDDEN))
-            R_ProjectSprite(thing);
+    bool near_only = (level_flags & LF_NEARSPRITES) != 0;
+    for (mobj_t *thing = sector->thinglist; thing; thing = thing->snext) {
+        if (thing->flags2 & OF2_HIDDEN)
+            continue;
+        if (near_only && !R_NearViewer(thing->x, thing->y, NEARSPRITE_DIST, true))
+            continue;
+        R_ProjectSprite(thing);
+    }
+    // Rain and snow only while the shown player takes part, and only near a viewer.
+    ptrdiff_t shown = viewplayer ? viewplayer - player_slots : -1;
+    if (shown < 0 || shown >= MAXPLAYERS || !player_in_game[shown])
+        return;
+    int64_t dist = int64_t(cv_precipdist.value) << FRACBITS;
+    fixed_t limit = fixed_t(dist > INT32_MAX ? INT32_MAX : dist < 0 ? 0 : dist);
+    for (precip_t *drop = sector->preciplist; drop; drop = drop->snext)
+        if (R_NearViewer(drop->x, drop->y, limit, false))
+            R_ProjectWeatherSprite(drop);
 }
 
 projsprite_t *R_SortSprites()
@@ -1016,6 +1175,8 @@ static void R_AddPlaneNodes()
         R_NewDrawNode(&nodehead)->plane = pl;
 }
 
+fixed_t masked_window_top = MASKED_WINDOW_UNSET, masked_window_bottom = MASKED_WINDOW_UNSET;
+
 // The clip rows of the sprite being drawn and the picture's top on screen.
 static int16_t clipbot[MAXVIEWWIDTH], cliptop[MAXVIEWWIDTH];
 static fixed_t sprtopscreen, spryscale;
@@ -1032,6 +1193,13 @@ static void R_MaskedColumn(const uint8_t *lump, size_t size, size_t at)
         int64_t bottom = top + int64_t(spryscale) * length;
         dc_yl = int((top + 0xFFFF) >> FRACBITS);
         dc_yh = int((bottom - 1) >> FRACBITS);
+        if (masked_window_top != MASKED_WINDOW_UNSET &&
+            masked_window_bottom != MASKED_WINDOW_UNSET) {
+            int wtop = int((int64_t(masked_window_top) + FRACUNIT) >> FRACBITS);
+            int wbottom = int((int64_t(masked_window_bottom) - 1) >> FRACBITS);
+            dc_yl = dc_yl > wtop ? dc_yl : wtop;
+            dc_yh = dc_yh < wbottom ? dc_yh : wbottom;
+        }
         if (R_ClipColumnRows(cliptop[dc_x], clipbot[dc_x])) {
             dc_source = lump + at + 3;
             dc_texturemid = basemid - (topdelta << FRACBITS);
@@ -1130,9 +1298,11 @@ static void R_DrawSprite(projsprite_t *spr)
         }
     }
     for (int x = spr->x1; x <= spr->x2; x++) {
+        // The part under a light cut starts on the cut's row (the part above
+        // ends just before it), so no row goes undrawn between them.
         if (spr->cut & 1)
-            cliptop[x] =
-                int16_t(cliptop[x] == CLIP_UNSET || cliptop[x] < spr->sz ? spr->sz : cliptop[x]);
+            cliptop[x] = int16_t(cliptop[x] == CLIP_UNSET || cliptop[x] < spr->sz - 1 ? spr->sz - 1
+                                                                                      : cliptop[x]);
         if (spr->cut & 2)
             clipbot[x] =
                 int16_t(clipbot[x] == CLIP_UNSET || clipbot[x] > spr->szt ? spr->szt : clipbot[x]);

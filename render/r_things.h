@@ -139,6 +139,14 @@ extern int numprojsprites; // records in use, the overflow record counted once
 // The second flag word's bit that draws an object through the third table.
 constexpr uint32_t OF2_TRANSLUCENT = 0x400000;
 
+// STAND-IN(play/p_setup): the level's flag word, which the level loader is
+// to set for each level (0 until then); bit LF_NEARSPRITES limits the
+// objects drawn to those near a viewer.
+extern uint32_t level_flags;
+constexpr uint32_t LF_NEARSPRITES = 0x40;
+// How near (approximate distance, 16.16) an object must be with LF_NEARSPRITES.
+constexpr fixed_t NEARSPRITE_DIST = 0x5FFFFFF;
+
 void R_ResetSprites();
 void R_ResetDrawNodes();
 projsprite_t *R_NewSprite();
@@ -146,6 +154,8 @@ projsprite_t *R_NewSprite();
 // walk found for it (used when it has a height-control sector).
 void R_AddSectorSprites(sector_t *sector, int light);
 void R_ProjectSprite(mobj_t *object);
+// One rain drop or snow flake: no rotations, the base light, its frame's translucency.
+void R_ProjectWeatherSprite(precip_t *precip);
 // Orders the pool from the farthest sprite to the nearest; the head of the
 // returned list is the farthest (null when none).
 projsprite_t *R_SortSprites();

@@ -2,6 +2,7 @@
 
 #include "platform/i_video.h"
 #include "render/r_draw.h"
+#include "render/v_video.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +25,26 @@ void WIPE_CaptureStart()
         I_ReadScreen(screen_buffers[2]);
 }
 
-void WIPE_CaptureEnd()
+void WIPE_CaptureEnd(int x, int y, int width, int height)
 {
     if (!screen_buffers[0] || !screen_buffers[2] || !screen_buffers[3])
         return;
     I_ReadScreen(screen_buffers[3]);
-    std::memcpy(screen_buffers[0], screen_buffers[2], RowBytes() * size_t(vidstate.height));
+    // The start picture again over the rectangle, row by row (the copy clips
+    // each row to the screen); x and width count pixels.
+    size_t pitch = RowBytes();
+    int bpp = vidstate.bpp;
+    if (y < 0)
+        height += y, y = 0;
+    if (height > vidstate.height - y)
+        height = vidstate.height - y;
+    for (int r = 0; r < height && width > 0; r++) {
+        int row = y + r, left = x < 0 ? 0 : x;
+        int cols = width - (left - x);
+        if (cols > 0 && left < vidstate.width)
+            V_CopyScreenRect(left * bpp, row, 0, cols * bpp, 1,
+                             screen_buffers[2] + size_t(row) * pitch + size_t(left) * size_t(bpp));
+    }
     wipe_started = false;
     step_taken = false;
 }

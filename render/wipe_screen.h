@@ -10,8 +10,8 @@ extern int wipe_running;
 // Copies the visible frame into screen 2, the picture the wipe starts from.
 void WIPE_CaptureStart();
 // Copies the visible frame into screen 3, the picture the wipe ends at, and
-// puts the start picture back into screen 0.
-void WIPE_CaptureEnd();
+// puts the start picture back into screen 0 over the rectangle (in pixels).
+void WIPE_CaptureEnd(int x, int y, int width, int height);
 // At most one melt step toward the end picture; 1 when a step changed
 // nothing, so the wipe is done.
 int WIPE_Step(int x, int y, int width, int height, int tics);

@@ -17,14 +17,18 @@
 #include "core/z_zone.h"
 #include "game/g_game.h"
 #include "platform/i_video.h"
+#include "play/p_digest.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
+#include "play/p_mapfx.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
+#include "play/p_weather.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
+#include "render/r_local.h"
 #include "render/r_main.h"
 #include "render/r_things.h"
 #include "render/v_video.h"
@@ -93,16 +97,22 @@ struct ownframe_t {
     frame_t Frame() const { return {vidstate.width, vidstate.height, screens[0]}; }
 };
 
-bool StartMap01()
+bool StartMap(int map)
 {
-    if (!T_StartGame({"-server", "-warp", "1", "-nosound"}))
+    std::string number = std::to_string(map);
+    if (!T_StartGame({"-server", "-warp", number, "-nosound"}))
         return false;
-    if (!T_RunUntilState(GS_LEVEL, 3) || current_map != 1) {
-        T_StartGame({"-warp", "1"});
+    if (!T_RunUntilState(GS_LEVEL, 3) || current_map != map) {
+        T_StartGame({"-warp", number});
         T_RunUntilState(GS_LEVEL, 3);
     }
-    return gamestate == GS_LEVEL && current_map == 1 && player_slots[0].mo &&
+    return gamestate == GS_LEVEL && current_map == map && player_slots[0].mo &&
            render_system == RENDER_SOFTWARE;
+}
+
+bool StartMap01()
+{
+    return StartMap(1);
 }
 
 // Puts the first player's body at a spot, `above` units over the floor there,
@@ -592,6 +602,71 @@ TEST(SoftwareView, TranslucencyLevelThreeBlendsThroughTranshi)
     EXPECT_GT(probes, 0);
 }
 
+// A ring standing on the floor at a map point (units); removed by the caller.
+mobj_t *RingAt(int x, int y, int above = 0)
+{
+    fixed_t fx = x * U, fy = y * U;
+    mobj_t *mo =
+        P_NewObject(fx, fy, R_LocateSubsector(fx, fy)->sector->floorheight + above * U, MT_RING);
+    mo->angle = 0;
+    return mo;
+}
+
+// The projected records of an object this frame.
+std::vector<const projsprite_t *> RecordsOf(const mobj_t *mo)
+{
+    std::vector<const projsprite_t *> found;
+    for (int i = 0; i < numprojsprites; i++)
+        if (projsprites[i].mobj == mo)
+            found.push_back(&projsprites[i]);
+    return found;
+}
+
+// Brightness of a palette index in the base palette (sum of its components).
+int Brightness(const std::vector<uint8_t> &pal, uint8_t index)
+{
+    return pal[size_t(index) * 3] + pal[size_t(index) * 3 + 1] + pal[size_t(index) * 3 + 2];
+}
+
+TEST(SoftwareView, SideWindowNarrowsTheSpriteColumnsToItsRows)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    mobj_t *mo = ThingAhead(FF_FULLBRIGHT);
+    frame_t whole = DrawFrom(own, start->x, start->y, start->angle);
+    std::vector<const projsprite_t *> records = RecordsOf(mo);
+    ASSERT_EQ(records.size(), 1u);
+    const int first = (records[0]->sz + records[0]->szt) / 2 - 2, last = first + 5;
+    P_RemoveWithoutRespawn(mo);
+    frame_t empty = DrawFrom(own, start->x, start->y, start->angle);
+    mo = ThingAhead(FF_FULLBRIGHT);
+    // A window from half a row above `first` (16.16) to the top of the row
+    // after `last`: the rows first..last are drawn.
+    masked_window_top = (first << FRACBITS) - 0x8000;
+    masked_window_bottom = (last + 1) << FRACBITS;
+    frame_t narrowed = DrawFrom(own, start->x, start->y, start->angle);
+    masked_window_top = masked_window_bottom = MASKED_WINDOW_UNSET;
+    P_RemoveWithoutRespawn(mo);
+    int inside = 0, outside = 0;
+    for (size_t i = 0; i < whole.pixels.size(); i++) {
+        if (whole.pixels[i] == empty.pixels[i])
+            continue;
+        int row = int(i / 640);
+        bool in = row >= first && row <= last;
+        if (in) {
+            inside++;
+            EXPECT_EQ(narrowed.pixels[i], whole.pixels[i]) << "row " << row;
+        } else {
+            outside++;
+            EXPECT_EQ(narrowed.pixels[i], empty.pixels[i]) << "row " << row;
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(outside, 0);
+}
+
 TEST(SoftwareView, EightRacersAtTheStartEachShowTheirOwnColour)
 {
     if (!StartMap01())
@@ -638,6 +713,290 @@ TEST(SoftwareView, EightRacersAtTheStartEachShowTheirOwnColour)
     for (int k = 0; k < 8; k++)
         for (int j = k + 1; j < 8; j++)
             EXPECT_NE(seen[size_t(k)], seen[size_t(j)]) << "racers " << k << " and " << j;
+}
+
+TEST(SoftwareView, SnowFlakeAheadIsDrawnWhereItIsProjected)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    frame_t before = DrawFrom(own, start->x, start->y, start->angle);
+    // A flake 64 units ahead at eye height (the view height is 41 units).
+    constexpr int MT_SNOWFLAKE = 97;
+    angle_t a = angle_t(uint64_t(start->angle) * 0x100000000ull / 360);
+    fixed_t x = start->x * U + FixedProduct(64 * U, fine_cosine[a >> ANGLETOFINESHIFT]);
+    fixed_t y = start->y * U + FixedProduct(64 * U, fine_sine[a >> ANGLETOFINESHIFT]);
+    fixed_t floor = R_LocateSubsector(start->x * U, start->y * U)->sector->floorheight;
+    precip_t *flake = P_NewPrecip(x, y, floor + 41 * U, MT_SNOWFLAKE);
+    frame_t after = DrawFrom(own, start->x, start->y, start->angle);
+    const projsprite_t *rec = nullptr;
+    for (int i = 0; i < numprojsprites; i++)
+        if (projsprites[i].precip)
+            rec = &projsprites[i];
+    P_DeletePrecip(flake);
+    ASSERT_NE(rec, nullptr) << "the flake is projected";
+    EXPECT_EQ(rec->mobj, nullptr);
+    EXPECT_EQ(rec->colormap, colormaps) << "drops are drawn in the base light";
+    int inside = 0, outside = 0;
+    for (int row = 0; row < 400; row++)
+        for (int col = 0; col < 640; col++) {
+            size_t i = size_t(row) * 640 + size_t(col);
+            if (after.pixels[i] == before.pixels[i])
+                continue;
+            bool in = col >= rec->x1 && col <= rec->x2 && row >= rec->sz && row <= rec->szt;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 0) << "the flake's pixels show";
+    EXPECT_EQ(outside, 0) << "and nothing else changes";
+}
+
+TEST(SoftwareView, NearObjectsLevelFlagHidesAFarSprite)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    // From the lower left corner east along the start straight: the ring at
+    // 1610 units stands in the far corner, beyond the 1536-unit limit; the
+    // near one 200 units ahead, off the line of sight to the far one.
+    const int eye_x = -50, eye_y = 50;
+    frame_t empty = DrawFrom(own, eye_x, eye_y, 0);
+    mobj_t *far = RingAt(eye_x + 1610, eye_y);
+    mobj_t *near = RingAt(eye_x + 200, eye_y - 40);
+    uint32_t saved = level_flags;
+    level_flags = 0;
+    frame_t all = DrawFrom(own, eye_x, eye_y, 0);
+    size_t far_records = RecordsOf(far).size(), near_records = RecordsOf(near).size();
+    level_flags = LF_NEARSPRITES;
+    frame_t limited = DrawFrom(own, eye_x, eye_y, 0);
+    size_t far_limited = RecordsOf(far).size(), near_limited = RecordsOf(near).size();
+    level_flags = saved;
+    P_RemoveWithoutRespawn(far);
+    P_RemoveWithoutRespawn(near);
+    ASSERT_EQ(far_records, 1u) << "without the flag the far ring is projected";
+    EXPECT_EQ(near_records, 1u);
+    EXPECT_EQ(far_limited, 0u) << "with it the far ring is not";
+    EXPECT_EQ(near_limited, 1u) << "the near one still is";
+    EXPECT_NE(all.pixels, limited.pixels);
+    // Only the near ring's pixels differ from the empty view.
+    size_t differ_all = 0, differ_limited = 0;
+    for (size_t i = 0; i < empty.pixels.size(); i++) {
+        differ_all += all.pixels[i] != empty.pixels[i];
+        differ_limited += limited.pixels[i] != empty.pixels[i];
+    }
+    EXPECT_GT(differ_limited, 0u);
+    EXPECT_GT(differ_all, differ_limited) << "the far ring's pixels are gone";
+}
+
+TEST(SoftwareView, NearObjectsLevelFlagMeasuresFromTheSecondLocalPlayerToo)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    localgame_t local;
+    ownframe_t own(640, 400);
+    CVAR_SetInt(&cv_splitscreen, 1);
+    int second = secondarydisplayplayer;
+    ASSERT_NE(second, consoleplayer);
+    mobj_t *other = player_slots[second].mo;
+    ASSERT_NE(other, nullptr);
+    fixed_t sx = other->x, sy = other->y;
+    // The first player's view along the start straight as above; the ring
+    // 1610 units from him, the second player 100 units behind the ring.
+    const int eye_x = -50, eye_y = 50;
+    mobj_t *far = RingAt(eye_x + 1610, eye_y);
+    uint32_t saved = level_flags;
+    level_flags = LF_NEARSPRITES;
+    struct {
+        int other_x;
+        size_t want;
+    } cases[] = {
+        {eye_x + 1510, 1}, // near the second player: drawn in the first player's view
+        {eye_x + 20, 0},   // both far from it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.other_x);
+        // Only the distance is measured from him: his sector links stay.
+        other->x = c.other_x * U;
+        other->y = eye_y * U;
+        DrawFrom(own, eye_x, eye_y, 0);
+        EXPECT_EQ(RecordsOf(far).size(), c.want);
+    }
+    other->x = sx;
+    other->y = sy;
+    level_flags = saved;
+    P_RemoveWithoutRespawn(far);
+}
+
+TEST(SoftwareView, SpriteBelowADarkLightBandIsDrawnDarkerBelowItsLine)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    mobj_t *ring = ThingAhead(0);
+    frame_t lit = DrawFrom(own, start->x, start->y, start->angle);
+    std::vector<const projsprite_t *> records = RecordsOf(ring);
+    ASSERT_EQ(records.size(), 1u);
+    const projsprite_t whole = *records[0];
+    fixed_t gz = whole.gz, gzt = whole.gzt;
+
+    // A light-only 3D floor of the ring's sector whose top crosses the
+    // middle of the ring's picture; under it the light is 0.
+    sector_t *sector = ring->subsector->sector;
+    fixed_t line = gz + (gzt - gz) / 2;
+    int16_t dark = 0;
+    fof_t band{};
+    band.top_height = band.bottom_height = &line;
+    band.top_light = &dark;
+    band.control_number = -1;
+    band.flags = FOF_EXISTS | 0x100; // cuts the sprites it passes through
+    band.alpha = 255;
+    fof_t *saved_list = sector->ffloors;
+    sectorlight_t *saved_lights = sector->lightlist;
+    int32_t saved_count = sector->numlights;
+    band.next = saved_list;
+    band.target_sector = sector;
+    sector->ffloors = &band;
+    sector->moved = 1;
+    frame_t banded = DrawFrom(own, start->x, start->y, start->angle);
+    std::vector<const projsprite_t *> parts = RecordsOf(ring);
+    std::vector<projsprite_t> copies;
+    for (const projsprite_t *p : parts)
+        copies.push_back(*p);
+    P_RemoveWithoutRespawn(ring);
+    frame_t banded_empty = DrawFrom(own, start->x, start->y, start->angle);
+    sector->ffloors = saved_list;
+    sector->lightlist = saved_lights;
+    sector->numlights = saved_count;
+    sector->moved = 1;
+    frame_t lit_empty = DrawFrom(own, start->x, start->y, start->angle);
+
+    ASSERT_EQ(copies.size(), 2u) << "the ring is split at the band's line";
+    const projsprite_t &above = copies[0], &below = copies[1];
+    EXPECT_EQ(above.cut, 2);
+    EXPECT_EQ(below.cut, 1);
+    EXPECT_EQ(above.szt, below.sz);
+    int cut_row = below.sz;
+    // The line's screen row at the ring's scale (the eyes are gzt - texture middle).
+    fixed_t eye = gzt - whole.texturemid;
+    EXPECT_EQ(
+        cut_row,
+        int((int64_t(centeryfrac) - (int64_t(line - eye) * whole.scale >> FRACBITS)) >> FRACBITS));
+    std::vector<uint8_t> pal = BasePalette();
+    int same_above = 0, darker_below = 0, ring_above = 0, ring_below = 0, line_row = 0;
+    for (int row = 0; row < 400; row++)
+        for (int col = above.x1; col <= above.x2; col++) {
+            size_t i = size_t(row) * 640 + size_t(col);
+            bool ring_here = lit.pixels[i] != lit_empty.pixels[i];
+            if (!ring_here)
+                continue;
+            // The two parts meet: the line's own row is drawn too.
+            if (row == cut_row) {
+                line_row++;
+                EXPECT_NE(banded.pixels[i], banded_empty.pixels[i]) << "column " << col;
+            }
+            if (banded.pixels[i] == banded_empty.pixels[i])
+                continue;
+            if (row < cut_row) {
+                ring_above++;
+                same_above += banded.pixels[i] == lit.pixels[i];
+            } else {
+                ring_below++;
+                darker_below += Brightness(pal, banded.pixels[i]) < Brightness(pal, lit.pixels[i]);
+            }
+        }
+    EXPECT_GT(ring_above, 0);
+    EXPECT_GT(ring_below, 0);
+    EXPECT_GT(line_row, 0);
+    EXPECT_EQ(same_above, ring_above) << "above the line the ring keeps its light";
+    EXPECT_EQ(darker_below, ring_below) << "below it every pixel is darker";
+}
+
+TEST(SoftwareView, DrawingSpritesAndWeatherLeavesTheGameStateAsItWas)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    const mapthing_t *start = player_starts[0];
+    mobj_t *ring = ThingAhead(0);
+    constexpr int MT_SNOWFLAKE = 97;
+    precip_t *flake = P_NewPrecip(ring->x, ring->y, ring->z + 40 * U, MT_SNOWFLAKE);
+    uint32_t saved = level_flags;
+    uint64_t before = P_StateDigest();
+    for (uint32_t flags : {0u, LF_NEARSPRITES}) {
+        level_flags = flags;
+        DrawFrom(own, start->x, start->y, start->angle);
+        EXPECT_EQ(P_StateDigest(), before) << "level flags " << flags;
+    }
+    level_flags = saved;
+    P_DeletePrecip(flake);
+    P_RemoveWithoutRespawn(ring);
+}
+
+TEST(SoftwareView, SpriteBehindAMaskedTextureShowsOnlyThroughItsGaps)
+{
+    if (!StartMap(5))
+        GTEST_SKIP() << "no software level view in this build";
+    ownframe_t own(640, 400);
+    // The test room's window onto the yard (x 128..256 at y 512..528, open
+    // from 48 to 96) carries the fence on both sides; a ring stands in the
+    // yard behind it, seen from 30 units up in the room.
+    linedef_t *window = nullptr;
+    for (int i = 0; i < num_linedefs; i++) {
+        linedef_t &l = map_linedefs[i];
+        fixed_t y = 528 * U;
+        if (l.v1->y == y && l.v2->y == y && std::min(l.v1->x, l.v2->x) == 128 * U &&
+            std::max(l.v1->x, l.v2->x) == 256 * U)
+            window = &l;
+    }
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(window->sidenum[1], 0);
+    sidedef_t &front = map_sidedefs[window->sidenum[0]], &back = map_sidedefs[window->sidenum[1]];
+    int32_t fence = front.midtexture;
+    ASSERT_NE(fence, 0);
+    auto view = [&] { return DrawFrom(own, 192, 380, 90, 30); };
+    frame_t fenced_empty = view();
+    mobj_t *ring = RingAt(192, 600, 48);
+    frame_t fenced = view();
+    front.midtexture = back.midtexture = 0;
+    frame_t open = view();
+    P_RemoveWithoutRespawn(ring);
+    frame_t open_empty = view();
+    // Where the fence is: it changes the empty view, under the yard's own
+    // light or under a dark yard (a fence colour may match the yard's wall
+    // under one light, not under both).
+    sector_t *yard = R_LocateSubsector(192 * U, 600 * U)->sector;
+    int16_t yard_light = yard->lightlevel;
+    yard->lightlevel = 0;
+    frame_t open_dark = view();
+    front.midtexture = back.midtexture = fence;
+    frame_t fenced_dark = view();
+    yard->lightlevel = yard_light;
+    auto fence_at = [&](size_t i) {
+        return fenced_empty.pixels[i] != open_empty.pixels[i] ||
+               fenced_dark.pixels[i] != open_dark.pixels[i];
+    };
+
+    int through_gap = 0, behind_fence = 0;
+    for (size_t i = 0; i < open.pixels.size(); i++) {
+        if (open.pixels[i] == open_empty.pixels[i])
+            continue; // no ring here
+        if (fence_at(i)) {
+            behind_fence++;
+            EXPECT_EQ(fenced.pixels[i], fenced_empty.pixels[i]) << "the fence hides the ring";
+        } else {
+            through_gap++;
+            EXPECT_EQ(fenced.pixels[i], open.pixels[i]) << "the ring shows in a gap";
+        }
+    }
+    EXPECT_GT(through_gap, 0);
+    EXPECT_GT(behind_fence, 0);
+    // Nothing changes where the open view shows no ring.
+    int stray = 0;
+    for (size_t i = 0; i < open.pixels.size(); i++)
+        stray +=
+            fenced.pixels[i] != fenced_empty.pixels[i] && open.pixels[i] == open_empty.pixels[i];
+    EXPECT_EQ(stray, 0);
 }
 
 TEST(SoftwareStartup, SpriteWithFramesAAndCOnlyStopsTheProgram)

@@ -65,9 +65,51 @@ class Wipe : public testing::Test
         screens[0].assign(W * H, from);
         WIPE_CaptureStart();
         screens[0].assign(W * H, to);
-        WIPE_CaptureEnd();
+        WIPE_CaptureEnd(0, 0, W, H);
     }
 };
+
+TEST_F(Wipe, EndCaptureShowsTheStartAgainOnlyInsideItsRectangle)
+{
+    struct {
+        int x, y, width, height;
+        int x1, y1, x2, y2; // the part of the screen that shows the start (exclusive ends)
+    } cases[] = {
+        {2, 1, 3, 2, 2, 1, 5, 3},   // inside the screen
+        {-2, -1, 4, 3, 0, 0, 2, 2}, // off the top left: only what lies on the screen
+        {6, 2, 5, 5, 6, 2, W, H},   // past the bottom right
+        {0, 0, 0, H, 0, 0, 0, 0},   // empty
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x * 100 + c.y);
+        screens[0].assign(W * H, 11);
+        WIPE_CaptureStart();
+        screens[0].assign(W * H, 99);
+        WIPE_CaptureEnd(c.x, c.y, c.width, c.height);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                bool inside = x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+                EXPECT_EQ(screens[0][size_t(y * W + x)], inside ? 11 : 99) << x << "," << y;
+            }
+        EXPECT_EQ(screens[3], std::vector<uint8_t>(W * H, 99)) << "the end is the whole frame";
+    }
+}
+
+TEST_F(Wipe, EndCaptureRectangleCountsPixelsOfTwoBytesOnAHighColourScreen)
+{
+    vidstate.bpp = 2; // the screens here are one byte a pixel; half the width serves
+    vidstate.width = W / 2;
+    screens[0].assign(W * H, 11);
+    WIPE_CaptureStart();
+    screens[0].assign(W * H, 99);
+    // Pixels 1..2 of rows 1..2 are bytes 2..5 of those rows.
+    WIPE_CaptureEnd(1, 1, 2, 2);
+    for (int y = 0; y < H; y++)
+        for (int b = 0; b < W; b++) {
+            bool inside = b >= 2 && b < 6 && y >= 1 && y < 3;
+            EXPECT_EQ(screens[0][size_t(y * W + b)], inside ? 11 : 99) << b << "," << y;
+        }
+}
 
 TEST_F(Wipe, IdenticalScreensEndOnTheFirstStep)
 {

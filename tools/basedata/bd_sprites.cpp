@@ -28,34 +28,49 @@ uint8_t SpriteColour(int sprite)
     return uint8_t(c);
 }
 
-// A square in column format: i16 width, height, left and top offsets, one
-// u32 offset per column, then one post per column; the bottom row rests on
-// the object's feet. A size of 1 with no colour gives a picture with no posts.
-std::vector<uint8_t> SquarePicture(int size, uint8_t colour, bool empty)
+// A box in column format: i16 width, height, left and top offsets, one u32
+// offset per column, then one post per column; the bottom row rests on the
+// object's feet. A box with no posts (`empty`) draws nothing.
+std::vector<uint8_t> BoxPicture(int width, int height, uint8_t colour, uint8_t edge, bool empty)
 {
     std::vector<uint8_t> out;
-    WW_PutLE16(out, uint16_t(size));
-    WW_PutLE16(out, uint16_t(size));
-    WW_PutLE16(out, uint16_t(size / 2));
-    WW_PutLE16(out, uint16_t(size));
+    WW_PutLE16(out, uint16_t(width));
+    WW_PutLE16(out, uint16_t(height));
+    WW_PutLE16(out, uint16_t(width / 2));
+    WW_PutLE16(out, uint16_t(height));
     size_t offsets = out.size();
-    out.resize(out.size() + 4 * size_t(size));
-    for (int x = 0; x < size; x++) {
+    out.resize(out.size() + 4 * size_t(width));
+    for (int x = 0; x < width; x++) {
         WRITE_LE32(&out[offsets + 4 * size_t(x)], uint32_t(out.size()));
         if (!empty) {
             out.push_back(0);
-            out.push_back(uint8_t(size));
+            out.push_back(uint8_t(height));
             out.push_back(0);
-            for (int y = 0; y < size; y++)
-                // A darker frame line around the square shows its edges.
-                out.push_back(x == 0 || y == 0 || x == size - 1 || y == size - 1
-                                  ? uint8_t(colour + 2)
-                                  : colour);
+            for (int y = 0; y < height; y++)
+                out.push_back(x == 0 || y == 0 || x == width - 1 || y == height - 1 ? edge
+                                                                                    : colour);
             out.push_back(0);
         }
         out.push_back(255);
     }
     return out;
+}
+
+// A square with a darker frame line around it that shows its edges. A size
+// of 1 with no colour gives a picture with no posts.
+std::vector<uint8_t> SquarePicture(int size, uint8_t colour, bool empty)
+{
+    return BoxPicture(size, size, colour, uint8_t(colour + 2), empty);
+}
+
+// Rain and snow fall by the thousand: a flake is a white dot of two to four
+// units by frame, a drop a pale streak one unit wide.
+constexpr uint8_t FLAKE_WHITE = 80, DROP_PALE = 146; // brightest white, light cyan
+std::vector<uint8_t> PrecipPicture(const char *name, int frame)
+{
+    if (!std::strcmp(name, "SNOW"))
+        return BoxPicture(2 + frame, 2 + frame, FLAKE_WHITE, FLAKE_WHITE, false);
+    return BoxPicture(1, 8, DROP_PALE, DROP_PALE, false);
 }
 
 } // namespace
@@ -88,9 +103,11 @@ void BD_AddSprites()
         for (int f = 0; f < frames[size_t(s)]; f++) {
             char lump[9];
             std::snprintf(lump, sizeof lump, "%.4s%c0", name, char('A' + f));
+            bool precip = !std::strcmp(name, "SNOW") || !std::strcmp(name, "RAIN");
             WW_AddLump(wad, lump,
-                       empty ? SquarePicture(1, 0, true)
-                             : SquarePicture(OBJECT_SIZE, SpriteColour(s), false));
+                       empty    ? SquarePicture(1, 0, true)
+                       : precip ? PrecipPicture(name, f)
+                                : SquarePicture(OBJECT_SIZE, SpriteColour(s), false));
         }
     }
     WW_AddLump(main, "S_END", {});
