@@ -32,7 +32,6 @@
 
 sprite_t *sprites;
 int32_t numsprites;
-uint32_t level_flags;
 fixed_t *sprite_width, *sprite_offset, *sprite_top_offset, *sprite_height;
 int32_t sprite_lump_count;
 skin_t skins[MAXSKINS + 1];
@@ -987,7 +986,7 @@ void R_AddSectorSprites(sector_t *sector, int light)
     spritelights = nullptr;
     if (!sector->lightlist || sector->numlights == 0)
         spritelights = R_LightRows(sector->heightsec == -1 ? sector->lightlevel : light);
-    bool near_only = (level_flags & LF_NEARSPRITES) != 0;
+    bool near_only = (level_type & LF_NEARSPRITES) != 0;
     for (mobj_t *thing = sector->thinglist; thing; thing = thing->snext) {
         if (thing->flags2 & OF2_HIDDEN)
             continue;

@@ -139,10 +139,8 @@ extern int numprojsprites; // records in use, the overflow record counted once
 // The second flag word's bit that draws an object through the third table.
 constexpr uint32_t OF2_TRANSLUCENT = 0x400000;
 
-// STAND-IN(play/p_setup): the level's flag word, which the level loader is
-// to set for each level (0 until then); bit LF_NEARSPRITES limits the
-// objects drawn to those near a viewer.
-extern uint32_t level_flags;
+// The bit of the level's type flags (`level_type`, set by the level loader)
+// that limits the objects drawn to those near a viewer: mare levels.
 constexpr uint32_t LF_NEARSPRITES = 0x40;
 // How near (approximate distance, 16.16) an object must be with LF_NEARSPRITES.
 constexpr fixed_t NEARSPRITE_DIST = 0x5FFFFFF;

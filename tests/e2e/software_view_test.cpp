@@ -763,14 +763,14 @@ TEST(SoftwareView, NearObjectsLevelFlagHidesAFarSprite)
     frame_t empty = DrawFrom(own, eye_x, eye_y, 0);
     mobj_t *far = RingAt(eye_x + 1610, eye_y);
     mobj_t *near = RingAt(eye_x + 200, eye_y - 40);
-    uint32_t saved = level_flags;
-    level_flags = 0;
+    uint16_t saved = level_type;
+    level_type = 0;
     frame_t all = DrawFrom(own, eye_x, eye_y, 0);
     size_t far_records = RecordsOf(far).size(), near_records = RecordsOf(near).size();
-    level_flags = LF_NEARSPRITES;
+    level_type = LF_NEARSPRITES;
     frame_t limited = DrawFrom(own, eye_x, eye_y, 0);
     size_t far_limited = RecordsOf(far).size(), near_limited = RecordsOf(near).size();
-    level_flags = saved;
+    level_type = saved;
     P_RemoveWithoutRespawn(far);
     P_RemoveWithoutRespawn(near);
     ASSERT_EQ(far_records, 1u) << "without the flag the far ring is projected";
@@ -804,8 +804,8 @@ TEST(SoftwareView, NearObjectsLevelFlagMeasuresFromTheSecondLocalPlayerToo)
     // 1610 units from him, the second player 100 units behind the ring.
     const int eye_x = -50, eye_y = 50;
     mobj_t *far = RingAt(eye_x + 1610, eye_y);
-    uint32_t saved = level_flags;
-    level_flags = LF_NEARSPRITES;
+    uint16_t saved = level_type;
+    level_type = LF_NEARSPRITES;
     struct {
         int other_x;
         size_t want;
@@ -823,7 +823,7 @@ TEST(SoftwareView, NearObjectsLevelFlagMeasuresFromTheSecondLocalPlayerToo)
     }
     other->x = sx;
     other->y = sy;
-    level_flags = saved;
+    level_type = saved;
     P_RemoveWithoutRespawn(far);
 }
 
@@ -921,14 +921,14 @@ TEST(SoftwareView, DrawingSpritesAndWeatherLeavesTheGameStateAsItWas)
     mobj_t *ring = ThingAhead(0);
     constexpr int MT_SNOWFLAKE = 97;
     precip_t *flake = P_NewPrecip(ring->x, ring->y, ring->z + 40 * U, MT_SNOWFLAKE);
-    uint32_t saved = level_flags;
+    uint16_t saved = level_type;
     uint64_t before = P_StateDigest();
     for (uint32_t flags : {0u, LF_NEARSPRITES}) {
-        level_flags = flags;
+        level_type = uint16_t(flags);
         DrawFrom(own, start->x, start->y, start->angle);
         EXPECT_EQ(P_StateDigest(), before) << "level flags " << flags;
     }
-    level_flags = saved;
+    level_type = saved;
     P_DeletePrecip(flake);
     P_RemoveWithoutRespawn(ring);
 }
