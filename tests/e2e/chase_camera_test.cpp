@@ -49,14 +49,22 @@ TEST(ChaseCamera, SnapPutsTheCameraAtTheEyes)
     EXPECT_EQ(cam.height, 16 * FRACUNIT);
 }
 
+// Runs three seconds of the player standing with this facing.
+void StandFacing(angle_t facing)
+{
+    ticcmd_t cmd{};
+    cmd.angle = int16_t(facing >> 16);
+    for (int i = 0; i < 105; i++)
+        T_RunTic(cmd);
+}
+
 TEST(ChaseCamera, SettlesBehindAStandingPlayer)
 {
     ASSERT_TRUE(StartWithCamera());
+    // Start 1 stands at (64, 64) in the room; facing south the point 128
+    // units behind him lies inside the room.
+    StandFacing(ANG270);
     const mobj_t *mo = player_slots[0].mo;
-    ticcmd_t cmd{};
-    cmd.angle = int16_t(mo->angle >> 16);
-    for (int i = 0; i < 105; i++)
-        T_RunTic(cmd);
     const camera_t &cam = chase_cameras[0];
     ASSERT_EQ(cam.chase, 1);
     // A quarter of the gap closes each tic, so three seconds bring the camera
@@ -68,6 +76,21 @@ TEST(ChaseCamera, SettlesBehindAStandingPlayer)
     EXPECT_LT(std::abs(cam.y - ty), FRACUNIT);
     // 128 units away the body is no longer near the camera.
     EXPECT_FALSE(mo->flags2 & OF2_NEARCAMERA);
+}
+
+TEST(ChaseCamera, WallStopsTheCamera)
+{
+    ASSERT_TRUE(StartWithCamera());
+    // Facing north from (64, 64) the point behind him is 64 units beyond the
+    // room's south wall at y = 0: the camera stops with its 20-unit box
+    // against the wall, between the wall and the player.
+    StandFacing(ANG90);
+    const mobj_t *mo = player_slots[0].mo;
+    const camera_t &cam = chase_cameras[0];
+    ASSERT_EQ(cam.chase, 1);
+    EXPECT_GE(cam.y, cam.radius);
+    EXPECT_LT(cam.y, mo->y);
+    EXPECT_LT(std::abs(cam.x - mo->x), FRACUNIT);
 }
 
 TEST(ChaseCamera, TurningButtonsStepTheRotationAndWrap)
