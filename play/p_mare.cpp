@@ -65,6 +65,14 @@ static int WholeDegrees(angle_t angle)
     return int((uint64_t(angle) * 360) >> 32);
 }
 
+// The flight angle := the angle from his axis to him.
+static void TakeFlightAngle(player_t *player)
+{
+    const mobj_t *mo = player->mo, *axis = mo->target;
+    player->flightpos = M_AngleToDegrees(R_AngleBetween(axis->x, axis->y, mo->x, mo->y));
+    player->oldflightpos = player->flightpos;
+}
+
 mobj_t *P_FindMareObject(int mare, int number, int type)
 {
     // Retired objects stay in the ring until the world tic frees them; the
@@ -210,7 +218,9 @@ void P_EnterFlightMode(player_t *player, int flight_time)
     int least = current_gametype == GT_RACE ? DRILLMETER_START_RACE : DRILLMETER_START;
     if (player->drillmeter < least)
         player->drillmeter = least;
-    if (!P_FindFirstAxisOfMare(player)) {
+    if (P_FindFirstAxisOfMare(player)) {
+        TakeFlightAngle(player);
+    } else {
         mo->target = nullptr;
         for (int i = 0; i < MAXPLAYERS; i++)
             FinishLevel(&player_slots[i]);
@@ -424,7 +434,12 @@ static int CheckTransfers(player_t *player)
                         P_RoughDistance(behind->x - mo->x, behind->y - mo->y);
     mobj_t *point = ahead_nearer ? ahead : behind;
     int64_t nx = int64_t(mo->x) + mo->momx, ny = int64_t(mo->y) + mo->momy;
-    if (SideOf(axis, point, mo->x, mo->y) == SideOf(axis, point, nx, ny))
+    // Only the half of the line on the point's side of the axis counts.
+    int64_t lx = int64_t(point->x) - axis->x, ly = int64_t(point->y) - axis->y;
+    bool facing = (lx >> 8) * ((int64_t(mo->x) - axis->x) >> 8) +
+                      (ly >> 8) * ((int64_t(mo->y) - axis->y) >> 8) >
+                  0;
+    if (!facing || SideOf(axis, point, mo->x, mo->y) == SideOf(axis, point, nx, ny))
         return 1;
     int next = ahead_nearer ? num + 1 : num - 1;
     if (!P_FindAxisPoint(mare, next))
@@ -442,9 +457,7 @@ static int CheckTransfers(player_t *player)
         BadFlightData(player, "");
         return 0;
     }
-    player->flightpos = fixed_t(
-        int64_t(M_AngleToDegrees(R_AngleBetween(mo->target->x, mo->target->y, mo->x, mo->y))));
-    player->oldflightpos = player->flightpos;
+    TakeFlightAngle(player);
     if (devmode) {
         CMD_QueueText("cechoduration 1\n");
         CMD_QueueText("cecho transfer!\n");
@@ -668,9 +681,7 @@ static void FlightTic(player_t *player)
             CON_Output("No axis points found!\n");
             return;
         }
-        player->flightpos =
-            M_AngleToDegrees(R_AngleBetween(mo->target->x, mo->target->y, mo->x, mo->y));
-        player->oldflightpos = player->flightpos;
+        TakeFlightAngle(player);
     }
     mo->flags |= OF_WEIGHTLESS;
     LeaveParaloop(player);

@@ -3,6 +3,7 @@
 #include "tests/support/tic_harness.h"
 
 #include "core/cvar_vars.h"
+#include "core/m_random.h"
 #include "game/g_game.h"
 #include "net/d_netcmd.h"
 #include "play/p_camera.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -117,6 +120,40 @@ TEST(ChaseCamera, TurningButtonsStepTheRotationAndWrap)
         EXPECT_EQ(rotate->value, c.after) << c.before << " " << int(c.button);
     }
     CVAR_SetInt(rotate, 0);
+}
+
+// The player's position and momentum after each tic of the same commands.
+std::vector<std::array<int64_t, 7>> TraceWithChaseCamera(const char *chasecam)
+{
+    T_StartGame({"-server", "-warp", "5"});
+    M_SetRandomIndex(0);
+    total_play_time = 0;
+    paused = true;
+    T_StartGame({"-server", "-warp", "5"});
+    CVAR_Set(CVAR_Lookup("chasecam"), chasecam);
+    std::vector<std::array<int64_t, 7>> trace;
+    for (int i = 0; i < 350; i++) {
+        ticcmd_t cmd{};
+        cmd.forwardmove = int8_t((i / 35) % 3 == 0 ? 50 : 25);
+        cmd.angle = int16_t(i * 96);
+        cmd.buttons = uint8_t((i % 50 == 10 ? BT_JUMP : 0) | (i % 70 < 20 ? BT_CAMLEFT : 0));
+        T_RunTic(cmd);
+        const mobj_t *mo = player_slots[0].mo;
+        trace.push_back({mo->x, mo->y, mo->z, mo->momx, mo->momy, mo->momz, int64_t(mo->angle)});
+    }
+    return trace;
+}
+
+TEST(ChaseCamera, OnAndOffGiveTheSamePlayerTrace)
+{
+    ASSERT_TRUE(T_StartGame({"-server", "-warp", "5"}));
+    auto off = TraceWithChaseCamera("Off");
+    auto on = TraceWithChaseCamera("On");
+    ASSERT_EQ(off.size(), on.size());
+    for (size_t i = 0; i < off.size(); i++)
+        ASSERT_EQ(off[i], on[i]) << "tic " << i;
+    EXPECT_NE(off.front(), off.back());
+    CVAR_SetInt(CVAR_Lookup("cam_rotate"), 0);
 }
 
 } // namespace

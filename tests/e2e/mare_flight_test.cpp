@@ -1,0 +1,177 @@
+// Mare flight through the real player think: the test room of map 5 made a
+// mare level, with the axis, transfer points and capsules placed by each test.
+#include "tests/support/capture.h"
+#include "tests/support/tic_harness.h"
+
+#include "core/m_flags.h"
+#include "game/g_game.h"
+#include "net/d_netcmd.h"
+#include "play/p_maputl.h"
+#include "play/p_mare.h"
+#include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_tick.h"
+#include "play/p_user.h"
+#include "render/r_main.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+// The axis sits in the middle of the 384 x 512 room; its 128-unit circle
+// keeps clear of the walls.
+constexpr fixed_t AXIS_X = 192 * FRACUNIT, AXIS_Y = 256 * FRACUNIT, RADIUS = 128 * FRACUNIT;
+
+bool StartMareRoom()
+{
+    if (!T_StartGame({"-server", "-warp", "5"}))
+        return false;
+    D_AskMapChange(5, GT_COOP, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    if (!T_RunUntilState(GS_LEVEL, 3) || !player_slots[0].mo)
+        return false;
+    // The body's start-up pause (its reaction time) runs out first.
+    while (player_slots[0].mo->reactiontime)
+        T_RunTic(ticcmd_t{});
+    // The next level load reads the header's level type again.
+    level_type |= LT_MAREFLIGHT;
+    devmode = 0;
+    return true;
+}
+
+mobj_t *Place(fixed_t x, fixed_t y, int type, int number, int mare = 0)
+{
+    mobj_t *mo = P_NewObject(x, y, ONFLOORZ, type);
+    mo->health = number;
+    mo->threshold = mare;
+    return mo;
+}
+
+mobj_t *PlaceAxis()
+{
+    mobj_t *axis = Place(AXIS_X, AXIS_Y, MT_AXIS, 1);
+    axis->radius = RADIUS;
+    return axis;
+}
+
+// A goal that still wants rings keeps mare 0 live.
+void PlaceGoal()
+{
+    Place(AXIS_X, AXIS_Y + 200 * FRACUNIT, MT_MAREGOAL, 5);
+}
+
+// Puts the player on the west side of the circle, in the air.
+void PutPlayerOnCircle()
+{
+    mobj_t *mo = player_slots[0].mo;
+    P_DetachFromMap(mo);
+    mo->x = AXIS_X - RADIUS;
+    mo->y = AXIS_Y;
+    mo->z = 32 * FRACUNIT;
+    mo->momx = mo->momy = mo->momz = 0;
+    P_AttachToMap(mo);
+}
+
+ticcmd_t Sideways()
+{
+    ticcmd_t cmd{};
+    cmd.sidemove = 50; // flight direction 0: level along the circle
+    return cmd;
+}
+
+TEST(MareFlight, MissingTransferPointsEndTheFlightWithAMessage)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    PlaceAxis();
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    Place(p->mo->x, p->mo->y, MT_MARECAPSULE, 10);
+    P_EnterFlightMode(p, 10);
+    ASSERT_EQ(p->flightmode, 1);
+    T_StartCapture(T_STDERR);
+    T_RunTic(Sideways());
+    std::string err = T_StopCapture();
+    // Every machine ends this player's flight alike; the program goes on.
+    EXPECT_NE(err.find("Mare does not form a complete circuit!\n"), std::string::npos) << err;
+    EXPECT_EQ(p->flightmode, 0);
+    EXPECT_EQ(p->mo->target, nullptr);
+    EXPECT_EQ(p->ringdrain, 1);
+}
+
+TEST(MareFlight, DeveloperModeNamesTheMareOnEntry)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    mobj_t *axis = PlaceAxis();
+    Place(AXIS_X + RADIUS, AXIS_Y, MT_AXISTRANSFER, 1);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    devmode = 1;
+    T_StartCapture(T_STDERR);
+    P_EnterFlightMode(p, 10);
+    std::string err = T_StopCapture();
+    devmode = 0;
+    EXPECT_NE(err.find("Lowest mare found: 0\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Mare is 0\n"), std::string::npos) << err;
+    EXPECT_EQ(p->mo->target, axis);
+    EXPECT_EQ(p->mare, 0);
+}
+
+TEST(MareFlight, NoAxisIsReportedEachTic)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 10);
+    T_StartCapture(T_STDERR);
+    T_RunTic(Sideways());
+    std::string err = T_StopCapture();
+    EXPECT_NE(err.find("No axis points found!\n"), std::string::npos) << err;
+    EXPECT_EQ(p->flightmode, 1);
+}
+
+TEST(MareFlight, FlightCirclesTheAxisUntilTheTimeRunsOut)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    PlaceAxis();
+    // A one-axis circuit: the point closes the circle on the far side.
+    Place(AXIS_X + RADIUS, AXIS_Y, MT_AXISTRANSFER, 1);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 2);
+    EXPECT_GE(p->drillmeter, 800);
+    double turned = 0, last = std::atan2(double(p->mo->y - AXIS_Y), double(p->mo->x - AXIS_X));
+    int flown = 0;
+    for (int i = 0; i < 75 && p->flightmode; i++, flown++) {
+        T_RunTic(Sideways());
+        const mobj_t *mo = p->mo;
+        if (!p->flightmode)
+            break;
+        double dx = double(mo->x - AXIS_X), dy = double(mo->y - AXIS_Y);
+        // He stays on the circle, within a unit of its radius.
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy) / FRACUNIT, RADIUS / FRACUNIT, 1.5) << i;
+        double now = std::atan2(dy, dx), step = now - last;
+        if (step > M_PI)
+            step -= 2 * M_PI;
+        if (step < -M_PI)
+            step += 2 * M_PI;
+        turned += std::fabs(step);
+        last = now;
+    }
+    // Two seconds: one is taken at each 35th level tic, so the flight lasts
+    // more than 35 tics and at most 70.
+    EXPECT_GT(flown, 35);
+    EXPECT_LE(flown, 70);
+    EXPECT_EQ(p->flightmode, 0);
+    // He went a good way round (more than a quarter circle).
+    EXPECT_GT(turned, M_PI / 2);
+}
+
+} // namespace
