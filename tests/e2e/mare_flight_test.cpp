@@ -174,4 +174,47 @@ TEST(MareFlight, FlightCirclesTheAxisUntilTheTimeRunsOut)
     EXPECT_GT(turned, M_PI / 2);
 }
 
+// The mare objects of the shipped mare map, found by their numbers.
+TEST(MareFlight, Map06FlightChangesAxisAtTheCrossing)
+{
+    ASSERT_TRUE(T_StartGame({"-server", "-warp", "6"}));
+    D_AskMapChange(6, GT_COOP, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    ASSERT_EQ(current_map, 6);
+    EXPECT_TRUE(level_type & LT_MAREFLIGHT);
+    player_t *p = &player_slots[0];
+    ASSERT_NE(p->mo, nullptr);
+    while (p->mo->reactiontime)
+        T_RunTic(ticcmd_t{});
+    mobj_t *axis1 = P_FindAxisPoint(0, 1), *axis2 = P_FindAxisPoint(0, 2);
+    ASSERT_NE(axis1, nullptr);
+    ASSERT_NE(axis2, nullptr);
+    EXPECT_EQ(axis1->radius, 384 * FRACUNIT);
+    EXPECT_TRUE(axis2->flags & OF_MAPOPTION);
+    ASSERT_NE(P_FindMareObject(0, 1, MT_AXISTRANSFER), nullptr);
+    mobj_t *goal = P_FindMareObject(0, 20, MT_MAREGOAL);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(P_LowestLiveMare(), 0);
+
+    // The capsule's 60 seconds, as touching it gives them.
+    P_EnterFlightMode(p, 60);
+    ASSERT_EQ(p->mo->target, axis1);
+    T_StartCapture(T_STDERR);
+    int first_on_2 = -1, back_on_1 = -1;
+    for (int i = 0; i < 600 && back_on_1 < 0; i++) {
+        T_RunTic(Sideways());
+        ASSERT_EQ(p->flightmode, 1) << i;
+        if (first_on_2 < 0 && p->mo->target == axis2)
+            first_on_2 = i;
+        if (first_on_2 >= 0 && p->mo->target == axis1)
+            back_on_1 = i;
+    }
+    std::string err = T_StopCapture();
+    EXPECT_GE(first_on_2, 0) << "never reached axis 2";
+    EXPECT_GT(back_on_1, first_on_2) << "never came back to axis 1";
+    EXPECT_EQ(err.find("circuit"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Unable to find"), std::string::npos) << err;
+}
+
 } // namespace
