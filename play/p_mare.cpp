@@ -15,6 +15,7 @@
 #include "render/r_main.h"
 #include "sound/s_sound.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 // States the flight enters.
@@ -197,6 +198,8 @@ static void FinishLevel(player_t *player)
 void P_EnterFlightMode(player_t *player, int flight_time)
 {
     mobj_t *mo = player->mo;
+    if (!mo)
+        return;
     int old_mare = player->mare;
     player->walking = player->running = player->spinanim = 0;
     mo->fuse = 0;
@@ -446,15 +449,18 @@ static int CheckTransfers(player_t *player)
         next = ahead_nearer ? 1 : HighestNumber(mare, MT_AXIS, MT_AXIS);
     mobj_t *to = P_FindAxisPoint(mare, next);
     if (!to) {
-        CON_Output("Unable to find an axis - error code #%d\n", ahead_nearer ? 1 : 2);
-        BadFlightData(player, "");
+        char text[64];
+        std::snprintf(text, sizeof text, "Unable to find an axis - error code #%d\n",
+                      ahead_nearer ? 1 : 2);
+        BadFlightData(player, text);
         return 0;
     }
-    // STAND-IN(play/p_mare): the line-transfer mode of type-164 points is
-    // entered with the placement tools that lay such lines out.
+    // STAND-IN(play/p_mare): a type-164 point passes the flight on as a
+    // type-161 one does; the line-transfer mode between two points is not
+    // entered yet.
     P_TransferToAxis(player, next);
     if (!mo->target) {
-        BadFlightData(player, "");
+        P_LeaveFlightMode(player);
         return 0;
     }
     TakeFlightAngle(player);

@@ -3,9 +3,11 @@
 #include "tests/support/capture.h"
 #include "tests/support/tic_harness.h"
 
+#include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "game/g_game.h"
 #include "net/d_netcmd.h"
+#include "play/p_camera.h"
 #include "play/p_maputl.h"
 #include "play/p_mare.h"
 #include "play/p_mobj.h"
@@ -174,19 +176,26 @@ TEST(MareFlight, FlightCirclesTheAxisUntilTheTimeRunsOut)
     EXPECT_GT(turned, M_PI / 2);
 }
 
+// The shipped mare map, its player past his start-up pause.
+bool StartMap06()
+{
+    if (!T_StartGame({"-server", "-warp", "6"}))
+        return false;
+    D_AskMapChange(6, GT_COOP, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    if (!T_RunUntilState(GS_LEVEL, 3) || current_map != 6 || !player_slots[0].mo)
+        return false;
+    while (player_slots[0].mo->reactiontime)
+        T_RunTic(ticcmd_t{});
+    return true;
+}
+
 // The mare objects of the shipped mare map, found by their numbers.
 TEST(MareFlight, Map06FlightChangesAxisAtTheCrossing)
 {
-    ASSERT_TRUE(T_StartGame({"-server", "-warp", "6"}));
-    D_AskMapChange(6, GT_COOP, game_skill, 1, 0, 0, 0);
-    T_RunTic(ticcmd_t{});
-    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
-    ASSERT_EQ(current_map, 6);
+    ASSERT_TRUE(StartMap06());
     EXPECT_TRUE(level_type & LT_MAREFLIGHT);
     player_t *p = &player_slots[0];
-    ASSERT_NE(p->mo, nullptr);
-    while (p->mo->reactiontime)
-        T_RunTic(ticcmd_t{});
     mobj_t *axis1 = P_FindAxisPoint(0, 1), *axis2 = P_FindAxisPoint(0, 2);
     ASSERT_NE(axis1, nullptr);
     ASSERT_NE(axis2, nullptr);
@@ -215,6 +224,34 @@ TEST(MareFlight, Map06FlightChangesAxisAtTheCrossing)
     EXPECT_GT(back_on_1, first_on_2) << "never came back to axis 1";
     EXPECT_EQ(err.find("circuit"), std::string::npos) << err;
     EXPECT_EQ(err.find("Unable to find"), std::string::npos) << err;
+}
+
+TEST(MareFlight, CameraWatchesTheAxisFrom320UnitsUp)
+{
+    ASSERT_TRUE(StartMap06());
+    cvar_t *chase = CVAR_Lookup("chasecam");
+    cvar_t *height = CVAR_Lookup("cam_height");
+    ASSERT_NE(chase, nullptr);
+    ASSERT_NE(height, nullptr);
+    CVAR_Set(chase, "On");
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 60);
+    // Without input he hangs on the floor at the west of circle 1, (256, 1024),
+    // and the camera looks east at the axis from cam_dist behind him, 320
+    // units over his eyes instead of cam_height's 64.
+    for (int i = 0; i < 105; i++)
+        T_RunTic(ticcmd_t{});
+    ASSERT_EQ(p->flightmode, 1);
+    const mobj_t *mo = p->mo;
+    const camera_t &cam = chase_cameras[0];
+    fixed_t dist = CVAR_Lookup("cam_dist")->value;
+    fixed_t eyes = CVAR_Lookup("viewheight")->value * FRACUNIT;
+    EXPECT_EQ(mo->x, 256 * FRACUNIT);
+    EXPECT_LT(std::abs(cam.x - (mo->x - dist)), FRACUNIT);
+    EXPECT_LT(std::abs(cam.y - mo->y), FRACUNIT);
+    EXPECT_LT(std::abs(cam.z - (mo->z + eyes + 320 * FRACUNIT)), FRACUNIT);
+    // The flight never writes the camera's variable.
+    EXPECT_STREQ(height->text, height->defaultvalue);
 }
 
 } // namespace
