@@ -176,6 +176,81 @@ TEST(MareFlight, FlightCirclesTheAxisUntilTheTimeRunsOut)
     EXPECT_GT(turned, M_PI / 2);
 }
 
+// The room with a one-axis circuit and the player in flight on it.
+player_t *FlyInRoom(int drillmeter)
+{
+    if (!StartMareRoom())
+        return nullptr;
+    PlaceGoal();
+    PlaceAxis();
+    Place(AXIS_X + RADIUS, AXIS_Y, MT_AXISTRANSFER, 1);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    p->drillmeter = drillmeter;
+    P_EnterFlightMode(p, 60);
+    return p;
+}
+
+TEST(MareFlight, EntryRaisesALowDrillMeterOnly)
+{
+    struct {
+        int before, after;
+    } const cases[] = {{0, 800}, {799, 800}, {1000, 1000}};
+    for (const auto &c : cases) {
+        player_t *p = FlyInRoom(c.before);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->drillmeter, c.after) << c.before;
+    }
+}
+
+TEST(MareFlight, DrillMeterIsCappedAndEmptyingItBlocksTheDrill)
+{
+    player_t *p = FlyInRoom(0);
+    ASSERT_NE(p, nullptr);
+    ticcmd_t drill = Sideways();
+    drill.buttons = BT_JUMP;
+    // Above the cap it is cut to 1920, then a drilling tic takes one.
+    p->drillmeter = 5000;
+    T_RunTic(drill);
+    EXPECT_EQ(p->drilling, 1);
+    EXPECT_EQ(p->drillmeter, 1919);
+    // The last unit starts the 70-tic cool-down, and the drill stops for it.
+    p->drillmeter = 1;
+    T_RunTic(drill);
+    EXPECT_EQ(p->drillmeter, 0);
+    EXPECT_EQ(p->drilldelay, 70);
+    p->drillmeter = 100;
+    for (int i = 0; i < 69; i++) {
+        T_RunTic(drill);
+        ASSERT_EQ(p->drilling, 0) << i;
+    }
+    T_RunTic(drill);
+    EXPECT_EQ(p->drilling, 1);
+}
+
+TEST(MareFlight, BothCameraButtonsBrakeOncePerPress)
+{
+    // Without a move a positive speed first loses 25, then a speed above 2000
+    // is cut to a tenth; holding on does not brake again.
+    struct {
+        int speed;
+        int after_first, after_second;
+    } const cases[] = {{5000, 497, 472}, {1500, 1475, 1450}};
+    for (const auto &c : cases) {
+        player_t *p = FlyInRoom(0);
+        ASSERT_NE(p, nullptr);
+        p->speed = c.speed;
+        ticcmd_t brake{};
+        brake.buttons = BT_CAMLEFT | BT_CAMRIGHT;
+        T_RunTic(brake);
+        EXPECT_EQ(p->speed, c.after_first) << c.speed;
+        T_RunTic(brake);
+        EXPECT_EQ(p->speed, c.after_second) << c.speed;
+        ASSERT_EQ(p->flightmode, 1);
+    }
+    CVAR_SetInt(CVAR_Lookup("cam_rotate"), 0);
+}
+
 // The shipped mare map, its player past his start-up pause.
 bool StartMap06()
 {
