@@ -7,9 +7,13 @@
 #include "game/g_game.h"
 #include "net/d_netcmd.h"
 #include "play/p_camera.h"
+#include "play/p_level.h"
+#include "play/p_mapfx.h"
+#include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "render/r_main.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,42 @@ TEST(ChaseCamera, TurningButtonsStepTheRotationAndWrap)
         EXPECT_EQ(rotate->value, c.after) << c.before << " " << int(c.button);
     }
     CVAR_SetInt(rotate, 0);
+}
+
+TEST(ChaseCamera, SolidBlockBetweenCameraAndPlayerSendsItBack)
+{
+    ASSERT_TRUE(StartWithCamera());
+    // A solid block from 0 to 32 units in the first pool (1024..1280 x
+    // 0..256, floor -32): the player stands on it, the camera sits under it.
+    sector_t *pool = R_LocateSubsector(1152 * FRACUNIT, 128 * FRACUNIT)->sector;
+    ASSERT_EQ(pool->floorheight, -32 * FRACUNIT);
+    fixed_t top = 32 * FRACUNIT, bottom = 0;
+    fof_t block{};
+    block.top_height = &top;
+    block.bottom_height = &bottom;
+    block.flags = FOF_EXISTS | FOF_SOLID | FOF_SIDES | FOF_PLANES;
+    fof_t *before = pool->ffloors;
+    block.next = before;
+    pool->ffloors = &block;
+    mobj_t *mo = player_slots[0].mo;
+    P_DetachFromMap(mo);
+    mo->x = 1152 * FRACUNIT;
+    mo->y = 160 * FRACUNIT;
+    mo->z = 32 * FRACUNIT;
+    mo->momx = mo->momy = mo->momz = 0;
+    P_AttachToMap(mo);
+    camera_t *cam = &chase_cameras[0];
+    cam->chase = 1;
+    cam->x = mo->x;
+    cam->y = 96 * FRACUNIT;
+    cam->z = -30 * FRACUNIT;
+    cam->momx = cam->momy = cam->momz = 0;
+    cam->subsector = R_LocateSubsector(cam->x, cam->y);
+    P_UpdateChaseCamera(&player_slots[0], cam, 0);
+    pool->ffloors = before;
+    EXPECT_EQ(cam->x, mo->x);
+    EXPECT_EQ(cam->y, mo->y);
+    EXPECT_EQ(cam->z, mo->z + CVAR_Lookup("viewheight")->value * FRACUNIT);
 }
 
 // The player's position and momentum after each tic of the same commands.
