@@ -126,6 +126,36 @@ TEST(ChaseCamera, TurningButtonsStepTheRotationAndWrap)
     CVAR_SetInt(rotate, 0);
 }
 
+TEST(ChaseCamera, AnalogCameraKeepsItsPlaceAsThePlayerTurns)
+{
+    ASSERT_TRUE(StartWithCamera());
+    cvar_t *analog = CVAR_Lookup("analog");
+    cvar_t *rotate = CVAR_Lookup("cam_rotate");
+    ASSERT_NE(analog, nullptr);
+    ASSERT_NE(rotate, nullptr);
+    // Settled behind him while he faces south.
+    StandFacing(ANG270);
+    const camera_t &cam = chase_cameras[0];
+    const mobj_t *mo = player_slots[0].mo;
+    // With analog controls the camera chases along its own line to him, so
+    // his turning east leaves it north of him, cam_dist away (the switch to
+    // analog controls sets a distance of its own).
+    CVAR_Set(analog, "On");
+    StandFacing(0);
+    fixed_t dist = CVAR_Lookup("cam_dist")->value;
+    EXPECT_EQ(mo->angle, 0u);
+    EXPECT_LT(std::abs(cam.x - mo->x), FRACUNIT);
+    EXPECT_LT(std::abs(cam.y - (mo->y + dist)), FRACUNIT);
+    // The turning buttons turn that line instead of stepping cam_rotate.
+    ticcmd_t left{};
+    left.buttons = BT_CAMLEFT;
+    for (int i = 0; i < 10; i++)
+        T_RunTic(left);
+    EXPECT_EQ(rotate->value, 0);
+    EXPECT_GT(std::abs(cam.x - mo->x), 8 * FRACUNIT);
+    CVAR_Set(analog, "Off");
+}
+
 TEST(ChaseCamera, SolidBlockBetweenCameraAndPlayerSendsItBack)
 {
     ASSERT_TRUE(StartWithCamera());
