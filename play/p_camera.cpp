@@ -6,8 +6,11 @@
 #include "core/m_flags.h"
 #include "play/p_game.h"
 #include "play/p_level.h"
+#include "play/p_mapfx.h"
 #include "play/p_maputl.h"
+#include "play/p_mare.h"
 #include "play/p_mobj.h"
+#include "play/p_move.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "render/r_main.h"
@@ -16,6 +19,9 @@
 #include <cstring>
 
 camera_t chase_cameras[2];
+
+// The camera height over a player in mare flight.
+constexpr fixed_t MARE_CAMERA_HEIGHT = 320 * FRACUNIT;
 
 // A camera variable by its first camera's name; the second camera's has "cam2_".
 static cvar_t *CameraVar(const camera_t *camera, const char *name)
@@ -52,6 +58,11 @@ static void QuietlySet(cvar_t *var, const char *text)
         CVAR_SetSilently(var, text);
 }
 
+static fixed_t Clamp(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : fixed_t(v);
+}
+
 static const sector_t *CeilingSector(const sector_t *sector)
 {
     return sector->heightsec >= 0 ? &map_sectors[sector->heightsec] : sector;
@@ -82,32 +93,84 @@ void P_WrapCameraRotation()
     }
 }
 
-// STAND-IN(play/p_move): the camera's own mover with its collision; until it
-// lands the camera flies by its momentum.
-static void MoveCamera(camera_t *camera)
-{
-    camera->x += camera->momx;
-    camera->y += camera->momy;
-    camera->z += camera->momz;
-    camera->subsector = R_LocateSubsector(camera->x, camera->y);
-}
-
 static angle_t Degrees(int32_t degrees)
 {
     return angle_t(int64_t(degrees) * 0x100000000LL / 360);
 }
 
-// The camera turning buttons step the rotation variable by 2 degrees.
-static void TurnButtons(const player_t *player, cvar_t *rotate)
+// The camera turning buttons: without analog controls they step the rotation
+// variable by 2 degrees, with them they turn the camera angle itself.
+static void TurnButtons(const player_t *player, cvar_t *rotate, bool analog, int32_t rotspeed,
+                        angle_t *a)
 {
-    if (!rotate)
-        return;
     if (player->cmd.buttons & BT_CAMLEFT) {
-        CVAR_SetInt(rotate, rotate->value ? rotate->value - 2 : 358);
+        if (analog)
+            *a -= Degrees(rotspeed);
+        else if (rotate)
+            CVAR_SetInt(rotate, rotate->value ? rotate->value - 2 : 358);
     } else if (player->cmd.buttons & BT_CAMRIGHT) {
-        CVAR_SetInt(rotate, rotate->value + 2);
-        P_WrapCameraRotation();
+        if (analog) {
+            *a += Degrees(rotspeed);
+        } else if (rotate) {
+            CVAR_SetInt(rotate, rotate->value + 2);
+            P_WrapCameraRotation();
+        }
     }
+}
+
+// In a level with level-type bit 0x80 an analog camera looks at the first
+// live boss that has a target.
+static const mobj_t *WatchedBoss()
+{
+    if (!(level_type & 0x80))
+        return nullptr;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        const mobj_t *mo = reinterpret_cast<const mobj_t *>(t);
+        if ((mo->flags & OF_BOSSTYPE) && mo->health > 0 && mo->target)
+            return mo;
+    }
+    return nullptr;
+}
+
+// In mare flight the camera looks across the flight circle at the axis, or
+// square to the line of the line-transfer mode.
+static angle_t FlightAngle(const player_t *player)
+{
+    const mobj_t *mo = player->mo, *axis = mo->target;
+    if (player->transferline && player->transfer1 && player->transfer2)
+        return R_AngleBetween(player->transfer1->x, player->transfer1->y, player->transfer2->x,
+                              player->transfer2->y) +
+               ANG90;
+    if (!P_ObjectPresent(axis))
+        return mo->angle;
+    if (axis->flags & OF_MAPOPTION)
+        return R_AngleBetween(axis->x, axis->y, mo->x, mo->y);
+    return R_AngleBetween(mo->x, mo->y, axis->x, axis->y);
+}
+
+// Keeps the target height clear of the solid 3D floors of the sector between
+// camera and body; a block lying between the two puts the camera back at him.
+static fixed_t UnderSolidBlocks(player_t *player, camera_t *camera, const sector_t *sector,
+                                fixed_t tz)
+{
+    const mobj_t *mo = player->mo;
+    for (const fof_t *fof = sector->ffloors; fof; fof = fof->next) {
+        uint32_t f = fof->flags;
+        if (!(f & FOF_EXISTS) || !(f & FOF_SOLID) || !(f & (FOF_SIDES | FOF_PLANES)))
+            continue;
+        fixed_t top = *fof->top_height, bottom = *fof->bottom_height;
+        if (int64_t(bottom) - camera->height < tz && camera->z < bottom)
+            tz = Clamp(int64_t(bottom) - camera->height - 11 * FRACUNIT);
+        else if (int64_t(tz) < int64_t(top) + camera->height && camera->z > top)
+            tz = top;
+        bool body_above = mo->z >= top && camera->z < bottom;
+        bool body_below = mo->z < bottom && camera->z >= top && int64_t(mo->z) + mo->height < top;
+        if (body_above || body_below)
+            P_SnapCameraToPlayer(player, camera);
+    }
+    return tz;
 }
 
 int P_ChaseCameraOn(int which)
@@ -129,16 +192,32 @@ void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle
     // (use_local_angle) belongs to the tic builder; the body's facing is used.
     (void)use_local_angle;
     angle_t focus = mo->angle;
-    MoveCamera(camera);
+    P_MoveCamera(camera);
 
+    bool second = camera == &chase_cameras[1];
     bool flat = flat_level_mode || (mo->flags2 & 0x80);
     bool still = VarValue(CameraVar(camera, "cam_still"), 0) != 0;
+    bool analog = VarValue(CVAR_Lookup(second ? "analog2" : "analog"), 0) != 0;
+    bool flying = player->flightmode && (level_type & LT_MAREFLIGHT);
     cvar_t *rotate = CameraVar(camera, "cam_rotate");
-    // STAND-IN(play/p_camera): analog controls and mare flight aim the camera
-    // their own ways; every camera here follows the facing.
-    angle_t a = flat ? ANG90 : still ? camera->angle : focus + Degrees(VarValue(rotate, 0));
-    if (!flat)
-        TurnButtons(player, rotate);
+    angle_t a;
+    if (flat) {
+        a = ANG90;
+    } else if (still) {
+        a = camera->angle;
+    } else if (flying) {
+        a = FlightAngle(player);
+    } else if (analog && P_IsLocalPlayer(player)) {
+        const mobj_t *boss = WatchedBoss();
+        const mobj_t *seen = boss ? boss : mo;
+        a = R_AngleBetween(camera->x, camera->y, seen->x, seen->y);
+    } else {
+        a = focus + Degrees(VarValue(rotate, 0));
+    }
+    // STAND-IN(play/p_camera): the camera zones' saved rotation for analog
+    // cameras comes with the camera zones.
+    if (!flat && !VarValue(CVAR_Lookup("objectplace"), 0))
+        TurnButtons(player, rotate, analog, VarValue(CameraVar(camera, "cam_rotspeed"), 10), &a);
 
     cvar_t *speed_var = CameraVar(camera, "cam_speed");
     cvar_t *height_var = CameraVar(camera, "cam_height");
@@ -159,10 +238,12 @@ void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle
 
     fixed_t tx = mo->x - FixedProduct(dist, fine_cosine[a >> ANGLETOFINESHIFT]);
     fixed_t ty = mo->y - FixedProduct(dist, fine_sine[a >> ANGLETOFINESHIFT]);
-    fixed_t tz = mo->z + EyeHeight() + VarValue(height_var, 64 * FRACUNIT);
+    // A flying player is followed from 320 units up; the variable keeps its
+    // own value, so the per-tic reset above never fights the flight.
+    fixed_t height = flying ? MARE_CAMERA_HEIGHT : VarValue(height_var, 64 * FRACUNIT);
+    fixed_t tz = mo->z + EyeHeight() + height;
 
     // Keep the target under the ceiling between the camera and the body.
-    // STAND-IN(play/p_camera): the solid 3D floors of that sector.
     subsector_t *mid =
         R_SubsectorIfInside((camera->x >> 1) + (mo->x >> 1), (camera->y >> 1) + (mo->y >> 1));
     if (!mid) {
@@ -177,6 +258,7 @@ void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle
         camera->ceilingz = s->ceilingheight;
         if (camera->floorz != camera->ceilingz && camera->ceilingz - camera->height < tz)
             tz = camera->ceilingz - camera->height - 11 * FRACUNIT;
+        tz = UnderSolidBlocks(player, camera, mid->sector, tz);
     }
     if (camera->subsector) {
         camera->ceilingz = CeilingSector(camera->subsector->sector)->ceilingheight;

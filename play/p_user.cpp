@@ -7,6 +7,7 @@
 #include "play/p_inter.h"
 #include "play/p_mapfx.h"
 #include "play/p_maputl.h"
+#include "play/p_mare.h"
 #include "play/p_mobj.h"
 #include "play/p_move.h"
 #include "play/p_setup.h"
@@ -541,7 +542,8 @@ static void P_CheckLanding(player_t *p)
 static void P_MovementSteps(player_t *p)
 {
     mobj_t *mo = p->mo;
-    // STAND-IN(play/p_mare): mare flight in levels that have it.
+    if ((level_type & LT_MAREFLIGHT) && P_MareTic(p))
+        return;
     // STAND-IN(play/p_objplace): the object-placement mode.
     P_MoveOnGround(p);
     P_Animate(p);

@@ -100,6 +100,19 @@ struct player_t {
     int32_t notagtimer, weapondelay, tauntdelay, lightdashtimer;
     int32_t totalrings;
     int32_t flighttime; // mare flight time left
+    // Mare flight (play/p_mare): flyangle above is the direction in degrees.
+    fixed_t flightpos, oldflightpos; // angle around the axis, degrees in 16.16, and last tic's
+    mobj_t *transfer1, *transfer2;   // the line-transfer mode's two points
+    mobj_t *capsule;                 // the mare goal that takes his rings
+    int32_t flightseconds;           // flight time left, in seconds
+    int32_t flightstuck;             // tics the capsule search and drilling wait
+    int32_t drillmeter;              // at most 1920
+    int32_t drilldelay;              // cool-down after the meter ran empty
+    int32_t drilling;
+    int32_t flightbrake; // both camera buttons held: the brake acted once
+    int32_t ringdrain;   // rings drain while he stands after a flight
+    int32_t drillsound;  // tics to the next drill sound
+    int32_t flightpitch; // pitch of the flight in whole degrees, 0 level forward
 };
 
 constexpr int FLASHINGTICS = 105;

@@ -3,16 +3,23 @@
 #include "tests/support/tic_harness.h"
 
 #include "core/cvar_vars.h"
+#include "core/m_random.h"
 #include "game/g_game.h"
 #include "net/d_netcmd.h"
 #include "play/p_camera.h"
+#include "play/p_level.h"
+#include "play/p_mapfx.h"
+#include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "render/r_main.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,14 +56,22 @@ TEST(ChaseCamera, SnapPutsTheCameraAtTheEyes)
     EXPECT_EQ(cam.height, 16 * FRACUNIT);
 }
 
+// Runs three seconds of the player standing with this facing.
+void StandFacing(angle_t facing)
+{
+    ticcmd_t cmd{};
+    cmd.angle = int16_t(facing >> 16);
+    for (int i = 0; i < 105; i++)
+        T_RunTic(cmd);
+}
+
 TEST(ChaseCamera, SettlesBehindAStandingPlayer)
 {
     ASSERT_TRUE(StartWithCamera());
+    // Start 1 stands at (64, 64) in the room; facing south the point 128
+    // units behind him lies inside the room.
+    StandFacing(ANG270);
     const mobj_t *mo = player_slots[0].mo;
-    ticcmd_t cmd{};
-    cmd.angle = int16_t(mo->angle >> 16);
-    for (int i = 0; i < 105; i++)
-        T_RunTic(cmd);
     const camera_t &cam = chase_cameras[0];
     ASSERT_EQ(cam.chase, 1);
     // A quarter of the gap closes each tic, so three seconds bring the camera
@@ -68,6 +83,21 @@ TEST(ChaseCamera, SettlesBehindAStandingPlayer)
     EXPECT_LT(std::abs(cam.y - ty), FRACUNIT);
     // 128 units away the body is no longer near the camera.
     EXPECT_FALSE(mo->flags2 & OF2_NEARCAMERA);
+}
+
+TEST(ChaseCamera, WallStopsTheCamera)
+{
+    ASSERT_TRUE(StartWithCamera());
+    // Facing north from (64, 64) the point behind him is 64 units beyond the
+    // room's south wall at y = 0: the camera stops with its 20-unit box
+    // against the wall, between the wall and the player.
+    StandFacing(ANG90);
+    const mobj_t *mo = player_slots[0].mo;
+    const camera_t &cam = chase_cameras[0];
+    ASSERT_EQ(cam.chase, 1);
+    EXPECT_GE(cam.y, cam.radius);
+    EXPECT_LT(cam.y, mo->y);
+    EXPECT_LT(std::abs(cam.x - mo->x), FRACUNIT);
 }
 
 TEST(ChaseCamera, TurningButtonsStepTheRotationAndWrap)
@@ -94,6 +124,106 @@ TEST(ChaseCamera, TurningButtonsStepTheRotationAndWrap)
         EXPECT_EQ(rotate->value, c.after) << c.before << " " << int(c.button);
     }
     CVAR_SetInt(rotate, 0);
+}
+
+TEST(ChaseCamera, AnalogCameraKeepsItsPlaceAsThePlayerTurns)
+{
+    ASSERT_TRUE(StartWithCamera());
+    cvar_t *analog = CVAR_Lookup("analog");
+    cvar_t *rotate = CVAR_Lookup("cam_rotate");
+    ASSERT_NE(analog, nullptr);
+    ASSERT_NE(rotate, nullptr);
+    // Settled behind him while he faces south.
+    StandFacing(ANG270);
+    const camera_t &cam = chase_cameras[0];
+    const mobj_t *mo = player_slots[0].mo;
+    // With analog controls the camera chases along its own line to him, so
+    // his turning east leaves it north of him, cam_dist away (the switch to
+    // analog controls sets a distance of its own).
+    CVAR_Set(analog, "On");
+    StandFacing(0);
+    fixed_t dist = CVAR_Lookup("cam_dist")->value;
+    EXPECT_EQ(mo->angle, 0u);
+    EXPECT_LT(std::abs(cam.x - mo->x), FRACUNIT);
+    EXPECT_LT(std::abs(cam.y - (mo->y + dist)), FRACUNIT);
+    // The turning buttons turn that line instead of stepping cam_rotate.
+    ticcmd_t left{};
+    left.buttons = BT_CAMLEFT;
+    for (int i = 0; i < 10; i++)
+        T_RunTic(left);
+    EXPECT_EQ(rotate->value, 0);
+    EXPECT_GT(std::abs(cam.x - mo->x), 8 * FRACUNIT);
+    CVAR_Set(analog, "Off");
+}
+
+TEST(ChaseCamera, SolidBlockBetweenCameraAndPlayerSendsItBack)
+{
+    ASSERT_TRUE(StartWithCamera());
+    // A solid block from 0 to 32 units in the first pool (1024..1280 x
+    // 0..256, floor -32): the player stands on it, the camera sits under it.
+    sector_t *pool = R_LocateSubsector(1152 * FRACUNIT, 128 * FRACUNIT)->sector;
+    ASSERT_EQ(pool->floorheight, -32 * FRACUNIT);
+    fixed_t top = 32 * FRACUNIT, bottom = 0;
+    fof_t block{};
+    block.top_height = &top;
+    block.bottom_height = &bottom;
+    block.flags = FOF_EXISTS | FOF_SOLID | FOF_SIDES | FOF_PLANES;
+    fof_t *before = pool->ffloors;
+    block.next = before;
+    pool->ffloors = &block;
+    mobj_t *mo = player_slots[0].mo;
+    P_DetachFromMap(mo);
+    mo->x = 1152 * FRACUNIT;
+    mo->y = 160 * FRACUNIT;
+    mo->z = 32 * FRACUNIT;
+    mo->momx = mo->momy = mo->momz = 0;
+    P_AttachToMap(mo);
+    camera_t *cam = &chase_cameras[0];
+    cam->chase = 1;
+    cam->x = mo->x;
+    cam->y = 96 * FRACUNIT;
+    cam->z = -30 * FRACUNIT;
+    cam->momx = cam->momy = cam->momz = 0;
+    cam->subsector = R_LocateSubsector(cam->x, cam->y);
+    P_UpdateChaseCamera(&player_slots[0], cam, 0);
+    pool->ffloors = before;
+    EXPECT_EQ(cam->x, mo->x);
+    EXPECT_EQ(cam->y, mo->y);
+    EXPECT_EQ(cam->z, mo->z + CVAR_Lookup("viewheight")->value * FRACUNIT);
+}
+
+// The player's position and momentum after each tic of the same commands.
+std::vector<std::array<int64_t, 7>> TraceWithChaseCamera(const char *chasecam)
+{
+    T_StartGame({"-server", "-warp", "5"});
+    M_SetRandomIndex(0);
+    total_play_time = 0;
+    paused = true;
+    T_StartGame({"-server", "-warp", "5"});
+    CVAR_Set(CVAR_Lookup("chasecam"), chasecam);
+    std::vector<std::array<int64_t, 7>> trace;
+    for (int i = 0; i < 350; i++) {
+        ticcmd_t cmd{};
+        cmd.forwardmove = int8_t((i / 35) % 3 == 0 ? 50 : 25);
+        cmd.angle = int16_t(i * 96);
+        cmd.buttons = uint8_t((i % 50 == 10 ? BT_JUMP : 0) | (i % 70 < 20 ? BT_CAMLEFT : 0));
+        T_RunTic(cmd);
+        const mobj_t *mo = player_slots[0].mo;
+        trace.push_back({mo->x, mo->y, mo->z, mo->momx, mo->momy, mo->momz, int64_t(mo->angle)});
+    }
+    return trace;
+}
+
+TEST(ChaseCamera, OnAndOffGiveTheSamePlayerTrace)
+{
+    ASSERT_TRUE(T_StartGame({"-server", "-warp", "5"}));
+    auto off = TraceWithChaseCamera("Off");
+    auto on = TraceWithChaseCamera("On");
+    ASSERT_EQ(off.size(), on.size());
+    for (size_t i = 0; i < off.size(); i++)
+        ASSERT_EQ(off[i], on[i]) << "tic " << i;
+    EXPECT_NE(off.front(), off.back());
+    CVAR_SetInt(CVAR_Lookup("cam_rotate"), 0);
 }
 
 } // namespace

@@ -299,10 +299,44 @@ void BuildMap05()
     Emit(m, "MAP05");
 }
 
+// MAP06: mare flight. An open hall (2048 units square, 1024 high) holds a
+// figure-eight circuit of mare 0: axis 1 west and axis 2 east, their 384-unit
+// circles meeting at the hall's middle, where the one transfer point passes
+// the flight from either circle to the other. Axis 2 turns the other way round
+// (angle bit 0x4000), so the flight runs on through the crossing.
+void BuildMap06()
+{
+    mapsource_t m;
+    // Two halves, so the node builder has a line to split at.
+    MW_AddSector(m, {{0, 0}, {0, 2048}, {1024, 2048}, {1024, 0}},
+                 Sector(0, 1024, "GRASS", "F_SKY1", 255), "BRICK");
+    MW_AddSector(m, {{1024, 0}, {1024, 2048}, {2048, 2048}, {2048, 0}},
+                 Sector(0, 1024, "GRASS", "F_SKY1", 255), "BRICK");
+    // Axis things: the options hold the number (low 10 bits) and the mare
+    // above them, the axis angle its radius.
+    AddThing(m, 640, 1024, 384, 72, 1);
+    AddThing(m, 1408, 1024, 0x4000 | 384, 72, 2);
+    AddThing(m, 1024, 1024, 0, 61, 1);
+    // The player starts on the west of circle 1 by the capsule (60 seconds);
+    // the goal waits in the north for 20 rings of mare 0.
+    AddThing(m, 256, 1024, 90, 1);
+    AddThing(m, 256, 1024, 60, 1702);
+    AddThing(m, 1024, 1600, 20, 1703);
+    // Rings around both circles, one every 45 degrees, none on the crossing.
+    for (int k = 1; k < 8; k++) {
+        double a = k * M_PI / 4;
+        int dx = int(std::lround(384 * std::cos(a))), dy = int(std::lround(384 * std::sin(a)));
+        AddThing(m, 640 + dx, 1024 + dy, 0, 2014);
+        AddThing(m, 1408 - dx, 1024 + dy, 0, 2014);
+    }
+    Emit(m, "MAP06");
+}
+
 } // namespace
 
 void BD_AddMaps()
 {
     BuildMap01();
     BuildMap05();
+    BuildMap06();
 }

@@ -98,6 +98,21 @@ std::string MainConfig()
     return t;
 }
 
+// A mare object's row: type, map thing number, size in units, flags.
+struct marething_t {
+    int type, thing, radius, height;
+    uint32_t flags;
+};
+// Flags: 0x1 touchable, 0x2 blocking, 0x8 | 0x10 in no sector or block list,
+// 0x200000 no think of its own.
+constexpr marething_t mare_things[] = {
+    {19, 72, 1, 2, 0x200018},  // axis
+    {161, 61, 1, 2, 0x200018}, // transfer point
+    {164, 46, 1, 2, 0x200018}, // line-transfer point
+    {166, 1702, 32, 64, 0x1},  // capsule that starts the flight
+    {207, 1703, 64, 128, 0x2}, // mare goal
+};
+
 std::string ObjectConfig()
 {
     std::string t;
@@ -111,6 +126,17 @@ std::string ObjectConfig()
     for (int sprite : lit_sprites) {
         t += "SPRITE " + std::to_string(sprite) + "\n";
         t += "LIGHTTYPE = " + std::to_string(LIGHT_FIRE) + "\n";
+        t += "\n";
+    }
+    // The mare objects of MAP06: the axis family takes the axis thing numbers,
+    // the capsules two numbers of their own.
+    for (const marething_t &m : mare_things) {
+        t += "THING " + std::to_string(m.type) + "\n";
+        t += "MAPTHINGNUM = " + std::to_string(m.thing) + "\n";
+        t += "SPAWNSTATE = 440\n";
+        t += "RADIUS = " + std::to_string(m.radius * 65536) + "\n";
+        t += "HEIGHT = " + std::to_string(m.height * 65536) + "\n";
+        t += "FLAGS = " + std::to_string(m.flags) + "\n";
         t += "\n";
     }
     return t;
@@ -135,6 +161,7 @@ struct mapheader_t {
 constexpr mapheader_t map_headers[] = {
     {1, "PLORNS CIRCUIT", 1, 0x3002, 3, 1, 1, 0, 1, 1, 0},
     {5, "TEST ROOM", 0, 0x1000, 5, 5, 1, 3, 0, 1, 1},
+    {6, "MARE FLIGHT", 0, 0x1040, 6, 6, 2, 0, 0, 1, 0},
 };
 
 std::string MapHeader(const mapheader_t &h)

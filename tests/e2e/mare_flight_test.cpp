@@ -1,0 +1,332 @@
+// Mare flight through the real player think: the test room of map 5 made a
+// mare level, with the axis, transfer points and capsules placed by each test.
+#include "tests/support/capture.h"
+#include "tests/support/tic_harness.h"
+
+#include "core/cvar_vars.h"
+#include "core/m_flags.h"
+#include "game/g_game.h"
+#include "net/d_netcmd.h"
+#include "play/p_camera.h"
+#include "play/p_maputl.h"
+#include "play/p_mare.h"
+#include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_tick.h"
+#include "play/p_user.h"
+#include "render/r_main.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+// The axis sits in the middle of the 384 x 512 room; its 128-unit circle
+// keeps clear of the walls.
+constexpr fixed_t AXIS_X = 192 * FRACUNIT, AXIS_Y = 256 * FRACUNIT, RADIUS = 128 * FRACUNIT;
+
+bool StartMareRoom()
+{
+    if (!T_StartGame({"-server", "-warp", "5"}))
+        return false;
+    D_AskMapChange(5, GT_COOP, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    if (!T_RunUntilState(GS_LEVEL, 3) || !player_slots[0].mo)
+        return false;
+    // The body's start-up pause (its reaction time) runs out first.
+    while (player_slots[0].mo->reactiontime)
+        T_RunTic(ticcmd_t{});
+    // The next level load reads the header's level type again.
+    level_type |= LT_MAREFLIGHT;
+    devmode = 0;
+    return true;
+}
+
+mobj_t *Place(fixed_t x, fixed_t y, int type, int number, int mare = 0)
+{
+    mobj_t *mo = P_NewObject(x, y, ONFLOORZ, type);
+    mo->health = number;
+    mo->threshold = mare;
+    return mo;
+}
+
+mobj_t *PlaceAxis()
+{
+    mobj_t *axis = Place(AXIS_X, AXIS_Y, MT_AXIS, 1);
+    axis->radius = RADIUS;
+    return axis;
+}
+
+// A goal that still wants rings keeps mare 0 live.
+void PlaceGoal()
+{
+    Place(AXIS_X, AXIS_Y + 200 * FRACUNIT, MT_MAREGOAL, 5);
+}
+
+// Puts the player on the west side of the circle, in the air.
+void PutPlayerOnCircle()
+{
+    mobj_t *mo = player_slots[0].mo;
+    P_DetachFromMap(mo);
+    mo->x = AXIS_X - RADIUS;
+    mo->y = AXIS_Y;
+    mo->z = 32 * FRACUNIT;
+    mo->momx = mo->momy = mo->momz = 0;
+    P_AttachToMap(mo);
+}
+
+ticcmd_t Sideways()
+{
+    ticcmd_t cmd{};
+    cmd.sidemove = 50; // flight direction 0: level along the circle
+    return cmd;
+}
+
+TEST(MareFlight, MissingTransferPointsEndTheFlightWithAMessage)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    PlaceAxis();
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    Place(p->mo->x, p->mo->y, MT_MARECAPSULE, 10);
+    P_EnterFlightMode(p, 10);
+    ASSERT_EQ(p->flightmode, 1);
+    T_StartCapture(T_STDERR);
+    T_RunTic(Sideways());
+    std::string err = T_StopCapture();
+    // Every machine ends this player's flight alike; the program goes on.
+    EXPECT_NE(err.find("Mare does not form a complete circuit!\n"), std::string::npos) << err;
+    EXPECT_EQ(p->flightmode, 0);
+    EXPECT_EQ(p->mo->target, nullptr);
+    EXPECT_EQ(p->ringdrain, 1);
+}
+
+TEST(MareFlight, DeveloperModeNamesTheMareOnEntry)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    mobj_t *axis = PlaceAxis();
+    Place(AXIS_X + RADIUS, AXIS_Y, MT_AXISTRANSFER, 1);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    devmode = 1;
+    T_StartCapture(T_STDERR);
+    P_EnterFlightMode(p, 10);
+    std::string err = T_StopCapture();
+    devmode = 0;
+    EXPECT_NE(err.find("Lowest mare found: 0\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Mare is 0\n"), std::string::npos) << err;
+    EXPECT_EQ(p->mo->target, axis);
+    EXPECT_EQ(p->mare, 0);
+}
+
+TEST(MareFlight, NoAxisIsReportedEachTic)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 10);
+    T_StartCapture(T_STDERR);
+    T_RunTic(Sideways());
+    std::string err = T_StopCapture();
+    EXPECT_NE(err.find("No axis points found!\n"), std::string::npos) << err;
+    EXPECT_EQ(p->flightmode, 1);
+}
+
+TEST(MareFlight, FlightCirclesTheAxisUntilTheTimeRunsOut)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    PlaceAxis();
+    // A one-axis circuit: the point closes the circle on the far side.
+    Place(AXIS_X + RADIUS, AXIS_Y, MT_AXISTRANSFER, 1);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 2);
+    EXPECT_GE(p->drillmeter, 800);
+    double turned = 0, last = std::atan2(double(p->mo->y - AXIS_Y), double(p->mo->x - AXIS_X));
+    int flown = 0;
+    for (int i = 0; i < 75 && p->flightmode; i++, flown++) {
+        T_RunTic(Sideways());
+        const mobj_t *mo = p->mo;
+        if (!p->flightmode)
+            break;
+        double dx = double(mo->x - AXIS_X), dy = double(mo->y - AXIS_Y);
+        // He stays on the circle, within a unit of its radius.
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy) / FRACUNIT, RADIUS / FRACUNIT, 1.5) << i;
+        double now = std::atan2(dy, dx), step = now - last;
+        if (step > M_PI)
+            step -= 2 * M_PI;
+        if (step < -M_PI)
+            step += 2 * M_PI;
+        turned += std::fabs(step);
+        last = now;
+    }
+    // Two seconds: one is taken at each 35th level tic, so the flight lasts
+    // more than 35 tics and at most 70.
+    EXPECT_GT(flown, 35);
+    EXPECT_LE(flown, 70);
+    EXPECT_EQ(p->flightmode, 0);
+    // He went a good way round (more than a quarter circle).
+    EXPECT_GT(turned, M_PI / 2);
+}
+
+// The room with a one-axis circuit and the player in flight on it.
+player_t *FlyInRoom(int drillmeter)
+{
+    if (!StartMareRoom())
+        return nullptr;
+    PlaceGoal();
+    PlaceAxis();
+    Place(AXIS_X + RADIUS, AXIS_Y, MT_AXISTRANSFER, 1);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    p->drillmeter = drillmeter;
+    P_EnterFlightMode(p, 60);
+    return p;
+}
+
+TEST(MareFlight, EntryRaisesALowDrillMeterOnly)
+{
+    struct {
+        int before, after;
+    } const cases[] = {{0, 800}, {799, 800}, {1000, 1000}};
+    for (const auto &c : cases) {
+        player_t *p = FlyInRoom(c.before);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->drillmeter, c.after) << c.before;
+    }
+}
+
+TEST(MareFlight, DrillMeterIsCappedAndEmptyingItBlocksTheDrill)
+{
+    player_t *p = FlyInRoom(0);
+    ASSERT_NE(p, nullptr);
+    ticcmd_t drill = Sideways();
+    drill.buttons = BT_JUMP;
+    // Above the cap it is cut to 1920, then a drilling tic takes one.
+    p->drillmeter = 5000;
+    T_RunTic(drill);
+    EXPECT_EQ(p->drilling, 1);
+    EXPECT_EQ(p->drillmeter, 1919);
+    // The last unit starts the 70-tic cool-down, and the drill stops for it.
+    p->drillmeter = 1;
+    T_RunTic(drill);
+    EXPECT_EQ(p->drillmeter, 0);
+    EXPECT_EQ(p->drilldelay, 70);
+    p->drillmeter = 100;
+    for (int i = 0; i < 69; i++) {
+        T_RunTic(drill);
+        ASSERT_EQ(p->drilling, 0) << i;
+    }
+    T_RunTic(drill);
+    EXPECT_EQ(p->drilling, 1);
+}
+
+TEST(MareFlight, BothCameraButtonsBrakeOncePerPress)
+{
+    // Without a move a positive speed first loses 25, then a speed above 2000
+    // is cut to a tenth; holding on does not brake again.
+    struct {
+        int speed;
+        int after_first, after_second;
+    } const cases[] = {{5000, 497, 472}, {1500, 1475, 1450}};
+    for (const auto &c : cases) {
+        player_t *p = FlyInRoom(0);
+        ASSERT_NE(p, nullptr);
+        p->speed = c.speed;
+        ticcmd_t brake{};
+        brake.buttons = BT_CAMLEFT | BT_CAMRIGHT;
+        T_RunTic(brake);
+        EXPECT_EQ(p->speed, c.after_first) << c.speed;
+        T_RunTic(brake);
+        EXPECT_EQ(p->speed, c.after_second) << c.speed;
+        ASSERT_EQ(p->flightmode, 1);
+    }
+    CVAR_SetInt(CVAR_Lookup("cam_rotate"), 0);
+}
+
+// The shipped mare map, its player past his start-up pause.
+bool StartMap06()
+{
+    if (!T_StartGame({"-server", "-warp", "6"}))
+        return false;
+    D_AskMapChange(6, GT_COOP, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    if (!T_RunUntilState(GS_LEVEL, 3) || current_map != 6 || !player_slots[0].mo)
+        return false;
+    while (player_slots[0].mo->reactiontime)
+        T_RunTic(ticcmd_t{});
+    return true;
+}
+
+// The mare objects of the shipped mare map, found by their numbers.
+TEST(MareFlight, Map06FlightChangesAxisAtTheCrossing)
+{
+    ASSERT_TRUE(StartMap06());
+    EXPECT_TRUE(level_type & LT_MAREFLIGHT);
+    player_t *p = &player_slots[0];
+    mobj_t *axis1 = P_FindAxisPoint(0, 1), *axis2 = P_FindAxisPoint(0, 2);
+    ASSERT_NE(axis1, nullptr);
+    ASSERT_NE(axis2, nullptr);
+    EXPECT_EQ(axis1->radius, 384 * FRACUNIT);
+    EXPECT_TRUE(axis2->flags & OF_MAPOPTION);
+    ASSERT_NE(P_FindMareObject(0, 1, MT_AXISTRANSFER), nullptr);
+    mobj_t *goal = P_FindMareObject(0, 20, MT_MAREGOAL);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(P_LowestLiveMare(), 0);
+
+    // The capsule's 60 seconds, as touching it gives them.
+    P_EnterFlightMode(p, 60);
+    ASSERT_EQ(p->mo->target, axis1);
+    T_StartCapture(T_STDERR);
+    int first_on_2 = -1, back_on_1 = -1;
+    for (int i = 0; i < 600 && back_on_1 < 0; i++) {
+        T_RunTic(Sideways());
+        ASSERT_EQ(p->flightmode, 1) << i;
+        if (first_on_2 < 0 && p->mo->target == axis2)
+            first_on_2 = i;
+        if (first_on_2 >= 0 && p->mo->target == axis1)
+            back_on_1 = i;
+    }
+    std::string err = T_StopCapture();
+    EXPECT_GE(first_on_2, 0) << "never reached axis 2";
+    EXPECT_GT(back_on_1, first_on_2) << "never came back to axis 1";
+    EXPECT_EQ(err.find("circuit"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Unable to find"), std::string::npos) << err;
+}
+
+TEST(MareFlight, CameraWatchesTheAxisFrom320UnitsUp)
+{
+    ASSERT_TRUE(StartMap06());
+    cvar_t *chase = CVAR_Lookup("chasecam");
+    cvar_t *height = CVAR_Lookup("cam_height");
+    ASSERT_NE(chase, nullptr);
+    ASSERT_NE(height, nullptr);
+    CVAR_Set(chase, "On");
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 60);
+    // Without input he hangs on the floor at the west of circle 1, (256, 1024),
+    // and the camera looks east at the axis from cam_dist behind him, 320
+    // units over his eyes instead of cam_height's 64.
+    for (int i = 0; i < 105; i++)
+        T_RunTic(ticcmd_t{});
+    ASSERT_EQ(p->flightmode, 1);
+    const mobj_t *mo = p->mo;
+    const camera_t &cam = chase_cameras[0];
+    fixed_t dist = CVAR_Lookup("cam_dist")->value;
+    fixed_t eyes = CVAR_Lookup("viewheight")->value * FRACUNIT;
+    EXPECT_EQ(mo->x, 256 * FRACUNIT);
+    EXPECT_LT(std::abs(cam.x - (mo->x - dist)), FRACUNIT);
+    EXPECT_LT(std::abs(cam.y - mo->y), FRACUNIT);
+    EXPECT_LT(std::abs(cam.z - (mo->z + eyes + 320 * FRACUNIT)), FRACUNIT);
+    // The flight never writes the camera's variable.
+    EXPECT_STREQ(height->text, height->defaultvalue);
+}
+
+} // namespace
