@@ -10,6 +10,7 @@ bool is_server = true;
 bool netgame;
 bool multiplayer;
 int consoleplayer;
+int secondarydisplayplayer;
 
 int serverplayer;
 int admin_player = -1;

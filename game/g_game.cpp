@@ -47,7 +47,6 @@ int32_t next_map_override;
 int32_t reload_requested;
 uint32_t level_start_tic;
 int shown_player;
-int secondarydisplayplayer;
 bool time_attack_mode;
 bool singledemo;
 

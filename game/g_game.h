@@ -2,6 +2,7 @@
 // start, exit and new game.
 #pragma once
 
+#include "core/m_flags.h"
 #include "game/d_ticcmd.h"
 #include "play/p_game.h"
 
@@ -34,7 +35,6 @@ extern uint32_t level_start_tic; // game tic of the level's start; set by each l
 // each level start (F12 steps it); the second too, unless the split screen
 // keeps its own.
 extern int shown_player;
-extern int secondarydisplayplayer;
 extern bool time_attack_mode; // a time-attack run is recorded; nothing sets it yet
 extern bool singledemo;       // "-playdemo": quit when the demo ends; set at start-up
 

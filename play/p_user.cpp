@@ -45,8 +45,8 @@ void P_CopyPlayerStateTics(int slot)
 
 int P_IsLocalPlayer(const player_t *player)
 {
-    // STAND-IN(play/p_user): split screen adds the second display player.
-    return player == &player_slots[consoleplayer];
+    return player == &player_slots[consoleplayer] ||
+           (cv_splitscreen.value && player == &player_slots[secondarydisplayplayer]);
 }
 
 void P_ResetPlayerMoveStates(player_t *player)
@@ -621,12 +621,14 @@ static void P_EndOfTic(player_t *p)
 
 static void P_CameraStep(player_t *p)
 {
-    // Without a chase camera the eye follows the body.
-    // STAND-IN(play/p_camera): the split-screen second player's camera.
-    if (!P_ChaseCameraOn(0) || !P_IsLocalPlayer(p))
+    // Without a chase camera the eye follows the body. The second local
+    // player of split screen has the second camera.
+    int which = cv_splitscreen.value && secondarydisplayplayer != consoleplayer &&
+                p == &player_slots[secondarydisplayplayer];
+    if (!P_ChaseCameraOn(which) || !P_IsLocalPlayer(p))
         P_UpdatePlayerViewZ(p);
     else
-        P_UpdateChaseCamera(p, &chase_cameras[0], 0);
+        P_UpdateChaseCamera(p, &chase_cameras[which], 0);
 }
 
 // The end of the level at exit countdown 2 is asked once per tic, however
