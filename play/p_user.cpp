@@ -64,6 +64,19 @@ int P_IsLocalPlayer(const player_t *player)
     return player == &player_slots[consoleplayer];
 }
 
+int P_IsPlayerMoving(int player_number)
+{
+    if (gamestate != GS_LEVEL || player_number < 0 || player_number >= MAXPLAYERS)
+        return 0;
+    const player_t *p = &player_slots[player_number];
+    const mobj_t *mo = p->mo;
+    if (!mo || mo->health <= 0)
+        return 0;
+    return std::abs(int64_t(p->rmomx)) > 0x7FFF || std::abs(int64_t(p->rmomy)) > 0x7FFF ||
+           std::abs(int64_t(mo->momz)) > 0x7FFF || p->climbing || p->powers[PW_FLYTIMER] ||
+           p->jumped || p->spinning;
+}
+
 void P_ResetPlayerMoveStates(player_t *player)
 {
     player->carried = 0;

@@ -204,8 +204,8 @@ TEST(PlayerThink, DeadBodyFallsAtMostThirtyUnitsATic)
 
 TEST(PlayerThink, LevelHeaderForcesTheCharacter)
 {
-    ASSERT_GT(skin_count, 1);
     player_t *p = StartMap(8, GT_COOP);
+    ASSERT_GT(skin_count, 1);
     EXPECT_EQ(p->skin, 1);
     EXPECT_EQ(p->normalspeed, std::atoi(skins[1].normalspeed)) << "the skin's movement values";
     // The reset fills the state durations from the table for the forced skin too.
@@ -297,8 +297,11 @@ TEST(PlayerThink, BklumpIsTakenOnlyFromTheCheckedBaseArchive)
 
 TEST(PlayerThink, AnalogThrustIsTheSameOnEveryRun)
 {
+    // Analog controls are read outside net games only.
     auto trace = [] {
         player_t *p = StartMap(7, GT_COOP);
+        bool was_netgame = netgame;
+        netgame = false;
         chase_cameras[0].angle = ANG90 / 3;
         player_analog[0] = 1;
         std::vector<fixed_t> xy;
@@ -308,11 +311,11 @@ TEST(PlayerThink, AnalogThrustIsTheSameOnEveryRun)
             xy.push_back(p->mo->y);
         }
         player_analog[0] = 0;
+        netgame = was_netgame;
         return xy;
     };
     std::vector<fixed_t> first = trace(), second = trace();
     EXPECT_EQ(first, second);
-    ASSERT_FALSE(netgame) << "analog controls are read outside net games only";
     EXPECT_NE(first.front(), 64 * FRACUNIT) << "the stick moved him";
 }
 
