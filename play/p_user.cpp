@@ -714,7 +714,9 @@ static void P_JumpAndAbilities(player_t *p)
     mobj_t *mo = p->mo;
     bool jump = (p->cmd.buttons & BT_JUMP) != 0;
     bool pain = InStates(mo, 2147, 2147) || InStates(mo, 2166, 2166) || InStates(mo, 2234, 2234);
-    if (jump && !p->jumpdown && !p->exitcountdown && !(pain && p->powers[PW_FLASHING])) {
+    // In two dimensions a jump held with the pull back charges a dash instead.
+    bool flat_ok = !TwoDimensional(mo) || !p->usedown || !player_onground || p->speed > 4;
+    if (jump && !p->jumpdown && !p->exitcountdown && !(pain && p->powers[PW_FLASHING]) && flat_ok) {
         if (player_onground || p->climbing || p->carried) {
             P_PlayerStartJump(p, 1);
             p->abilitystate = 0;
@@ -1233,9 +1235,8 @@ void P_PlayerTic(player_t *p)
             for (int i = 0; i < MAXPLAYERS; i++)
                 if (player_in_game[i] && player_slots[i].exitcountdown == 105)
                     player_slots[i].exitcountdown = 99;
-        // STAND-IN(play/p_race): running out of race time at exit_countdown 1.
-        if (p->playerstate == PST_DEAD)
-            return;
+        // STAND-IN(play/p_race): running out of race time at exit_countdown 1,
+        // whose death ends the think there.
     }
     if (mo->subsector && mo->subsector->sector->special == 982 && !p->exitcountdown) {
         // STAND-IN(play/p_spec): P_PlayerFinishLevel, the sector alert and the exit line.

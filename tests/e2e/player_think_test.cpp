@@ -374,6 +374,57 @@ TEST(PlayerThink, SpinDashLeavesTrailsBehindHim)
     EXPECT_EQ(trail->floorz, trail->z);
 }
 
+TEST(PlayerThink, TwoDimensionalBodyIsPushedAlongXAndRollsOnThePullBack)
+{
+    // Map 8 has no pit in the way.
+    player_t *p = StartMap(8, GT_COOP);
+    mobj_t *mo = p->mo;
+    mo->flags2 |= 0x80; // a two-dimensional object
+    fixed_t y = mo->y;
+    for (int i = 0; i < 60 && p->speed < 6; i++) {
+        fixed_t x = mo->x;
+        T_RunTic(Command(0, 50));
+        EXPECT_EQ(mo->angle, 0u) << "a positive side move faces 0 degrees";
+        EXPECT_GT(mo->x, x);
+        EXPECT_EQ(mo->y, y) << "the push runs along x only";
+        EXPECT_LE(p->rmomx >> FRACBITS, p->normalspeed);
+    }
+    ASSERT_GE(p->speed, 6);
+    // Pulling back (forward below -20) rolls.
+    T_RunTic(Command(-30));
+    EXPECT_TRUE(p->spinning);
+    T_RunTic(Command(0, -50));
+    EXPECT_EQ(mo->angle, ANG180) << "a negative side move faces 180 degrees";
+}
+
+TEST(PlayerThink, TwoDimensionalPullBackWithJumpChargesEveryThirdTic)
+{
+    player_t *p = StartMap(7, GT_COOP);
+    p->mo->flags2 |= 0x80;
+    const ticcmd_t charge = Command(-50, 0, BT_JUMP);
+    T_RunTic(charge);
+    ASSERT_TRUE(p->dashing) << "standing still, the pull back with jump charges";
+    EXPECT_FALSE(p->jumped) << "the jump is held for the charge";
+    EXPECT_EQ(p->dashspeed, FRACUNIT);
+    for (int i = 0; i < 29; i++)
+        T_RunTic(charge);
+    // The next tic lifts the charge to mindash; then one unit every third
+    // tic: 9 or 10 of the 29 tics, by where the count of three starts.
+    ASSERT_LE(p->mindash + 10, p->maxdash);
+    EXPECT_TRUE(p->dashing);
+    EXPECT_GE(p->dashspeed, (p->mindash + 9) * FRACUNIT);
+    EXPECT_LE(p->dashspeed, (p->mindash + 10) * FRACUNIT);
+    fixed_t charged = p->dashspeed;
+    // Letting go of the pull back releases him at the charge, facing 0.
+    T_RunTic(Command(0));
+    T_RunTic(Command(0));
+    EXPECT_FALSE(p->dashing);
+    EXPECT_EQ(p->dashspeed, 0);
+    // The charge less one tic of ground friction (a factor of about 0.906).
+    EXPECT_LE(p->mo->momx, charged);
+    EXPECT_GE(int64_t(p->mo->momx) * 10, int64_t(charged) * 9);
+}
+
 TEST(PlayerThinkText, DecodedTextsAreCechoLinesInsideTheLump)
 {
     auto encode = [](const std::string &text) {
