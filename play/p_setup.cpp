@@ -71,7 +71,7 @@ uint8_t *map_reject;
 
 int32_t maplumpnum = -1;
 char maplumpname[9];
-uint8_t *bklump;
+const uint8_t *bklump;
 size_t bklump_size;
 
 mapthing_t *player_starts[MAXSTARTS];
@@ -907,6 +907,8 @@ void P_ResetPlayersForLevel()
     level_card_tics = 0;
     exit_countdown = 0;
     exit_countdown2 = 0;
+    exit_skip_flag = 0;
+    exit_next_map = 0;
     sstage_rings_needed = 0;
     const levelheader_t *h = P_MapHeader(current_map);
     if (h && h->countdown != 0)
@@ -1116,8 +1118,8 @@ int P_BuildLevel(int map, int skill, const char *source)
 
     // Only the base archive's BKLUMP, and only once its digest matched: the
     // hidden sequence turns its bytes into sector, type and console numbers.
-    bklump = const_cast<uint8_t *>(
-        P_TrustedBklump(wad_file_count > 0 ? W_FindLumpInFile("BKLUMP", 0, 0) : -1, &bklump_size));
+    bklump =
+        P_TrustedBklump(wad_file_count > 0 ? W_FindLumpInFile("BKLUMP", 0, 0) : -1, &bklump_size);
 
     P_LoadMapFromArchive(maplumpnum);
 

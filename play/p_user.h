@@ -101,7 +101,7 @@ struct player_t {
     int32_t notagtimer, weapondelay, tauntdelay, lightdashtimer;
     int32_t totalrings;
     int32_t flighttime; // mare flight time left
-    // The think's own fields: trails and the dead think.
+    // The think's own fields: the colouring of the spin and dash trails.
     int32_t trailmode;  // 0 skin or super colour, 1 trailcolor unless the skin colour is preferred,
                         // 2 trailcolor
     int32_t trailcolor; // colour of the spin and dash trails in modes 1 and 2
