@@ -102,8 +102,9 @@ struct player_t {
     int32_t totalrings;
     int32_t flighttime; // mare flight time left
     // The think's own fields: the colouring of the spin and dash trails.
-    int32_t trailmode;  // 0 skin or super colour, 1 trailcolor unless the skin colour is preferred,
-                        // 2 trailcolor
+    // Trail colour: 0 the skin's (super) colour, 1 trailcolor while in the preferred
+    // colour, 2 always trailcolor.
+    int32_t trailmode;
     int32_t trailcolor; // colour of the spin and dash trails in modes 1 and 2
 };
 

@@ -425,6 +425,26 @@ TEST(PlayerThink, TwoDimensionalPullBackWithJumpChargesEveryThirdTic)
     EXPECT_GE(int64_t(p->mo->momx) * 10, int64_t(charged) * 9);
 }
 
+TEST(PlayerThink, HiddenCounterEndsInADeathThatLeavesForMapFour)
+{
+    player_t *p = StartMap(8, GT_COOP);
+    p->lives = 3;
+    p->cheatflags = 0x2;
+    p->bklumpcount = 6;
+    T_RunTic(ticcmd_t{});
+    EXPECT_EQ(p->bklumpcount, 5);
+    EXPECT_EQ(p->playerstate, PST_LIVE);
+    T_RunTic(ticcmd_t{});
+    EXPECT_EQ(p->bklumpcount, 4);
+    EXPECT_EQ(p->playerstate, PST_DEAD);
+    EXPECT_EQ(p->cheatflags, 0);
+    EXPECT_EQ(exit_skip_flag, 1);
+    EXPECT_EQ(exit_next_map, 4);
+    // The counter stays at 4 once the body is dead.
+    T_RunTic(ticcmd_t{});
+    EXPECT_EQ(p->bklumpcount, 4);
+}
+
 TEST(PlayerThinkText, DecodedTextsAreCechoLinesInsideTheLump)
 {
     auto encode = [](const std::string &text) {
