@@ -1262,6 +1262,18 @@ void P_PlayerTic(player_t *p)
     }
     if (IsRace() && p->lives < 1)
         p->lives = 1;
+    if (current_gametype == GT_COOP && (netgame || multiplayer)) {
+        // A cooperative net game never runs out of players: one life at
+        // least, and continues by skill.
+        if (game_skill >= 1 && game_skill <= 5) {
+            if (p->lives < 1)
+                p->lives = 1;
+            if (!p->continues)
+                p->continues = game_skill == 1 ? 2 : game_skill == 5 ? 0 : 1;
+        } else {
+            CON_Output("ERROR: GAME SKILL UNDETERMINED!\n");
+        }
+    }
     if (IsRace() && leveltime < RACE_START_TICS) {
         p->cmd.sidemove = 0;
         p->cmd.buttons = 0;
