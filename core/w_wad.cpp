@@ -301,6 +301,7 @@ int W_OpenArchive(const char *name)
     archive_t *archive =
         static_cast<archive_t *>(Z_AllocBlock(sizeof(archive_t), ZT_STATIC, nullptr, 0));
     archive->file_name = Z_CopyString(path);
+    archive->digest_verified = false;
     archive->lump_count = count;
     archive->lumps =
         static_cast<lumprec_t *>(Z_AllocBlock(count * sizeof(lumprec_t), ZT_STATIC, nullptr, 0));
@@ -561,8 +562,10 @@ void W_VerifyFileDigest(int archive, const char *expected)
         }
         want[i] = uint8_t(HexDigit(expected[2 * i]) * 16 + HexDigit(expected[2 * i + 1]));
     }
-    if (std::memcmp(want, a->digest, 16) == 0)
+    if (std::memcmp(want, a->digest, 16) == 0) {
+        wad_files[archive]->digest_verified = true;
         return;
+    }
     char found[33];
     for (int i = 0; i < 16; i++)
         std::snprintf(found + 2 * i, 3, "%02x", a->digest[i]);

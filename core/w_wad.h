@@ -32,6 +32,7 @@ struct archive_t {
     uint32_t *hash_heads;
     uint32_t *hash_next;
     uint32_t hash_mask;
+    bool digest_verified; // W_VerifyFileDigest found the expected digest
 };
 
 // A {prefix, length} pair of a lump-name check list; a zero length or a null

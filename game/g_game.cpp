@@ -370,11 +370,13 @@ static void G_AnalogChangedFor(cvar_t *analog, const char *distname)
 void G_AnalogChanged()
 {
     G_AnalogChangedFor(&cv_analog, "cam_dist");
+    player_analog[0] = cv_analog.value ? 1 : 0;
 }
 
 void G_Analog2Changed()
 {
     G_AnalogChangedFor(&cv_analog2, "cam2_dist");
+    player_analog[1] = cv_analog2.value ? 1 : 0;
 }
 
 void G_UserAnalogChanged()

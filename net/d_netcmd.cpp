@@ -485,10 +485,24 @@ static void Command_Map()
     D_AskMapChange(map, current_gametype, game_skill ? game_skill : 2, 1, 0, 0, 0);
 }
 
+// "playerpos": the console player's position in whole units, for developers
+// and the tests that drive the real program.
+static void Command_PlayerPos()
+{
+    const mobj_t *mo = player_slots[consoleplayer].mo;
+    if (!mo) {
+        CON_Output("No player position\n");
+        return;
+    }
+    CON_Output("Player position %d %d %d\n", mo->x >> FRACBITS, mo->y >> FRACBITS,
+               mo->z >> FRACBITS);
+}
+
 void D_AddServerConsoleItems()
 {
     InstallServerHandlers();
     CMD_Register("map", Command_Map);
+    CMD_Register("playerpos", Command_PlayerPos);
     CMD_Register("ping", NET_PingCommand);
     CMD_Register("quit", I_ExitGame);
     M_RegisterConfigCommands();

@@ -71,7 +71,7 @@ uint8_t *map_reject;
 
 int32_t maplumpnum = -1;
 char maplumpname[9];
-uint8_t *bklump;
+const uint8_t *bklump;
 size_t bklump_size;
 
 mapthing_t *player_starts[MAXSTARTS];
@@ -899,12 +899,16 @@ void P_ResetPlayersForLevel()
         p->mare = 0;
         p->flightmode = 0;
         p->flighttime = 0;
+        p->flyangle = p->oldflyangle = 0;
+        p->transferline = 0;
         p->dashspeed = 0;
     }
     leveltime = 0;
     level_card_tics = 0;
     exit_countdown = 0;
     exit_countdown2 = 0;
+    exit_skip_flag = 0;
+    exit_next_map = 0;
     sstage_rings_needed = 0;
     const levelheader_t *h = P_MapHeader(current_map);
     if (h && h->countdown != 0)
@@ -1078,6 +1082,12 @@ int P_BuildLevel(int map, int skill, const char *source)
     mapmusic = h->musicslot;
 
     P_RunLevelScripts(h);
+    // A level that names a character gives it to every player; the reset
+    // below then takes its movement values and state durations.
+    if (h->forcecharacter != 255 && h->forcecharacter < skin_count)
+        for (int i = 0; i < MAXPLAYERS; i++)
+            if (player_in_game[i])
+                player_slots[i].skin = h->forcecharacter;
     P_ResetPlayersForLevel();
     if (!dedicated)
         P_SetChaseCameras();
@@ -1106,11 +1116,10 @@ int P_BuildLevel(int map, int skill, const char *source)
     P_SetLevelSky(h->skynum);
     levelskynum = h->skynum;
 
-    int bk = W_FindLumpByName("BKLUMP");
-    if (bk != -1) {
-        bklump = static_cast<uint8_t *>(W_LoadLumpTagged(bk, ZT_LEVEL));
-        bklump_size = bklump ? W_LumpSize(bk) : 0;
-    }
+    // Only the base archive's BKLUMP, and only once its digest matched: the
+    // hidden sequence turns its bytes into sector, type and console numbers.
+    bklump =
+        P_TrustedBklump(wad_file_count > 0 ? W_FindLumpInFile("BKLUMP", 0, 0) : -1, &bklump_size);
 
     P_LoadMapFromArchive(maplumpnum);
 

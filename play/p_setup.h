@@ -70,10 +70,11 @@ extern fixed_t bmaporgx, bmaporgy;
 extern uint8_t *map_reject;
 
 // The current level's map lump number and name, and its BKLUMP data and size
-// (null when the level has none): set at every level load.
+// (null when the level has none, or the lump is not the checked base
+// archive's): set at every level load. Read only, never decoded in place.
 extern int32_t maplumpnum;
 extern char maplumpname[9];
-extern uint8_t *bklump;
+extern const uint8_t *bklump;
 extern size_t bklump_size;
 
 constexpr int MAXSTARTS = 32;

@@ -5,6 +5,7 @@
 #include "core/tables.h"
 #include "game/d_ticcmd.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct mobj_t;
@@ -113,6 +114,11 @@ struct player_t {
     int32_t ringdrain;   // rings drain while he stands after a flight
     int32_t drillsound;  // tics to the next drill sound
     int32_t flightpitch; // pitch of the flight in whole degrees, 0 level forward
+    // The think's own fields: the colouring of the spin and dash trails.
+    // Trail colour: 0 the skin's (super) colour, 1 trailcolor while in the preferred
+    // colour, 2 always trailcolor.
+    int32_t trailmode;
+    int32_t trailcolor; // colour of the spin and dash trails in modes 1 and 2
 };
 
 constexpr int FLASHINGTICS = 105;
@@ -126,11 +132,31 @@ extern bool player_in_game[MAXPLAYERS];
 extern int32_t player_state_tics[MAXPLAYERS][2238];
 // 1 while the player being thought about stands on something; set by each player tic.
 extern int player_onground;
+// 1 while analog (0) or analog2 (1) is on; set by their change routines. Read
+// only outside net games, where no other machine computes this player.
+extern int player_analog[2];
+// Set by the death of the hidden sequence: the level ends without its tally
+// toward exit_next_map. Reset at every level load.
+extern int32_t exit_skip_flag, exit_next_map;
+// The lump-keyed hidden sequence's spawn count and sequence word; the
+// sequence word is also set by start-up. Kept for the whole run.
+extern int32_t bk_spawn_count, bk_sequence_word;
 
 // The per-tic think of one player; the world tic calls it for each slot in use.
 void P_PlayerTic(player_t *player);
 // 1 when the record is the console player's.
 int P_IsLocalPlayer(const player_t *player);
+// 1 when the player is moving or in a moving state (skin and colour changes
+// wait while it is 1); 0 outside a level or without a living body.
+int P_IsPlayerMoving(int player_number);
+// The BKLUMP data the hidden sequence may read: only the lump of the base
+// archive, after its digest was checked; null (size 0) otherwise.
+const uint8_t *P_TrustedBklump(int lump, size_t *size);
+// Decodes the sequence text at `offset` of the lump (every byte raised by one,
+// ended by a zero byte) into `out`, a copy; true only when the text lies
+// wholly in the lump and is one or more `cecho`-family lines.
+bool P_DecodeBklumpText(const uint8_t *lump, size_t size, size_t offset, char *out,
+                        size_t out_size);
 void P_ResetPlayerMoveStates(player_t *player);
 void P_ClearDashCharge(player_t *player);
 void P_UpdatePlayerViewZ(player_t *player);
