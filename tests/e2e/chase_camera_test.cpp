@@ -139,8 +139,10 @@ TEST(ChaseCamera, AnalogCameraKeepsItsPlaceAsThePlayerTurns)
     const mobj_t *mo = player_slots[0].mo;
     // With analog controls the camera chases along its own line to him, so
     // his turning east leaves it north of him, cam_dist away (the switch to
-    // analog controls sets a distance of its own).
+    // analog controls sets a distance of its own). A standing analog player
+    // keeps his facing whatever the command's facing, so he is turned here.
     CVAR_Set(analog, "On");
+    player_slots[0].mo->angle = 0;
     StandFacing(0);
     fixed_t dist = CVAR_Lookup("cam_dist")->value;
     EXPECT_EQ(mo->angle, 0u);
