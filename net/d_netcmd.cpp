@@ -250,8 +250,8 @@ static void Got_PlayerInfo(const uint8_t **cursor, const uint8_t *end, int playe
     player_t *pl = &player_slots[player];
     pl->skincolor = *colour & 15;
     if (pl->mo)
-        pl->mo->flags = (pl->mo->flags & ~uint32_t(OF_COLORMASK)) |
-                        (uint32_t(pl->skincolor) << OF_COLORSHIFT);
+        pl->mo->flags =
+            (pl->mo->flags & ~uint32_t(OF_COLORMASK)) | (uint32_t(pl->skincolor) << OF_COLORSHIFT);
     R_SetPlayerSkinByName(pl, skin);
 }
 
@@ -296,7 +296,12 @@ static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player
     }
     if (is_server && motd_text[0]) {
         char line[300];
-        std::snprintf(line, sizeof line, "sayto %d %s\n", p, motd_text);
+        int n = std::snprintf(line, sizeof line, "sayto %d ", p);
+        // The message stays one command of one line, whatever it holds.
+        for (const char *c = motd_text; *c && n < int(sizeof line) - 2; c++)
+            line[n++] = (*c == '\n' || *c == '\r' || *c == ';') ? ' ' : *c;
+        line[n++] = '\n';
+        line[n] = '\0';
         CMD_QueueText(line);
     }
 }

@@ -2,10 +2,12 @@
 // handler every machine runs when the tic's commands are executed.
 #include "net/d_netcmd.h"
 
+#include "core/cmd_buffer.h"
 #include "core/m_flags.h"
 #include "net/d_clisrv.h"
 #include "play/p_user.h"
 #include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,35 @@ TEST_F(PlayerInfo, BadOrCutShortInfoKicksTheSenderAndChangesNothing)
         EXPECT_EQ(local_textcmd[2], 2);
         EXPECT_EQ(local_textcmd[3], KR_CONSISTENCY);
     }
+}
+
+std::vector<std::string> said; // the player and the text of each "sayto"
+
+TEST_F(PlayerInfo, AnAddedPlayerIsSentTheMessageOfTheDayAsOneLine)
+{
+    static int mark;
+    if (T_OncePerTest(mark))
+        T_ResetCommands();
+    said.clear();
+    CMD_Register("sayto", [] {
+        said.push_back(CMD_Arg(1));
+        said.push_back(CMD_ArgsAfterFirst());
+    });
+    std::snprintf(motd_text, sizeof motd_text, "Welcome;quit\nall");
+    // The server's player seats player 3 on node 5 (not this machine's).
+    uint8_t *buffer = tic_textcmds[11 % 32][0];
+    buffer[0] = 3;
+    buffer[1] = TC_ADDPLAYER;
+    buffer[2] = 5;
+    buffer[3] = 3;
+    D_ExecuteTextCmds(11);
+    CMD_RunQueue();
+    motd_text[0] = '\0';
+    player_in_game[3] = false;
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "3");
+    // The separator and the line end become blanks: nothing else runs.
+    EXPECT_NE(said[1].find("Welcome quit all"), std::string::npos) << said[1];
 }
 
 } // namespace
