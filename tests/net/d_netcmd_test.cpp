@@ -64,6 +64,7 @@ class PlayerInfo : public ::testing::Test
         static bool registered;
         if (!registered) {
             D_AddServerConsoleItems();
+            D_InstallSessionHandlers();
             registered = true;
         }
         std::memset(tic_textcmds, 0, sizeof tic_textcmds);
