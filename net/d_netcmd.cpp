@@ -235,12 +235,11 @@ static void Got_PlayerInfo(const uint8_t **cursor, const uint8_t *end, int playe
         // a last single character becomes the player's own digit.
         while (NameTaken(name, player)) {
             size_t n = std::strlen(name);
-            if (n > 1)
-                name[n - 1] = '\0';
-            else
+            if (n == 1) {
                 name[0] = char('0' + player % 8);
-            if (n == 1)
                 break;
+            }
+            name[n - 1] = '\0';
         }
         CON_Output("%s renamed to %s\n", player_names[player], name);
         size_t n = std::min(std::strlen(name), sizeof player_names[player] - 1);
