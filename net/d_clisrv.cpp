@@ -21,6 +21,7 @@
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
 #include "platform/i_system.h"
+#include "play/p_digest.h"
 #include "play/p_mobj.h"
 #include "play/p_user.h"
 #include "render/r_main.h"
@@ -1416,5 +1417,10 @@ void D_RunGameTics(uint32_t realtics)
             neededtic++;
         else
             consistency_ring[gametic % 32] = D_SyncChecksum();
+        // Every second (35 tics) of a level the whole state's digest, for comparing
+        // machines' logs.
+        if (netgame && debug_log && gamestate == GS_LEVEL && gametic % 35 == 0)
+            NET_DebugLine("DIGEST %u %016llx\n", unsigned(gametic),
+                          static_cast<unsigned long long>(P_StateDigest()));
     }
 }

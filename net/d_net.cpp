@@ -765,6 +765,7 @@ void NET_ShutConnection()
     if (netdrv_close)
         netdrv_close();
     InstallStandby();
+    added_to_game = false;
     netgame = false;
 }
 

@@ -26,11 +26,14 @@
 #include "play/p_weather.h"
 #include "play/zef_script.h"
 #include "render/r_main.h"
+#include "render/r_things.h"
 #include "render/scr_screen.h"
 #include "render/v_text.h"
 #include "sound/i_cdmus.h"
 #include "sound/s_sound.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -180,6 +183,77 @@ static void Got_RandomIndex(const uint8_t **cursor, const uint8_t *end, int play
         M_SetRandomIndex(p[0]);
 }
 
+bool added_to_game;
+
+// The tic at which this machine last sent its players' info; none yet.
+static uint32_t playerinfo_sent_tic = UINT32_MAX;
+
+// A player name is at most 21 characters, a skin name at most 15.
+constexpr size_t MAXPLAYERNAME = 21, MAXSKINNAME = 15;
+
+bool D_ValidPlayerName(const char *name)
+{
+    size_t n = std::strlen(name);
+    if (n == 0 || n > MAXPLAYERNAME || name[0] == ' ' || name[n - 1] == ' ' ||
+        (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == ';' || !(std::isalnum(c) || std::ispunct(c) || c == ' '))
+            return false;
+    }
+    return true;
+}
+
+// Another player in game already has the name (any case).
+static bool NameTaken(const char *name, int player)
+{
+    for (int i = 0; i < 32; i++)
+        if (i != player && player_in_game[i] && !strcasecmp(player_names[i], name))
+            return true;
+    return false;
+}
+
+static void Got_PlayerInfo(const uint8_t **cursor, const uint8_t *end, int player)
+{
+    const uint8_t *colour = TakeParameters(cursor, end, 1, player);
+    char name[MAXPLAYERNAME + 2], skin[MAXSKINNAME + 1];
+    if (!colour || !TakeText(cursor, end, name, sizeof name, player) ||
+        !TakeText(cursor, end, skin, sizeof skin, player))
+        return;
+    // A client not yet in the game has no player records to keep in step.
+    if (netgame && !is_server && !added_to_game)
+        return;
+    if (strcasecmp(name, player_names[player])) {
+        if (!D_ValidPlayerName(name)) {
+            CON_Output("Player %d sent a bad name change\n", player + 1);
+            if (netgame)
+                KickOffender(player);
+            return;
+        }
+        // The later of two equal names gives way, one character at a time;
+        // a last single character becomes the player's own digit.
+        while (NameTaken(name, player)) {
+            size_t n = std::strlen(name);
+            if (n == 1) {
+                name[0] = char('0' + player % 8);
+                break;
+            }
+            name[n - 1] = '\0';
+        }
+        CON_Output("%s renamed to %s\n", player_names[player], name);
+        size_t n = std::min(std::strlen(name), sizeof player_names[player] - 1);
+        std::memcpy(player_names[player], name, n);
+        player_names[player][n] = '\0';
+    }
+    player_t *pl = &player_slots[player];
+    pl->skincolor = *colour & 15;
+    if (pl->mo)
+        pl->mo->flags =
+            (pl->mo->flags & ~uint32_t(OF_COLORMASK)) | (uint32_t(pl->skincolor) << OF_COLORSHIFT);
+    R_SetPlayerSkinByName(pl, skin);
+}
+
 static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player)
 {
     const uint8_t *b = TakeParameters(cursor, end, 2, player);
@@ -212,6 +286,22 @@ static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player
             secondarydisplayplayer = p;
             NET_DebugLine("spawning my brother\n");
         }
+        added_to_game = true;
+        // Both players of a node are added at one tic; their info goes once.
+        if (gametic != playerinfo_sent_tic) {
+            D_SendPlayerInfo();
+            playerinfo_sent_tic = gametic;
+        }
+    }
+    if (is_server && motd_text[0]) {
+        char line[300];
+        int n = std::snprintf(line, sizeof line, "sayto %d ", p);
+        // The message stays one command of one line, whatever it holds.
+        for (const char *c = motd_text; *c && n < int(sizeof line) - 2; c++)
+            line[n++] = (*c == '\n' || *c == '\r' || *c == ';') ? ' ' : *c;
+        line[n++] = '\n';
+        line[n] = '\0';
+        CMD_QueueText(line);
     }
 }
 
@@ -349,6 +439,7 @@ void D_InstallSessionHandlers()
 
 static void InstallServerHandlers()
 {
+    D_SetTextCmdHandler(TC_PLAYERINFO, Got_PlayerInfo);
     D_SetTextCmdHandler(TC_AUTOAIM, Got_AutoAim);
     D_SetTextCmdHandler(TC_MAPCHANGE, Got_MapChange);
     D_SetTextCmdHandler(TC_RANDOMINDEX, Got_RandomIndex);
@@ -451,6 +542,39 @@ static cvar_t cv_skin2 = {"skin2", "Fenko", CVF_ACTION | CVF_QUIETREGISTER};
 static cvar_t cv_autoaim = {"autoaim", "On", CVF_ACTION | CVF_QUIETREGISTER, cv_onoff};
 static cvar_t cv_autoaim2 = {"autoaim2", "On", CVF_ACTION | CVF_QUIETREGISTER, cv_onoff};
 static cvar_t cv_realnames = {"realnames", "Off", CVF_NOHELP, cv_onoff};
+
+// Colour byte, name and skin name, each text with its NUL.
+static void QueuePlayerInfo(void (*queue)(int, const uint8_t *, int), const cvar_t &name,
+                            const cvar_t &colour, const cvar_t &skin)
+{
+    if (!name.text || !skin.text)
+        return;
+    uint8_t b[1 + MAXPLAYERNAME + 1 + MAXSKINNAME + 1];
+    size_t n = 0;
+    b[n++] = uint8_t(colour.value & 15);
+    size_t len = std::min(std::strlen(name.text), MAXPLAYERNAME);
+    std::memcpy(b + n, name.text, len);
+    n += len;
+    b[n++] = 0;
+    len = std::min(std::strlen(skin.text), MAXSKINNAME);
+    std::memcpy(b + n, skin.text, len);
+    n += len;
+    b[n++] = 0;
+    queue(TC_PLAYERINFO, b, int(n));
+}
+
+void D_SendPlayerInfo()
+{
+    QueuePlayerInfo(D_QueueTextCmd, cv_playername, cv_playercolor, cv_skin);
+    if (cv_splitscreen.value)
+        QueuePlayerInfo(D_QueueTextCmd2, cv_playername2, cv_playercolor2, cv_skin2);
+    uint8_t aim = uint8_t(cv_autoaim.value);
+    D_QueueTextCmd(TC_AUTOAIM, &aim, 1);
+    if (cv_splitscreen.value) {
+        aim = uint8_t(cv_autoaim2.value);
+        D_QueueTextCmd2(TC_AUTOAIM, &aim, 1);
+    }
+}
 static cvar_t cv_resetmusic = {"resetmusic", "No", CVF_AUTOSAVE, cv_yesno};
 static cvar_t cv_crosshair = {"crosshair", "Cross", CVF_AUTOSAVE, crosshair_choices};
 static cvar_t cv_crosshair2 = {"crosshair2", "Cross", CVF_AUTOSAVE, crosshair_choices};

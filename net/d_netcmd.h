@@ -48,6 +48,14 @@ void D_SetTextCmdHandler(int id, textcmdhandler_t handler);
 int D_TextCmdBytesOfTic(uint32_t tic);
 // Runs the text commands of the tic, player 0 first, in player order.
 void D_ExecuteTextCmds(uint32_t tic);
+// This machine's players have been added to the net game; cleared when the
+// connection is shut.
+extern bool added_to_game;
+// Queues the local players' info (text command 1) and auto-aim (2).
+void D_SendPlayerInfo();
+// A name a player may take: 1 to 21 letters, digits, marks or blanks, no ';',
+// no blank at either end, no digit first.
+bool D_ValidPlayerName(const char *name);
 // Installs the handlers of kick (3) and add player (12).
 void D_InstallSessionHandlers();
 // Leaves every player record the kick handler clears: the slot count shrinks.

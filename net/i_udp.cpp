@@ -112,6 +112,70 @@ bool ZeroTimeSelect(bool write)
     return n > 0;
 }
 
+// Datagrams taken from the socket by one call and handed to the transport
+// one at a time: a tic's worth of them costs a system call or two, not one
+// (or, through SDL_net, two) each. Fixed buffers; nothing is allocated.
+enum { DRAINBATCH = 32 };
+struct drained_t {
+    uint8_t data[MAXPACKETLENGTH];
+    sockaddr_in from;
+    int length; // -1: longer than the buffer, or not from an IPv4 address
+};
+drained_t drained[DRAINBATCH];
+int drained_count, drained_next;
+
+// Forgets the datagrams taken and not yet handed out (the socket they came
+// from is closed or replaced).
+void ForgetDrained()
+{
+    drained_count = drained_next = 0;
+}
+
+// Receive errors that only mean no datagram.
+bool NothingWaiting(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EMSGSIZE || error == ECONNREFUSED;
+}
+
+// The next waiting datagram of fd of at most `limit` bytes, never waiting;
+// longer ones are dropped. Null when none waits; *error holds the errno of
+// a receive that failed for another reason than that, else 0.
+const drained_t *NextDrained(int fd, int limit, int *error)
+{
+    *error = 0;
+    for (;;) {
+        if (drained_next >= drained_count) {
+            ForgetDrained();
+            mmsghdr msgs[DRAINBATCH];
+            iovec iov[DRAINBATCH];
+            memset(msgs, 0, sizeof msgs);
+            for (int i = 0; i < DRAINBATCH; i++) {
+                iov[i] = {drained[i].data, sizeof drained[i].data};
+                msgs[i].msg_hdr.msg_name = &drained[i].from;
+                msgs[i].msg_hdr.msg_namelen = sizeof drained[i].from;
+                msgs[i].msg_hdr.msg_iov = &iov[i];
+                msgs[i].msg_hdr.msg_iovlen = 1;
+            }
+            int n = recvmmsg(fd, msgs, DRAINBATCH, MSG_DONTWAIT, nullptr);
+            if (n <= 0) {
+                if (n < 0 && !NothingWaiting(errno))
+                    *error = errno;
+                return nullptr;
+            }
+            for (int i = 0; i < n; i++) {
+                const msghdr &h = msgs[i].msg_hdr;
+                bool whole = !(h.msg_flags & MSG_TRUNC) && h.msg_namelen >= sizeof(sockaddr_in) &&
+                             drained[i].from.sin_family == AF_INET;
+                drained[i].length = whole ? int(msgs[i].msg_len) : -1;
+            }
+            drained_count = n;
+        }
+        const drained_t *d = &drained[drained_next++];
+        if (d->length >= 0 && d->length <= limit)
+            return d;
+    }
+}
+
 void ClearNodes()
 {
     memset(node_addr, 0, sizeof node_addr);
@@ -176,20 +240,15 @@ void SOCK_Get()
     kaulcom->remotenode = -1;
     if (sock_fd < 0)
         return;
-    sockaddr_in from{};
-    socklen_t fromlen = sizeof from;
-    // MSG_TRUNC reports the datagram's real length, so one longer than the
-    // buffer is recognised and refused instead of arriving cut short.
-    ssize_t n = recvfrom(sock_fd, kaulcom->data, sizeof kaulcom->data, MSG_TRUNC,
-                         reinterpret_cast<sockaddr *>(&from), &fromlen);
-    if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EMSGSIZE || errno == ECONNREFUSED)
-            return;
-        I_FatalError("SOCK_Get error #%d: %s\n", errno, strerror(errno));
-    }
-    if (static_cast<size_t>(n) > sizeof kaulcom->data || fromlen < sizeof from ||
-        from.sin_family != AF_INET)
+    int error;
+    const drained_t *d = NextDrained(sock_fd, int(sizeof kaulcom->data), &error);
+    if (error)
+        I_FatalError("SOCK_Get error #%d: %s\n", error, strerror(error));
+    if (!d)
         return;
+    const sockaddr_in &from = d->from;
+    int n = d->length;
+    memcpy(kaulcom->data, d->data, size_t(n));
 
     for (int i = 1; i < BROADCASTADDR; i++) {
         if (node_used[i] && SameAddress(node_addr[i], from)) {
@@ -306,6 +365,7 @@ void SOCK_EmptyBanList()
 
 void SOCK_ShutSocket()
 {
+    ForgetDrained();
     if (sock_fd >= 0)
         close(sock_fd);
     sock_fd = -1;
@@ -408,6 +468,28 @@ UDPsocket sdl_sock;
 SDLNet_SocketSet sdl_set;
 UDPpacket sdl_packet;
 bool sdl_channel_bound[MAXNETNODES];
+// The descriptor under SDL_net's socket, drained directly; -1 when it was
+// not found, and SDL_net receives one datagram a call.
+int sdl_fd = -1;
+
+// SDL_net does not tell its socket's descriptor: it is the UDP socket bound
+// to the port SDL_net reports. -1 when none is.
+int FindSdlDescriptor(uint16_t port)
+{
+    if (port == 0)
+        return -1;
+    for (int fd = 0; fd < FD_SETSIZE; fd++) {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        int type = 0;
+        socklen_t type_len = sizeof type;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0 && len >= sizeof a &&
+            a.sin_family == AF_INET && ntohs(a.sin_port) == port &&
+            getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &type_len) == 0 && type == SOCK_DGRAM)
+            return fd;
+    }
+    return -1;
+}
 
 // Frees channel ch and its node.
 void SdlUnbind(int ch)
@@ -423,6 +505,36 @@ bool SdlIsBanned(IPaddress a)
 {
     sockaddr_in s = MakeAddress(ntohl(a.host), SDLNet_Read16(&a.port));
     return IsBanned(s);
+}
+
+// The node of a datagram's address: a bound channel's, or a free channel
+// bound to it now; -1 when every channel is taken.
+int SdlNodeOf(IPaddress address)
+{
+    sockaddr_in from = MakeAddress(ntohl(address.host), SDLNet_Read16(&address.port));
+    for (int ch = 0; ch < BROADCASTADDR - 1; ch++)
+        if (sdl_channel_bound[ch] && SameAddress(node_addr[ch + 1], from))
+            return ch + 1;
+    for (int ch = 0; ch < BROADCASTADDR - 1; ch++) {
+        if (sdl_channel_bound[ch])
+            continue;
+        IPaddress a = address;
+        if (SDLNet_UDP_Bind(sdl_sock, ch, &a) == -1)
+            break;
+        sdl_channel_bound[ch] = true;
+        int node = ch + 1;
+        node_used[node] = true;
+        node_addr[node] = from;
+        char text[64];
+        AddressText(node_addr[node], text, sizeof text);
+        DebugLine("New node detected: node:%d address:%s\n", node, text);
+        node_banned[node] = SdlIsBanned(address);
+        if (node_banned[node])
+            DebugLine("This dude has been banned\n");
+        return node;
+    }
+    DebugLine("New node detected: No more free slots\n");
+    return -1;
 }
 
 } // namespace
@@ -484,6 +596,7 @@ bool I_SdlNetOpenSocket()
     sdl_set = SDLNet_AllocSocketSet(1);
     if (sdl_set)
         SDLNet_UDP_AddSocket(sdl_set, sdl_sock);
+    sdl_fd = FindSdlDescriptor(I_SdlNetBoundPort());
     return true;
 }
 
@@ -492,39 +605,32 @@ void I_SdlNetGet()
     kaulcom->remotenode = -1;
     if (!sdl_sock)
         return;
-    sdl_packet.data = kaulcom->data;
     if (sdl_packet.maxlen <= 0 || sdl_packet.maxlen > MAXPACKETLENGTH)
         sdl_packet.maxlen = MAXPACKETLENGTH;
-    int got = SDLNet_UDP_Recv(sdl_sock, &sdl_packet);
-    if (got <= 0 || sdl_packet.len < 0 || sdl_packet.len > sdl_packet.maxlen)
-        return;
-    int ch = sdl_packet.channel;
-    if (ch >= 0 && ch < BROADCASTADDR - 1 && sdl_channel_bound[ch]) {
-        kaulcom->remotenode = static_cast<int16_t>(ch + 1);
-        kaulcom->datalength = static_cast<int16_t>(sdl_packet.len);
-        return;
+    IPaddress from;
+    int length;
+    if (sdl_fd >= 0) {
+        int error;
+        const drained_t *d = NextDrained(sdl_fd, sdl_packet.maxlen, &error);
+        if (!d)
+            return;
+        from.host = d->from.sin_addr.s_addr;
+        from.port = d->from.sin_port;
+        length = d->length;
+        memcpy(kaulcom->data, d->data, size_t(length));
+    } else {
+        sdl_packet.data = kaulcom->data;
+        int got = SDLNet_UDP_Recv(sdl_sock, &sdl_packet);
+        if (got <= 0 || sdl_packet.len < 0 || sdl_packet.len > sdl_packet.maxlen)
+            return;
+        from = sdl_packet.address;
+        length = sdl_packet.len;
     }
-    for (ch = 0; ch < BROADCASTADDR - 1; ch++) {
-        if (sdl_channel_bound[ch])
-            continue;
-        if (SDLNet_UDP_Bind(sdl_sock, ch, &sdl_packet.address) == -1)
-            break;
-        sdl_channel_bound[ch] = true;
-        int node = ch + 1;
-        node_used[node] = true;
-        node_addr[node] =
-            MakeAddress(ntohl(sdl_packet.address.host), SDLNet_Read16(&sdl_packet.address.port));
-        char text[64];
-        AddressText(node_addr[node], text, sizeof text);
-        DebugLine("New node detected: node:%d address:%s\n", node, text);
-        node_banned[node] = SdlIsBanned(sdl_packet.address);
-        if (node_banned[node])
-            DebugLine("This dude has been banned\n");
-        kaulcom->remotenode = static_cast<int16_t>(node);
-        kaulcom->datalength = static_cast<int16_t>(sdl_packet.len);
+    int node = SdlNodeOf(from);
+    if (node < 0)
         return;
-    }
-    DebugLine("New node detected: No more free slots\n");
+    kaulcom->remotenode = static_cast<int16_t>(node);
+    kaulcom->datalength = static_cast<int16_t>(length);
 }
 
 void I_SdlNetSend()
@@ -590,6 +696,8 @@ int I_SdlNetMakeNode(const char *host)
 
 void I_SdlNetCloseSocket()
 {
+    ForgetDrained();
+    sdl_fd = -1;
     if (sdl_set) {
         SDLNet_FreeSocketSet(sdl_set);
         sdl_set = nullptr;

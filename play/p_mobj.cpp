@@ -556,6 +556,10 @@ static bool P_SetUpBoostRing(mobj_t *mo, const mapthing_t *mthing, const sector_
     mo->threshold = opt & 15;
     mobjtype_table[MT_BOOSTRING].radius = (plorns_mode ? 64 : 32) * FRACUNIT;
     mobjtype_table[MT_BOOSTRING].height = (plorns_mode ? 128 : 64) * FRACUNIT;
+    // This ring was made from the sizes of the rules before; a level loaded
+    // after one of other rules must not keep them.
+    mo->radius = mobjtype_table[MT_BOOSTRING].radius;
+    mo->height = mobjtype_table[MT_BOOSTRING].height;
     return P_EnterState(mo, mo->info->spawnstate + (opt & 15)) != 0;
 }
 

@@ -156,6 +156,18 @@ std::map<int, std::string> TicLines(const std::string &log, const std::string &n
     return lines;
 }
 
+// The state digests that a debug log holds, by tic.
+std::map<int, std::string> DigestLines(const std::string &log)
+{
+    std::map<int, std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("DIGEST ", 0) == 0)
+            lines[std::stoi(line.substr(7))] = line;
+    return lines;
+}
+
 // ---------------------------------------------------------------- the peer
 
 // The packet checksum: 0x1234567 plus each byte from the ack on times its
@@ -464,36 +476,44 @@ struct Relay {
     }
 };
 
-// A dedicated server and three clients, each behind a lossy relay: every
+// Level tics that the four machines of a net game play in these tests: as
+// many as the real-time tic clock runs in about a minute.
+constexpr int FOURMACHINETICS = 2100;
+
+// A dedicated server and three clients play map01 for FOURMACHINETICS
+// level tics, the clients each behind a relay leg (lossy or not). Every
 // machine runs the same tics, so their consistency lines (the players'
-// positions and the random index) agree tic by tic.
-TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
+// positions and the random index) agree tic by tic, and so do the digests
+// of the whole state that each writes every 35th tic.
+void PlayFourMachines(const std::string &name, Relay *relay, uint16_t port)
 {
-    uint16_t port = FreePort();
     Velk server =
-        StartVelk("lossy_server",
+        StartVelk(name + "_server",
                   {"-dedicated", "-udpport", std::to_string(port), "-warp", "1", "-debugfile",
                    "+disallowjoin", "On"},
                   "alias poll \"wait 10; exec go.cfg -noerror; poll\"\npoll\n", "adedserv.cfg");
     ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
-    Relay relay(3, port);
     std::vector<Velk> clients;
-    for (int i = 0; i < 3; i++)
-        clients.push_back(
-            StartVelk("lossy_client" + std::to_string(i),
-                      {"-connect", "127.0.0.1:" + std::to_string(relay.legs[size_t(i)].port),
-                       "-clientport", std::to_string(FreePort()), "-nofiles", "-debugfile"}));
+    for (int i = 0; i < 3; i++) {
+        uint16_t to = relay ? relay->legs[size_t(i)].port : port;
+        clients.push_back(StartVelk(name + "_client" + std::to_string(i),
+                                    {"-connect", "127.0.0.1:" + std::to_string(to), "-clientport",
+                                     std::to_string(FreePort()), "-nofiles", "-debugfile"}));
+    }
     ASSERT_TRUE(WaitUntil([&] { return Count(server.ErrText(), "Server added player") >= 3; }, 90))
         << server.ErrText();
     std::ofstream(server.data + "/go.cfg") << "map map01\nalias poll \"\"\n";
     auto level_tics = [](const Velk &v) { return TicLines(v.Log(), "p[3]"); };
     for (Velk &c : clients)
-        ASSERT_TRUE(WaitUntil([&] { return level_tics(c).size() >= 700; }, 180)) << c.ErrText();
+        ASSERT_TRUE(WaitUntil([&] { return level_tics(c).size() >= size_t(FOURMACHINETICS); },
+                              FOURMACHINETICS / 35 * 3))
+            << c.ErrText();
     for (Velk &c : clients)
         Stop(c);
     Stop(server);
 
-    std::map<int, std::string> s = level_tics(server);
+    std::map<int, std::string> s = level_tics(server), sd = DigestLines(server.Log());
+    EXPECT_GE(sd.size(), size_t(FOURMACHINETICS / 35));
     for (Velk &c : clients) {
         int compared = 0;
         for (const auto &[tic, line] : level_tics(c)) {
@@ -503,9 +523,30 @@ TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
             EXPECT_EQ(it->second, line) << "tic " << tic;
             compared++;
         }
-        EXPECT_GE(compared, 650);
+        EXPECT_GE(compared, FOURMACHINETICS - 50);
+        int digests = 0;
+        for (const auto &[tic, line] : DigestLines(c.Log())) {
+            auto it = sd.find(tic);
+            if (it == sd.end())
+                continue;
+            EXPECT_EQ(it->second, line) << "tic " << tic;
+            digests++;
+        }
+        EXPECT_GE(digests, FOURMACHINETICS / 35 - 2);
         EXPECT_FALSE(Has(c.ErrText(), "kicked")) << c.ErrText();
     }
+}
+
+TEST(NetGame, FourMachinesAgreeTicByTic)
+{
+    PlayFourMachines("four", nullptr, FreePort());
+}
+
+TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
+{
+    uint16_t port = FreePort();
+    Relay relay(3, port);
+    PlayFourMachines("lossy", &relay, port);
     EXPECT_GT(relay.dropped.load(), 100);
     EXPECT_GT(relay.swapped.load(), 10);
 }

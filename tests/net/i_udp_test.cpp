@@ -321,15 +321,64 @@ TEST_F(SdlNetDriver, SendersGetTheirOwnNodesAndRepliesReachThem)
     EXPECT_STREQ(got, "hi");
 }
 
-TEST_F(SdlNetDriver, OversizedDatagramNeverWritesPastTheBuffer)
+TEST_F(SdlNetDriver, OversizedDatagramIsRefusedAndTheNextOneStillArrives)
 {
     Peer &a = NewPeer();
     SendTo(a, port, std::vector<uint8_t>(MAXPACKETLENGTH + 200, 0x5A));
+    SendTo(a, port, std::vector<uint8_t>(MAXPACKETLENGTH, 0x11));
     Receive();
-    // SDL_net cannot tell a cut datagram: it arrives cut to the buffer.
     ASSERT_EQ(kaulcom->remotenode, 1);
     EXPECT_EQ(kaulcom->datalength, MAXPACKETLENGTH);
-    EXPECT_EQ(kaulcom->data[MAXPACKETLENGTH - 1], 0x5A);
+    EXPECT_EQ(kaulcom->data[MAXPACKETLENGTH - 1], 0x11);
+}
+
+// Three peers each send 30 datagrams, more than one drain of the socket
+// holds, with one too long for the buffer among them: the others are handed
+// out one a call, in the order sent, each with its sender's node.
+void ManyWaitingDatagramsArriveInOrder(std::deque<Peer> &peers, uint16_t port)
+{
+    for (int round = 0; round < 30; round++)
+        for (size_t i = 0; i < 3; i++) {
+            size_t length = round == 7 && i == 1 ? MAXPACKETLENGTH + 1 : 2;
+            std::vector<uint8_t> d(length, uint8_t(round));
+            d[1] = uint8_t(i);
+            SendTo(peers[i], port, d);
+        }
+    std::vector<std::pair<int, int>> got; // node, round
+    T_PollUntil([&] {
+        netdrv_receive();
+        if (kaulcom->remotenode != -1) {
+            EXPECT_EQ(kaulcom->datalength, 2);
+            EXPECT_EQ(kaulcom->data[1] + 1, kaulcom->remotenode);
+            got.emplace_back(kaulcom->remotenode, kaulcom->data[0]);
+        }
+        return got.size() >= 89;
+    });
+    ASSERT_EQ(got.size(), 89u);
+    size_t at = 0;
+    for (int round = 0; round < 30; round++)
+        for (int node = 1; node <= 3; node++) {
+            if (round == 7 && node == 2)
+                continue;
+            EXPECT_EQ(got[at], std::make_pair(node, round)) << at;
+            at++;
+        }
+    netdrv_receive();
+    EXPECT_EQ(kaulcom->remotenode, -1);
+}
+
+TEST_F(UdpDriver, ManyWaitingDatagramsArriveInOrder)
+{
+    for (int i = 0; i < 3; i++)
+        NewPeer();
+    ManyWaitingDatagramsArriveInOrder(peers, port);
+}
+
+TEST_F(SdlNetDriver, ManyWaitingDatagramsArriveInOrder)
+{
+    for (int i = 0; i < 3; i++)
+        NewPeer();
+    ManyWaitingDatagramsArriveInOrder(peers, port);
 }
 
 TEST_F(SdlNetDriver, ResolvedNodeIsItsChannelPlusOne)

@@ -439,6 +439,23 @@ TEST_F(MapThings, HeightComesFromTheOptionsAndIsWrittenBack)
     }
 }
 
+TEST_F(MapThings, ABoostRingTakesTheSizesOfTheRulesInForce)
+{
+    struct {
+        int plorns;
+        int radius, height;
+    } cases[] = {{1, 64, 128}, {0, 32, 64}, {0, 32, 64}, {1, 64, 128}};
+    for (auto &c : cases) {
+        plorns_mode = c.plorns;
+        mapthing_t mt{64, 64, 0, int16_t(mobjtype_table[MT_BOOSTRING].doomednum), 7, 0, 0, nullptr};
+        P_SpawnMapThing(&mt);
+        ASSERT_NE(mt.mobj, nullptr);
+        EXPECT_EQ(mt.mobj->radius, c.radius << 16) << "plorns " << c.plorns;
+        EXPECT_EQ(mt.mobj->height, c.height << 16) << "plorns " << c.plorns;
+    }
+    plorns_mode = 0;
+}
+
 TEST_F(MapThings, SkillBitsPlayerStartsAndUnknownTypes)
 {
     mobjtype_table[T_TYPE] = {};
