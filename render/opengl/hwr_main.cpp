@@ -10,7 +10,10 @@
 #include "core/z_zone.h"
 #include "platform/i_driver.h"
 #include "platform/i_system.h"
+#include "play/p_setup.h"
+#include "render/opengl/hwr_bsp.h"
 #include "render/opengl/hwr_draw.h"
+#include "render/opengl/hwr_light.h"
 #include "render/opengl/hwr_texture.h"
 
 static void HWR_OnFogDensityChange();
@@ -96,6 +99,8 @@ void HWR_Startup()
 {
     if (!started) {
         CON_Output("HWR_Startup()\n");
+        HWR_PolygonBuildStart();
+        level_polygon_builder = HWR_BuildLevelPolygons;
         for (cvar_t *v : {&cv_gr_clipwalls, &cv_gr_alpha, &cv_gr_beta})
             CVAR_Register(v);
         CMD_Register("gr_stats", HWR_PrintCacheStats);
@@ -105,6 +110,7 @@ void HWR_Startup()
             hwr_water_flat = W_FindLumpByName("WATER0");
         i_opengl_screenshot = HWR_WriteScreenshot;
     }
+    HWR_InitLights();
     if (render_system == RENDER_OPENGL) {
         hwr_patch_format = 6;
         hwr_texture_format = 6;
