@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/cvar_vars.h"
+#include "core/m_random.h"
 #include "core/w_wad.h"
 #include "platform/i_driver.h"
 #include "play/p_mobj.h"
 #include "render/opengl/gld_driver.h"
+#include "render/opengl/hwr_main.h"
 #include "render/opengl/hwr_texture.h"
 #include "render/r_main.h"
 
@@ -167,6 +169,59 @@ void HWR_LightWall(polyvertex_t *v)
         surface.rgba[3] = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
         if (render_driver.DrawPolygon)
             render_driver.DrawPolygon(&surface, v, 4, 0x40001024);
+    }
+}
+
+// Coronas beyond this depth are too small and faint to draw.
+constexpr float CORONA_FAR = 2290.0f;
+
+void HWR_DoCoronasLighting()
+{
+    const dynlightlist_t &list = *hwr_dynlights;
+    if (!cv_gr_coronas.value || list.count == 0)
+        return;
+    if (hwr_corona_lump >= 0)
+        HWR_LoadPicture(hwr_corona_lump);
+    for (int i = 0; i < list.count; i++) {
+        const light_t *type = list.type[i];
+        if (!(type->kind & 1))
+            continue;
+        float x = list.position[i][0], y = list.position[i][1], z = list.position[i][2];
+        HWR_ProjectToScreen(&x, &y, &z);
+        if (z >= CORONA_FAR)
+            continue;
+        polysurface_t surface{};
+        surface.rgba[0] = uint8_t(type->coronacolor);
+        surface.rgba[1] = uint8_t(type->coronacolor >> 8);
+        surface.rgba[2] = uint8_t(type->coronacolor >> 16);
+        int alpha = z > 250.0f ? 255 - (int(z) - 250) / 8 : 255;
+        float size;
+        switch (type->kind) {
+        case 3:
+            size = type->coronaradius * (z + 120.0f) / 950.0f;
+            break;
+        case 0x13:
+            alpha = M_CosmeticRandom() / 2;
+            size = type->coronaradius * (z + 60.0f) / 100.0f;
+            break;
+        case 1:
+            size = type->coronaradius * (z + 60.0f) / 100.0f;
+            break;
+        default:
+            // The scripts refuse other corona kinds; a built-in one never has one.
+            continue;
+        }
+        surface.rgba[3] = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+        if (size > type->coronaradius)
+            size = type->coronaradius;
+        size *= 2.0f * float(cv_gr_coronasize.value) / 65536.0f;
+        float d = z - 5.0f;
+        polyvertex_t quad[4] = {{x - size, y + 1.33f * size, d, 0, 0, 0},
+                                {x + size, y + 1.33f * size, d, 0, 1, 0},
+                                {x + size, y - 1.33f * size, d, 0, 1, 1},
+                                {x - size, y - 1.33f * size, d, 0, 0, 1}};
+        if (render_driver.DrawPolygon)
+            render_driver.DrawPolygon(&surface, quad, 4, 0x40005224);
     }
 }
 

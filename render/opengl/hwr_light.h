@@ -38,4 +38,6 @@ void HWR_MakeLightTexture();
 int HWR_LightAlpha(int index, float dist2, bool fade_at_end_state);
 // Additive light passes over a wall of four vertices, after the wall itself.
 void HWR_LightWall(polyvertex_t *vertices);
+// The coronas of the current view's lights, after the world.
+void HWR_DoCoronasLighting();
 void HWR_LevelLightsHook();

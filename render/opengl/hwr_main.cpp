@@ -1,6 +1,7 @@
 // The OpenGL renderer: start-up, its console variables and view set-up.
 #include "render/opengl/hwr_main.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "core/cmd_buffer.h"
@@ -75,6 +76,31 @@ float HWR_FieldOfView()
 {
     float fov = float(cv_gr_fov.value) / 65536.0f;
     return fov < 1.0f ? 1.0f : fov;
+}
+
+hwrview_t hwr_view;
+
+void HWR_SetViewValues(fixed_t x, fixed_t y, fixed_t z, angle_t angle, angle_t aiming)
+{
+    hwr_view.x = float(x) / 65536.0f;
+    hwr_view.y = float(y) / 65536.0f;
+    hwr_view.z = float(z) / 65536.0f;
+    hwr_view.cos = float(fine_cosine[angle >> ANGLETOFINESHIFT]) / 65536.0f;
+    hwr_view.sin = float(fine_sine[angle >> ANGLETOFINESHIFT]) / 65536.0f;
+    hwr_view.aimsin = -float(fine_sine[aiming >> ANGLETOFINESHIFT]) / 65536.0f;
+    hwr_view.aimcos = float(fine_cosine[aiming >> ANGLETOFINESHIFT]) / 65536.0f;
+    hwr_view.fovscale = float(1.0 / std::tan(double(HWR_FieldOfView()) * M_PI / 360.0));
+}
+
+void HWR_ProjectToScreen(float *x, float *y, float *z)
+{
+    float dx = *x - hwr_view.x, dz = *z - hwr_view.y;
+    float across = dx * hwr_view.sin - dz * hwr_view.cos;
+    float depth = dx * hwr_view.cos + dz * hwr_view.sin;
+    float h = *y - hwr_view.z;
+    *y = (depth * hwr_view.aimsin + h * hwr_view.aimcos) * hwr_view.fovscale * 1.6f;
+    *z = depth * hwr_view.aimcos - h * hwr_view.aimsin;
+    *x = across * hwr_view.fovscale;
 }
 
 void HWR_RegisterVariables()

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "core/cvar_vars.h"
+#include "core/m_fixed.h"
+#include "core/tables.h"
 
 struct player_t;
 
@@ -23,3 +25,18 @@ void HWR_Startup();
 void HWR_PrintCacheStats();
 // Field of view in degrees for the projection; a gr_fov of 0 counts as 1.
 float HWR_FieldOfView();
+
+// The view the world is drawn from, as floats: refilled at the start of every view.
+struct hwrview_t {
+    float x, y, z;        // map units; y is the map's second horizontal axis
+    float cos, sin;       // of the view angle
+    float aimsin, aimcos; // aimsin negated: a downward aim is positive
+    float fovscale;       // 1 / tan(fov / 2)
+};
+extern hwrview_t hwr_view;
+
+// Fills hwr_view from a viewpoint in 16.16 units, a view angle and an aiming angle.
+void HWR_SetViewValues(fixed_t x, fixed_t y, fixed_t z, angle_t angle, angle_t aiming);
+// World point (x and z horizontal, y the height) into view space in place:
+// x across, y up scaled for the screen, z the depth.
+void HWR_ProjectToScreen(float *x, float *y, float *z);

@@ -10,6 +10,7 @@
 #include "play/p_mobj.h"
 #include "render/opengl/gld_driver.h"
 #include "render/opengl/hwr_light.h"
+#include "render/opengl/hwr_main.h"
 #include "render/r_main.h"
 #include "tests/render/render_fixture.h"
 #include "tools/ww_wadwriter.h"
@@ -151,6 +152,73 @@ TEST(HwrLight, AViewCollectsAtMost256Lights)
     HWR_SelectLightView(1);
     EXPECT_EQ(hwr_dynlights->count, 0);
     HWR_SelectLightView(0);
+}
+
+struct corona_t {
+    uint8_t rgba[4];
+    float depth, half_width;
+};
+std::vector<corona_t> coronas;
+
+void RecordCorona(polysurface_t *surface, polyvertex_t *v, int count, uint32_t flags)
+{
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(flags, 0x40005224u); // occlusion fade, modulate, no depth test, additive
+    coronas.push_back({{surface->rgba[0], surface->rgba[1], surface->rgba[2], surface->rgba[3]},
+                       v[0].z + 5.0f,
+                       (v[1].x - v[0].x) / 2.0f});
+}
+
+// A viewer at the origin looking along the map's x axis, level: a light at
+// map x d lies at depth d straight ahead.
+TEST(HwrLight, CoronasFadeWithDepthAndTakeTheirColour)
+{
+    const struct {
+        const char *what;
+        int row; // of the light types
+        float depth;
+        bool drawn;
+        int alpha;
+        uint8_t red, green, blue;
+    } cases[] = {
+        {"near", 19, 250, true, 255, 0xFF, 0, 0},
+        // 255 - (1274 - 250) / 8.
+        {"half way", 19, 1274, true, 127, 0xFF, 0, 0},
+        {"too far", 19, 2290, false, 0, 0, 0, 0},
+        {"blue", 18, 250, true, 255, 0, 0, 0xFF},
+        // Row 2 is a dynamic light without a corona.
+        {"no corona", 2, 250, false, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LitScene scene(c.depth, 7, 10, 5);
+        render_driver.DrawPolygon = RecordCorona;
+        render_driver.SetTexture = IgnoreTexture;
+        coronas.clear();
+        sprite_lights[5] = &light_types[c.row];
+        cv_gr_dynamiclighting.value = 1;
+        int saved_coronas = cv_gr_coronas.value, saved_size = cv_gr_coronasize.value;
+        cv_gr_coronas.value = 1;
+        cv_gr_coronasize.value = 1 << 16;
+        scene.object.y = 0;
+        scene.object.z = -(16 << 16); // its middle at the eye's height
+        HWR_SetViewValues(0, 0, 0, 0, 0);
+        HWR_AddObjectLight(&scene.object);
+        HWR_DoCoronasLighting();
+        cv_gr_coronas.value = saved_coronas;
+        cv_gr_coronasize.value = saved_size;
+        ASSERT_EQ(coronas.size(), c.drawn ? 1u : 0u);
+        if (!c.drawn)
+            continue;
+        EXPECT_NEAR(coronas[0].depth, c.depth, 0.01f);
+        EXPECT_EQ(coronas[0].rgba[0], c.red);
+        EXPECT_EQ(coronas[0].rgba[1], c.green);
+        EXPECT_EQ(coronas[0].rgba[2], c.blue);
+        EXPECT_EQ(coronas[0].rgba[3], c.alpha);
+        // Kind 3: radius 64 x (depth + 120) / 950, at most 64, twice gr_coronasize.
+        float size = 64.0f * (c.depth + 120.0f) / 950.0f;
+        EXPECT_NEAR(coronas[0].half_width, 2.0f * (size < 64.0f ? size : 64.0f), 0.01f);
+    }
 }
 
 } // namespace
