@@ -122,6 +122,18 @@ int HWR_LightAlpha(int index, float dist2, bool fade_at_end_state)
     return alpha;
 }
 
+static void DrawLightPass(const light_t *type, int alpha, polyvertex_t *v, int count)
+{
+    HWR_MakeLightTexture();
+    polysurface_t surface{};
+    surface.rgba[0] = uint8_t(type->dynamiccolor);
+    surface.rgba[1] = uint8_t(type->dynamiccolor >> 8);
+    surface.rgba[2] = uint8_t(type->dynamiccolor >> 16);
+    surface.rgba[3] = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+    if (render_driver.DrawPolygon)
+        render_driver.DrawPolygon(&surface, v, count, 0x40001024);
+}
+
 void HWR_LightWall(polyvertex_t *v)
 {
     const polyvertex_t &a = v[0], &c = v[2];
@@ -161,14 +173,42 @@ void HWR_LightWall(polyvertex_t *v)
         int alpha = HWR_LightAlpha(i, dist2, true);
         if (alpha < 0)
             return;
-        HWR_MakeLightTexture();
-        polysurface_t surface{};
-        surface.rgba[0] = uint8_t(type->dynamiccolor);
-        surface.rgba[1] = uint8_t(type->dynamiccolor >> 8);
-        surface.rgba[2] = uint8_t(type->dynamiccolor >> 16);
-        surface.rgba[3] = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
-        if (render_driver.DrawPolygon)
-            render_driver.DrawPolygon(&surface, v, 4, 0x40001024);
+        DrawLightPass(type, alpha, v, 4);
+    }
+}
+
+void HWR_LightPlane(polyvertex_t *v, int count)
+{
+    if (count < 3)
+        return;
+    polyvertex_t lo = v[0], hi = v[0];
+    for (int k = 1; k < count; k++) {
+        lo.x = std::fmin(lo.x, v[k].x), hi.x = std::fmax(hi.x, v[k].x);
+        lo.z = std::fmin(lo.z, v[k].z), hi.z = std::fmax(hi.z, v[k].z);
+    }
+    float height = v[0].y;
+    // A plane above the eye is lit from below it, one below the eye from above.
+    bool above_eye = height > hwr_view.z;
+    dynlightlist_t &list = *hwr_dynlights;
+    for (int i = 0; i < list.count; i++) {
+        const light_t *type = list.type[i];
+        const float *p = list.position[i];
+        float r = type->dynamicradius;
+        if (r <= 0.0f || !HWR_LightTouchesBox(lo, hi, p, r))
+            continue;
+        if ((p[1] < height) != above_eye)
+            continue;
+        float dist = height - p[1];
+        if (dist * dist >= type->dynamicradius_sq)
+            continue;
+        int alpha = HWR_LightAlpha(i, dist * dist, false);
+        if (alpha < 0)
+            return;
+        for (int k = 0; k < count; k++) {
+            v[k].s = (v[k].x - p[0]) * 0.5f / r + 0.5f;
+            v[k].t = (v[k].z - p[2]) * 0.5f / r * 1.2f + 0.5f;
+        }
+        DrawLightPass(type, alpha, v, count);
     }
 }
 

@@ -38,6 +38,9 @@ void HWR_MakeLightTexture();
 int HWR_LightAlpha(int index, float dist2, bool fade_at_end_state);
 // Additive light passes over a wall of four vertices, after the wall itself.
 void HWR_LightWall(polyvertex_t *vertices);
+// Additive light passes over a plane polygon (a floor or ceiling at the height
+// of its first vertex), after the plane itself; its box is its vertices' extent.
+void HWR_LightPlane(polyvertex_t *vertices, int count);
 // The coronas of the current view's lights, after the world.
 void HWR_DoCoronasLighting();
 void HWR_LevelLightsHook();

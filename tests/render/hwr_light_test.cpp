@@ -154,6 +154,41 @@ TEST(HwrLight, AViewCollectsAtMost256Lights)
     HWR_SelectLightView(0);
 }
 
+// A square plane of 256 round the light's map position; the eye 41 units up.
+TEST(HwrLight, PlanesAreLitFromTheEyesSideOnly)
+{
+    const struct {
+        const char *what;
+        float plane, light; // heights
+        int passes, alpha;
+    } cases[] = {
+        // (1 - 16^2 / 128^2) x 255 = 251.02.
+        {"floor, light above it", 0, 16, 1, 251},      {"floor, light under it", 0, -16, 0, 0},
+        {"ceiling, light under it", 128, 112, 1, 251}, {"ceiling, light over it", 128, 144, 0, 0},
+        {"floor out of reach", 0, 130, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LitScene scene(64, 7, 10, 5);
+        cv_gr_dynamiclighting.value = 1;
+        scene.object.z = fixed_t((c.light - 16) * 65536.0f); // its middle at c.light
+        HWR_SetViewValues(0, 0, 41 << 16, 0, 0);
+        HWR_AddObjectLight(&scene.object);
+        polyvertex_t v[4] = {{-64, c.plane, -64, 0, 0, 0},
+                             {192, c.plane, -64, 0, 0, 0},
+                             {192, c.plane, 192, 0, 0, 0},
+                             {-64, c.plane, 192, 0, 0, 0}};
+        HWR_LightPlane(v, 4);
+        ASSERT_EQ(int(passes.size()), c.passes);
+        if (!c.passes)
+            continue;
+        EXPECT_EQ(passes[0].rgba[3], c.alpha);
+        // The light's map point (64, 64) takes the middle of the light texture.
+        EXPECT_FLOAT_EQ(v[0].s, (-64.0f - 64.0f) * 0.5f / 128.0f + 0.5f);
+        EXPECT_FLOAT_EQ(v[2].t, (192.0f - 64.0f) * 0.5f / 128.0f * 1.2f + 0.5f);
+    }
+}
+
 struct corona_t {
     uint8_t rgba[4];
     float depth, half_width;
