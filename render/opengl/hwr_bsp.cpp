@@ -108,7 +108,7 @@ static void LoadingScreen()
 static polygon_t *CutBySegs(int number, polygon_t *poly)
 {
     const subsector_t &ss = map_subsectors[number];
-    for (int k = 0; k < ss.numlines && poly; k++) {
+    for (int k = 0; k < ss.numlines && poly && ss.firstline + k < num_segs; k++) {
         const seg_t &seg = map_segs[ss.firstline + k];
         const vertex_t *a = seg.linedef->v1, *b = seg.linedef->v2;
         if (seg.side)
@@ -170,6 +170,11 @@ static void WalkBSPNode(int number, polygon_t *poly, fixed_t box[4], int depth)
             PolygonBox(poly, box);
         else
             M_BoxReset(box);
+        return;
+    }
+    if (number >= num_nodes) {
+        HWR_FreePolygon(poly);
+        M_BoxReset(box);
         return;
     }
     node_t &node = map_nodes[number];
@@ -289,7 +294,7 @@ static void FixSubsector(int ss, polypoint_t p, const polygon_t *owner)
 static void FixTJunctions(int number, polypoint_t p, const polygon_t *owner, int depth)
 {
     while (!(number & NF_SUBSECTOR)) {
-        if (depth++ > num_nodes + 1)
+        if (depth++ > num_nodes + 1 || number >= num_nodes)
             return;
         const node_t &node = map_nodes[number];
         if (NearBox(node.bbox[0], p))
@@ -371,7 +376,7 @@ void HWR_BuildLevelPolygons(int root)
         if (!poly)
             continue;
         const subsector_t &ss = map_subsectors[i];
-        for (int k = 0; k < ss.numlines; k++) {
+        for (int k = 0; k < ss.numlines && ss.firstline + k < num_segs; k++) {
             int index = ss.firstline + k;
             seg_t &seg = map_segs[index];
             hwrsegend_t &ends = hwr_seg_ends[size_t(index)];

@@ -121,6 +121,14 @@ void HWR_PrintCacheStats()
 
 void HWR_DrawPlayerView(int, player_t *) {}
 
+void HWR_Shutdown()
+{
+    CON_Output("HWR_Shutdown()\n");
+    HWR_FreeSubsectorPolygons();
+    HWR_PolygonBuildStop();
+    HWR_FreeTextureCache();
+}
+
 void HWR_Startup()
 {
     if (!started) {

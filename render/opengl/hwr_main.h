@@ -21,6 +21,8 @@ void HWR_RegisterVariables();
 void HWR_DrawPlayerView(int view, player_t *player);
 // Starts the hardware renderer on a new OpenGL surface.
 void HWR_Startup();
+// Frees the level's polygons and the texture cache; the quit path does not call it.
+void HWR_Shutdown();
 // gr_stats: the zone bytes of the picture records, texture cache and polygons.
 void HWR_PrintCacheStats();
 // Field of view in degrees for the projection; a gr_fov of 0 counts as 1.

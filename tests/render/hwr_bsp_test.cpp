@@ -204,6 +204,22 @@ TEST(HwrBsp, TJoinsGetTheirPointOnlyWhenSolving)
     }
 }
 
+// A node tree from the network that leads back into itself ends the walk at
+// its node count with a message, and the build goes on to the seg ends.
+TEST(HwrBsp, ACycleInTheNodesEndsTheWalk)
+{
+    TinyMap map;
+    int a = map.Point(0, 0), b = map.Point(0, 128), c = map.Point(128, 128), d = map.Point(128, 0);
+    uint16_t right = map.Subsector(map.Line(c, d));
+    map.Subsector(map.Line(a, b));
+    map.CutAtX(64, right, 0); // the left side leads to the node itself
+    map.Install();
+    std::string out = Build(true);
+    EXPECT_NE(out.find("deeper than its node count"), std::string::npos) << out;
+    EXPECT_EQ(hwr_seg_ends.size(), 2u);
+    EXPECT_NE(hwr_seg_ends[0].v1, nullptr);
+}
+
 // Seg ends within 0.75 units of a corner move onto it; farther ones keep
 // their own place as a loose point.
 TEST(HwrBsp, SegEndsSnapOntoNearCorners)
