@@ -48,6 +48,12 @@ void HWR_ResetDynamicLights()
     hwr_dynlights->count = 0;
 }
 
+void HWR_ResetLevelLights()
+{
+    for (dynlightlist_t &list : light_lists)
+        list.count = 0;
+}
+
 static bool StaticLighting()
 {
     const cvar_t *v = CVAR_Lookup("gr_staticlighting");

@@ -27,6 +27,8 @@ void HWR_InitLights();
 void HWR_SelectPlayerLight(bool lit);
 void HWR_SelectLightView(int view);
 void HWR_ResetDynamicLights();
+// Empties both views' lists: the level loader's reset.
+void HWR_ResetLevelLights();
 // Adds the light of a projected object's sprite, when it throws one.
 void HWR_AddObjectLight(const mobj_t *object);
 // True when the light's position lies within radius of the box a-b on each axis.

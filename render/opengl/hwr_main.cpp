@@ -129,12 +129,21 @@ void HWR_Shutdown()
     HWR_FreeTextureCache();
 }
 
+// At every level load in OpenGL mode: the lights of the old level go, then
+// the new level's polygons are built.
+static void HWR_SetupLevel(int root)
+{
+    HWR_ResetLevelLights();
+    HWR_LevelLightsHook();
+    HWR_BuildLevelPolygons(root);
+}
+
 void HWR_Startup()
 {
     if (!started) {
         CON_Output("HWR_Startup()\n");
         HWR_PolygonBuildStart();
-        level_polygon_builder = HWR_BuildLevelPolygons;
+        level_polygon_builder = HWR_SetupLevel;
         for (cvar_t *v : {&cv_gr_clipwalls, &cv_gr_alpha, &cv_gr_beta})
             CVAR_Register(v);
         CMD_Register("gr_stats", HWR_PrintCacheStats);
