@@ -12,7 +12,25 @@
 state_t state_table[NUMSTATES];
 mobjtype_t mobjtype_table[NUMMOBJTYPES];
 char sprite_names[NUMSPRITES][5];
-light_t light_types[NUMLIGHTTYPES];
+// The built-in light types: kind, y offset, corona colour and radius, dynamic
+// colour and radius; rows 29 and up stay empty for the scripts' LIGHT blocks.
+light_t light_types[NUMLIGHTTYPES] = {
+    {0, 0, 0, 0x00000000, 24, 0x00000000, 0, 0},    {3, 0, 0, 0x0000E0FF, 16, 0x0000E0FF, 32, 0},
+    {2, 0, 0, 0xFF00E0FF, 32, 0xFF00E0FF, 128, 0},  {3, 0, 0, 0xE0FFFFFF, 8, 0xE0FFFFFF, 64, 0},
+    {2, 0, 0, 0x10FFAAAA, 16, 0x10FFAAAA, 128, 0},  {2, 0, 0, 0x602B7337, 32, 0x602B7337, 128, 0},
+    {2, 0, 0, 0x60CB0000, 32, 0x60CB0000, 128, 0},  {2, 0, 0, 0x601F7BAF, 32, 0x601F7BAF, 128, 0},
+    {2, 0, 0, 0x600000CB, 32, 0x600000CB, 128, 0},  {2, 0, 0, 0x60010101, 32, 0x60FF00FF, 128, 0},
+    {2, 0, 0, 0x60FFFFFF, 32, 0x60FFFFFF, 128, 0},  {2, 0, 0, 0x606060F0, 0, 0x302070FF, 32, 0},
+    {2, 0, 0, 0x60B0F0F0, 0, 0x30B0F0F0, 100, 0},   {3, 0, 14, 0x6070FF70, 60, 0x4070FF70, 100, 0},
+    {3, 0, 14, 0x705070FF, 60, 0x405070FF, 100, 0}, {3, 0, 0, 0xFF00FF00, 64, 0xFF00FF00, 256, 0},
+    {3, 0, 0, 0xFF0080FF, 64, 0xFF0080FF, 256, 0},  {3, 0, 0, 0xFFE080FF, 64, 0xFFE080FF, 256, 0},
+    {3, 0, 0, 0xFFFF0000, 64, 0xFFFF0000, 256, 0},  {3, 0, 0, 0xFF0000FF, 64, 0xFF0000FF, 256, 0},
+    {3, 0, 0, 0xFFFF8080, 64, 0xFFFF8080, 256, 0},  {3, 0, 0, 0xFFE0E0E0, 64, 0xFFE0E0E0, 256, 0},
+    {2, 0, 0, 0x606060FF, 0, 0x606060FF, 100, 0},   {2, 0, 0, 0x6060FF60, 120, 0x6060FF60, 100, 0},
+    {2, 0, 0, 0x60FF6060, 120, 0x60FF6060, 100, 0}, {3, 0, 6, 0x60FFFFFF, 16, 0x30FFFFFF, 32, 0},
+    {2, 0, 6, 0x60FFAAAA, 16, 0x30FFAAAA, 64, 0},   {2, 0, 6, 0x60FF00FF, 16, 0x30FF00FF, 32, 0},
+    {3, 0, 0, 0xE0FFFFFF, 64, 0xE0FFFFFF, 384, 0},
+};
 light_t *sprite_lights[NUMSPRITES];
 light_t *default_sprite_light;
 

@@ -87,6 +87,7 @@ int32_t kovar_mode, flat_level_mode, xmas_mode, plorns_mode, kart_mode;
 bool seasonal_flag;
 bool level_precache = true;
 void (*level_load_screen)();
+void (*level_polygon_builder)(int root);
 
 static linedef_t **line_buffer; // the shared line-pointer array of the sectors
 static bool no_colormaps;       // "-nocolormaps": sidedef colormap codes are plain names
@@ -844,6 +845,8 @@ void P_LoadMapLumps(const maplumps_t &m)
     P_ReadSegLump(m.lump[ML_SEGS]);
     P_ReadRejectLump(m.lump[ML_REJECT]);
     P_GroupLines();
+    if (level_polygon_builder && render_system != RENDER_SOFTWARE && render_system != RENDER_NONE)
+        level_polygon_builder(num_nodes - 1);
 
     for (mapthing_t *&start : player_starts)
         start = nullptr;

@@ -98,6 +98,9 @@ extern bool seasonal_flag; // start-up seasonal look, kept for the whole run
 // Closes the chat and shows the console while a level loads; set by the game
 // at start-up (null: nothing to close or show).
 extern void (*level_load_screen)();
+// Sets up the OpenGL renderer for a loaded level (its lights, its polygons from
+// the root node); set by the OpenGL start-up (null: nothing to build).
+extern void (*level_polygon_builder)(int root);
 
 // Loads map number `map` and starts the level; source null (normal), a text
 // whose first byte is 2 (restoring a saved game), or an archive to add first.

@@ -759,7 +759,12 @@ void ZEF_ReadLightBlock(zefbuffer_t *buffer, int light)
             ZEF_Warning("No value found\n");
         light_t &l = light_types[light];
         if (std::strcmp(key, "TYPE") == 0) {
-            l.kind = uint16_t(value);
+            // A corona the renderer does not know would stop every client
+            // at its first frame: refuse it here.
+            if ((value & 1) && value != 1 && value != 3 && value != 0x13)
+                ZEF_Warning("Light %d: unknown light type %d\n", light, value);
+            else
+                l.kind = uint16_t(value);
         } else if (std::strcmp(key, "OFFSETX") == 0) {
             l.xoffset = fvalue;
         } else if (std::strcmp(key, "OFFSETY") == 0) {

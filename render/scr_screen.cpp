@@ -101,7 +101,15 @@ void SCR_ApplyModeRequest()
 {
     if (dedicated || wipe_running || !pending_video_mode)
         return;
+    int old_height = vidstate.height;
     I_ApplyVideoMode(pending_video_mode - 1);
+    // A console that covers the whole screen (the start-up one) covers the new
+    // one too: else it would keep the height of the first screen, 200 rows in
+    // software and the whole window in OpenGL.
+    if (con_cur_height == old_height && con_target_lines == old_height) {
+        con_cur_height = vidstate.height;
+        con_target_lines = vidstate.height;
+    }
     V_SelectPalette(0);
     InstallDrawers(vidstate.bpp);
     if (vidstate.width % 320 || vidstate.height % 200)

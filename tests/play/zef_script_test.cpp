@@ -251,6 +251,24 @@ TEST(ZefScript, SoundSpriteAndLightBlocks)
     EXPECT_FLOAT_EQ(light_types[40].dynamicradius_sq, 6.25f);
 }
 
+TEST(ZefScript, LightTypesWithACoronaTheRendererDoesNotKnowAreRefused)
+{
+    const struct {
+        int type;
+        bool taken;
+    } cases[] = {{0, true},  {1, true},  {2, true},     {3, true},    {0x13, true},
+                 {5, false}, {7, false}, {0x11, false}, {0x15, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        light_types[41] = light_t{};
+        light_types[41].kind = 0xEE;
+        std::string out = RunScript("LIGHT 41\nTYPE = " + std::to_string(c.type) + "\n");
+        EXPECT_EQ(light_types[41].kind, c.taken ? c.type : 0xEE);
+        EXPECT_EQ(out.find("unknown light type") != std::string::npos, !c.taken) << out;
+    }
+    light_types[41] = light_t{};
+}
+
 TEST(ZefScript, LevelBlockFillsTheHeaderAndPassesOverLinesWithoutKeyOrValue)
 {
     P_ResetMapHeader(7);

@@ -5,7 +5,10 @@
 
 #include "core/m_argv.h"
 #include "core/m_flags.h"
+#include "core/w_wad.h"
+#include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
+#include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,18 @@ inline void X_StopWindow(xwindow_t &w)
     arg_values = nullptr;
 }
 
+// The OpenGL start-up looks up the corona picture: a child without the base
+// data gets a tiny archive holding one.
+inline void X_OpenCoronaArchive()
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    const uint8_t corona[8 + 2 * 2 * 2] = {2, 0, 0, 2, 2, 0, 0, 0};
+    WW_AddLump(wad, "CORONA", corona);
+    std::string path = T_ScratchFolder() + "/corona.wad";
+    if (!WW_WriteFile(wad, path) || W_OpenArchive(path.c_str()) < 0)
+        ADD_FAILURE() << "no corona archive";
+}
+
 // Runs the checks in a child process that ends without the leak check (the GL
 // library keeps allocations of its own past SDL_Quit) and fails when they do.
 template <typename F> void X_InChild(F checks)
@@ -59,6 +74,8 @@ template <typename F> void X_InChild(F checks)
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        if (W_FindLumpByName("CORONA") < 0)
+            X_OpenCoronaArchive();
         checks();
         std::fflush(nullptr);
         _exit(testing::Test::HasFailure() ? 1 : 0);

@@ -10,6 +10,7 @@
 
 #include "core/m_bytes.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -868,6 +869,21 @@ void BD_AddPictures()
         for (int x = 0; x < 8; x++)
             missing.At(x, y) = ((x / 2 + y / 2) & 1) ? 80 : 176;
     AddPicture(wad, "BRDR_MM", missing);
+
+    // CORONA: the OpenGL corona, a raw 32x32 luminance-alpha picture (mode 2)
+    // whose white glow fades out towards a radius of 16.
+    std::vector<uint8_t> corona(8 + 32 * 32 * 2, 0);
+    corona[0] = 32;
+    corona[3] = 2;
+    corona[4] = 32;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            double d = std::sqrt((x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5));
+            int a = d >= 16.0 ? 0 : int(255.0 * (1.0 - d / 16.0));
+            corona[8 + 2 * (y * 32 + x)] = 255;
+            corona[8 + 2 * (y * 32 + x) + 1] = uint8_t(a);
+        }
+    WW_AddLump(wad, "CORONA", corona);
 
     // CONSBACK: a full-screen dark blue gradient with the name in large
     // dim letters.
