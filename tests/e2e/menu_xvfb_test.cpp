@@ -3,6 +3,7 @@
 // and then the character select page; each window picture is compared with
 // the frame before and kept as a PNG (in the scratch folder, or in the folder
 // VELK_MENU_SHOTS names) for a look.
+#include "core/con_console.h"
 #include "core/m_flags.h"
 #include "frontend/menu/m_menu.h"
 #include "frontend/menu/m_pages.h"
@@ -72,10 +73,11 @@ size_t Changed(const xshot_t &a, const xshot_t &b)
     return n;
 }
 
-// The window of the game, found by its caption.
+// The window of the game, found by its caption (the start-up one or the one
+// every mode change sets).
 std::string GameWindow(const xserver_t &server)
 {
-    std::string out = X_Run(server, "xdotool search --name '^VELK: Starting up$'");
+    std::string out = X_Run(server, "xdotool search --name '^VELK'");
     return out.substr(0, out.find('\n'));
 }
 
@@ -104,10 +106,16 @@ void MenuPictures(const xserver_t &server)
     I_StartupGraphics();
     ASSERT_TRUE(graphics_started);
     SCR_Startup();
-    // The start-up window's mode stays; the screens are carved in its memory.
-    pending_video_mode = 0;
-    V_CarveScreens();
-    SCR_RecalcScale();
+    // A size off the 320x200 aspect: its warning is printed while every
+    // message still redraws the console, so it must draw into screens carved
+    // in the new window's memory, not the freed one of the start-up mode.
+    con_startup_refresh = true;
+    pending_video_mode = I_FindVideoMode(800, 600) + 1;
+    D_DrawFrame();
+    // The server's one full-screen size, 1024x768, is off the aspect too.
+    ASSERT_TRUE(vidstate.width % 320 || vidstate.height % 200)
+        << vidstate.width << "x" << vidstate.height;
+    con_startup_refresh = false;
     std::string id;
     ASSERT_TRUE(T_PollUntil([&] {
         D_DrawFrame();
