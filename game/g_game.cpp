@@ -649,8 +649,25 @@ const char *G_MapLumpName2(int map)
     return name;
 }
 
+// STAND-IN(game/g_game): of the cheats only the developer-mode switch, which
+// the menus' quit path reads; outside net games and multiplayer it flips
+// `devmode`.
+static void G_DevModeCommand()
+{
+    if (netgame || multiplayer) {
+        CON_Output("You can't use this in a net game.\n");
+        return;
+    }
+    devmode = !devmode;
+    CON_Output(devmode ? "Devmode on.\n" : "Devmode off.\n");
+}
+
+void G_BuildCheatTable()
+{
+    if (!CMD_IsCommand("devmode"))
+        CMD_Register("devmode", G_DevModeCommand);
+}
 // STAND-IN(game/g_game)
-void G_BuildCheatTable() {}
 bool G_CheatResponder(const event_t *)
 {
     return false;
