@@ -95,10 +95,15 @@ struct menuhooks_t {
     // split screen, started from level select).
     void (*new_game)(int skill, const char *mapname, int skin, int splitscreen, int levelselect);
     void (*queue_load_game)(int slot);
-    void (*queue_racer)(int skin);          // one computer racer for the new game
-    int (*skin_number)(const char *name);   // -1 when no skin has the name
-    int (*skin_count)();                    // skins loaded
-    const char *(*skin_name)(int n);        // null outside the loaded skins
+    void (*queue_racer)(int skin);        // one computer racer for the new game
+    int (*skin_number)(const char *name); // -1 when no skin has the name
+    int (*skin_count)();                  // skins loaded
+    const char *(*skin_name)(int n);      // null outside the loaded skins
+    // The picture lump of a frame of the skin's sprite, seen from the front,
+    // or -1; *remap := the skin's row for the colour (null for colour 0).
+    int (*skin_frame)(int skin, int frame, int colour, const uint8_t **remap);
+    // The skin's vantor type and ability numbers; false outside the loaded skins.
+    bool (*skin_traits)(int skin, int *vantor, int *ability);
     void (*open_demo)(const char *path);    // plays a replay back
     void (*prepare_demo)(const char *name); // records the next run, header written
     int (*(*control_table)(int second))[2]; // the first or second player's controls

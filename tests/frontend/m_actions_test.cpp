@@ -12,6 +12,7 @@
 #include "game/g_input.h"
 #include "platform/i_video.h"
 #include "play/p_header.h"
+#include "play/p_info.h"
 #include "sound/s_sound.h"
 #include "tests/support/capture.h"
 #include "tests/support/tic_harness.h"
@@ -252,6 +253,58 @@ TEST_F(MenuActions, SetupPlayerOutsideGame)
     ASSERT_EQ(current_page, &page_multiplayer);
     page_multiplayer.entries[5].action.routine(5);
     EXPECT_EQ(MessageText(), "You have to be in a game\nto do this.\n\nPress a key\n");
+}
+
+// The preview walks the player's animation from its walking state, a state
+// that lasts forever showing for 15 frames, and asks for the chosen colour.
+std::vector<int> preview_frames, preview_colours;
+int PreviewFrame(int, int frame, int colour, const uint8_t **remap)
+{
+    preview_frames.push_back(frame);
+    preview_colours.push_back(colour);
+    *remap = nullptr;
+    return -1;
+}
+
+TEST_F(MenuActions, SetupPlayerPreviewAnimates)
+{
+    // A two-state walk: frame 3 for 2 tics, then frame 5 forever, then back.
+    constexpr int A = 1, B = 2;
+    state_t saved[3] = {state_table[0], state_table[A], state_table[B]};
+    int saved_see = mobjtype_table[MT_PLAYER].seestate;
+    state_table[A].frame = 3 | 0x8000; // the full-bright bit is not part of the frame
+    state_table[A].tics = 2;
+    state_table[A].nextstate = B;
+    state_table[B].frame = 5;
+    state_table[B].tics = -1;
+    state_table[B].nextstate = A;
+    mobjtype_table[MT_PLAYER].seestate = A;
+    preview_frames.clear();
+    preview_colours.clear();
+    menu_hooks.skin_frame = PreviewFrame;
+    cvar_t *colour = CVAR_Lookup("color");
+    ASSERT_NE(colour, nullptr);
+    CVAR_SetInt(colour, 3);
+    ASSERT_EQ(colour->value, 3);
+
+    gamestate = GS_LEVEL;
+    M_OpenMainPanel();
+    M_SetupPlayer1(0);
+    ASSERT_EQ(current_page, &page_player_setup);
+    for (int i = 0; i < 18; i++)
+        M_DrawPlayerSetupPage();
+    std::vector<int> want = {3, 3};
+    want.insert(want.end(), 15, 5);
+    want.push_back(3);
+    EXPECT_EQ(preview_frames, want);
+    EXPECT_EQ(preview_colours, std::vector<int>(18, 3));
+
+    M_CloseMenus(false);
+    gamestate = GS_TITLE;
+    state_table[0] = saved[0];
+    state_table[A] = saved[1];
+    state_table[B] = saved[2];
+    mobjtype_table[MT_PLAYER].seestate = saved_see;
 }
 
 TEST_F(MenuActions, FogColourEdits)
