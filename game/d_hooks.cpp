@@ -177,6 +177,11 @@ static bool MenuSkinTraits(int skin, int *vantor, int *ability)
     return true;
 }
 
+static bool MenuApril()
+{
+    return april_mode != 0;
+}
+
 static void MenuOpenDemo(const char *path)
 {
     G_QueuePlayDemo(path);
@@ -254,4 +259,5 @@ void D_InstallHooks()
     menu_hooks.store_mode_variables = SCR_StoreModeVariables;
     menu_hooks.ask_map_change = MenuAskMapChange;
     menu_hooks.set_time_attack = MenuSetTimeAttack;
+    menu_hooks.april = MenuApril;
 }

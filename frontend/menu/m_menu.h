@@ -115,6 +115,7 @@ struct menuhooks_t {
     void (*refresh_server_list)(int internet);
     void (*shut_connection)();
     void (*set_time_attack)(bool on); // a time-attack run or replay begins
+    bool (*april)();                  // the program runs in April mode
 };
 extern menuhooks_t menu_hooks;
 
@@ -194,8 +195,15 @@ bool M_StepListVariable(cvar_t *var, int32_t amount);
 // the game started from level select.
 extern int menu_skill, menu_start_map, menu_two_player, menu_level_select;
 // STAND-IN(frontend/menu/m_actions): the game data's best times (tics, 0 none)
-// fresh each run until the game-data file is read.
+// and its 12-bit set of April eggs found, fresh each run until the game-data
+// file is read.
 extern uint32_t best_times[];
+extern uint16_t eggs_found;
+// The sum of the best times of the time-attack levels; true when every one
+// of them has a best time (the statistics page shows the sum only then).
+bool M_TimeAttackTotal(uint64_t *sum);
+// The eggs found, 0..12.
+int M_EggsFound();
 
 // Names the maps of the level list for the purpose (0 multiplayer, 1 level
 // select, 2 time attack) on `nextmap`; true when any qualified.
