@@ -160,6 +160,21 @@ TEST_F(MenuActions, StartGameThenZyrelLoadsFirstMapWithRacers)
     EXPECT_EQ(current_map, 1);
 }
 
+// With the game's own hooks and the base data, which has all twelve
+// characters' skins, the seven racers reach the request count the racer
+// table will take over (none for the random values past the blocks).
+TEST_F(MenuActions, StartGameRacersReachTheRequestCount)
+{
+    Keys({KEY_ESCAPE, KEY_ENTER, KEY_ENTER}); // single player, Start Game
+    ASSERT_EQ(current_page, &page_character);
+    int index = M_GetRandomIndex();
+    int first = M_FirstRacer(M_GameRandom());
+    M_SetRandomIndex(index);
+    int before = menu_racer_requests;
+    Keys({KEY_ENTER}); // ZYREL
+    EXPECT_EQ(menu_racer_requests - before, first >= 0 ? 7 : 0);
+}
+
 TEST_F(MenuActions, FirstRacerBlocks)
 {
     struct {
