@@ -650,16 +650,24 @@ const char *G_MapLumpName2(int map)
 }
 
 // STAND-IN(game/g_game): of the cheats only the developer-mode switch, which
-// the menus' quit path reads; outside net games and multiplayer it flips
-// `devmode`.
+// the menus' quit path reads.
+static void G_MarkGameAltered()
+{
+    if (modifiedgame && !mod_keeps_data)
+        return;
+    modifiedgame = true;
+    mod_keeps_data = false;
+    if (!netgame && !multiplayer)
+        CON_Output("WARNING: Game must be restarted to record statistics.\n");
+}
+
+// Outside net games and multiplayer: flips `devmode`.
 static void G_DevModeCommand()
 {
-    if (netgame || multiplayer) {
-        CON_Output("You can't use this in a net game.\n");
+    if (netgame || multiplayer)
         return;
-    }
     devmode = !devmode;
-    CON_Output(devmode ? "Devmode on.\n" : "Devmode off.\n");
+    G_MarkGameAltered();
 }
 
 void G_BuildCheatTable()

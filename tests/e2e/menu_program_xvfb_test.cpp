@@ -227,7 +227,9 @@ TEST(MenuProgram, QuitTakesThreeSecondsUnlessDevmode)
             << T_ReadFile(game.log);
         EXPECT_GE(took, c.at_least);
         if (!c.args.empty()) {
-            EXPECT_NE(T_ReadFile(game.log).find("Devmode on.\n"), std::string::npos);
+            EXPECT_NE(T_ReadFile(game.log).find("WARNING: Game must be restarted to record "
+                                                "statistics.\n"),
+                      std::string::npos);
         }
     }
 }
