@@ -10,6 +10,7 @@
 #include "game/d_main.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "play/p_game.h"
 #include "render/scr_screen.h"
 #include "render/v_video.h"
 #include "tests/support/poll.h"
@@ -123,6 +124,8 @@ void MenuPictures(const xserver_t &server)
     }));
 
     gamestate = GS_TITLE;
+    // An earlier test of the same process may have added a file.
+    modifiedgame = false;
     M_CloseMenus(false);
     xshot_t title, main_page, character;
     ASSERT_TRUE(ShowsNewPicture(server, id, xshot_t{}, title));
@@ -132,7 +135,8 @@ void MenuPictures(const xserver_t &server)
     EXPECT_TRUE(WritePng(ShotPath("menu-main.png"), main_page));
     M_EnterPage(&page_single_player);
     page_single_player.entries[0].action.routine(0); // Start Game
-    ASSERT_EQ(current_page, &page_character);
+    ASSERT_EQ(current_page, &page_character)
+        << (page_message.entries[0].text ? page_message.entries[0].text : "");
     ASSERT_TRUE(ShowsNewPicture(server, id, main_page, character));
     EXPECT_TRUE(WritePng(ShotPath("menu-character.png"), character));
     M_CloseMenus(false);
