@@ -2,6 +2,7 @@
 // routines only set the game state and the painters draw nothing.
 #include "frontend/f_finale.h"
 
+#include "core/m_keys.h"
 #include "play/p_game.h"
 
 void F_BeginIntro()
@@ -49,9 +50,11 @@ bool F_ActTextKey(const event_t *)
 {
     return false;
 }
-bool F_IntroSkipKey(const event_t *)
+// STAND-IN(frontend/f_finale): the intro shows nothing and never ends by
+// itself, so any key ends it and the title (with the menus) comes.
+bool F_IntroSkipKey(const event_t *event)
 {
-    return false;
+    return event->kind == EV_KEYDOWN;
 }
 bool F_CutsceneSkipKey(const event_t *)
 {

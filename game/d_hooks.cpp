@@ -3,6 +3,7 @@
 #include "game/d_hooks.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -25,6 +26,7 @@
 #include "play/p_game.h"
 #include "play/zef_script.h"
 #include "render/opengl/hwr_texture.h"
+#include "render/r_draw.h"
 #include "render/r_patch.h"
 #include "render/r_things.h"
 #include "render/scr_screen.h"
@@ -152,6 +154,34 @@ static const char *MenuSkinName(int n)
     return n >= 0 && n < skin_count ? skins[n].name : nullptr;
 }
 
+static int MenuSkinFrame(int skin, int frame, int colour, const uint8_t **remap)
+{
+    *remap = nullptr;
+    if (skin < 0 || skin >= skin_count)
+        return -1;
+    const sprite_t &def = skins[skin].spritedef;
+    if (!def.frames || frame < 0 || frame >= def.numframes || def.frames[frame].rotate < 0)
+        return -1;
+    // Colour c uses row c - 1 of the skin's 15 rows.
+    if (colour >= 1 && colour <= 15 && skin < MAXSKINS && player_translations[skin])
+        *remap = player_translations[skin] + (colour - 1) * 256;
+    return def.frames[frame].lump[0];
+}
+
+static bool MenuSkinTraits(int skin, int *vantor, int *ability)
+{
+    if (skin < 0 || skin >= skin_count)
+        return false;
+    *vantor = std::atoi(skins[skin].vantor);
+    *ability = std::atoi(skins[skin].ability);
+    return true;
+}
+
+static bool MenuApril()
+{
+    return april_mode != 0;
+}
+
 static void MenuOpenDemo(const char *path)
 {
     G_QueuePlayDemo(path);
@@ -220,6 +250,8 @@ void D_InstallHooks()
     menu_hooks.skin_number = MenuSkinNumber;
     menu_hooks.skin_count = MenuSkinCount;
     menu_hooks.skin_name = MenuSkinName;
+    menu_hooks.skin_frame = MenuSkinFrame;
+    menu_hooks.skin_traits = MenuSkinTraits;
     menu_hooks.open_demo = MenuOpenDemo;
     menu_hooks.prepare_demo = MenuPrepareDemo;
     menu_hooks.control_table = MenuControlTable;
@@ -227,4 +259,5 @@ void D_InstallHooks()
     menu_hooks.store_mode_variables = SCR_StoreModeVariables;
     menu_hooks.ask_map_change = MenuAskMapChange;
     menu_hooks.set_time_attack = MenuSetTimeAttack;
+    menu_hooks.april = MenuApril;
 }

@@ -112,6 +112,9 @@ void SCR_ApplyModeRequest()
     }
     V_SelectPalette(0);
     InstallDrawers(vidstate.bpp);
+    // The mode change freed the old window's memory: the screens are recut in
+    // the new one before a message can redraw the console into them.
+    SCR_RecalcScale();
     if (vidstate.width % 320 || vidstate.height % 200)
         CON_Output("WARNING: Resolution is not aspect-correct!\nUse a multiple of %dx%d\n", 320,
                    200);

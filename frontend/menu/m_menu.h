@@ -95,10 +95,15 @@ struct menuhooks_t {
     // split screen, started from level select).
     void (*new_game)(int skill, const char *mapname, int skin, int splitscreen, int levelselect);
     void (*queue_load_game)(int slot);
-    void (*queue_racer)(int skin);          // one computer racer for the new game
-    int (*skin_number)(const char *name);   // -1 when no skin has the name
-    int (*skin_count)();                    // skins loaded
-    const char *(*skin_name)(int n);        // null outside the loaded skins
+    void (*queue_racer)(int skin);        // one computer racer for the new game
+    int (*skin_number)(const char *name); // -1 when no skin has the name
+    int (*skin_count)();                  // skins loaded
+    const char *(*skin_name)(int n);      // null outside the loaded skins
+    // The picture lump of a frame of the skin's sprite, seen from the front,
+    // or -1; *remap := the skin's row for the colour (null for colour 0).
+    int (*skin_frame)(int skin, int frame, int colour, const uint8_t **remap);
+    // The skin's vantor type and ability numbers; false outside the loaded skins.
+    bool (*skin_traits)(int skin, int *vantor, int *ability);
     void (*open_demo)(const char *path);    // plays a replay back
     void (*prepare_demo)(const char *name); // records the next run, header written
     int (*(*control_table)(int second))[2]; // the first or second player's controls
@@ -110,6 +115,7 @@ struct menuhooks_t {
     void (*refresh_server_list)(int internet);
     void (*shut_connection)();
     void (*set_time_attack)(bool on); // a time-attack run or replay begins
+    bool (*april)();                  // the program runs in April mode
 };
 extern menuhooks_t menu_hooks;
 
@@ -189,8 +195,15 @@ bool M_StepListVariable(cvar_t *var, int32_t amount);
 // the game started from level select.
 extern int menu_skill, menu_start_map, menu_two_player, menu_level_select;
 // STAND-IN(frontend/menu/m_actions): the game data's best times (tics, 0 none)
-// fresh each run until the game-data file is read.
+// and its 12-bit set of April eggs found, fresh each run until the game-data
+// file is read.
 extern uint32_t best_times[];
+extern uint16_t eggs_found;
+// The sum of the best times of the time-attack levels; true when every one
+// of them has a best time (the statistics page shows the sum only then).
+bool M_TimeAttackTotal(uint64_t *sum);
+// The eggs found, 0..12.
+int M_EggsFound();
 
 // Names the maps of the level list for the purpose (0 multiplayer, 1 level
 // select, 2 time attack) on `nextmap`; true when any qualified.

@@ -17,6 +17,7 @@
 #include "frontend/menu/m_pages.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
+#include "play/p_info.h"
 #include "render/v_text.h"
 #include "render/v_video.h"
 #include "sound/s_sound.h"
@@ -59,6 +60,16 @@ constexpr int SETUP_NAME_MAX = 20;
 static char setup_name[SETUP_NAME_MAX + 1];
 static cvar_t *setup_name_var, *setup_skin_var;
 static int setup_skin;
+// The preview's animation: a state of the object state table and the tics
+// left in it.
+static int setup_state, setup_state_tics;
+
+// A state's tics as the preview counts them: one that lasts forever shows for 15.
+static int PreviewTics(int state)
+{
+    int tics = state_table[state].tics;
+    return tics == -1 ? 15 : tics;
+}
 
 static int SkinCount()
 {
@@ -85,6 +96,10 @@ static void SetupPlayer(bool second)
     std::snprintf(setup_name, sizeof setup_name, "%s",
                   setup_name_var && setup_name_var->text ? setup_name_var->text : "");
     setup_skin = SkinOfVariable();
+    setup_state = mobjtype_table[MT_PLAYER].seestate;
+    if (setup_state < 0 || setup_state >= NUMSTATES)
+        setup_state = 0;
+    setup_state_tics = PreviewTics(setup_state);
     page_player_setup.count = static_cast<int16_t>(second ? 5 : 3);
     page_player_setup.entries[1].var_name = second ? "color2" : "color";
     page_player_setup.entries[1].action.var = CVAR_Lookup(second ? "color2" : "color");
@@ -173,6 +188,31 @@ bool M_PlayerSetupLeave()
     return true;
 }
 
+// The preview's current frame through the chosen colour, then one tic of its
+// animation.
+static void DrawPreviewFrame(int x, int y)
+{
+    const cvar_t *colour = page_player_setup.entries[1].action.var;
+    const uint8_t *remap = nullptr;
+    int frame = state_table[setup_state].frame & FF_FRAMEMASK;
+    int lump = menu_hooks.skin_frame
+                   ? menu_hooks.skin_frame(setup_skin, frame, colour ? colour->value : 0, &remap)
+                   : -1;
+    if (lump >= 0 && wad_load_picture) {
+        auto picture = static_cast<const patch_t *>(wad_load_picture(lump, ZT_CACHE));
+        if (remap)
+            V_DrawPatchThroughMap(x, y, 0, picture, remap);
+        else
+            V_DrawPatchWithFlags(x, y, 0, picture);
+    }
+    if (--setup_state_tics > 0)
+        return;
+    int next = state_table[setup_state].nextstate;
+    if (next > 0 && next < NUMSTATES)
+        setup_state = next;
+    setup_state_tics = PreviewTics(setup_state);
+}
+
 void M_DrawPlayerSetupPage()
 {
     M_DrawStandardPage();
@@ -188,9 +228,19 @@ void M_DrawPlayerSetupPage()
             V_DrawHudText(208, 72, 0, colour->text);
     V_DrawHudText(27, 104, 0, "Vantor Type");
     V_DrawHudText(27, 120, 0, "Your Ability");
-    // STAND-IN(frontend/menu/m_actions): the animated preview of the skin's
-    // sprite is not drawn until sprites draw; its frame stays empty.
+    int vantor = -1, ability = -1;
+    if (menu_hooks.skin_traits && menu_hooks.skin_traits(setup_skin, &vantor, &ability)) {
+        static const char *const vantors[] = {"Speed", "Fly", "Power"};
+        static const char *const abilities[] = {"Nothing",     "Flight", "Glide",
+                                                "Double Jump", "Float",  "Slow descent",
+                                                "Hover",       "Swim",   "Flight"};
+        if (vantor >= 0 && vantor < 3)
+            V_DrawHudText(208, 104, 0, vantors[vantor]);
+        if (ability >= 0 && ability < 9)
+            V_DrawHudText(208, 120, 0, abilities[ability]);
+    }
     M_DrawFramedBox(x + 90, y + 8, 8, 9);
+    DrawPreviewFrame(x + 130, y + 80);
 }
 
 static bool AskEndGame()

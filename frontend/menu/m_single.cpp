@@ -1,6 +1,7 @@
 // The single-player pages' routines: new games with computer racers, the
 // level lists, level select, the extras, time attack with replays, the
 // statistics pages and the erase questions.
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +27,9 @@
 #include "sound/s_sound.h"
 
 // STAND-IN(frontend/menu/m_actions): the game-data file is not read yet; its
-// best times start fresh each run.
+// best times and eggs start fresh each run.
 uint32_t best_times[NUMMAPS];
+uint16_t eggs_found;
 
 int menu_skill;
 int menu_start_map = 1;
@@ -552,6 +554,7 @@ static void EraseSecretsResponse(int key)
         return;
     for (emblem_t &e : emblem_table)
         e.collected = 0;
+    eggs_found = 0;
     progress_flags = 0;
     M_CloseMenus(false);
 }
@@ -749,6 +752,24 @@ static void DrawStatRows(int from, int y)
     }
 }
 
+bool M_TimeAttackTotal(uint64_t *sum)
+{
+    *sum = 0;
+    bool all = true;
+    for (int i = 0; i < NUMMAPS; i++) {
+        if (!level_headers[i].timeattack)
+            continue;
+        *sum += best_times[i];
+        all = all && best_times[i];
+    }
+    return all;
+}
+
+int M_EggsFound()
+{
+    return std::popcount(static_cast<unsigned>(eggs_found & 0xFFF));
+}
+
 void M_DrawStatistics()
 {
     stats_start = 0;
@@ -762,8 +783,25 @@ void M_DrawStatistics()
     std::snprintf(text, sizeof text, "%02u:%02u:%02u", total_play_time / 126000,
                   total_play_time / 2100 % 60, total_play_time / 35 % 60);
     V_DrawHudTextCentred(224, 20, 0, text);
+    uint64_t sum = 0;
+    if (M_TimeAttackTotal(&sum)) {
+        V_DrawHudTextCentred(224, 36, 0, "Best Time Attack:");
+        std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned(sum / 126000),
+                      unsigned(sum / 2100 % 60), unsigned(sum / 35 % 60));
+        V_DrawHudTextCentred(224, 48, 0, text);
+    }
+    if (menu_hooks.april && menu_hooks.april()) {
+        std::snprintf(text, sizeof text, "Eggs Found: %d/%d", M_EggsFound(), 12);
+        V_DrawHudTextCentred(160, 16, 0x100000, text);
+    }
     V_DrawHudText(68, 64, 0, "LEVEL NAME");
     V_DrawHudText(252, 64, 0, "BEST TIME");
+    char initials[3] = {' ', ' ', ' '};
+    for (int i = 0; i < 3; i++)
+        if (const char *name = menu_hooks.skin_name ? menu_hooks.skin_name(i) : nullptr)
+            initials[i] = name[0] ? name[0] : ' ';
+    std::snprintf(text, sizeof text, "%c %c %c", initials[0], initials[1], initials[2]);
+    V_DrawHudText(32, 64, 0, text);
     DrawStatRows(0, 80);
 }
 

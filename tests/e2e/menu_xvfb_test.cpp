@@ -3,12 +3,14 @@
 // and then the character select page; each window picture is compared with
 // the frame before and kept as a PNG (in the scratch folder, or in the folder
 // VELK_MENU_SHOTS names) for a look.
+#include "core/con_console.h"
 #include "core/m_flags.h"
 #include "frontend/menu/m_menu.h"
 #include "frontend/menu/m_pages.h"
 #include "game/d_main.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "play/p_game.h"
 #include "render/scr_screen.h"
 #include "render/v_video.h"
 #include "tests/support/poll.h"
@@ -72,10 +74,11 @@ size_t Changed(const xshot_t &a, const xshot_t &b)
     return n;
 }
 
-// The window of the game, found by its caption.
+// The window of the game, found by its caption (the start-up one or the one
+// every mode change sets).
 std::string GameWindow(const xserver_t &server)
 {
-    std::string out = X_Run(server, "xdotool search --name '^VELK: Starting up$'");
+    std::string out = X_Run(server, "xdotool search --name '^VELK'");
     return out.substr(0, out.find('\n'));
 }
 
@@ -104,10 +107,16 @@ void MenuPictures(const xserver_t &server)
     I_StartupGraphics();
     ASSERT_TRUE(graphics_started);
     SCR_Startup();
-    // The start-up window's mode stays; the screens are carved in its memory.
-    pending_video_mode = 0;
-    V_CarveScreens();
-    SCR_RecalcScale();
+    // A size off the 320x200 aspect: its warning is printed while every
+    // message still redraws the console, so it must draw into screens carved
+    // in the new window's memory, not the freed one of the start-up mode.
+    con_startup_refresh = true;
+    pending_video_mode = I_FindVideoMode(800, 600) + 1;
+    D_DrawFrame();
+    // The server's one full-screen size, 1024x768, is off the aspect too.
+    ASSERT_TRUE(vidstate.width % 320 || vidstate.height % 200)
+        << vidstate.width << "x" << vidstate.height;
+    con_startup_refresh = false;
     std::string id;
     ASSERT_TRUE(T_PollUntil([&] {
         D_DrawFrame();
@@ -115,6 +124,8 @@ void MenuPictures(const xserver_t &server)
     }));
 
     gamestate = GS_TITLE;
+    // An earlier test of the same process may have added a file.
+    modifiedgame = false;
     M_CloseMenus(false);
     xshot_t title, main_page, character;
     ASSERT_TRUE(ShowsNewPicture(server, id, xshot_t{}, title));
@@ -124,7 +135,8 @@ void MenuPictures(const xserver_t &server)
     EXPECT_TRUE(WritePng(ShotPath("menu-main.png"), main_page));
     M_EnterPage(&page_single_player);
     page_single_player.entries[0].action.routine(0); // Start Game
-    ASSERT_EQ(current_page, &page_character);
+    ASSERT_EQ(current_page, &page_character)
+        << (page_message.entries[0].text ? page_message.entries[0].text : "");
     ASSERT_TRUE(ShowsNewPicture(server, id, main_page, character));
     EXPECT_TRUE(WritePng(ShotPath("menu-character.png"), character));
     M_CloseMenus(false);

@@ -12,6 +12,9 @@
 #include "game/g_input.h"
 #include "platform/i_video.h"
 #include "play/p_header.h"
+#include "play/p_info.h"
+#include "render/r_draw.h"
+#include "render/r_things.h"
 #include "sound/s_sound.h"
 #include "tests/support/capture.h"
 #include "tests/support/tic_harness.h"
@@ -157,6 +160,21 @@ TEST_F(MenuActions, StartGameThenZyrelLoadsFirstMapWithRacers)
     EXPECT_EQ(current_map, 1);
 }
 
+// With the game's own hooks and the base data, which has all twelve
+// characters' skins, the seven racers reach the request count the racer
+// table will take over (none for the random values past the blocks).
+TEST_F(MenuActions, StartGameRacersReachTheRequestCount)
+{
+    Keys({KEY_ESCAPE, KEY_ENTER, KEY_ENTER}); // single player, Start Game
+    ASSERT_EQ(current_page, &page_character);
+    int index = M_GetRandomIndex();
+    int first = M_FirstRacer(M_GameRandom());
+    M_SetRandomIndex(index);
+    int before = menu_racer_requests;
+    Keys({KEY_ENTER}); // ZYREL
+    EXPECT_EQ(menu_racer_requests - before, first >= 0 ? 7 : 0);
+}
+
 TEST_F(MenuActions, FirstRacerBlocks)
 {
     struct {
@@ -252,6 +270,130 @@ TEST_F(MenuActions, SetupPlayerOutsideGame)
     ASSERT_EQ(current_page, &page_multiplayer);
     page_multiplayer.entries[5].action.routine(5);
     EXPECT_EQ(MessageText(), "You have to be in a game\nto do this.\n\nPress a key\n");
+}
+
+// The preview walks the player's animation from its walking state, a state
+// that lasts forever showing for 15 frames, and asks for the chosen colour.
+std::vector<int> preview_frames, preview_colours;
+int PreviewFrame(int, int frame, int colour, const uint8_t **remap)
+{
+    preview_frames.push_back(frame);
+    preview_colours.push_back(colour);
+    *remap = nullptr;
+    return -1;
+}
+
+TEST_F(MenuActions, SetupPlayerPreviewAnimates)
+{
+    // A two-state walk: frame 3 for 2 tics, then frame 5 forever, then back.
+    constexpr int A = 1, B = 2;
+    state_t saved[3] = {state_table[0], state_table[A], state_table[B]};
+    int saved_see = mobjtype_table[MT_PLAYER].seestate;
+    state_table[A].frame = 3 | 0x8000; // the full-bright bit is not part of the frame
+    state_table[A].tics = 2;
+    state_table[A].nextstate = B;
+    state_table[B].frame = 5;
+    state_table[B].tics = -1;
+    state_table[B].nextstate = A;
+    mobjtype_table[MT_PLAYER].seestate = A;
+    preview_frames.clear();
+    preview_colours.clear();
+    menu_hooks.skin_frame = PreviewFrame;
+    cvar_t *colour = CVAR_Lookup("color");
+    ASSERT_NE(colour, nullptr);
+    CVAR_SetInt(colour, 3);
+    ASSERT_EQ(colour->value, 3);
+
+    gamestate = GS_LEVEL;
+    M_OpenMainPanel();
+    M_SetupPlayer1(0);
+    ASSERT_EQ(current_page, &page_player_setup);
+    for (int i = 0; i < 18; i++)
+        M_DrawPlayerSetupPage();
+    std::vector<int> want = {3, 3};
+    want.insert(want.end(), 15, 5);
+    want.push_back(3);
+    EXPECT_EQ(preview_frames, want);
+    EXPECT_EQ(preview_colours, std::vector<int>(18, 3));
+
+    M_CloseMenus(false);
+    gamestate = GS_TITLE;
+    state_table[0] = saved[0];
+    state_table[A] = saved[1];
+    state_table[B] = saved[2];
+    mobjtype_table[MT_PLAYER].seestate = saved_see;
+}
+
+// The game's skin hook: the front picture of the frame, through the colour row.
+TEST_F(MenuActions, SkinFrameHookGivesTheFrontPictureAndColourRow)
+{
+    ASSERT_GT(skin_count, 0);
+    ASSERT_NE(menu_hooks.skin_frame, nullptr);
+    const sprite_t &def = skins[0].spritedef;
+    int frame = state_table[mobjtype_table[MT_PLAYER].seestate].frame & FF_FRAMEMASK;
+    ASSERT_LT(frame, def.numframes);
+
+    const uint8_t *remap = reinterpret_cast<const uint8_t *>(1);
+    EXPECT_EQ(menu_hooks.skin_frame(0, frame, 0, &remap), def.frames[frame].lump[0]);
+    EXPECT_GE(def.frames[frame].lump[0], 0);
+    EXPECT_EQ(remap, nullptr);
+    if (player_translations[0]) {
+        menu_hooks.skin_frame(0, frame, 3, &remap);
+        EXPECT_EQ(remap, player_translations[0] + 2 * 256); // colour 3 is row 2
+    }
+
+    struct {
+        int skin, frame;
+    } outside[] = {{-1, frame}, {skin_count, frame}, {0, def.numframes}, {0, -1}};
+    for (auto &c : outside)
+        EXPECT_EQ(menu_hooks.skin_frame(c.skin, c.frame, 3, &remap), -1)
+            << c.skin << " " << c.frame;
+}
+
+// The statistics page's best-time sum counts the time-attack levels only, and
+// is shown only when each of them has a time.
+TEST_F(MenuActions, TimeAttackTotalNeedsEveryTimeAttackLevel)
+{
+    std::vector<levelheader_t> saved(level_headers, level_headers + NUMMAPS);
+    std::vector<uint32_t> saved_times(best_times, best_times + NUMMAPS);
+    struct {
+        bool timeattack[3];
+        uint32_t times[3];
+        bool all;
+        uint64_t sum;
+    } cases[] = {
+        {{true, true, false}, {2100, 21000, 35}, true, 23100},
+        {{true, true, false}, {2100, 0, 35}, false, 2100},
+        {{false, false, false}, {2100, 0, 35}, true, 0},
+        {{false, false, true}, {0, 0, 70}, true, 70},
+    };
+    for (const auto &c : cases) {
+        for (int i = 0; i < NUMMAPS; i++) {
+            level_headers[i].timeattack = i < 3 && c.timeattack[i];
+            best_times[i] = i < 3 ? c.times[i] : 0;
+        }
+        uint64_t sum = 1;
+        EXPECT_EQ(M_TimeAttackTotal(&sum), c.all) << c.times[1];
+        EXPECT_EQ(sum, c.sum);
+    }
+    std::copy(saved.begin(), saved.end(), level_headers);
+    std::copy(saved_times.begin(), saved_times.end(), best_times);
+}
+
+TEST_F(MenuActions, EggsFoundCountsTheTwelveEggBits)
+{
+    struct {
+        uint16_t set;
+        int found;
+    } cases[] = {{0, 0}, {0xFFF, 12}, {0x805, 3}, {0xF000, 0}, {0xFFFF, 12}};
+    for (const auto &c : cases) {
+        eggs_found = c.set;
+        EXPECT_EQ(M_EggsFound(), c.found) << c.set;
+    }
+    // In April the page draws the count with the rest.
+    menu_hooks.april = [] { return true; };
+    M_DrawStatistics();
+    eggs_found = 0;
 }
 
 TEST_F(MenuActions, FogColourEdits)
