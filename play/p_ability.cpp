@@ -381,6 +381,10 @@ void Climb(player_t *p)
         let_go();
         return;
     }
+    // Clinging, only the side move (set by the ground movement) moves him
+    // across the wall: what the wall contact added would build up unchecked.
+    if (!p->cmd.sidemove)
+        mo->momx = mo->momy = 0;
     // A moving wall carries him along its line at its scroll speed.
     if (p->ropesector >= 0 && p->ropeline >= 0 && p->ropeline < num_linedefs) {
         const linedef_t *line = &map_linedefs[p->ropeline];
