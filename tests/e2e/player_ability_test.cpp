@@ -12,10 +12,12 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "render/r_main.h"
 #include "render/r_things.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -246,6 +248,40 @@ TEST_F(Ability, JumpNeedsRoomAboveHim)
         mo->momz = 0;
         P_PlayerStartJump(p, 0);
         EXPECT_EQ(mo->momz != 0, c.jumps) << c.room_over_height;
+        TearDown();
+    }
+}
+
+TEST_F(Ability, AJumpAtTheEdgeCrossesAPit)
+{
+    // The annex beyond the step and the first pool (x 512..1280) become a
+    // pit 1024 units deep.
+    for (bool jump : {false, true}) {
+        StartAs("zyrel");
+        for (fixed_t x : {768 * FRACUNIT, 1152 * FRACUNIT})
+            R_LocateSubsector(x, 64 * FRACUNIT)->sector->floorheight = -1024 * FRACUNIT;
+        mobj_t *mo = Body();
+        bool jumped = false, across = false;
+        fixed_t lowest = mo->z, deepest = mo->z; // before getting across, and in all
+        for (int tic = 0; tic < 120; tic++) {
+            fixed_t x = mo->x;
+            bool at_edge = mo->x >= 470 * FRACUNIT && mo->z <= mo->floorz;
+            uint8_t buttons = jump && (jumped || at_edge) ? BT_JUMP : 0;
+            jumped = jumped || buttons;
+            T_RunTic(Command(50, EAST, buttons));
+            deepest = std::min(deepest, mo->z);
+            if (!across)
+                lowest = std::min(lowest, mo->z);
+            if (jumped && !across)
+                ASSERT_GT(mo->x, x) << "tic " << tic;
+            across = across || mo->x >= 1100 * FRACUNIT;
+        }
+        if (jump) {
+            EXPECT_TRUE(across);
+            EXPECT_GE(lowest, 0) << "never below the start floor on the way";
+        } else {
+            EXPECT_LT(deepest, -512 * FRACUNIT) << "fell in";
+        }
         TearDown();
     }
 }
