@@ -600,6 +600,31 @@ bool BounceIn(player_t *p, sector_t *s)
     return false;
 }
 
+// Two-dimensional levels: a glide that would end inside a block, below a
+// touched sector's floor or above its ceiling turns into a wall approach.
+bool TwoDimensionalWallIn(player_t *p, sector_t *s)
+{
+    mobj_t *mo = p->mo;
+    // His own sector's floor is where he lands, not a wall.
+    if (s == SectorOf(mo))
+        return false;
+    const int64_t nz = int64_t(mo->z) + mo->momz, top = nz + mo->height;
+    bool hit = nz < s->floorheight;
+    if (top > s->ceilingheight &&
+        !(s->ceilingpic == sky_flat && int64_t(s->ceilingheight) - s->floorheight >= mo->height))
+        hit = true;
+    for (const fof_t *fof = s->ffloors; fof && !hit; fof = fof->next)
+        if ((fof->flags & FOF_EXISTS) && (fof->flags & FOF_SOLID) && nz < *fof->top_height &&
+            top > *fof->bottom_height)
+            hit = true;
+    if (!hit)
+        return false;
+    P_ResetPlayerMoveStates(p);
+    p->climbing = 5;
+    mo->momx = mo->momy = mo->momz = 0;
+    return true;
+}
+
 void SinkingFofs(player_t *p)
 {
     mobj_t *mo = p->mo;
@@ -752,6 +777,8 @@ void P_ClimbCarryAndSurfaces(player_t *p)
     if (P_IsRetired(&mo->thinker))
         return;
     LightDash(p);
+    if (flat_level_mode && p->gliding && p->ability == 2)
+        ForTouchedSectors(p, TwoDimensionalWallIn);
     if (level_has_breakable_fofs)
         ForTouchedSectors(p, BreakIn);
     if (level_special14)
