@@ -17,7 +17,6 @@
 #include "render/r_main.h"
 #include "sound/s_sound.h"
 
-#include <cmath>
 #include <cstdlib>
 
 int32_t level_has_sinking_fofs;
@@ -111,22 +110,37 @@ sector_t *ControlOf(const fof_t *fof)
     return &map_sectors[fof->control_number];
 }
 
+// Whole-number square root, the same on every build (no floating point).
+uint64_t SquareRoot(unsigned __int128 n)
+{
+    unsigned __int128 root = 0, bit = (unsigned __int128)1 << 126;
+    while (bit > n)
+        bit >>= 2;
+    while (bit) {
+        if (n >= root + bit) {
+            n -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
+    }
+    return uint64_t(root);
+}
+
+// The length of the vector, at least 1/65536 unit.
+int64_t Distance3D(int64_t dx, int64_t dy, int64_t dz)
+{
+    using wide = __int128;
+    int64_t n =
+        int64_t(SquareRoot((unsigned __int128)(wide(dx) * dx + wide(dy) * dy + wide(dz) * dz)));
+    return n < 1 ? 1 : n;
+}
+
 fixed_t MasterLength(const fof_t *fof)
 {
     const linedef_t *l = fof->master_line;
-    if (!l)
-        return 0;
-    double dx = double(l->dx) / FRACUNIT, dy = double(l->dy) / FRACUNIT;
-    return fixed_t(std::sqrt(dx * dx + dy * dy)) * FRACUNIT;
-}
-
-// The 3D distance between two points, at least one unit of 1/65536.
-int64_t Distance3D(int64_t dx, int64_t dy, int64_t dz)
-{
-    double d =
-        std::sqrt(double(dx) * double(dx) + double(dy) * double(dy) + double(dz) * double(dz));
-    int64_t n = int64_t(d);
-    return n < 1 ? 1 : n;
+    return l ? Wrap(Distance3D(l->dx, l->dy, 0)) : 0;
 }
 
 void FaceToward(mobj_t *object, const mobj_t *tracer)
