@@ -365,6 +365,7 @@ void Climb(player_t *p)
     };
     if (ahead) {
         const sector_t *s = ahead->sector;
+        bool wall_block = false;
         for (const fof_t *fof = s->ffloors; fof; fof = fof->next) {
             if (!(fof->flags & FOF_EXISTS) || !(fof->flags & FOF_SOLID))
                 continue;
@@ -377,11 +378,12 @@ void Climb(player_t *p)
                 climb_over();
                 return;
             }
-            break; // the first block along his body decides
+            wall_block = true; // the first block along his body decides
+            break;
         }
         // A ledge: the wall is the step up to the floor ahead, with room above it.
         bool open_ceiling = int64_t(s->ceilingheight) - s->floorheight >= mo->height;
-        bool ledge = own && s->floorheight > own->floorheight;
+        bool ledge = !wall_block && own && s->floorheight > own->floorheight;
         if (ledge && int64_t(mo->z) >= int64_t(s->floorheight) - 16 * FRACUNIT && open_ceiling) {
             climb_over();
             return;
@@ -467,7 +469,10 @@ bool LightDashTarget(player_t *p, mobj_t *m)
 
 bool LightDashAllowed(const player_t *p)
 {
-    const cvar_t *var = CVAR_Lookup("lightdash");
+    // The variable's record is static: found once, it stays valid.
+    static const cvar_t *var;
+    if (!var)
+        var = CVAR_Lookup("lightdash");
     return (var && var->value) || (p->charflags & 0x80);
 }
 

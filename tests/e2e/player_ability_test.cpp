@@ -61,6 +61,7 @@ class Ability : public ::testing::Test
         for (int i = 0; i < num_sectors; i++)
             map_sectors[i].ffloors = nullptr;
         P_ClearSurfaceGates();
+        flat_level_mode = 0;
         R_SetPlayerSkinNum(&player_slots[0], 0);
     }
     mobj_t *Body() { return player_slots[0].mo; }
@@ -146,6 +147,35 @@ TEST_F(Ability, GlideIntoAWallClingsAndHolds)
     Run(Command(0, NORTH, BT_USE), 1);
     EXPECT_EQ(p->climbing, 0);
     EXPECT_LT(Body()->momy, 0);
+}
+
+TEST_F(Ability, TwoDimensionalGlideIntoABlockStartsTheWallApproach)
+{
+    player_t *p = StartAs("thornack");
+    // A solid block fills the step sector (x 384..512) up to the ceiling.
+    sector_t *step = R_LocateSubsector(448 * FRACUNIT, 64 * FRACUNIT)->sector;
+    sector_t *control = &map_sectors[num_sectors - 1];
+    control->floorheight = step->floorheight;
+    control->ceilingheight = step->ceilingheight;
+    fof_t block{};
+    block.top_height = &control->ceilingheight;
+    block.bottom_height = &control->floorheight;
+    block.control_number = num_sectors - 1;
+    block.flags = FOF_EXISTS | FOF_SOLID;
+    step->ffloors = &block;
+    flat_level_mode = 1;
+    JumpAndLetGo(EAST, 6);
+    int tic = 0;
+    while (tic < 20 && !p->climbing) {
+        Run(Command(0, EAST, BT_JUMP), 1);
+        tic++;
+    }
+    ASSERT_EQ(p->climbing, 5) << "after " << tic << " tics";
+    EXPECT_EQ(p->gliding, 0);
+    EXPECT_LT(Body()->x + Body()->radius, 384 * FRACUNIT);
+    // The approach ends clinging to the block's face, which he cannot climb over.
+    Run(Command(0, EAST), 6);
+    EXPECT_EQ(p->climbing, 1);
 }
 
 TEST_F(Ability, DoubleJumpBoostsOncePerJump)
@@ -272,8 +302,9 @@ TEST_F(Ability, AJumpAtTheEdgeCrossesAPit)
             deepest = std::min(deepest, mo->z);
             if (!across)
                 lowest = std::min(lowest, mo->z);
-            if (jumped && !across)
+            if (jumped && !across) {
                 ASSERT_GT(mo->x, x) << "tic " << tic;
+            }
             across = across || mo->x >= 1100 * FRACUNIT;
         }
         if (jump) {
