@@ -178,19 +178,28 @@ TEST_F(Ability, TwoDimensionalGlideIntoABlockStartsTheWallApproach)
     EXPECT_EQ(p->climbing, 1);
 }
 
-TEST_F(Ability, DoubleJumpBoostsOncePerJump)
+TEST_F(Ability, DoubleJumpBoostsOncePerJumpUnlessMultiUse)
 {
-    player_t *p = StartAs("tamsek");
-    ASSERT_EQ(p->ability, 3);
-    JumpAndLetGo(EAST, 3);
-    fixed_t before = Body()->momz;
-    Run(Command(0, EAST, BT_JUMP), 1);
-    EXPECT_GT(Body()->momz, before);
-    EXPECT_EQ(p->abilitystate, 1);
-    Run(Command(0, EAST), 1);
-    before = Body()->momz;
-    Run(Command(0, EAST, BT_JUMP), 1);
-    EXPECT_LT(Body()->momz, before) << "no second boost";
+    // The multi-use flag (0x40) re-arms the ability when jump is let go.
+    for (bool multi : {false, true}) {
+        player_t *p = StartAs("tamsek");
+        ASSERT_EQ(p->ability, 3);
+        if (multi)
+            p->charflags |= 0x40;
+        JumpAndLetGo(EAST, 3);
+        fixed_t before = Body()->momz;
+        Run(Command(0, EAST, BT_JUMP), 1);
+        EXPECT_GT(Body()->momz, before);
+        EXPECT_EQ(p->abilitystate, 1);
+        Run(Command(0, EAST), 1);
+        before = Body()->momz;
+        Run(Command(0, EAST, BT_JUMP), 1);
+        if (multi)
+            EXPECT_GT(Body()->momz, before) << "boosted again";
+        else
+            EXPECT_LT(Body()->momz, before) << "no second boost";
+        TearDown();
+    }
 }
 
 TEST_F(Ability, HoverHoldsHeightWhileJumpIsHeld)
