@@ -8,6 +8,7 @@
 #include "core/z_zone.h"
 #include "game/g_game.h" // G_RequestLevelComplete: the time limit ends the level
 #include "platform/i_system.h"
+#include "play/p_ability.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
@@ -24,6 +25,7 @@ void P_StartMapSpecials()
 {
     // STAND-IN(play/p_mapfx): the gravity special comes with the map specials.
     gravity_value = DEFAULT_GRAVITY;
+    P_ClearSurfaceGates();
     // The specials started here and every executor find their sectors by tag.
     P_InitTagLists();
 }

@@ -15,6 +15,7 @@
 #include "game/g_spawn.h" // G_RespawnPlayer, G_SpawnAtTeamStart: the level start places the players
 #include "platform/i_system.h"
 #include "play/b_bot.h"
+#include "play/p_ability.h"
 #include "play/p_addons.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
@@ -895,6 +896,7 @@ void P_ResetPlayersForLevel()
         if (skin_count > 0)
             R_SetPlayerSkinNum(p, p->skin);
         P_CopyPlayerStateTics(i);
+        P_ResetPlayerAbilities(p);
         p->rings = 1;
         p->laps = 0;
         p->realtime = 0;

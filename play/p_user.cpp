@@ -5,6 +5,7 @@
 #include "core/m_flags.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "play/p_ability.h"
 #include "play/p_camera.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
@@ -690,7 +691,8 @@ void P_PlayerStartJump(player_t *p, int with_sound)
         } else {
             mo->momz = wet ? 374374 : 9 * FRACUNIT + 3 * FRACUNIT / 4;
         }
-        // STAND-IN(play/p_user): half a jump out of a sinking 3D floor.
+        if (P_InSinkingFof(mo))
+            mo->momz /= 2;
         p->jumpheld = 1;
     }
     mo->momz = Wrap(int64_t(mo->momz) * p->jumpfactor / 100);
@@ -722,24 +724,7 @@ static void P_JumpAndAbilities(player_t *p)
             P_PlayerStartJump(p, 1);
             p->abilitystate = 0;
         } else if (!plorns_mode && !kart_mode) {
-            // STAND-IN(play/p_user): the super trigger and the fly abilities.
-            if (p->ability == 2 && p->jumped && !p->trick) {
-                p->trick = 1;
-                p->gliding = 1;
-                p->glidetime = 0;
-                P_EnterPlayerState(mo, 2218);
-                P_SetMomentumToAngle(mo, mo->angle, p->actionspd * FRACUNIT);
-                p->dashing = p->spinning = 0;
-            } else if (p->ability == 3 && p->jumped && !p->abilitystate) {
-                p->jumped = 0;
-                P_PlayerStartJump(p, 1);
-                p->abilitystate = 1;
-            } else if ((p->ability == 4 || p->ability == 5) && p->jumped && !p->abilitystate) {
-                p->abilitystate = 1;
-                if (p->ability == 4 && !p->powers[PW_HOVER])
-                    p->powers[PW_HOVER] = 97;
-                p->powers[PW_ABILITYSOUND] = 1;
-            }
+            P_AirAbilityPress(p);
         }
     }
     p->jumpdown = jump;
@@ -776,11 +761,7 @@ static void P_CheckLanding(player_t *p)
         if (!p->gliding)
             P_EnterPlayerState(mo, PS_STAND);
     }
-    // STAND-IN(play/p_user): the glide's flight and the landing slide.
-    if (p->gliding && player_onground) {
-        p->gliding = 0;
-        p->glidetime = 0;
-    }
+    P_GlideFlyAndAbilityStates(p);
 }
 
 // Analog facing: the stick's way while slow, gliding or in the air, else the
@@ -1013,7 +994,8 @@ static void P_MovementSteps(player_t *p)
     P_AnalogFacing(p);
     if (!P_IsRetired(&mo->thinker))
         P_CheckBodyHeight(p);
-    // STAND-IN(play/p_user): carrying, the light dash and the special 3D floors.
+    if (!P_IsRetired(&mo->thinker))
+        P_ClimbCarryAndSurfaces(p);
     P_MapOneSequence(p);
 }
 
@@ -1039,12 +1021,13 @@ static void P_EndOfTic(player_t *p)
     down(p->powers[PW_INVULNERABILITY]);
     if (p->powers[PW_FLASHING] > 0 && (p->flightmode || p->powers[PW_FLASHING] < FLASHINGTICS))
         p->powers[PW_FLASHING]--;
-    // STAND-IN(play/p_user): the follower objects of the special abilities.
+    P_SpawnAbilityFollowers(p);
     bool jump = (p->cmd.buttons & BT_JUMP) != 0;
     if (p->powers[PW_HOVER] > 1 && jump && !p->exitcountdown)
         p->powers[PW_HOVER]--;
     if (p->powers[PW_HOVER] > 0 && player_onground)
         p->powers[PW_HOVER] = 0;
+    P_HoverSounds(p);
     if (leveltime < RACE_START_TICS)
         p->twodee = TwoDimensional(mo) ? 1 : 0;
     if (p->powers[PW_FLYTIMER] > 2 && p->ability != 7 && jump && !p->exitcountdown)

@@ -119,6 +119,11 @@ struct player_t {
     // colour, 2 always trailcolor.
     int32_t trailmode;
     int32_t trailcolor; // colour of the spin and dash trails in modes 1 and 2
+    // The abilities: the fly lift, the light dash and the follower objects.
+    int32_t flylift;          // Plorns-mode lift tics of the fly abilities
+    int32_t superready;       // all seven emeralds held outside the kart mode
+    int32_t lightdashready;   // a light-dash target is in reach
+    int32_t abilityobject[3]; // follower objects: 0 none, 1 out, 2 to spawn, 3 out (ability 8)
 };
 
 constexpr int FLASHINGTICS = 105;
