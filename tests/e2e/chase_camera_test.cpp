@@ -141,6 +141,10 @@ TEST(ChaseCamera, AnalogCameraKeepsItsPlaceAsThePlayerTurns)
     // his turning east leaves it north of him, cam_dist away (the switch to
     // analog controls sets a distance of its own). A standing analog player
     // keeps his facing whatever the command's facing, so he is turned here.
+    // Analog controls are a single-play setting (a net game turns them off),
+    // and an earlier test of the process may have left a server game running.
+    bool was_netgame = netgame;
+    netgame = false;
     CVAR_Set(analog, "On");
     player_slots[0].mo->angle = 0;
     StandFacing(0);
@@ -156,6 +160,7 @@ TEST(ChaseCamera, AnalogCameraKeepsItsPlaceAsThePlayerTurns)
     EXPECT_EQ(rotate->value, 0);
     EXPECT_GT(std::abs(cam.x - mo->x), 8 * FRACUNIT);
     CVAR_Set(analog, "Off");
+    netgame = was_netgame;
 }
 
 TEST(ChaseCamera, SolidBlockBetweenCameraAndPlayerSendsItBack)

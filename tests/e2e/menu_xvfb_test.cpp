@@ -124,8 +124,10 @@ void MenuPictures(const xserver_t &server)
     }));
 
     gamestate = GS_TITLE;
-    // An earlier test of the same process may have added a file.
+    // An earlier test of the same process may have added a file or started
+    // a server game; the title screen of a fresh start has neither.
     modifiedgame = false;
+    netgame = multiplayer = false;
     M_CloseMenus(false);
     xshot_t title, main_page, character;
     ASSERT_TRUE(ShowsNewPicture(server, id, xshot_t{}, title));
