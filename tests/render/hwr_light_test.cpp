@@ -45,10 +45,9 @@ void IgnoreTexture(mipmap_t *) {}
 
 void LoadCorona()
 {
-    static bool done;
-    if (done)
+    // Opened again when a test closed the archives.
+    if (W_FindLumpByName("CORONA") >= 0)
         return;
-    done = true;
     T_LoadRenderArchive();
     wadwriter_t wad = WW_Begin("PWAD");
     std::vector<uint8_t> corona(8 + 2 * 2 * 2, 0);

@@ -1,5 +1,6 @@
 // The BSP walk's solid ranges and the clip chosen for a two-sided seg, on a
 // one-seg level built in memory; the wall code is replaced by a recorder.
+#include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
 #include "play/p_level.h"
@@ -101,6 +102,8 @@ struct oneseg_t {
     uint8_t *saved_screen, *saved_maps;
     subsector_t *saved_subs;
     seg_t *saved_segs;
+    sector_t *saved_sectors;
+    int32_t saved_nsectors;
     int32_t saved_nsubs, saved_nsegs, saved_sky, saved_viewsize, saved_split;
     int saved_render;
 
@@ -111,6 +114,8 @@ struct oneseg_t {
         saved_maps = colormaps;
         saved_subs = map_subsectors;
         saved_segs = map_segs;
+        saved_sectors = map_sectors;
+        saved_nsectors = num_sectors;
         saved_nsubs = num_subsectors;
         saved_nsegs = num_segs;
         saved_sky = sky_flat;
@@ -154,6 +159,10 @@ struct oneseg_t {
         num_subsectors = 1;
         map_segs = &seg;
         num_segs = 1;
+        // The two sectors are the level's, so what walks the level's sectors
+        // (the sprite pass) finds them and nothing left by another test.
+        map_sectors = sectors;
+        num_sectors = 2;
         sky_flat = 9;
         viewx = viewy = 0;
         viewz = 41 * U;
@@ -168,6 +177,8 @@ struct oneseg_t {
         colormaps = saved_maps;
         map_subsectors = saved_subs;
         map_segs = saved_segs;
+        map_sectors = saved_sectors;
+        num_sectors = saved_nsectors;
         num_subsectors = saved_nsubs;
         num_segs = saved_nsegs;
         sky_flat = saved_sky;
@@ -398,10 +409,9 @@ TEST(FofSides, BackSectorThreeDFloorShowsItsSideUnlessTheFrontHidesIt)
 // An 8x8 picture of colour 5 for the splats.
 void LoadSplatPicture()
 {
-    static bool done;
-    if (done)
+    // Opened again when a test closed the archives.
+    if (W_FindLumpByName("SPLAT8") >= 0)
         return;
-    done = true;
     std::vector<uint8_t> p = {8, 0, 8, 0, 0, 0, 0, 0};
     for (int x = 0; x < 8; x++) {
         uint32_t at = uint32_t(8 + 32 + 13 * x);

@@ -116,14 +116,13 @@ std::string WriteArchive(const std::string &name, const wadwriter_t &wad)
     return path;
 }
 
-// The archive the tests share, opened once per process over the render
-// fixture (its grey-ramp PLAYPAL and flats).
+// The archive the tests share, opened over the render fixture (its grey-ramp
+// PLAYPAL and flats) by the first test that needs it.
 void LoadTextureArchive()
 {
-    static bool done;
-    if (done)
+    // Opened again when a test closed the archives.
+    if (W_FindLumpByName("CMOUTSID") >= 0)
         return;
-    done = true;
     T_LoadRenderArchive();
     wadwriter_t wad = WW_Begin("PWAD");
     WW_AddLump(wad, "PNAMES", Pnames({"PA", "PB", "PWIDE"}));

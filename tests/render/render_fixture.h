@@ -20,10 +20,9 @@ inline uint8_t T_FlatTexel(int row, int col, int side)
 
 inline void T_LoadRenderArchive()
 {
-    static bool done;
-    if (done)
+    // Opened again when a test closed the archives.
+    if (W_FindLumpByName("FLAT64") >= 0)
         return;
-    done = true;
     wadwriter_t wad = WW_Begin("PWAD");
     std::vector<uint8_t> pal;
     for (int p = 0; p < 2; p++)
