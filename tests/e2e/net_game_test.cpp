@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -478,7 +479,13 @@ struct Relay {
 
 // Level tics that the four machines of a net game play in these tests: as
 // many as the real-time tic clock runs in about a minute.
-constexpr int FOURMACHINETICS = 2100;
+// A minute of play per run; VELK_NET_TICS asks for a longer run by hand
+// (10000 tics take close to five minutes of real time).
+const int FOURMACHINETICS = [] {
+    const char *v = std::getenv("VELK_NET_TICS");
+    int n = v ? std::atoi(v) : 0;
+    return n > 2100 ? n : 2100;
+}();
 
 // A dedicated server and three clients play map01 for FOURMACHINETICS
 // level tics, the clients each behind a relay leg (lossy or not). Every
