@@ -743,18 +743,30 @@ static void R_CutSpriteAtLights(projsprite_t *spr, const mobj_t *thing, const se
     }
 }
 
+// A map point in view space: its depth tz and sideways offset tx, with the
+// scales at that depth; false when it lies too near or outside the 90-degree
+// field.
+struct viewpoint_t {
+    fixed_t tz, tx, xscale, yscale;
+};
+static bool R_TransformToView(fixed_t x, fixed_t y, viewpoint_t *v)
+{
+    fixed_t tr_x = x - viewx, tr_y = y - viewy;
+    v->tz = FixedProduct(tr_x, viewcos) + FixedProduct(tr_y, viewsin);
+    if (v->tz < MINZ)
+        return false;
+    v->xscale = R_SafeDiv(centerxfrac, v->tz);
+    v->yscale = R_SafeDiv(projectiony, v->tz);
+    v->tx = FixedProduct(tr_x, viewsin) - FixedProduct(tr_y, viewcos);
+    return std::llabs(int64_t(v->tx)) <= 4 * int64_t(v->tz);
+}
+
 void R_ProjectSprite(mobj_t *thing)
 {
-    fixed_t tr_x = thing->x - viewx, tr_y = thing->y - viewy;
-    fixed_t tz = FixedProduct(tr_x, viewcos) + FixedProduct(tr_y, viewsin);
-    if (tz < MINZ)
+    viewpoint_t v;
+    if (!R_TransformToView(thing->x, thing->y, &v))
         return;
-    fixed_t xscale = R_SafeDiv(centerxfrac, tz);
-    fixed_t yscale = R_SafeDiv(projectiony, tz);
-    fixed_t tx = FixedProduct(tr_x, viewsin) - FixedProduct(tr_y, viewcos);
-    // Outside the 90-degree field.
-    if (std::llabs(int64_t(tx)) > 4 * int64_t(tz))
-        return;
+    const fixed_t tx = v.tx, xscale = v.xscale, yscale = v.yscale;
 
     const sprite_t *def = R_ObjectSpriteDef(thing);
     int frame = thing->frame & FF_FRAMEMASK;
@@ -866,15 +878,10 @@ void R_ProjectSprite(mobj_t *thing)
 
 void R_ProjectWeatherSprite(precip_t *precip)
 {
-    fixed_t tr_x = precip->x - viewx, tr_y = precip->y - viewy;
-    fixed_t tz = FixedProduct(tr_x, viewcos) + FixedProduct(tr_y, viewsin);
-    if (tz < MINZ)
+    viewpoint_t v;
+    if (!R_TransformToView(precip->x, precip->y, &v))
         return;
-    fixed_t xscale = R_SafeDiv(centerxfrac, tz);
-    fixed_t yscale = R_SafeDiv(projectiony, tz);
-    fixed_t tx = FixedProduct(tr_x, viewsin) - FixedProduct(tr_y, viewcos);
-    if (std::llabs(int64_t(tx)) > 4 * int64_t(tz))
-        return;
+    const fixed_t tx = v.tx, xscale = v.xscale, yscale = v.yscale;
     // The drop's state may name any sprite and frame: draw only those that exist.
     if (!sprites || precip->sprite < 0 || precip->sprite >= NUMSPRITES)
         return;
