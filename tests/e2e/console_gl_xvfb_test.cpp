@@ -34,16 +34,11 @@ bool ReadPng(const std::string &path, int &width, int &height, std::vector<uint8
     return true;
 }
 
-struct ServerGuard {
-    xserver_t &server;
-    ~ServerGuard() { X_Stop(server); }
-};
-
 TEST(ConsoleOpenGl, ScreenshotHoldsOnlyWhatFiveSixFiveCarries)
 {
     xserver_t server;
     ASSERT_TRUE(X_Start(server)) << "Xvfb did not start";
-    ServerGuard guard{server};
+    xserverguard_t guard{server};
     programopts_t opts;
     opts.args = {"-win", "-opengl", "+wait", "10", "+screenshot", "+quit"};
     opts.env = {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"};
@@ -88,7 +83,7 @@ void ShootConsole(const std::vector<std::string> &server_args, const std::vector
 {
     xserver_t server;
     ASSERT_TRUE(X_Start(server, server_args)) << "Xvfb did not start";
-    ServerGuard guard{server};
+    xserverguard_t guard{server};
     programopts_t opts;
     opts.args = args;
     opts.env = {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"};

@@ -22,11 +22,6 @@
 namespace
 {
 
-struct ServerGuard {
-    xserver_t &server;
-    ~ServerGuard() { X_Stop(server); }
-};
-
 // A free UDP port on the loop-back interface (the kernel's choice).
 uint16_t FreePort()
 {
@@ -49,7 +44,7 @@ programrun_t RunGl(std::vector<std::string> args, const std::string &config = ""
     programrun_t failed{-1, false, "", "Xvfb did not start"};
     if (!X_Start(server))
         return failed;
-    ServerGuard guard{server};
+    xserverguard_t guard{server};
     if (!config.empty()) {
         T_MakeFolder("velk");
         FILE *f = std::fopen((T_ScratchFolder() + "/velk/plorns.cfg").c_str(), "w");

@@ -23,11 +23,6 @@
 namespace
 {
 
-struct ServerGuard {
-    xserver_t &server;
-    ~ServerGuard() { X_Stop(server); }
-};
-
 // A folder of links to the base data: the program works in its data folder,
 // where the debug file goes, so each run gets its own.
 std::string LinkedDataFolder()
@@ -61,26 +56,8 @@ struct Game {
     {
         data = LinkedDataFolder();
         debug = data + "/debug0.txt";
-        args.insert(args.begin(), {VELK_PROGRAM, "-win", "-debugfile", "0"});
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(T_ScratchFolder().c_str()) != 0)
-                _exit(126);
-            setenv("DISPLAY", server.display.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("HOME", T_ScratchFolder().c_str(), 1);
-            setenv("VELKWADDIR", data.c_str(), 1);
-            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            std::vector<char *> argv;
-            for (std::string &a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(VELK_PROGRAM, argv.data());
-            _exit(127);
-        }
+        args.insert(args.begin(), {"-win", "-debugfile", "0"});
+        pid = X_StartProgram(server, VELK_PROGRAM, args, log, T_ScratchFolder(), data);
         return pid > 0;
     }
     bool Running()
@@ -92,13 +69,7 @@ struct Game {
         pid = -1;
         return false;
     }
-    ~Game()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    ~Game() { X_KillProgram(pid); }
 };
 
 void Keys(const xserver_t &server, const Game &game, const std::string &what)
@@ -173,7 +144,7 @@ TEST(MenuProgram, DebugF1WritesANewPictureAndNKeepsTheProgramRunning)
 {
     xserver_t server;
     ASSERT_TRUE(X_Start(server, {"-extension", "GLX"})) << "Xvfb did not start";
-    ServerGuard guard{server};
+    xserverguard_t guard{server};
     Game game;
     StartToTitle(server, game, {"-debug"});
     ASSERT_FALSE(HasFatalFailure());
@@ -200,7 +171,7 @@ TEST(MenuProgram, QuitTakesThreeSecondsUnlessDevmode)
 {
     xserver_t server;
     ASSERT_TRUE(X_Start(server, {"-extension", "GLX"})) << "Xvfb did not start";
-    ServerGuard guard{server};
+    xserverguard_t guard{server};
     struct {
         std::vector<std::string> args;
         double at_least; // seconds from the 'y' to the exit

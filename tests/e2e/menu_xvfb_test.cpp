@@ -33,11 +33,6 @@
 namespace
 {
 
-struct ServerGuard {
-    xserver_t &server;
-    ~ServerGuard() { X_Stop(server); }
-};
-
 bool WritePng(const std::string &path, const xshot_t &shot)
 {
     png_image image;
@@ -149,7 +144,7 @@ TEST(MenuWindow, MainPageAndCharacterSelectShow)
     xserver_t server;
     // Without GLX the game takes the software screen.
     ASSERT_TRUE(X_Start(server, {"-extension", "GLX"})) << "Xvfb did not start";
-    ServerGuard guard{server};
+    xserverguard_t guard{server};
     // In a child process: its graphics start-up and the X connection end with
     // it, and the other tests keep the dummy driver.
     std::fflush(nullptr);

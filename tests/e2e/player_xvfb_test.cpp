@@ -21,41 +21,10 @@ struct Game {
     bool Start(const xserver_t &server, const std::vector<std::string> &args)
     {
         log = T_ScratchFolder() + "/velk.log";
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(T_ScratchFolder().c_str()) != 0)
-                _exit(126);
-            setenv("DISPLAY", server.display.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("HOME", T_ScratchFolder().c_str(), 1);
-            setenv("VELKWADDIR", VELK_DATA_DIR, 1);
-            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            std::vector<std::string> words = args;
-            words.insert(words.begin(), VELK_PROGRAM);
-            std::vector<char *> argv;
-            for (std::string &w : words)
-                argv.push_back(w.data());
-            argv.push_back(nullptr);
-            execv(VELK_PROGRAM, argv.data());
-            _exit(127);
-        }
+        pid = X_StartProgram(server, VELK_PROGRAM, args, log, T_ScratchFolder(), VELK_DATA_DIR);
         return pid > 0;
     }
-    ~Game()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-struct ServerGuard {
-    xserver_t &server;
-    ~ServerGuard() { X_Stop(server); }
+    ~Game() { X_KillProgram(pid); }
 };
 
 // The positions "playerpos" printed so far, in order.
@@ -76,7 +45,7 @@ TEST(PlayerWindow, HeldForwardKeyMovesThePlayer)
 {
     xserver_t server;
     ASSERT_TRUE(X_Start(server, {"-extension", "GLX"})) << "Xvfb did not start";
-    ServerGuard guard{server};
+    xserverguard_t guard{server};
     Game game;
     ASSERT_TRUE(game.Start(server, {"-win"}));
     std::string id;

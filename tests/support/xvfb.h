@@ -72,6 +72,53 @@ inline void X_Stop(xserver_t &server)
     server.pid = -1;
 }
 
+// Stops the X server however the test ends.
+struct xserverguard_t {
+    xserver_t &server;
+    ~xserverguard_t() { X_Stop(server); }
+};
+
+// Starts the built program (path `program`) in a window of the server: its
+// output and errors go to `log`, it works in `folder` (also its HOME) and
+// finds its data in `data`. The child's pid, or -1.
+inline pid_t X_StartProgram(const xserver_t &server, const char *program,
+                            const std::vector<std::string> &args, const std::string &log,
+                            const std::string &folder, const std::string &data)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        setenv("DISPLAY", server.display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("HOME", folder.c_str(), 1);
+        setenv("VELKWADDIR", data.c_str(), 1);
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        std::vector<std::string> words = args;
+        words.insert(words.begin(), program);
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Kills a program started by X_StartProgram and waits for it; pid becomes -1.
+inline void X_KillProgram(pid_t &pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
 // Runs a command line with DISPLAY set to the server; its standard output.
 inline std::string X_Run(const xserver_t &server, const std::string &command, int *status = nullptr)
 {
