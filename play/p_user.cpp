@@ -37,6 +37,7 @@ int player_analog[2];
 angle_t local_angle, local_angle2;
 int32_t exit_skip_flag, exit_next_map;
 int32_t bk_spawn_count, bk_sequence_word;
+void (*player_exit_request)();
 
 // Player states the movement enters and tests.
 enum {
@@ -1204,7 +1205,8 @@ static void P_SectorSpecialStandIn(player_t *p)
 
 // The end of the level at exit countdown 2 is asked once per tic, however
 // many players count down together.
-static int32_t exit_asked_tic = -1;
+// Keyed by the world tic count, which leveltime's step back leaves alone.
+static uint32_t exit_asked_tic = UINT32_MAX;
 
 void P_PlayerTic(player_t *p)
 {
@@ -1248,9 +1250,10 @@ void P_PlayerTic(player_t *p)
         p->exitcountdown--;
     if (p->exitcountdown && exit_countdown2)
         p->exitcountdown = 5;
-    if ((p->exitcountdown == 2 || exit_countdown2 == 2) && exit_asked_tic != leveltime) {
-        exit_asked_tic = leveltime;
-        // STAND-IN(play/p_user): the exit text command goes through the game flow.
+    if ((p->exitcountdown == 2 || exit_countdown2 == 2) && exit_asked_tic != total_play_time) {
+        exit_asked_tic = total_play_time;
+        if (is_server && player_exit_request)
+            player_exit_request();
         if (!(current_gametype == GT_RACE) && leveltime >= 98)
             leveltime -= 98;
     }

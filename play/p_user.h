@@ -154,6 +154,11 @@ extern int32_t exit_skip_flag, exit_next_map;
 // sequence word is also set by start-up. Kept for the whole run.
 extern int32_t bk_spawn_count, bk_sequence_word;
 
+// Asks every machine to end the level at the same tic (the exit-level net
+// text command); set with the net game's handlers at start-up (null: nothing
+// asks, the level goes on).
+extern void (*player_exit_request)();
+
 // The per-tic think of one player; the world tic calls it for each slot in use.
 void P_PlayerTic(player_t *player);
 // 1 when the record is the console player's.
