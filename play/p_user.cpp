@@ -935,7 +935,7 @@ static void P_LumpSequence(player_t *p)
             p->flashcount = 10;
             S_PlaySfx(nullptr, 26);
             mo->angle = 0;
-            local_angle = 0; // the console player's view, whoever walked in
+            P_SetLocalAngle(p, 0);
             p->powers[PW_INVULNERABILITY] = 0;
             p->cheatflags = 0;
             mo->tics = 11;
