@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdint>
 
-uint32_t local_angle, local_angle2;
 int32_t local_aiming, local_aiming2;
 
 const int32_t turn_steps[3] = {640, 1280, 320};

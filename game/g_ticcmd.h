@@ -8,9 +8,10 @@
 
 struct cvar_t;
 
-// Absolute facing and aiming angles of the two local players, kept between
-// builds for the whole run; the command carries their high halves.
-extern uint32_t local_angle, local_angle2;
+// Absolute aiming angles of the two local players, kept between builds for
+// the whole run; the command carries their high halves. Their facing angles,
+// which the player code also sets, are local_angle and local_angle2 of
+// play/p_user.h.
 extern int32_t local_aiming, local_aiming2;
 
 // Turn steps in 1/65536 of the angle field's unit; the first is unused. Fixed.

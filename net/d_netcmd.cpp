@@ -431,6 +431,22 @@ static void Got_MapChange(const uint8_t **cursor, const uint8_t *end, int player
     G_SetUpNewGame(b[0], name, (b[1] & 2) ? 0 : 1, b[3]);
 }
 
+// The level's end that the server's player code asked for.
+static void Got_ExitLevel(const uint8_t **, const uint8_t *, int player)
+{
+    if (!FromServerOrAdmin(player)) {
+        CON_Output("Illegal exitlevel command received from %s\n", player_names[player]);
+        KickOffender(player);
+        return;
+    }
+    G_RequestLevelComplete();
+}
+
+static void QueueExitLevel()
+{
+    D_QueueTextCmd(TC_EXITLEVEL, nullptr, 0);
+}
+
 void D_InstallSessionHandlers()
 {
     D_SetTextCmdHandler(TC_KICK, Got_Kick);
@@ -442,6 +458,8 @@ static void InstallServerHandlers()
     D_SetTextCmdHandler(TC_PLAYERINFO, Got_PlayerInfo);
     D_SetTextCmdHandler(TC_AUTOAIM, Got_AutoAim);
     D_SetTextCmdHandler(TC_MAPCHANGE, Got_MapChange);
+    D_SetTextCmdHandler(TC_EXITLEVEL, Got_ExitLevel);
+    player_exit_request = QueueExitLevel;
     D_SetTextCmdHandler(TC_RANDOMINDEX, Got_RandomIndex);
     D_SetTextCmdHandler(TC_BOTJOINED, Got_BotJoined);
 }

@@ -146,7 +146,9 @@ fixed_t MasterLength(const fof_t *fof)
 void FaceToward(mobj_t *object, const mobj_t *tracer)
 {
     object->angle = R_AngleBetween(object->x, object->y, tracer->x, tracer->y);
-    // STAND-IN(play/p_user): a local player's view angle follows, as in p_slide.
+    // Only a player's own body turns his view (other objects may carry a player).
+    if (object->player && object->player->mo == object)
+        P_SetLocalAngle(object->player, object->angle);
 }
 
 // Momentum of `speed` toward the tracer's middle along all three axes.

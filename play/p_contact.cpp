@@ -52,12 +52,8 @@ static bool StandsOn(const mobj_t *t, const mobj_t *o)
 
 void P_ResetPlayerMoveStates(mobj_t *object)
 {
-    player_t *p = object->player;
-    if (!p)
-        return;
-    // STAND-IN(play/p_user): the player's own reset of his move states.
-    p->jumped = p->spinning = p->gliding = p->climbing = 0;
-    p->abilitystate = p->trick = p->glidetime = 0;
+    if (object->player)
+        P_ResetPlayerMoveStates(object->player);
 }
 
 static bool InState(const mobj_t *m, int s)

@@ -22,5 +22,6 @@ void P_SpringLaunch(mobj_t *spring, mobj_t *object);
 // Hurts every damageable object within range map units of the source.
 void P_AreaDamage(mobj_t *source, mobj_t *inflictor, int range);
 int P_AreaDamageCallback(mobj_t *object);
-// Resets the jump, spin, glide and climb states of a player's object.
+// The move-state reset of the object's player (P_ResetPlayerMoveStates of
+// play/p_user.h); nothing for an object without one.
 void P_ResetPlayerMoveStates(mobj_t *object);

@@ -504,8 +504,7 @@ void P_MovePlayerZ(mobj_t *mo)
     P_FofLimits(mo, LIMITS_PLAYER);
     if (mo->z < mo->floorz) {
         p->viewheight -= mo->floorz - mo->z;
-        // STAND-IN(play/p_user): the view height comes from its console variable.
-        p->deltaviewheight = (41 * FRACUNIT - p->viewheight) / 8;
+        p->deltaviewheight = (P_EyeHeight() - p->viewheight) / 8;
     }
     mo->z = Clamp(int64_t(mo->z) + mo->momz);
     if (p->playerstate == PST_DEAD) {

@@ -82,7 +82,7 @@ static void P_TraceCorners(fixed_t x, fixed_t y, fixed_t radius, fixed_t mx, fix
 static void P_TurnView(mobj_t *mo, angle_t angle)
 {
     mo->angle = angle;
-    // STAND-IN(play/p_user): the local view angle follows with the player code.
+    P_SetLocalAngle(mo->player, angle);
 }
 
 // Within limit of straight into the wall, or of the wall's direction while

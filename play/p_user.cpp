@@ -34,8 +34,10 @@ bool player_in_game[MAXPLAYERS];
 int32_t player_state_tics[MAXPLAYERS][2238];
 int player_onground;
 int player_analog[2];
+angle_t local_angle, local_angle2;
 int32_t exit_skip_flag, exit_next_map;
 int32_t bk_spawn_count, bk_sequence_word;
+void (*player_exit_request)();
 
 // Player states the movement enters and tests.
 enum {
@@ -64,6 +66,16 @@ int P_IsLocalPlayer(const player_t *player)
 {
     return player == &player_slots[consoleplayer] ||
            (cv_splitscreen.value && player == &player_slots[secondarydisplayplayer]);
+}
+
+void P_SetLocalAngle(const player_t *player, angle_t angle)
+{
+    if (!player)
+        return;
+    if (player == &player_slots[consoleplayer])
+        local_angle = angle;
+    else if (cv_splitscreen.value && player == &player_slots[secondarydisplayplayer])
+        local_angle2 = angle;
 }
 
 int P_IsPlayerMoving(int player_number)
@@ -150,6 +162,11 @@ void P_AddMomentumToAngle(mobj_t *object, angle_t angle, fixed_t speed)
         object->momy = Wrap(int64_t(object->momy) + FixedProduct(speed, Sine(angle)));
 }
 
+fixed_t P_EyeHeight()
+{
+    return cv_viewheight.value * FRACUNIT;
+}
+
 void P_UpdatePlayerViewZ(player_t *player)
 {
     mobj_t *mo = player->mo;
@@ -164,8 +181,7 @@ void P_UpdatePlayerViewZ(player_t *player)
     }
     fixed_t bob = FixedProduct(player->bob / 2, fine_sine[(leveltime * 1636) & FINEMASK]);
     if (player->playerstate == PST_LIVE) {
-        // STAND-IN(play/p_user): the eye height comes from the viewheight console variable.
-        const fixed_t eye = 41 * FRACUNIT;
+        const fixed_t eye = P_EyeHeight();
         player->viewheight += player->deltaviewheight;
         if (player->viewheight > eye) {
             player->viewheight = eye;
@@ -339,7 +355,7 @@ static void P_PushTwoDimensional(player_t *p, int64_t accel, int64_t factor, int
         else if (!cmd->sidemove && a >= ANG270)
             a = P_TurnToward(a, 0, false);
         mo->angle = a;
-        // STAND-IN(game/g_ticcmd): local_angle follows the glider's turn.
+        P_SetLocalAngle(p, a);
     }
     angle_t dir = p->gliding ? mo->angle : (cmd->sidemove >= 0 ? 0 : ANG180);
     if (p->climbing == 1)
@@ -680,6 +696,7 @@ void P_PlayerStartJump(player_t *p, int with_sound)
     if (p->climbing) {
         mo->momz = wet ? 2 * FRACUNIT : 3 * FRACUNIT + 3 * FRACUNIT / 4;
         mo->angle += ANG180;
+        P_SetLocalAngle(p, mo->angle);
         p->climbing = 0;
         P_SetMomentumToAngle(mo, mo->angle, 6 * FRACUNIT);
     } else if (!p->jumped) {
@@ -776,7 +793,7 @@ static void P_AnalogFacing(player_t *p)
     else if (p->walking || p->running || p->spinning ||
              (p->ability == 1 && InStates(mo, 2218, 2221)))
         mo->angle = R_AngleBetween(0, 0, p->rmomx, p->rmomy);
-    // STAND-IN(game/g_ticcmd): local_angle follows the facing.
+    P_SetLocalAngle(p, mo->angle);
 }
 
 // Hidden sequences: the lump-keyed one, whose numbers and texts are bytes of
@@ -918,7 +935,7 @@ static void P_LumpSequence(player_t *p)
             p->flashcount = 10;
             S_PlaySfx(nullptr, 26);
             mo->angle = 0;
-            // STAND-IN(game/g_ticcmd): local_angle follows.
+            P_SetLocalAngle(p, 0);
             p->powers[PW_INVULNERABILITY] = 0;
             p->cheatflags = 0;
             mo->tics = 11;
@@ -1188,7 +1205,8 @@ static void P_SectorSpecialStandIn(player_t *p)
 
 // The end of the level at exit countdown 2 is asked once per tic, however
 // many players count down together.
-static int32_t exit_asked_tic = -1;
+// Keyed by the world tic count, which leveltime's step back leaves alone.
+static uint32_t exit_asked_tic = UINT32_MAX;
 
 void P_PlayerTic(player_t *p)
 {
@@ -1232,9 +1250,10 @@ void P_PlayerTic(player_t *p)
         p->exitcountdown--;
     if (p->exitcountdown && exit_countdown2)
         p->exitcountdown = 5;
-    if ((p->exitcountdown == 2 || exit_countdown2 == 2) && exit_asked_tic != leveltime) {
-        exit_asked_tic = leveltime;
-        // STAND-IN(play/p_user): the exit text command goes through the game flow.
+    if ((p->exitcountdown == 2 || exit_countdown2 == 2) && exit_asked_tic != total_play_time) {
+        exit_asked_tic = total_play_time;
+        if (is_server && player_exit_request)
+            player_exit_request();
         if (!(current_gametype == GT_RACE) && leveltime >= 98)
             leveltime -= 98;
     }

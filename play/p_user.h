@@ -140,6 +140,13 @@ extern int player_onground;
 // 1 while analog (0) or analog2 (1) is on; set by their change routines. Read
 // only outside net games, where no other machine computes this player.
 extern int player_analog[2];
+// The facing of the two local players between tics as whole angles:
+// local_angle the console player's, local_angle2 the split-screen second
+// player's. The tic builder turns them by input and sends their high halves;
+// the player code sets them where it turns a local player's body itself (the
+// glide, analog facing, homing, a wall jump). Input state, never game state;
+// kept for the whole run.
+extern angle_t local_angle, local_angle2;
 // Set by the death of the hidden sequence: the level ends without its tally
 // toward exit_next_map. Reset at every level load.
 extern int32_t exit_skip_flag, exit_next_map;
@@ -147,10 +154,18 @@ extern int32_t exit_skip_flag, exit_next_map;
 // sequence word is also set by start-up. Kept for the whole run.
 extern int32_t bk_spawn_count, bk_sequence_word;
 
+// Asks every machine to end the level at the same tic (the exit-level net
+// text command); set with the net game's handlers at start-up (null: nothing
+// asks, the level goes on).
+extern void (*player_exit_request)();
+
 // The per-tic think of one player; the world tic calls it for each slot in use.
 void P_PlayerTic(player_t *player);
 // 1 when the record is the console player's.
 int P_IsLocalPlayer(const player_t *player);
+// The local view angle of the console player, or of the split-screen second
+// player, takes the angle; any other player (or none) leaves both.
+void P_SetLocalAngle(const player_t *player, angle_t angle);
 // 1 when the player is moving or in a moving state (skin and colour changes
 // wait while it is 1); 0 outside a level or without a living body.
 int P_IsPlayerMoving(int player_number);
@@ -164,6 +179,9 @@ bool P_DecodeBklumpText(const uint8_t *lump, size_t size, size_t offset, char *o
                         size_t out_size);
 void P_ResetPlayerMoveStates(player_t *player);
 void P_ClearDashCharge(player_t *player);
+// A live player's normal eye height above his object's bottom: the console
+// variable viewheight, in units.
+fixed_t P_EyeHeight();
 void P_UpdatePlayerViewZ(player_t *player);
 fixed_t P_AngleStepX(const mobj_t *object, angle_t angle, fixed_t length);
 fixed_t P_AngleStepY(const mobj_t *object, angle_t angle, fixed_t length);

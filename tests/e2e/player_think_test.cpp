@@ -445,6 +445,62 @@ TEST(PlayerThink, HiddenCounterEndsInADeathThatLeavesForMapFour)
     EXPECT_EQ(p->bklumpcount, 4);
 }
 
+TEST(PlayerThink, TwoDimensionalGlideTurnsTheLocalViewWithTheBody)
+{
+    player_t *p = StartMap(8, GT_COOP);
+    mobj_t *mo = p->mo;
+    mo->flags2 |= 0x80;
+    p->gliding = 1;
+    mo->angle = ANG270;
+    local_angle = ANG45;
+    // A negative side move turns a glider in the lower half toward 180
+    // degrees by 0x2800000 a tic, and the console player's view turns along.
+    T_RunTic(Command(0, -50, BT_JUMP));
+    EXPECT_EQ(mo->angle, ANG270 - 0x2800000);
+    EXPECT_EQ(local_angle, ANG270 - 0x2800000);
+}
+
+TEST(PlayerThink, EyeStandsAtTheViewHeightVariable)
+{
+    player_t *p = StartMap(8, GT_COOP);
+    mobj_t *mo = p->mo;
+    ASSERT_EQ(mo->z, mo->floorz);
+    CMD_RunNow("viewheight 20");
+    // Standing still: no bob, and a higher eye comes down to the variable at once.
+    p->viewheight = 41 * FRACUNIT;
+    p->deltaviewheight = 0;
+    P_UpdatePlayerViewZ(p);
+    CMD_RunNow("viewheight 41");
+    EXPECT_EQ(p->viewheight, 20 * FRACUNIT);
+    EXPECT_EQ(p->viewz, mo->z + 20 * FRACUNIT);
+}
+
+TEST(PlayerThink, ExitCountdownAsksForTheLevelEndOncePerTic)
+{
+    player_t *p = StartMap(8, GT_COOP);
+    while (leveltime < 120) // leveltime steps back only from 98 on
+        T_RunTic(ticcmd_t{});
+    // A second body counting down in the same tic asks nothing more.
+    player_t *other = &player_slots[1];
+    *other = player_t{};
+    other->mo = P_NewObject(p->mo->x + 64 * FRACUNIT, p->mo->y, ONFLOORZ, 0);
+    other->mo->player = other;
+    player_in_game[1] = true;
+    p->exitcountdown = other->exitcountdown = 3;
+    local_textcmd[0] = 0;
+    int32_t before = leveltime;
+    T_RunTic(ticcmd_t{});
+    player_in_game[1] = false;
+    other->mo->player = nullptr;
+    *other = player_t{};
+    EXPECT_EQ(p->exitcountdown, 2);
+    ASSERT_EQ(local_textcmd[0], 1);
+    EXPECT_EQ(local_textcmd[1], TC_EXITLEVEL);
+    // Back by 98 once, forward by the tic's one.
+    EXPECT_EQ(leveltime, before - 98 + 1);
+    local_textcmd[0] = 0;
+}
+
 TEST(PlayerThinkText, DecodedTextsAreCechoLinesInsideTheLump)
 {
     auto encode = [](const std::string &text) {

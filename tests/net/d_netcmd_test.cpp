@@ -5,6 +5,7 @@
 #include "core/cmd_buffer.h"
 #include "core/m_flags.h"
 #include "net/d_clisrv.h"
+#include "play/p_game.h"
 #include "play/p_user.h"
 #include "tests/support/capture.h"
 #include "tests/support/fresh_state.h"
@@ -130,6 +131,51 @@ TEST_F(PlayerInfo, BadOrCutShortInfoKicksTheSenderAndChangesNothing)
         EXPECT_EQ(local_textcmd[2], 2);
         EXPECT_EQ(local_textcmd[3], KR_CONSISTENCY);
     }
+}
+
+TEST_F(PlayerInfo, ExitLevelEndsTheLevelOnlyFromTheServerOrItsAdministrator)
+{
+    gamestate_t was_state = gamestate;
+    gamestate = GS_LEVEL;
+    // The player code's request queues the command, without data.
+    ASSERT_NE(player_exit_request, nullptr);
+    player_exit_request();
+    ASSERT_EQ(local_textcmd[0], 1);
+    EXPECT_EQ(local_textcmd[1], TC_EXITLEVEL);
+    struct {
+        int sender;
+        int admin;
+        bool ends;
+    } cases[] = {
+        {0, -1, true}, // the server's player
+        {2, 2, true},  // the administrator
+        {1, 2, false}, // anybody else is kicked
+    };
+    for (const auto &c : cases) {
+        gameaction = GA_NOTHING;
+        local_textcmd[0] = 0;
+        admin_player = c.admin;
+        std::memset(tic_textcmds, 0, sizeof tic_textcmds);
+        uint8_t *buffer = tic_textcmds[13][c.sender];
+        buffer[0] = 1;
+        buffer[1] = TC_EXITLEVEL;
+        T_Capture out(T_STDOUT | T_DEBUGLOG);
+        D_ExecuteTextCmds(13);
+        EXPECT_EQ(gameaction == GA_COMPLETED, c.ends) << c.sender;
+        if (c.ends) {
+            EXPECT_EQ(local_textcmd[0], 0) << c.sender;
+            continue;
+        }
+        EXPECT_NE(
+            (out.Out() + out.Log()).find("Illegal exitlevel command received from Player 2\n"),
+            std::string::npos);
+        ASSERT_EQ(local_textcmd[0], 3);
+        EXPECT_EQ(local_textcmd[1], TC_KICK);
+        EXPECT_EQ(local_textcmd[2], 1);
+    }
+    admin_player = -1;
+    gameaction = GA_NOTHING;
+    gamestate = was_state;
 }
 
 std::vector<std::string> said; // the player and the text of each "sayto"

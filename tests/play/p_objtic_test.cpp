@@ -94,6 +94,30 @@ TEST_F(ObjectTic, SpringGivesItsSpeedAsMomzAndThePlayerTheSprungState)
     }
 }
 
+TEST_F(ObjectTic, SpringEndsTheFlightHoverAndHomingOfAPlayer)
+{
+    mobjtype_table[T_SPRING].speed = 20 * U;
+    mobjtype_table[T_SPRING].seestate = T_STATE;
+    mobjtype_table[T_SPRING].flags = int32_t(OF_SPRINGY | OF_BLOCKING);
+    mobj_t *spring = Spawn(T_SPRING);
+    mobj_t *mo = Spawn(T_TYPE, 64 * U, 64 * U, 40 * U);
+    player_t p{};
+    p.mo = mo;
+    mo->player = &p;
+    mo->health = 1;
+    p.powers[PW_FLYTIMER] = 50;
+    p.powers[PW_HOVER] = 20;
+    p.homing = 3;
+    p.gliding = p.jumped = 1;
+    P_SpringLaunch(spring, mo);
+    EXPECT_EQ(p.powers[PW_FLYTIMER], 0);
+    EXPECT_EQ(p.powers[PW_HOVER], 0);
+    EXPECT_EQ(p.homing, 0);
+    EXPECT_EQ(p.gliding, 0);
+    EXPECT_EQ(p.jumped, 0);
+    mo->player = nullptr;
+}
+
 TEST_F(ObjectTic, NoThinkObjectStaysByteIdentical)
 {
     mobjtype_table[T_TYPE].flags = int32_t(OF_NOTHINK | OF_AMBIENT);
