@@ -25,6 +25,7 @@
 #include "platform/i_input.h"
 #include "play/p_game.h"
 #include "play/zef_script.h"
+#include "render/opengl/hwr_bsp.h"
 #include "render/opengl/hwr_texture.h"
 #include "render/r_draw.h"
 #include "render/r_patch.h"
@@ -231,6 +232,7 @@ void D_InstallHooks()
     wad_read_script = ZEF_ReadLump;
     wad_find_needed_file = D_FindNeededFile;
     zone_texture_memory = HWR_TextureMemoryUsed;
+    hwr_framed_box = M_DrawFramedBox;
     i_focus_lost = FocusLost;
     i_focus_gained = FocusGained;
     i_resize_allowed = ResizeAllowed;

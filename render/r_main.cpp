@@ -204,7 +204,6 @@ void R_RegisterVariables()
                       &cv_gr_coronasize,
                       &cv_splats})
         CVAR_Register(v);
-    // STAND-IN(render/opengl/hwr_main): the OpenGL renderer registers its own set here.
 }
 
 void R_OnViewSizeChange()
@@ -369,7 +368,10 @@ void R_RecomputeView()
     }
     clipangle = xtoviewangle[0];
 
-    // STAND-IN(render/opengl/hwr_main): the OpenGL view's angle tables.
+    if (!R_Software()) {
+        HWR_BuildViewAngleTables();
+        HWR_SetViewConstants();
+    }
     pspritescale = (viewwidth << FRACBITS) / 320;
     pspriteyscale = ((viewwidth * height / width) << FRACBITS) / 200;
     pspriteiscale = (320 << FRACBITS) / viewwidth;

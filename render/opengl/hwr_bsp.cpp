@@ -85,6 +85,8 @@ static void PolygonBox(const polygon_t *p, fixed_t box[4])
         M_BoxExtend(box, fixed_t(p->points[i].x * 65536.0f), fixed_t(p->points[i].y * 65536.0f));
 }
 
+void (*hwr_framed_box)(int x, int y, int width, int lines);
+
 static void LoadingScreen()
 {
     if (load_countdown-- > 0)
@@ -95,6 +97,8 @@ static void LoadingScreen()
     load_steps++;
     char percent[16];
     std::snprintf(percent, sizeof percent, "%d%%", 2 * load_steps);
+    if (hwr_framed_box)
+        hwr_framed_box(102, 92, 13, 1);
     V_DrawHudText(110, 100, VF_REMAP, "Loading...");
     V_DrawHudText(210 - V_HudTextWidth(percent), 100, VF_REMAP, percent);
     V_DrawHudTextCentred(160, 40, VF_REMAP, "OPENGL MODE IS UNSUPPORTED");

@@ -34,6 +34,9 @@ void HWR_FreePolygon(polygon_t *polygon);
 // the line in units of (dx, dy); false when it does not.
 bool HWR_SegPartitionCross(const float line[4], const polypoint_t &a, const polypoint_t &b,
                            polypoint_t &point, float &fraction);
+// Draws the menus' framed box (x, y in 320x200 units, width and lines in
+// characters) behind the loading screen's text; set at start-up, none before.
+extern void (*hwr_framed_box)(int x, int y, int width, int lines);
 // Builds the polygons of the loaded level from the root node down.
 void HWR_BuildLevelPolygons(int root);
 void HWR_FreeSubsectorPolygons();

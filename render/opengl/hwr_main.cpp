@@ -14,6 +14,7 @@
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "play/p_setup.h"
+#include "play/p_user.h"
 #include "render/opengl/gld_driver.h"
 #include "render/opengl/hwr_bsp.h"
 #include "render/opengl/hwr_draw.h"
@@ -76,10 +77,17 @@ static void HWR_OnFovChange()
         CVAR_Set(&cv_gr_fov, cv_gr_fov.defaultvalue);
 }
 
+float fov_bonus;
+
 float HWR_FieldOfView()
 {
-    float fov = float(cv_gr_fov.value) / 65536.0f;
+    float fov = float(cv_gr_fov.value) / 65536.0f + fov_bonus;
     return fov < 1.0f ? 1.0f : fov;
+}
+
+void HWR_SetFlashTint(uint32_t tint)
+{
+    SpecialState(7, int(tint));
 }
 
 hwrview_t hwr_view;
@@ -140,6 +148,25 @@ void HWR_SetViewConstants()
     hwr_window_x = 0;
     hwr_window_y = 0;
     hwr_base_window_y = int(hwr_view_height) / 2;
+}
+
+hwrcliprange_t hwr_clip_ranges[961];
+hwrcliprange_t *hwr_clip_end;
+
+void HWR_ResetClipRanges()
+{
+    hwr_clip_ranges[0] = {-0x7FFFFFFF, -1};
+    hwr_clip_ranges[1] = {vidstate.width, 0x7FFFFFFF};
+    hwr_clip_end = hwr_clip_ranges + 2;
+}
+
+void HWR_DebugPrintList()
+{
+    if (cv_gr_beta.value != 2 || !hwr_clip_end)
+        return;
+    for (const hwrcliprange_t *r = hwr_clip_ranges; r < hwr_clip_end; r++)
+        CON_Output("%d-%d|", r->first, r->last);
+    CON_Output("\n\n");
 }
 
 float HWR_ClipWallDistance(int column, const float start[2], const float end[2])
@@ -255,7 +282,11 @@ void HWR_PrintCacheStats()
     CON_Output("Plane polygon     : %7u kb\n", unsigned(Z_BytesOfTag(ZT_GLPOLY) >> 10));
 }
 
-void HWR_DrawPlayerView(int, player_t *) {}
+void HWR_DrawPlayerView(int, player_t *player)
+{
+    // A super player alone in the game casts the brighter of the player lights.
+    HWR_SelectPlayerLight(player && player->powers[PW_SUPER] && !netgame && !multiplayer);
+}
 
 void HWR_Shutdown()
 {

@@ -25,8 +25,13 @@ void HWR_Startup();
 void HWR_Shutdown();
 // gr_stats: the zone bytes of the picture records, texture cache and polygons.
 void HWR_PrintCacheStats();
-// Field of view in degrees for the projection; a gr_fov of 0 counts as 1.
+// Degrees added to gr_fov for the view; nothing sets it yet, so it stays 0.
+extern float fov_bonus;
+// Field of view in degrees for the projection, gr_fov plus fov_bonus; a total
+// below 1 counts as 1.
 float HWR_FieldOfView();
+// The tint laid over every polygon's colour (0xBBGGRR, 0 for none).
+void HWR_SetFlashTint(uint32_t tint);
 
 // The view the world is drawn from, as floats: refilled at the start of every view.
 struct hwrview_t {
@@ -56,6 +61,18 @@ extern int hwr_window_x, hwr_window_y, hwr_base_window_y;
 // The column tables for the screen width.
 void HWR_BuildViewAngleTables();
 void HWR_SetViewConstants();
+// Screen columns already covered by solid walls in this view, as sorted,
+// disjoint first-last pairs; the first pair and, after a reset, the second are
+// sentinels beyond the screen's edges. hwr_clip_end is one past the last pair
+// in use, null until the first reset.
+struct hwrcliprange_t {
+    int32_t first, last;
+};
+extern hwrcliprange_t hwr_clip_ranges[961];
+extern hwrcliprange_t *hwr_clip_end;
+void HWR_ResetClipRanges();
+// With gr_beta at 2: the clip ranges on one console line.
+void HWR_DebugPrintList();
 // Where along the segment start-end the ray through a screen column meets it,
 // as a fraction; -1 when they run parallel.
 float HWR_ClipWallDistance(int column, const float start[2], const float end[2]);

@@ -175,6 +175,37 @@ TEST(HwrBsp, ACutSplitsTheRectangleIntoItsTwoSides)
     EXPECT_EQ(map_nodes[0].bbox[1][3], 64 << 16);
 }
 
+struct FramedBox {
+    int x, y, width, lines;
+};
+std::vector<FramedBox> framed_boxes;
+void RecordFramedBox(int x, int y, int width, int lines)
+{
+    framed_boxes.push_back({x, y, width, lines});
+}
+
+// Under 50 subsectors the loading screen, framed box first, comes with each one.
+TEST(HwrBsp, TheLoadingScreenDrawsItsFramedBoxPerStep)
+{
+    TinyMap map;
+    int a = map.Point(0, 0), b = map.Point(0, 128), c = map.Point(128, 128), d = map.Point(128, 0);
+    uint16_t right = map.Subsector(map.Line(c, d));
+    uint16_t left = map.Subsector(map.Line(a, b));
+    map.CutAtX(64, right, left);
+    map.Install();
+    framed_boxes.clear();
+    hwr_framed_box = RecordFramedBox;
+    Build(false);
+    hwr_framed_box = nullptr;
+    ASSERT_EQ(framed_boxes.size(), 2u);
+    for (const FramedBox &box : framed_boxes) {
+        EXPECT_EQ(box.x, 102);
+        EXPECT_EQ(box.y, 92);
+        EXPECT_EQ(box.width, 13);
+        EXPECT_EQ(box.lines, 1);
+    }
+}
+
 // The left half cut again at y 64: the right half's left edge holds a T at
 // (64, 64), which the repair inserts as a fifth corner.
 TEST(HwrBsp, TJoinsGetTheirPointOnlyWhenSolving)
