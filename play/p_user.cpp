@@ -1011,9 +1011,30 @@ static void P_MovementSteps(player_t *p)
     P_AnalogFacing(p);
     if (!P_IsRetired(&mo->thinker))
         P_CheckBodyHeight(p);
+    P_SpeedFieldOfView(p);
     if (!P_IsRetired(&mo->thinker))
         P_ClimbCarryAndSurfaces(p);
     P_MapOneSequence(p);
+}
+
+float view_fov_extra;
+
+// Under OpenGL with gr_fovchange on, the view widens with speed: the relative
+// momentum's length, capped at normalspeed - 5 units, less 20 units.
+void P_SpeedFieldOfView(const player_t *p)
+{
+    if (render_system == RENDER_SOFTWARE || render_system == RENDER_NONE ||
+        !cv_gr_fovchange.value) {
+        view_fov_extra = 0;
+        return;
+    }
+    const mobj_t *mo = p->mo;
+    fixed_t v = R_DistanceBetween(mo->x, mo->y, Wrap(int64_t(mo->x) + p->rmomx),
+                                  Wrap(int64_t(mo->y) + p->rmomy));
+    int64_t cap = (int64_t(p->normalspeed) - 5) * FRACUNIT;
+    if (v > cap)
+        v = fixed_t(cap);
+    view_fov_extra = v < 20 * FRACUNIT ? 0.0f : float(v) / 65536.0f - 20.0f;
 }
 
 static void P_EndOfTic(player_t *p)

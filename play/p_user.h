@@ -159,6 +159,13 @@ extern int32_t bk_spawn_count, bk_sequence_word;
 // asks, the level goes on).
 extern void (*player_exit_request)();
 
+// The renderer's extra field of view in degrees, from the player's speed:
+// written by every player's think each tic while gr_fovchange is on under
+// OpenGL, 0 otherwise. Local display only, never game state.
+extern float view_fov_extra;
+// Sets view_fov_extra from the player's relative momentum.
+void P_SpeedFieldOfView(const player_t *player);
+
 // The per-tic think of one player; the world tic calls it for each slot in use.
 void P_PlayerTic(player_t *player);
 // 1 when the record is the console player's.

@@ -75,6 +75,8 @@ extern const uint8_t *scalelight[LIGHTLEVELS][MAXLIGHTSCALE];
 extern fixed_t pspritescale, pspriteyscale, pspriteiscale;
 
 // The view's console variables; set by the console, kept for the whole run.
+// Under OpenGL the view widens with the player's speed while on.
+extern cvar_t cv_gr_fovchange;
 extern cvar_t cv_viewsize, cv_splitscreen, cv_chasecam, cv_chasecam2, cv_viewheight, cv_splats;
 // How far from a viewer rain and snow are drawn, in units.
 extern cvar_t cv_precipdist;

@@ -77,11 +77,9 @@ static void HWR_OnFovChange()
         CVAR_Set(&cv_gr_fov, cv_gr_fov.defaultvalue);
 }
 
-float fov_bonus;
-
 float HWR_FieldOfView()
 {
-    float fov = float(cv_gr_fov.value) / 65536.0f + fov_bonus;
+    float fov = float(cv_gr_fov.value) / 65536.0f + view_fov_extra;
     return fov < 1.0f ? 1.0f : fov;
 }
 

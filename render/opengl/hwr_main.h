@@ -25,10 +25,8 @@ void HWR_Startup();
 void HWR_Shutdown();
 // gr_stats: the zone bytes of the picture records, texture cache and polygons.
 void HWR_PrintCacheStats();
-// Degrees added to gr_fov for the view; nothing sets it yet, so it stays 0.
-extern float fov_bonus;
-// Field of view in degrees for the projection, gr_fov plus fov_bonus; a total
-// below 1 counts as 1.
+// Field of view in degrees for the projection, gr_fov plus the player think's
+// speed value (view_fov_extra); a total below 1 counts as 1.
 float HWR_FieldOfView();
 // The tint laid over every polygon's colour (0xBBGGRR, 0 for none).
 void HWR_SetFlashTint(uint32_t tint);

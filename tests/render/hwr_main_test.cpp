@@ -208,7 +208,7 @@ TEST(HwrMain, FieldOfViewScalesTheProjectionNotTheColumnTables)
     } cases[] = {{90, 0, 1.0f}, {100, 0, 0.8391f}, {90, 10, 0.8391f}};
     for (const auto &c : cases) {
         cv_gr_fov.value = c.degrees << 16;
-        fov_bonus = c.bonus;
+        view_fov_extra = c.bonus;
         RecomputedView view(RENDER_OPENGL);
         HWR_SetViewValues(0, 0, 0, 0, 0);
         EXPECT_NEAR(hwr_view.fovscale, c.scale, 0.001f) << c.degrees << "+" << c.bonus;
@@ -216,7 +216,7 @@ TEST(HwrMain, FieldOfViewScalesTheProjectionNotTheColumnTables)
         EXPECT_EQ(hwr_angle_columns[1024], 640) << c.degrees;
         EXPECT_NEAR(double(hwr_clip_angle), double(0x20000000u), double(1 << 19)) << c.degrees;
     }
-    fov_bonus = 0;
+    view_fov_extra = 0;
     cv_gr_fov.value = fov;
 }
 
