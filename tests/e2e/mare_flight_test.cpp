@@ -251,6 +251,90 @@ TEST(MareFlight, BothCameraButtonsBrakeOncePerPress)
     CVAR_SetInt(CVAR_Lookup("cam_rotate"), 0);
 }
 
+// A lone axis numbered 2 with its behind point (2) at 135 degrees round the
+// circle and its ahead point (3) at 225, both of the kind given; the player
+// flies from the west point of the circle in the direction given.
+player_t *FlyBetweenPoints(int type, int direction)
+{
+    if (!StartMareRoom())
+        return nullptr;
+    PlaceGoal();
+    PlaceAxis()->health = 2;
+    Place(AXIS_X - 90 * FRACUNIT, AXIS_Y + 90 * FRACUNIT, type, 2);
+    Place(AXIS_X - 90 * FRACUNIT, AXIS_Y - 90 * FRACUNIT, type, 3);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 60);
+    p->flyangle = direction;
+    return p;
+}
+
+// Flight direction 0 (side move right) or 180 (side move left) held.
+ticcmd_t Along(int direction)
+{
+    ticcmd_t cmd{};
+    cmd.sidemove = direction ? -50 : 50;
+    return cmd;
+}
+
+TEST(MareFlight, LineTransferPointsCarryTheFlightAlongTheirLine)
+{
+    player_t *p = FlyBetweenPoints(MT_AXISTRANSFERLINE, 0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->transferline, 1);
+    ASSERT_NE(p->transfer1, nullptr);
+    ASSERT_NE(p->transfer2, nullptr);
+    EXPECT_EQ(p->transfer1->health, 2);
+    EXPECT_EQ(p->transfer2->health, 3);
+    // The line runs south from point 2 to point 3: flying forward keeps x
+    // and takes y down, a tenth of v = speed / 50 units a tic.
+    const mobj_t *mo = p->mo;
+    fixed_t x0 = mo->x;
+    int moving = 0;
+    for (int i = 0; i < 300 && p->flightmode; i++) {
+        fixed_t y = mo->y;
+        T_RunTic(Along(0));
+        if (!p->flightmode)
+            break;
+        EXPECT_NEAR(double(mo->x - x0) / FRACUNIT, 0, 1) << i;
+        double dy = double(mo->y - y) / FRACUNIT;
+        EXPECT_NEAR(dy, -p->speed / 500.0, 0.01) << i;
+        if (dy < 0)
+            moving++;
+        // On the line, not round the circle: he never leaves the west half.
+        ASSERT_LT(mo->x, AXIS_X - 100 * FRACUNIT) << i;
+    }
+    EXPECT_GT(moving, 20);
+    // Past point 3 he left the line for an axis that does not exist.
+    EXPECT_EQ(p->flightmode, 0);
+    EXPECT_LT(mo->y, AXIS_Y - 90 * FRACUNIT);
+}
+
+TEST(MareFlight, MissingNextAxisEndsTheFlightWithItsErrorCode)
+{
+    // No axis 1 or 3: crossing either point finds no axis to go on to.
+    struct {
+        int type, direction;
+        const char *message;
+    } const cases[] = {
+        {MT_AXISTRANSFER, 0, "Unable to find an axis - error code #1\n"},
+        {MT_AXISTRANSFER, 180, "Unable to find an axis - error code #2\n"},
+        {MT_AXISTRANSFERLINE, 0, "Unable to find an axis - error code #3\n"},
+        {MT_AXISTRANSFERLINE, 180, "Unable to find an axis - error code #4\n"},
+    };
+    for (const auto &c : cases) {
+        player_t *p = FlyBetweenPoints(c.type, c.direction);
+        ASSERT_NE(p, nullptr);
+        T_StartCapture(T_STDERR);
+        for (int i = 0; i < 300 && p->flightmode; i++)
+            T_RunTic(Along(c.direction));
+        std::string err = T_StopCapture();
+        EXPECT_EQ(p->flightmode, 0) << c.message;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.message << err;
+        EXPECT_EQ(err.find("circuit"), std::string::npos) << err;
+    }
+}
+
 // The shipped mare map, its player past his start-up pause.
 bool StartMap06()
 {
