@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -332,6 +333,37 @@ TEST(MareFlight, MissingNextAxisEndsTheFlightWithItsErrorCode)
         EXPECT_EQ(p->flightmode, 0) << c.message;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.message << err;
         EXPECT_EQ(err.find("circuit"), std::string::npos) << err;
+    }
+}
+
+TEST(MareFlight, TrailedMarkerLeavesADotEverySecondStepTowardItsTarget)
+{
+    ASSERT_TRUE(StartMareRoom());
+    mobj_t *to = Place(AXIS_X, AXIS_Y, MT_AXIS, 1);
+    mobj_t *from = player_slots[0].mo;
+    auto objects_of = [](int type) {
+        std::vector<mobj_t *> found;
+        for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
+            if (t->function == P_ObjectTic && reinterpret_cast<mobj_t *>(t)->type == type)
+                found.push_back(reinterpret_cast<mobj_t *>(t));
+        return found;
+    };
+    size_t dots_before = objects_of(33).size(), marks_before = objects_of(74).size();
+    P_SpawnTrailedMissile(from, to, from->z);
+    std::vector<mobj_t *> marks = objects_of(74), dots = objects_of(33);
+    ASSERT_EQ(marks.size(), marks_before + 1);
+    const mobj_t *mark = marks.back();
+    EXPECT_EQ(mark->fuse, 3);
+    EXPECT_TRUE(mark->flags & OF_PASSTHROUGH);
+    EXPECT_TRUE(mark->flags & OF_WEIGHTLESS);
+    // 32 steps, a dot at each second one, all on the line toward the target.
+    ASSERT_EQ(dots.size(), dots_before + 16);
+    double lx = double(to->x - from->x), ly = double(to->y - from->y);
+    double len = std::sqrt(lx * lx + ly * ly);
+    for (size_t k = dots_before; k < dots.size(); k++) {
+        double dx = double(dots[k]->x - from->x), dy = double(dots[k]->y - from->y);
+        EXPECT_NEAR((dx * ly - dy * lx) / len / FRACUNIT, 0, 1) << k;
+        EXPECT_GT(dx * lx + dy * ly, 0) << k;
     }
 }
 
