@@ -483,8 +483,8 @@ static int CircleCrossing(const player_t *player, mobj_t *ahead, mobj_t *behind)
     return ahead_nearer ? 1 : -1;
 }
 
-// On the line he leaves it past either end, moving away from the line: the
-// square through the point stands for its crossing line.
+// On a line he leaves it past either end while moving outward; the crossing
+// line of an end runs square to the flight line through its point.
 static int LineCrossing(const player_t *player)
 {
     const mobj_t *mo = player->mo, *from = player->transfer1, *to = player->transfer2;
