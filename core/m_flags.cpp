@@ -11,6 +11,7 @@ bool netgame;
 bool multiplayer;
 int consoleplayer;
 int secondarydisplayplayer;
+int shown_player;
 
 int serverplayer;
 int admin_player = -1;

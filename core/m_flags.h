@@ -23,6 +23,9 @@ extern bool is_server;    // this machine runs the game (true without a network 
 extern bool netgame;      // a network game is running
 extern bool multiplayer;  // more than one player takes part (network or split screen)
 extern int consoleplayer; // the slot of this machine's player
+// The player the first view and chase camera show: this machine's player at
+// each level start; F12 steps it through the others.
+extern int shown_player;
 // The slot of the second local player in split screen; the console player's
 // own slot without one. Set when a game starts and as players join.
 extern int secondarydisplayplayer;

@@ -31,12 +31,8 @@ extern int32_t next_map_override;
 // to; cleared by each such respawn, nothing sets it yet.
 extern int32_t reload_requested;
 extern uint32_t level_start_tic; // game tic of the level's start; set by each level start
-// The players the two views show: the first set to this machine's player at
-// each level start (F12 steps it); the second too, unless the split screen
-// keeps its own.
-extern int shown_player;
-extern bool time_attack_mode; // a time-attack run is recorded; nothing sets it yet
-extern bool singledemo;       // "-playdemo": quit when the demo ends; set at start-up
+extern bool time_attack_mode;    // a time-attack run is recorded; nothing sets it yet
+extern bool singledemo;          // "-playdemo": quit when the demo ends; set at start-up
 
 // Filled each tic, by the local command builder and by the net layer.
 extern ticcmd_t tic_commands[BACKUPTICS][32];

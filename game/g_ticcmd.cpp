@@ -134,13 +134,6 @@ int G_JoyAxisValue2(int role)
     return var ? AxisValue(joy2_axes, var) : 0;
 }
 
-int16_t G_ClampAiming(int32_t *aiming)
-{
-    int32_t limit = render_system == RENDER_SOFTWARE ? 0x30000000 : 0x3FFFFFFF;
-    *aiming = std::clamp(*aiming, -limit, limit);
-    return int16_t(*aiming >> 16);
-}
-
 static int VarValue(const char *name, int fallback)
 {
     const cvar_t *var = CVAR_Lookup(name);
@@ -317,7 +310,7 @@ static void SampleAiming(localplayer_t &lp, const sample_t &s, ticcmd_t *cmd)
     if (!VarValue("allowmlook", 1))
         aiming = 0;
     *lp.aiming = Saturate(aiming);
-    cmd->aiming = G_ClampAiming(lp.aiming);
+    cmd->aiming = P_ClampAiming(lp.aiming);
 }
 
 // The mouse's motion moves (unless it looks) and turns, or strafes where the

@@ -35,8 +35,6 @@ void G_SampleLocalCommand2(ticcmd_t *cmd, int realtics);
 // The axis value of a role (1 turn, 2 move, 3 look, 4 strafe), -1023..1023.
 int G_JoyAxisValue(int role);
 int G_JoyAxisValue2(int role);
-// Clamps the aiming angle in place for the renderer in use; its high half.
-int16_t G_ClampAiming(int32_t *aiming);
 // Forgets the turn-held counters, keyboard-look flags and pending motion.
 void G_ClearLocalInputState();
 // Registers the variables of this module (the client's console items).

@@ -19,6 +19,7 @@
 #include <cstring>
 
 camera_t chase_cameras[2];
+int32_t camzone_saved_rotate[2] = {CAMZONE_NOSAVE, CAMZONE_NOSAVE};
 
 // The camera height over a player in mare flight.
 constexpr fixed_t MARE_CAMERA_HEIGHT = 320 * FRACUNIT;
@@ -82,6 +83,14 @@ void P_SnapCameraToPlayer(player_t *player, camera_t *camera)
     camera->subsector = R_LocateSubsector(camera->x, camera->y);
     camera->radius = 20 * FRACUNIT;
     camera->height = 16 * FRACUNIT;
+}
+
+int16_t P_ClampAiming(int32_t *aiming)
+{
+    // The software renderer's view shears, so it looks less far up and down.
+    int32_t limit = render_system == RENDER_SOFTWARE ? 0x30000000 : 0x3FFFFFFF;
+    *aiming = *aiming < -limit ? -limit : *aiming > limit ? limit : *aiming;
+    return int16_t(*aiming >> 16);
 }
 
 void P_WrapCameraRotation()
@@ -173,6 +182,18 @@ static fixed_t UnderSolidBlocks(player_t *player, camera_t *camera, const sector
     return tz;
 }
 
+// The facing the tic builder turned this player to ahead of the tic: the
+// shown player's, the second local player's, or 0 for anyone else.
+static angle_t LocalFacing(const player_t *player)
+{
+    int slot = int(player - player_slots);
+    if (slot != shown_player && slot != secondarydisplayplayer)
+        return 0;
+    // STAND-IN(play/p_user): local_angle and local_angle2 of the tic builder
+    // are read here once they live in play; until then the body's facing.
+    return player->mo->angle;
+}
+
 int P_ChaseCameraOn(int which)
 {
     return VarValue(CVAR_Lookup(which ? "chasecam2" : "chasecam"), 0) != 0;
@@ -188,10 +209,9 @@ void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle
     if (!mo)
         return;
 
-    // STAND-IN(play/p_camera): the facing built from input ahead of the tic
-    // (use_local_angle) belongs to the tic builder; the body's facing is used.
-    (void)use_local_angle;
     angle_t focus = mo->angle;
+    if (use_local_angle && !demo_playback && shown_player == consoleplayer)
+        focus = LocalFacing(player);
     P_MoveCamera(camera);
 
     bool second = camera == &chase_cameras[1];
@@ -214,8 +234,12 @@ void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle
     } else {
         a = focus + Degrees(VarValue(rotate, 0));
     }
-    // STAND-IN(play/p_camera): the camera zones' saved rotation for analog
-    // cameras comes with the camera zones.
+    // Inside a camera zone an analog camera takes the zone's rotation as its
+    // own angle.
+    if (analog && camzone_saved_rotate[second] != CAMZONE_NOSAVE) {
+        a = Degrees(VarValue(rotate, 0));
+        camera->angle = a;
+    }
     if (!flat && !VarValue(CVAR_Lookup("objectplace"), 0))
         TurnButtons(player, rotate, analog, VarValue(CameraVar(camera, "cam_rotspeed"), 10), &a);
 
@@ -303,8 +327,9 @@ void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle
                      FixedProduct(64 * FRACUNIT, fine_sine[player->aiming >> ANGLETOFINESHIFT]);
     angle_t target = R_AngleBetween(0, camera->z, fixed_t(d), look_z);
     if (flat || !still) {
-        // STAND-IN(game/g_ticcmd): the aim clamp of the tic builder.
-        camera->aiming -= angle_t(int32_t(camera->aiming - target) >> 3);
+        int32_t want = int32_t(target);
+        P_ClampAiming(&want);
+        camera->aiming -= angle_t(int32_t(camera->aiming - angle_t(want)) >> 3);
     }
 
     if (!multiplayer && !netgame) {
@@ -317,10 +342,12 @@ void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle
 
 void P_LiftChaseCamera(player_t *player, fixed_t amount)
 {
-    // STAND-IN(play/p_camera): the first camera follows the console player,
-    // the second the other local player, until the chase variables move here.
+    // The first camera follows the shown player, the second the other local
+    // player of split screen.
     int slot = int(player - player_slots);
-    camera_t *cam = slot == consoleplayer ? &chase_cameras[0] : nullptr;
+    camera_t *cam = slot == shown_player ? &chase_cameras[0] : nullptr;
+    if (!cam && VarValue(CVAR_Lookup("splitscreen"), 0) && slot == secondarydisplayplayer)
+        cam = &chase_cameras[1];
     if (cam && cam->chase)
         cam->z += amount;
 }

@@ -26,10 +26,21 @@ constexpr uint32_t OF2_NEARCAMERA = 0x400000;
 // Index 0: the shown player's camera, 1: the second local player's.
 extern camera_t chase_cameras[2];
 
+// The camera zones' saves of cam_rotate (index 0) and cam2_rotate (1), in
+// degrees; CAMZONE_NOSAVE while the player stands in no zone. Set and cleared
+// by the camera zones.
+constexpr int32_t CAMZONE_NOSAVE = -42;
+extern int32_t camzone_saved_rotate[2];
+
+// Clamps a vertical aim in place to what the renderer in use can show:
+// +-0x30000000 in software, +-0x3FFFFFFF otherwise; returns its high half.
+int16_t P_ClampAiming(int32_t *aiming);
+
 // 1 while chasecam (which 0) or chasecam2 (which 1) is on; 0 where no view
 // set-up registered them.
 int P_ChaseCameraOn(int which);
-// One tic of chase; use_local_angle takes the angle built from input ahead of the tic.
+// One tic of chase; use_local_angle takes the facing the tic builder built
+// ahead of the tic (never in a demo, only while the console player is shown).
 void P_UpdateChaseCamera(player_t *player, camera_t *camera, int use_local_angle);
 // Puts the camera at the player's eyes, facing his way; a dead or missing body
 // leaves it where it is.

@@ -8,6 +8,7 @@
 #include "play/p_info.h"
 #include "play/p_inter.h"
 #include "play/p_maputl.h"
+#include "play/p_missile.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
@@ -39,6 +40,8 @@ enum {
 
 constexpr int MT_RINGSPARK = 94; // a ring flying into the capsule
 constexpr int MT_CAPSULEBURST = 26;
+constexpr int MT_TRAILMARKER = 74; // the developer-mode marker missile
+constexpr int MT_TRAILDOT = 33;    // a dot it leaves every second step
 
 constexpr int DRILL_COOLDOWN = 70;
 constexpr int DRILLMETER_START = 800, DRILLMETER_START_RACE = 960;
@@ -112,6 +115,34 @@ static int HighestNumber(int mare, int type, int type2)
             best = mo->health;
     }
     return best;
+}
+
+// The two transfer points of an axis: behind has its own number, ahead the
+// next. The circuit closes: the highest axis looks ahead to point 1, axis 1
+// back to the highest point.
+static void PointsOf(int mare, int num, mobj_t **ahead, mobj_t **behind)
+{
+    *ahead = FindTransfer(mare, num + 1);
+    *behind = FindTransfer(mare, num);
+    if (!*ahead)
+        *ahead = FindTransfer(mare, 1);
+    if (!*behind)
+        *behind = FindTransfer(mare, HighestNumber(mare, MT_AXISTRANSFER, MT_AXISTRANSFERLINE));
+}
+
+// An axis between two line-transfer points is flown as the straight line
+// from its behind point to its ahead point instead of around its circle.
+static void TakeAxisMode(player_t *player)
+{
+    const mobj_t *axis = player->mo->target;
+    mobj_t *ahead = nullptr, *behind = nullptr;
+    if (axis)
+        PointsOf(player->mare, axis->health, &ahead, &behind);
+    bool line = ahead && behind && ahead != behind && ahead->type == MT_AXISTRANSFERLINE &&
+                behind->type == MT_AXISTRANSFERLINE;
+    player->transferline = line;
+    player->transfer1 = line ? behind : nullptr;
+    player->transfer2 = line ? ahead : nullptr;
 }
 
 int P_LowestLiveMare()
@@ -223,6 +254,7 @@ void P_EnterFlightMode(player_t *player, int flight_time)
         player->drillmeter = least;
     if (P_FindFirstAxisOfMare(player)) {
         TakeFlightAngle(player);
+        TakeAxisMode(player);
     } else {
         mo->target = nullptr;
         for (int i = 0; i < MAXPLAYERS; i++)
@@ -411,28 +443,32 @@ static void BadFlightData(player_t *player, const char *message)
     P_LeaveFlightMode(player);
 }
 
-// The transfer points of the current axis and the crossing of the nearer
-// one's line; 0 when the flight ended for bad data.
-static int CheckTransfers(player_t *player)
+void P_SpawnTrailedMissile(mobj_t *from, mobj_t *to, fixed_t z)
 {
-    mobj_t *mo = player->mo, *axis = mo->target;
-    int mare = player->mare, num = axis->health;
-    mobj_t *ahead = FindTransfer(mare, num + 1);
-    mobj_t *behind = FindTransfer(mare, num);
-    // The circuit closes: the last axis's next point is the first one, and
-    // an axis without a point of its own number looks back to the highest.
-    if (!ahead)
-        ahead = FindTransfer(mare, 1);
-    if (!behind)
-        behind = FindTransfer(mare, HighestNumber(mare, MT_AXISTRANSFER, MT_AXISTRANSFERLINE));
-    if (!ahead || !behind) {
-        BadFlightData(player, "Mare does not form a complete circuit!\n");
-        return 0;
+    mobj_t *mark = P_SpawnXYZMissile(from, to, MT_TRAILMARKER, from->x, from->y, z);
+    if (!P_ObjectPresent(mark))
+        return;
+    P_DetachFromMap(mark);
+    mark->flags |= OF_PASSTHROUGH | OF_WEIGHTLESS | OF_NOBLOCKLINK;
+    mark->flags &= ~uint32_t(OF_BLOCKING | OF_TOUCHABLE | OF_DAMAGEABLE);
+    P_AttachToMap(mark);
+    mark->fuse = 3;
+    for (int step = 1; step <= 32; step++) {
+        P_DetachFromMap(mark);
+        mark->x += mark->momx;
+        mark->y += mark->momy;
+        mark->z += mark->momz;
+        P_AttachToMap(mark);
+        if (!(step & 1))
+            P_NewObject(mark->x, mark->y, mark->z, MT_TRAILDOT);
     }
-    if (devmode && leveltime % 35 == 0) {
-        CON_Output("Transfer1 : %d\n", ahead->health);
-        CON_Output("Transfer2 : %d\n", behind->health);
-    }
+}
+
+// Which transfer line he crosses this tic: +1 the ahead one, -1 the one
+// behind, 0 none.
+static int CircleCrossing(const player_t *player, mobj_t *ahead, mobj_t *behind)
+{
+    const mobj_t *mo = player->mo, *axis = mo->target;
     bool ahead_nearer = P_RoughDistance(ahead->x - mo->x, ahead->y - mo->y) <=
                         P_RoughDistance(behind->x - mo->x, behind->y - mo->y);
     mobj_t *point = ahead_nearer ? ahead : behind;
@@ -443,27 +479,69 @@ static int CheckTransfers(player_t *player)
                       (ly >> 8) * ((int64_t(mo->y) - axis->y) >> 8) >
                   0;
     if (!facing || SideOf(axis, point, mo->x, mo->y) == SideOf(axis, point, nx, ny))
+        return 0;
+    return ahead_nearer ? 1 : -1;
+}
+
+// On a line he leaves it past either end while moving outward; the crossing
+// line of an end runs square to the flight line through its point.
+static int LineCrossing(const player_t *player)
+{
+    const mobj_t *mo = player->mo, *from = player->transfer1, *to = player->transfer2;
+    int64_t dx = (int64_t(to->x) - from->x) >> 8, dy = (int64_t(to->y) - from->y) >> 8;
+    auto along = [dx, dy](const mobj_t *end, int64_t x, int64_t y) {
+        return ((x - end->x) >> 8) * dx + ((y - end->y) >> 8) * dy;
+    };
+    int64_t nx = int64_t(mo->x) + mo->momx, ny = int64_t(mo->y) + mo->momy;
+    int64_t past_to = along(to, nx, ny), past_from = along(from, nx, ny);
+    if (past_to > 0 && past_to > along(to, mo->x, mo->y))
         return 1;
-    int next = ahead_nearer ? num + 1 : num - 1;
-    if (!P_FindAxisPoint(mare, next))
-        next = ahead_nearer ? 1 : HighestNumber(mare, MT_AXIS, MT_AXIS);
-    mobj_t *to = P_FindAxisPoint(mare, next);
-    if (!to) {
+    if (past_from < 0 && past_from < along(from, mo->x, mo->y))
+        return -1;
+    return 0;
+}
+
+// The transfer points of the current axis and the crossing of the nearer
+// one's line; 0 when the flight ended for bad data.
+static int CheckTransfers(player_t *player)
+{
+    mobj_t *mo = player->mo, *axis = mo->target;
+    int mare = player->mare, num = axis->health;
+    mobj_t *ahead, *behind;
+    PointsOf(mare, num, &ahead, &behind);
+    if (!ahead || !behind) {
+        BadFlightData(player, "Mare does not form a complete circuit!\n");
+        return 0;
+    }
+    if (devmode && leveltime % 35 == 0) {
+        CON_Output("Transfer1 : %d\n", ahead->health);
+        CON_Output("Transfer2 : %d\n", behind->health);
+        P_SpawnTrailedMissile(mo, ahead, mo->z);
+        P_SpawnTrailedMissile(mo, behind, mo->z);
+    }
+    bool line = player->transferline && player->transfer1 && player->transfer2;
+    int way = line ? LineCrossing(player) : CircleCrossing(player, ahead, behind);
+    if (!way)
+        return 1;
+    // Only the highest axis goes on to axis 1 and only axis 1 back to the
+    // highest; a gap in the numbers is bad data.
+    int highest = HighestNumber(mare, MT_AXIS, MT_AXIS);
+    int next = way > 0 ? (num >= highest ? 1 : num + 1) : (num <= 1 ? highest : num - 1);
+    if (!P_FindAxisPoint(mare, next)) {
+        // #1 and #2 ahead and behind on a circle, #3 and #4 off a line.
         char text[64];
         std::snprintf(text, sizeof text, "Unable to find an axis - error code #%d\n",
-                      ahead_nearer ? 1 : 2);
+                      (line ? 3 : 1) + (way < 0));
         BadFlightData(player, text);
         return 0;
     }
-    // STAND-IN(play/p_mare): a type-164 point passes the flight on as a
-    // type-161 one does; the line-transfer mode between two points is not
-    // entered yet.
     P_TransferToAxis(player, next);
     if (!mo->target) {
         P_LeaveFlightMode(player);
         return 0;
     }
     TakeFlightAngle(player);
+    TakeAxisMode(player);
     if (devmode) {
         CMD_QueueText("cechoduration 1\n");
         CMD_QueueText("cecho transfer!\n");
@@ -565,7 +643,8 @@ static void FlyAroundAxis(player_t *player)
     fixed_t h = FixedProduct(v, fine_cosine[dir >> ANGLETOFINESHIFT]);
     bool reversed = (axis->flags & OF_MAPOPTION) != 0;
     player->oldflightpos = player->flightpos;
-    if (player->transferline && player->transfer1 && player->transfer2) {
+    bool line = player->transferline && player->transfer1 && player->transfer2;
+    if (line) {
         angle_t along = R_AngleBetween(player->transfer1->x, player->transfer1->y,
                                        player->transfer2->x, player->transfer2->y);
         fixed_t hv = h / 10;
@@ -606,7 +685,8 @@ static void FlyAroundAxis(player_t *player)
             moved -= full;
         else if (moved < near_wrap - full)
             moved += full;
-        bool backward = reversed ? moved > 0 : moved < 0;
+        // On a line the flight angle stands still: the way along it tells.
+        bool backward = line ? h < 0 : reversed ? moved > 0 : moved < 0;
         fixed_t hs = P_RoughDistance(mo->momx, mo->momy);
         player->flightpitch = WholeDegrees(R_AngleBetween(0, 0, backward ? -hs : hs, mo->momz));
     }
@@ -688,6 +768,7 @@ static void FlightTic(player_t *player)
             return;
         }
         TakeFlightAngle(player);
+        TakeAxisMode(player);
     }
     mo->flags |= OF_WEIGHTLESS;
     LeaveParaloop(player);

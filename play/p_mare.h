@@ -3,6 +3,8 @@
 // his rings.
 #pragma once
 
+#include "core/m_fixed.h"
+
 #include <cstdint>
 
 struct player_t;
@@ -32,6 +34,9 @@ void P_TransferToAxis(player_t *player, int axis_number);
 // The first live object of the type with that number and mare, or null.
 mobj_t *P_FindMareObject(int mare, int number, int type);
 mobj_t *P_FindAxisPoint(int mare, int number);
+// Developer-mode marker: a pass-through missile from one object toward
+// another at height z, leaving a dot every second of its 32 steps.
+void P_SpawnTrailedMissile(mobj_t *from, mobj_t *to, fixed_t z);
 // The mare rules of one player tic in a mare level; 1 while he flies, when
 // the rest of the movement is skipped.
 int P_MareTic(player_t *player);

@@ -163,6 +163,70 @@ TEST(ChaseCamera, AnalogCameraKeepsItsPlaceAsThePlayerTurns)
     netgame = was_netgame;
 }
 
+TEST(ChaseCamera, AnalogCameraInAZoneTakesTheZoneRotation)
+{
+    ASSERT_TRUE(StartWithCamera());
+    cvar_t *analog = CVAR_Lookup("analog");
+    cvar_t *rotate = CVAR_Lookup("cam_rotate");
+    ASSERT_NE(analog, nullptr);
+    ASSERT_NE(rotate, nullptr);
+    StandFacing(ANG270);
+    bool was_netgame = netgame;
+    netgame = false;
+    CVAR_Set(analog, "On");
+    // A zone holds a save and has set cam_rotate to 180: the camera looks
+    // west along it from cam_dist east of him, whatever his facing, and a
+    // turning button only turns it for the tic it is held.
+    camzone_saved_rotate[0] = 0;
+    CVAR_SetInt(rotate, 180);
+    StandFacing(0);
+    ticcmd_t left{};
+    left.buttons = BT_CAMLEFT;
+    T_RunTic(left);
+    StandFacing(0);
+    const camera_t &cam = chase_cameras[0];
+    const mobj_t *mo = player_slots[0].mo;
+    fixed_t dist = CVAR_Lookup("cam_dist")->value;
+    EXPECT_LT(std::abs(cam.x - (mo->x + dist)), FRACUNIT);
+    EXPECT_LT(std::abs(cam.y - mo->y), FRACUNIT);
+    EXPECT_LT(std::abs(int32_t(cam.angle - ANG180)), int32_t(ANG90 / 90));
+    EXPECT_EQ(rotate->value, 180);
+    camzone_saved_rotate[0] = CAMZONE_NOSAVE;
+    CVAR_SetInt(rotate, 0);
+    CVAR_Set(analog, "Off");
+    netgame = was_netgame;
+}
+
+TEST(ChaseCamera, AimStaysWithinTheRenderersLimit)
+{
+    ASSERT_TRUE(StartWithCamera());
+    StandFacing(ANG90);
+    const mobj_t *mo = player_slots[0].mo;
+    camera_t &cam = chase_cameras[0];
+    // Over the point 64 units ahead of him the look point lies straight
+    // down; an aim already at the software limit stays there, while the
+    // other renderers' limit of 0x3FFFFFFF lets it move an eighth of the
+    // way on: -0x30000000 - (0x3FFFFFFF - 0x30000000) / 8.
+    struct {
+        int renderer;
+        int32_t want;
+    } const cases[] = {{RENDER_SOFTWARE, -0x30000000}, {RENDER_OPENGL, -0x31FFFFFF}};
+    int was_renderer = render_system;
+    for (const auto &c : cases) {
+        render_system = c.renderer;
+        cam.x = mo->x;
+        cam.y = mo->y + 64 * FRACUNIT;
+        cam.z = mo->z + 100 * FRACUNIT;
+        cam.momx = cam.momy = cam.momz = 0;
+        cam.aiming = angle_t(-0x30000000);
+        ticcmd_t cmd{};
+        cmd.angle = int16_t(ANG90 >> 16);
+        T_RunTic(cmd);
+        EXPECT_EQ(int32_t(cam.aiming), c.want) << c.renderer;
+    }
+    render_system = was_renderer;
+}
+
 TEST(ChaseCamera, SolidBlockBetweenCameraAndPlayerSendsItBack)
 {
     ASSERT_TRUE(StartWithCamera());

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -249,6 +250,121 @@ TEST(MareFlight, BothCameraButtonsBrakeOncePerPress)
         ASSERT_EQ(p->flightmode, 1);
     }
     CVAR_SetInt(CVAR_Lookup("cam_rotate"), 0);
+}
+
+// A lone axis numbered 2 with its behind point (2) at 135 degrees round the
+// circle and its ahead point (3) at 225, both of the kind given; the player
+// flies from the west point of the circle in the direction given.
+player_t *FlyBetweenPoints(int type, int direction)
+{
+    if (!StartMareRoom())
+        return nullptr;
+    PlaceGoal();
+    PlaceAxis()->health = 2;
+    Place(AXIS_X - 90 * FRACUNIT, AXIS_Y + 90 * FRACUNIT, type, 2);
+    Place(AXIS_X - 90 * FRACUNIT, AXIS_Y - 90 * FRACUNIT, type, 3);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 60);
+    p->flyangle = direction;
+    return p;
+}
+
+// Flight direction 0 (side move right) or 180 (side move left) held.
+ticcmd_t Along(int direction)
+{
+    ticcmd_t cmd{};
+    cmd.sidemove = direction ? -50 : 50;
+    return cmd;
+}
+
+TEST(MareFlight, LineTransferPointsCarryTheFlightAlongTheirLine)
+{
+    player_t *p = FlyBetweenPoints(MT_AXISTRANSFERLINE, 0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->transferline, 1);
+    ASSERT_NE(p->transfer1, nullptr);
+    ASSERT_NE(p->transfer2, nullptr);
+    EXPECT_EQ(p->transfer1->health, 2);
+    EXPECT_EQ(p->transfer2->health, 3);
+    // The line runs south from point 2 to point 3: flying forward keeps x
+    // and takes y down, a tenth of v = speed / 50 units a tic.
+    const mobj_t *mo = p->mo;
+    fixed_t x0 = mo->x;
+    int moving = 0;
+    for (int i = 0; i < 300 && p->flightmode; i++) {
+        fixed_t y = mo->y;
+        T_RunTic(Along(0));
+        if (!p->flightmode)
+            break;
+        EXPECT_NEAR(double(mo->x - x0) / FRACUNIT, 0, 1) << i;
+        double dy = double(mo->y - y) / FRACUNIT;
+        EXPECT_NEAR(dy, -p->speed / 500.0, 0.01) << i;
+        if (dy < 0)
+            moving++;
+        // On the line, not round the circle: he never leaves the west half.
+        ASSERT_LT(mo->x, AXIS_X - 100 * FRACUNIT) << i;
+    }
+    EXPECT_GT(moving, 20);
+    // Past point 3 he left the line for an axis that does not exist.
+    EXPECT_EQ(p->flightmode, 0);
+    EXPECT_LT(mo->y, AXIS_Y - 90 * FRACUNIT);
+}
+
+TEST(MareFlight, MissingNextAxisEndsTheFlightWithItsErrorCode)
+{
+    // No axis 1 or 3: crossing either point finds no axis to go on to.
+    struct {
+        int type, direction;
+        const char *message;
+    } const cases[] = {
+        {MT_AXISTRANSFER, 0, "Unable to find an axis - error code #1\n"},
+        {MT_AXISTRANSFER, 180, "Unable to find an axis - error code #2\n"},
+        {MT_AXISTRANSFERLINE, 0, "Unable to find an axis - error code #3\n"},
+        {MT_AXISTRANSFERLINE, 180, "Unable to find an axis - error code #4\n"},
+    };
+    for (const auto &c : cases) {
+        player_t *p = FlyBetweenPoints(c.type, c.direction);
+        ASSERT_NE(p, nullptr);
+        T_StartCapture(T_STDERR);
+        for (int i = 0; i < 300 && p->flightmode; i++)
+            T_RunTic(Along(c.direction));
+        std::string err = T_StopCapture();
+        EXPECT_EQ(p->flightmode, 0) << c.message;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.message << err;
+        EXPECT_EQ(err.find("circuit"), std::string::npos) << err;
+    }
+}
+
+TEST(MareFlight, TrailedMarkerLeavesADotEverySecondStepTowardItsTarget)
+{
+    ASSERT_TRUE(StartMareRoom());
+    mobj_t *to = Place(AXIS_X, AXIS_Y, MT_AXIS, 1);
+    mobj_t *from = player_slots[0].mo;
+    auto objects_of = [](int type) {
+        std::vector<mobj_t *> found;
+        for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
+            if (t->function == P_ObjectTic && reinterpret_cast<mobj_t *>(t)->type == type)
+                found.push_back(reinterpret_cast<mobj_t *>(t));
+        return found;
+    };
+    size_t dots_before = objects_of(33).size(), marks_before = objects_of(74).size();
+    P_SpawnTrailedMissile(from, to, from->z);
+    std::vector<mobj_t *> marks = objects_of(74), dots = objects_of(33);
+    ASSERT_EQ(marks.size(), marks_before + 1);
+    const mobj_t *mark = marks.back();
+    EXPECT_EQ(mark->fuse, 3);
+    EXPECT_TRUE(mark->flags & OF_PASSTHROUGH);
+    EXPECT_TRUE(mark->flags & OF_WEIGHTLESS);
+    // 32 steps, a dot at each second one, all on the line toward the target.
+    ASSERT_EQ(dots.size(), dots_before + 16);
+    double lx = double(to->x - from->x), ly = double(to->y - from->y);
+    double len = std::sqrt(lx * lx + ly * ly);
+    for (size_t k = dots_before; k < dots.size(); k++) {
+        double dx = double(dots[k]->x - from->x), dy = double(dots[k]->y - from->y);
+        EXPECT_NEAR((dx * ly - dy * lx) / len / FRACUNIT, 0, 1) << k;
+        EXPECT_GT(dx * lx + dy * ly, 0) << k;
+    }
 }
 
 // The shipped mare map, its player past his start-up pause.
