@@ -187,11 +187,11 @@ static fixed_t UnderSolidBlocks(player_t *player, camera_t *camera, const sector
 static angle_t LocalFacing(const player_t *player)
 {
     int slot = int(player - player_slots);
-    if (slot != shown_player && slot != secondarydisplayplayer)
-        return 0;
-    // STAND-IN(play/p_user): local_angle and local_angle2 of the tic builder
-    // are read here once they live in play; until then the body's facing.
-    return player->mo->angle;
+    if (slot == shown_player)
+        return local_angle;
+    if (slot == secondarydisplayplayer)
+        return local_angle2;
+    return 0;
 }
 
 int P_ChaseCameraOn(int which)

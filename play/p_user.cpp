@@ -1018,6 +1018,7 @@ static void P_MovementSteps(player_t *p)
 }
 
 float view_fov_extra;
+int view_dead;
 
 // Under OpenGL with gr_fovchange on, the view widens with speed: the relative
 // momentum's length, capped at normalspeed - 5 units, less 20 units.
@@ -1173,7 +1174,8 @@ static void P_DeadThink(player_t *p)
 {
     mobj_t *mo = p->mo;
     mo->flags2 &= ~uint32_t(OF2_NEARCAMERA);
-    // STAND-IN(render/r_main): the dead-view flag of the shown player.
+    if (p == &player_slots[shown_player])
+        view_dead = 1;
     p->viewheight -= p->viewheight > 6 * FRACUNIT ? FRACUNIT : 0;
     if (p->viewheight < 6 * FRACUNIT)
         p->viewheight = 6 * FRACUNIT;
@@ -1301,6 +1303,8 @@ void P_PlayerTic(player_t *p)
             CON_Output("ERROR: GAME SKILL UNDETERMINED!\n");
         }
     }
+    if (p == &player_slots[shown_player])
+        view_dead = 0;
     if (IsRace() && leveltime < RACE_START_TICS) {
         p->cmd.sidemove = 0;
         p->cmd.buttons = 0;

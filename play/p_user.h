@@ -163,6 +163,9 @@ extern void (*player_exit_request)();
 // written by every player's think each tic while gr_fovchange is on under
 // OpenGL, 0 otherwise. Local display only, never game state.
 extern float view_fov_extra;
+// 1 while the shown player is dead, for the view: set by his think each tic.
+// Local display only, never game state.
+extern int view_dead;
 // Sets view_fov_extra from the player's relative momentum.
 void P_SpeedFieldOfView(const player_t *player);
 

@@ -176,6 +176,8 @@ TEST(PlayerThink, DeadPlayerIsRebornByTheRulesOfTheGameType)
         ASSERT_GE(RunIntoPit(p), 0);
         ASSERT_EQ(p->playerstate, PST_DEAD);
         EXPECT_EQ(p->deadtimer, 2099) << "the death tic runs the dead think once";
+        // He is the shown player: the view knows he is dead until he lives again.
+        EXPECT_EQ(view_dead, 1);
         int tics = 0;
         while (p->playerstate == PST_DEAD && tics < 400) {
             T_RunTic(Command(0, 0, c.buttons));
@@ -188,6 +190,8 @@ TEST(PlayerThink, DeadPlayerIsRebornByTheRulesOfTheGameType)
         EXPECT_EQ(p->playerstate, PST_LIVE);
         EXPECT_EQ(p->mo->x, 64 * FRACUNIT);
         EXPECT_EQ(p->mo->y, 128 * FRACUNIT);
+        T_RunTic(ticcmd_t{});
+        EXPECT_EQ(view_dead, 0);
     }
 }
 
