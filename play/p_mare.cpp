@@ -145,6 +145,27 @@ static void TakeAxisMode(player_t *player)
     player->transfer2 = line ? ahead : nullptr;
 }
 
+// The axis of the mare whose circle passes nearest the point; with a number
+// of 0 or more, only axes of that number count.
+static mobj_t *NearestAxis(int mare, fixed_t x, fixed_t y, int number = -1)
+{
+    mobj_t *best = nullptr;
+    int64_t best_d = 0;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (!IsType(t, MT_AXIS))
+            continue;
+        mobj_t *axis = reinterpret_cast<mobj_t *>(t);
+        if (axis->threshold != mare || (number >= 0 && axis->health != number))
+            continue;
+        int64_t d = FromCircle(axis, x, y);
+        if (!best || d < best_d) {
+            best = axis;
+            best_d = d;
+        }
+    }
+    return best;
+}
+
 int P_LowestLiveMare()
 {
     if (current_gametype == GT_RACE)
@@ -195,20 +216,7 @@ void P_TransferToAxis(player_t *player, int axis_number)
     mobj_t *mo = player->mo;
     if (devmode)
         CON_Output("Transferring to axis %d\nLeveltime: %d...\n", axis_number, leveltime);
-    mobj_t *best = nullptr;
-    int64_t best_d = 0;
-    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
-        if (!IsType(t, MT_AXIS))
-            continue;
-        mobj_t *axis = reinterpret_cast<mobj_t *>(t);
-        if (axis->health != axis_number || axis->threshold != player->mare)
-            continue;
-        int64_t d = FromCircle(axis, mo->x, mo->y);
-        if (!best || d < best_d) {
-            best = axis;
-            best_d = d;
-        }
-    }
+    mobj_t *best = axis_number < 0 ? nullptr : NearestAxis(player->mare, mo->x, mo->y, axis_number);
     mo->target = best;
     if (!best) {
         CON_Output("ERROR: Specified axis point to transfer to not found!\n%d\n", axis_number);
@@ -402,24 +410,6 @@ static void ShowPitch(player_t *player)
 }
 
 // The nearest axis of the mare from a point, the first met winning ties.
-static mobj_t *NearestAxis(int mare, fixed_t x, fixed_t y)
-{
-    mobj_t *best = nullptr;
-    int64_t best_d = 0;
-    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
-        if (!IsType(t, MT_AXIS))
-            continue;
-        mobj_t *axis = reinterpret_cast<mobj_t *>(t);
-        if (axis->threshold != mare)
-            continue;
-        int64_t d = FromCircle(axis, x, y);
-        if (!best || d < best_d) {
-            best = axis;
-            best_d = d;
-        }
-    }
-    return best;
-}
 
 // Side of a point against the line from the axis through a transfer point.
 static int SideOf(const mobj_t *axis, const mobj_t *point, int64_t x, int64_t y)
