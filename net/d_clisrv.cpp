@@ -54,6 +54,25 @@ cvar_t cv_disallowjoin = {"disallowjoin", "Off", 0, cv_onoff};
 static const cvchoice_t maxplayers_range[] = {{1, "MIN"}, {32, "MAX"}, {0, nullptr}};
 cvar_t cv_maxplayers = {"maxplayers", "8", CVF_AUTOSAVE, maxplayers_range};
 
+bool D_ReadServerConfig(bytereader_t &r, serverconfig_t *c)
+{
+    c->version = BR_U8(r);
+    BR_Skip(r, 3);
+    c->subversion = BR_BE32(r);
+    c->server_player = BR_U8(r);
+    c->slots = BR_U8(r);
+    BR_Skip(r, 2);
+    c->tic = BR_BE32(r);
+    c->client_node = BR_U8(r);
+    c->state = BR_U8(r);
+    BR_Skip(r, 2);
+    c->mask = BR_BE32(r);
+    c->gametype = BR_U8(r);
+    c->modified = BR_U8(r);
+    c->admin = BR_U8(r);
+    return !r.failed;
+}
+
 namespace
 {
 
@@ -199,21 +218,13 @@ bool SendServerConfig(int node)
 
 void TakeServerConfig(bytereader_t r)
 {
-    int version = BR_U8(r);
-    BR_Skip(r, 3);
-    uint32_t subversion = BR_BE32(r);
-    int server_player = BR_U8(r);
-    int slots = BR_U8(r);
-    BR_Skip(r, 2);
-    uint32_t tic = BR_BE32(r);
-    int client_node = BR_U8(r);
-    int state = BR_U8(r);
-    BR_Skip(r, 2);
-    uint32_t mask = BR_BE32(r);
-    int gametype = BR_U8(r);
-    int modified = BR_U8(r);
-    int admin = BR_U8(r);
-    if (r.failed || version != NETVERSION || subversion != NETSUBVERSION ||
+    serverconfig_t c;
+    bool whole = D_ReadServerConfig(r, &c);
+    const int version = c.version, server_player = c.server_player, slots = c.slots;
+    const uint32_t subversion = c.subversion, tic = c.tic, mask = c.mask;
+    const int client_node = c.client_node, state = c.state, gametype = c.gametype;
+    const int modified = c.modified, admin = c.admin;
+    if (!whole || version != NETVERSION || subversion != NETSUBVERSION ||
         !ValidPlayer(server_player) || client_node >= MAXNETNODES || slots > MAXNETPLAYERS ||
         server_node < 0 || server_node >= MAXNETNODES)
         return;

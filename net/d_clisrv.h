@@ -3,6 +3,7 @@
 // every received packet, and the numbered tics every machine runs.
 #pragma once
 
+#include "core/m_bytes.h"
 #include "game/d_ticcmd.h"
 #include "play/p_game.h" // is_server, netgame, multiplayer, consoleplayer
 
@@ -88,3 +89,18 @@ void D_ForceCommandAngle(int player, uint32_t angle);
 void D_ClearTicBuffers(uint32_t tic);
 // A tic's low byte widened against maketic.
 uint32_t D_WidenTicNumber(uint8_t low, uint32_t against);
+
+// The fixed fields at the head of a SERVERCFG payload, in their order; the
+// server's variables follow them.
+struct serverconfig_t {
+    int version;
+    uint32_t subversion;
+    int server_player, slots;
+    uint32_t tic;
+    int client_node, state;
+    uint32_t mask; // bit i: player i is in the game
+    int gametype, modified, admin;
+};
+// Reads the fixed fields, leaving the reader at the variables; false when the
+// payload is too short for them.
+bool D_ReadServerConfig(bytereader_t &r, serverconfig_t *config);

@@ -126,21 +126,12 @@ void DumpPacket(const char *direction, const uint8_t *data, int length, int node
     bytereader_t r = BR_Begin({data + PACKETHEADERSIZE, size_t(length - PACKETHEADERSIZE)});
     switch (type) {
     case PT_SERVERCFG: {
-        BR_Skip(r, 8);
-        int serverplayer_byte = BR_U8(r);
-        int slots = BR_U8(r);
-        BR_Skip(r, 2);
-        uint32_t tic = BR_BE32(r);
-        int clientnode = BR_U8(r);
-        int state = BR_U8(r);
-        BR_Skip(r, 2);
-        uint32_t mask = BR_BE32(r);
-        int gametype = BR_U8(r);
-        int modified = BR_U8(r);
+        serverconfig_t c;
+        D_ReadServerConfig(r, &c);
         NET_DebugLine("    playermask %x playerslots %d clientnode %d serverplayer %d gametic %ld "
                       "gamestate %d gametype %d modifiedgame %d\n",
-                      mask, slots, clientnode, serverplayer_byte, long(tic), state, gametype,
-                      modified);
+                      c.mask, c.slots, c.client_node, c.server_player, long(c.tic), c.state,
+                      c.gametype, c.modified);
         break;
     }
     case PT_CLIENTCMD:
