@@ -3,6 +3,8 @@
 
 #include "play/p_info.h"
 
+#include <cstdint>
+
 struct mobj_t;
 
 struct actionentry_t {
@@ -116,7 +118,19 @@ extern const actionentry_t action_table[NUMNAMEDACTIONS + 1];
 // The routine for an ACT_ index; null for ACT_NONE or an unknown index.
 actionf_t P_ActionForIndex(int index);
 
-// STAND-IN(play/p_enemy): each action does nothing yet.
+// The one check of script-supplied numbers against the table sizes: state,
+// object type and sound numbers from FRAME and THING blocks and action
+// parameters.
+bool P_ValidState(int32_t state);
+bool P_ValidType(int32_t type);
+bool P_ValidSound(int32_t sound);
+// Whether the state's VAR1 and VAR2 fit the tables its action indexes (the
+// states it enters, the sound it plays, the type it spawns).
+bool P_ActionVarsValid(const state_t &st);
+
+// Each action reads VAR1 and VAR2 from action_var1 and action_var2 at its
+// start. The item-box, racing-item, effect, enemy and boss actions do nothing
+// yet (STAND-IN(play/p_enemy)).
 void A_EXPLODE(mobj_t *object);
 void A_PAIN(mobj_t *object);
 void A_FALL(mobj_t *object);

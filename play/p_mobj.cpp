@@ -28,7 +28,6 @@ constexpr int32_t FLASHINGTICS_DEFAULT = 105;
 
 // Cycle detection: entry s holds (next state of s) + 1 for every state entered
 // by the outermost call; nested calls use a table of their own.
-constexpr int32_t MAXSTATENESTING = 64;
 static int32_t state_visits[NUMSTATES];
 static int32_t state_depth;
 static int32_t player_state_visits[NUMSTATES];

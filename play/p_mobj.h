@@ -144,6 +144,8 @@ extern deferredaction_t deferred_actions;
 extern int32_t retired_objects_pending;
 
 constexpr fixed_t ORIG_FRICTION = 0xE800;
+// How deep state changes (and double actions) may nest inside actions.
+constexpr int32_t MAXSTATENESTING = 64;
 
 mobj_t *P_NewObject(fixed_t x, fixed_t y, fixed_t z, int type);
 void P_DeleteObject(mobj_t *object);

@@ -268,8 +268,7 @@ bool DualChainIsSound(int state, int depth, bool *on_path, bool *sound)
     on_path[state] = true;
     bool ok = true;
     for (int32_t next : {st.var1, st.var2}) {
-        if (!InRange(next, 0, NUMSTATES - 1) ||
-            !DualChainIsSound(next, depth + 1, on_path, sound)) {
+        if (!P_ValidState(next) || !DualChainIsSound(next, depth + 1, on_path, sound)) {
             ok = false;
             break;
         }
@@ -277,36 +276,6 @@ bool DualChainIsSound(int state, int depth, bool *on_path, bool *sound)
     on_path[state] = false;
     sound[state] = ok;
     return ok;
-}
-
-// The actions whose parameters index a table: the states they enter, the
-// sound they play, the type they spawn.
-bool ActionVarsInRange(const state_t &st)
-{
-    struct varcheck_t {
-        actionf_t action;
-        char var1, var2; // 's' state, 'f' sound, 't' type in the low 16 bits, 0 any
-    };
-    const varcheck_t checks[] = {
-        {A_RANDOMSTATE, 's', 's'},       {A_RANDOMSTATERANGE, 's', 's'},  {A_PLAYSOUND, 'f', 0},
-        {A_SPAWNOBJECTABSOLUTE, 0, 't'}, {A_SPAWNOBJECTRELATIVE, 0, 't'},
-    };
-    auto fits = [](char kind, int32_t v) {
-        switch (kind) {
-        case 's':
-            return InRange(v, 0, NUMSTATES - 1);
-        case 'f':
-            return InRange(v, 0, NUMSFX - 1);
-        case 't':
-            return InRange(v & 0xFFFF, 0, NUMMOBJTYPES - 1);
-        default:
-            return true;
-        }
-    };
-    for (const varcheck_t &c : checks)
-        if (st.action == c.action)
-            return fits(c.var1, st.var1) && fits(c.var2, st.var2);
-    return true;
 }
 
 // Level and game blocks
@@ -536,7 +505,7 @@ void ReadMainCfg(zefbuffer_t *buffer, int)
 }
 
 constexpr zefblock_t zef_blocks[] = {
-    {"THING", true, 0, 442, "Thing %d doesn't exist\n", ZEF_ReadThingBlock, 0},
+    {"THING", true, 0, NUMMOBJTYPES - 1, "Thing %d doesn't exist\n", ZEF_ReadThingBlock, 0},
     {"MODBY", false, 0, 0, nullptr, nullptr, 0},
     {"CHARACTER", true, 0, 14, "Character %d out of range\n", readPlayer, 0},
     {"LIGHT", true, 1, 60, "Light number %d out of range\n", ZEF_ReadLightBlock, 0},
@@ -544,7 +513,7 @@ constexpr zefblock_t zef_blocks[] = {
     {"LEVEL", true, 1, 1035, "Level number %d out of range\n", ZEF_ReadLevelBlock, 0},
     {"CUTSCENE", true, 1, 128, "Cutscene number %d out of range\n", ZEF_ReadCutsceneBlock, 1},
     {"UNLOCKABLE", true, 1, 15, "Unlockable number %d out of range\n", ZEF_ReadUnlockableBlock, 1},
-    {"FRAME", true, 0, 2481, "Frame %d doesn't exist\n", ZEF_ReadFrameBlock, 0},
+    {"FRAME", true, 0, NUMSTATES - 1, "Frame %d doesn't exist\n", ZEF_ReadFrameBlock, 0},
     {"SOUND", true, 1, SFX_MAXID, "Sound %d doesn't exist\n", ZEF_ReadSoundBlock, 0},
     {"HUDITEM", true, 0, 32, "HUD item number %d out of range\n", ZEF_ReadHudItemBlock, 0},
     {"EMBLEM", true, 1, 512, "Emblem number %d out of range\n", ZEF_ReadEmblemBlock, 0},
@@ -643,8 +612,8 @@ void ZEF_ReadThingBlock(zefbuffer_t *buffer, int type)
             ZEF_Warning("Thing %d: unknown word '%s'\n", type, key);
             continue;
         }
-        if ((found->check == 's' && !InRange(value, 0, NUMSTATES - 1)) ||
-            (found->check == 'f' && !InRange(value, 0, NUMSFX - 1))) {
+        if ((found->check == 's' && !P_ValidState(value)) ||
+            (found->check == 'f' && !P_ValidSound(value))) {
             ZEF_Warning("Thing %d: %s %d out of range\n", type, key, value);
             continue;
         }
@@ -674,7 +643,7 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
         } else if (std::strcmp(key, "DURATION") == 0) {
             st.tics = num;
         } else if (std::strcmp(key, "NEXT") == 0) {
-            if (InRange(num, 0, NUMSTATES - 1))
+            if (P_ValidState(num))
                 st.nextstate = num;
             else
                 ZEF_Warning("Frame %d: %s %d out of range\n", state, key, num);
@@ -703,7 +672,7 @@ void ZEF_ReadFrameBlock(zefbuffer_t *buffer, int state)
     const char *refused = nullptr;
     if (!DualChainIsSound(state, 0, on_path, sound))
         refused = "A_DUALACTION chain leaves the table or loops";
-    else if (!ActionVarsInRange(st))
+    else if (!P_ActionVarsValid(st))
         refused = "action parameter out of range";
     if (refused) {
         ZEF_Warning("Frame %d: %s\n", state, refused);
