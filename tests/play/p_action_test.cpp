@@ -8,6 +8,7 @@
 #include "play/p_tick.h"
 #include "play/zef_script.h"
 #include "tests/play/map_fixture.h"
+#include "tests/play/sound_ear.h"
 #include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +403,70 @@ TEST_F(StateActions, ParameterCheckCoversStatesSoundsAndTypes)
                   .find("Frame 1500: action parameter out of range"),
               std::string::npos);
     EXPECT_EQ(state_table[T_STATE].action, nullptr);
+}
+
+TEST_F(StateActions, SoundsOfTheTypeAndOfTheParameters)
+{
+    mobjtype_table[T_TYPE].painsound = 11;
+    mobjtype_table[T_TYPE].seesound = 12;
+    mobjtype_table[T_TYPE].attacksound = 13;
+    mobjtype_table[T_TYPE].activesound = 14;
+    mobjtype_table[T_TYPE].deathsound = 15;
+    struct {
+        actionf_t action;
+        int32_t var1, var2;
+        int sound;      // 0: none
+        bool at_object; // else heard everywhere
+    } cases[] = {
+        {A_PAIN, 0, 0, 11, true},
+        {A_INVINCIBLERIZE, 0, 0, 11, true},
+        {A_PLAYSEESOUND, 0, 0, 12, true},
+        {A_PLAYATTACKSOUND, 0, 0, 13, true},
+        {A_PLAYACTIVESOUND, 0, 0, 14, true},
+        {A_SCREAM, 0, 0, 15, true},
+        {A_PLAYSOUND, 16, 0, 16, true},
+        {A_PLAYSOUND, 16, 1, 16, false},
+        {A_PLAYSOUND, 0, 0, 0, false},
+        {A_PLAYSOUND, NUMSFX + 5, 0, 0, false},
+    };
+    for (auto &c : cases) {
+        mobj_t *self = Spawn(64, 64);
+        T_SoundEar ear;
+        ear.Start(self, {11, 12, 13, 14, 15, 16});
+        Run(c.action, self, c.var1, c.var2);
+        for (int id = 11; id <= 16; id++)
+            EXPECT_EQ(S_OriginIsSounding(nullptr, id), id == c.sound)
+                << "sound " << id << " after case with sound " << c.sound;
+        EXPECT_EQ(S_OriginIsSounding(self, -1), c.at_object) << "sound " << c.sound;
+        ear.Stop();
+    }
+}
+
+TEST_F(StateActions, LinedefExecuteNamesItsTag)
+{
+    devmode = 1;
+    mobj_t *self = Spawn(64, 64);
+    state_table[T_STATE + 3] = {SPR_DISS, 0, -1, A_LINEDEFEXECUTE, 0, 0, T_STATE + 3};
+    T_Capture capture(T_DEBUGLOG);
+    Run(A_LINEDEFEXECUTE, self, 42, 0);
+    P_EnterState(self, T_STATE + 3); // no tag of its own: 1000 + the state
+    EXPECT_EQ(capture.Log(), "A_LinedefExecute: Running mobjtype 300's sector with tag 42\n"
+                             "A_LinedefExecute: Running mobjtype 300's sector with tag 2503\n");
+}
+
+TEST_F(StateActions, MoveSetsOrAddsWholeUnitsAlongDegrees)
+{
+    // 90 x 11930464 falls 64 short of a right angle: a sixtieth of a unit off.
+    const fixed_t slack = 1024;
+    mobj_t *self = Spawn(64, 64);
+    self->momx = 3 << 16;
+    Run(A_MOVEABSOLUTE, self, 90, 10);
+    EXPECT_NEAR(self->momx, 0, slack);
+    EXPECT_NEAR(self->momy, 10 << 16, slack);
+    self->angle = ANG90;
+    Run(A_MOVERELATIVE, self, 90, 4); // facing north, turned 90 degrees more: west
+    EXPECT_NEAR(self->momx, -4 << 16, slack);
+    EXPECT_NEAR(self->momy, 10 << 16, slack);
 }
 
 } // namespace
