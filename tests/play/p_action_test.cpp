@@ -442,6 +442,22 @@ TEST_F(StateActions, SoundsOfTheTypeAndOfTheParameters)
     }
 }
 
+TEST_F(StateActions, ScreamNearABurstingShieldIsThePop)
+{
+    mobjtype_table[T_TYPE].deathsound = 15;
+    for (int tracer_type : {149, 152, T_OTHER}) {
+        mobj_t *self = Spawn(64, 64);
+        self->tracer = Spawn(70, 64, tracer_type);
+        T_SoundEar ear;
+        ear.Start(self, {15, 76});
+        Run(A_SCREAM, self, 0, 0);
+        const bool pop = tracer_type != T_OTHER;
+        EXPECT_EQ(S_OriginIsSounding(nullptr, 76), pop) << "tracer type " << tracer_type;
+        EXPECT_EQ(S_OriginIsSounding(nullptr, 15), !pop) << "tracer type " << tracer_type;
+        ear.Stop();
+    }
+}
+
 TEST_F(StateActions, LinedefExecuteNamesItsTag)
 {
     devmode = 1;
