@@ -7,6 +7,7 @@
 #include "core/z_zone.h"
 #include "play/p_ability.h"
 #include "play/p_camera.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_inter.h"
@@ -17,6 +18,7 @@
 #include "play/p_mobj.h"
 #include "play/p_move.h"
 #include "play/p_objtic.h"
+#include "play/p_powers.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/zef_script.h"
@@ -990,6 +992,7 @@ static void P_MovementSteps(player_t *p)
     P_MoveOnGround(p);
     P_Animate(p);
     // STAND-IN(play/p_race): the Plorns ride and the kart items.
+    P_CheckAutosave();
     P_CheckLanding(p);
     P_LimitDash(p);
     if (!player_onground) {
@@ -997,9 +1000,11 @@ static void P_MovementSteps(player_t *p)
         p->dashspeed = 0;
     }
     P_WaterRun(p);
-    // STAND-IN(play/p_powers): rings, colour, air and drowning.
+    // STAND-IN(play/p_powers): the ring rules, colour and the super form.
     if (p->score > 71)
         p->score = 71;
+    P_CheckRingMilestones(p);
+    P_PlayerAirTic(p);
     P_LumpSequence(p);
     P_MapTwoSequence(p);
     if (p->mo != mo || P_IsRetired(&mo->thinker))
@@ -1267,7 +1272,8 @@ void P_PlayerTic(player_t *p)
         // whose death ends the think there.
     }
     if (mo->subsector && mo->subsector->sector->special == 982 && !p->exitcountdown) {
-        // STAND-IN(play/p_spec): P_PlayerFinishLevel, the sector alert and the exit line.
+        P_PlayerFinishLevel(p);
+        // STAND-IN(play/p_spec): the sector alert and the exit line.
     }
     if (p->exitcountdown >= 1 && p->exitcountdown <= 104)
         p->exitcountdown--;
