@@ -1,7 +1,10 @@
 #include "play/p_powers.h"
+#include "core/con_console.h"
 #include "core/m_flags.h"
 #include "core/m_random.h"
 #include "play/p_finish.h"
+#include "play/p_game.h"
+#include "play/p_header.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
@@ -21,6 +24,10 @@ constexpr int SFX_SPLISH = 41;
 constexpr int SFX_DROWNWARN = 8;
 constexpr int SFX_COUNTDOWN = 1759;
 constexpr int SPECIAL_SPACE = 6; // a sector with no air
+constexpr int SPECIAL_NOTAG = 987;
+constexpr int MUS_SUPER = 1046;
+constexpr int MT_TAGMARKER = 75; // shown above the one who is "it"
+constexpr int TAG_TICS = 10501;
 
 // Air left, in tics, at which the numbers 5, 4, 3, 2, 1 and 0 show.
 constexpr int countdown_at[6] = {386, 316, 246, 176, 106, 36};
@@ -97,4 +104,67 @@ void P_PlayerAirTic(player_t *player)
     int32_t air = player->powers[PW_UNDERWATER];
     if (P_IsLocalPlayer(player) && (air == 876 || air == 701 || air == 526))
         S_PlaySfx(nullptr, SFX_DROWNWARN);
+}
+
+void P_SuperFormMusic(player_t *player)
+{
+    const levelheader_t *header = P_MapHeader(current_map);
+    if ((header && header->nossmusic) || !P_IsLocalPlayer(player))
+        return;
+    S_HaltMusic();
+    S_SwitchMusic(MUS_SUPER, 1);
+}
+
+static void HandTagOn(player_t *player)
+{
+    int it = -1;
+    bool anyone = false;
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        if (!player_in_game[i])
+            continue;
+        if (player_slots[i].tagtimer)
+            anyone = true;
+        if (it >= 0) {
+            player_slots[i].tagtimer = TAG_TICS;
+            CON_Output("%s is it!\n", player_names[i]);
+            player->tagtimer = 0;
+            return;
+        }
+        if (player_slots[i].tagtimer == 1)
+            it = i;
+    }
+    if (anyone)
+        return;
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        if (player_in_game[i]) {
+            player_slots[i].tagtimer = TAG_TICS;
+            CON_Output("%s is it!\n", player_names[i]);
+            return;
+        }
+    }
+}
+
+void P_PlayerTagTic(player_t *player)
+{
+    mobj_t *mo = player->mo;
+    if (current_gametype != GT_TAG || !mo)
+        return;
+    HandTagOn(player);
+    if (player->tagtimer) {
+        if (!P_IsLocalPlayer(player)) {
+            mobj_t *marker =
+                P_NewObject(mo->x, mo->y, mo->z + mo->height + 16 * FRACUNIT, MT_TAGMARKER);
+            marker->target = mo;
+        }
+        player->tagtimer--;
+    }
+    bool in_zone = mo->subsector && mo->subsector->sector->special == SPECIAL_NOTAG;
+    if (in_zone && !player->notagtimer && !player->notaglag && !player->tagtimer)
+        player->notagtimer = 350;
+    if (player->notagtimer == 1)
+        player->notaglag = 2100;
+    if (!in_zone && player->notagtimer)
+        player->notaglag = 2100;
+    if (player->notaglag)
+        player->notagtimer = 0;
 }

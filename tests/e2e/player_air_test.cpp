@@ -1,10 +1,13 @@
-// Air under water through the real start-up: a body that stays under drowns
-// when his air runs out, unless a water shield came first.
+// The power rules through the real start-up: a body that stays under water
+// drowns when his air runs out, unless a water shield came first; in tag the
+// first player is "it" once he moves.
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tic_harness.h"
 #include "tools/ww_mapwriter.h"
 #include "tools/ww_wadwriter.h"
 
+#include "core/m_flags.h"
 #include "net/d_netcmd.h"
 #include "play/p_game.h"
 #include "play/p_level.h"
@@ -97,6 +100,32 @@ TEST(PlayerAir, UnderWaterHeDrownsWhenHisAirRunsOut)
 TEST(PlayerAir, AWaterShieldTakenFirstKeepsHimBreathing)
 {
     EXPECT_EQ(TicsToDrown(true, 1200), -1);
+}
+
+TEST(PlayerTag, FirstPlayerIsItOnceTheStartsWaitIsOver)
+{
+    EXPECT_TRUE(T_StartGame({"-server", "-warp", "5", "-file", PoolArchive()}));
+    strcpy(player_names[0], "Tester");
+    for (player_t &p : player_slots)
+        p.tagtimer = 0;
+    T_StartCapture(T_DEBUGLOG);
+    D_AskMapChange(POOL_MAP, GT_TAG, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    EXPECT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    player_t *p = &player_slots[0];
+    // The tag rules run with his movement, which waits out the start's reaction time.
+    while (p->mo->reactiontime)
+        T_RunTic(ticcmd_t{});
+    EXPECT_EQ(p->tagtimer, 0);
+    T_RunTic(ticcmd_t{});
+    T_RunTic(ticcmd_t{});
+    std::string log = T_StopCapture();
+    size_t it = log.find("Tester is it!\n");
+    EXPECT_NE(it, std::string::npos) << log;
+    EXPECT_EQ(log.find("is it!", it + std::strlen("Tester is it!")), std::string::npos) << log;
+    // Given 10501 on his first think and counted down on it and the next.
+    EXPECT_EQ(p->tagtimer, 10501 - 2);
+    p->tagtimer = 0;
 }
 
 } // namespace

@@ -199,6 +199,35 @@ TEST(PlayerFinish, RaceCountdownsStartWithTheFirstFinisher)
     }
 }
 
+TEST(PlayerFinish, RacerStillRacingWhenTimeRunsOutIsNamed)
+{
+    player_t *p = StartMap(PLAIN_MAP, GT_RACE);
+    bool was_netgame = netgame;
+    netgame = true; // the line is for the players of a net game
+    strcpy(player_names[0], "Tester");
+    strcpy(player_names[1], "Racer");
+    SecondPlayer other(p);
+    other.p->rings = 5;
+    exit_countdown = exit_countdown2 = 0;
+    T_StartCapture(T_DEBUGLOG);
+    P_PlayerFinishLevel(p);
+    // exit_countdown starts at countdowntime * 35 + 1 and stops at 1.
+    int32_t limit = exit_countdown + 10;
+    for (int i = 0; i < limit && !other.p->outoftime; i++)
+        T_RunTic(ticcmd_t{});
+    std::string log = T_StopCapture();
+    netgame = was_netgame;
+    EXPECT_EQ(exit_countdown, 1);
+    EXPECT_EQ(other.p->outoftime, 1);
+    EXPECT_EQ(other.p->playerstate, PST_DEAD);
+    EXPECT_EQ(other.p->lives, 0);
+    EXPECT_EQ(p->outoftime, 0);
+    EXPECT_EQ(CountLines(log, "Racer ran out of time.\n"), 1) << log;
+    EXPECT_EQ(CountLines(log, "Tester ran out of time.\n"), 0);
+    p->exitcountdown = 0;
+    exit_countdown = exit_countdown2 = 0;
+}
+
 TEST(PlayerFinish, ExitSectorPrintsTheLineExactlyOnce)
 {
     T_StartCapture(T_DEBUGLOG);
