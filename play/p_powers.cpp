@@ -168,3 +168,21 @@ void P_PlayerTagTic(player_t *player)
     if (player->notaglag)
         player->notagtimer = 0;
 }
+
+mobj_t *P_SpawnShieldOrb(player_t *player)
+{
+    // Power slot and orb type, in the order the shields are tested.
+    static constexpr int orbs[5][2] = {
+        {3, 32}, {PW_RINGSHIELD, 29}, {PW_WATERSHIELD, 30}, {10, 31}, {PW_FIRESHIELD, 28}};
+    mobj_t *mo = player->mo;
+    if (!mo)
+        return nullptr;
+    for (const auto &orb : orbs) {
+        if (!player->powers[orb[0]])
+            continue;
+        mobj_t *shield = P_NewObject(mo->x, mo->y, mo->z, orb[1]);
+        shield->target = mo;
+        return shield;
+    }
+    return nullptr;
+}

@@ -13,6 +13,7 @@
 #include "play/p_level.h"
 #include "play/p_mapfx.h"
 #include "play/p_mobj.h"
+#include "play/p_powers.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
@@ -126,6 +127,44 @@ TEST(PlayerTag, FirstPlayerIsItOnceTheStartsWaitIsOver)
     // Given 10501 on his first think and counted down on it and the next.
     EXPECT_EQ(p->tagtimer, 10501 - 2);
     p->tagtimer = 0;
+}
+
+TEST(PlayerShield, OrbIsTheFirstShieldHeHolds)
+{
+    EXPECT_TRUE(T_StartGame({"-server", "-warp", "5", "-file", PoolArchive()}));
+    D_AskMapChange(POOL_MAP, GT_COOP, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    EXPECT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    player_t *p = &player_slots[0];
+    ASSERT_NE(p->mo, nullptr);
+    struct {
+        std::vector<int> held; // power slots
+        int want_type;         // 0: no orb
+    } cases[] = {
+        {{}, 0},         {{4}, 28}, // fire
+        {{10, 4}, 31},              // bomb before fire
+        {{11, 10}, 30},             // water before bomb
+        {{9, 11}, 29},              // ring before water
+        {{3, 9, 4}, 32},            // jump first of all
+    };
+    for (const auto &c : cases) {
+        for (int slot : {3, 4, 9, 10, 11})
+            p->powers[slot] = 0;
+        for (int slot : c.held)
+            p->powers[slot] = 1;
+        mobj_t *orb = P_SpawnShieldOrb(p);
+        if (!c.want_type) {
+            EXPECT_EQ(orb, nullptr);
+            continue;
+        }
+        ASSERT_NE(orb, nullptr);
+        EXPECT_EQ(orb->type, c.want_type);
+        EXPECT_EQ(orb->target, p->mo);
+        EXPECT_EQ(orb->x, p->mo->x);
+        EXPECT_EQ(orb->y, p->mo->y);
+    }
+    for (int slot : {3, 4, 9, 10, 11})
+        p->powers[slot] = 0;
 }
 
 } // namespace
