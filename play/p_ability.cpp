@@ -1,4 +1,5 @@
 #include "play/p_ability.h"
+#include "play/p_powers.h"
 
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
@@ -705,7 +706,7 @@ void P_EnterSuperForm(player_t *p, int)
 {
     mobj_t *mo = p->mo;
     p->powers[PW_SUPER] = 1;
-    // STAND-IN(play/p_powers): the super form's music.
+    P_SuperFormMusic(p);
     S_PlaySfx(mo, SFX_SUPER);
     if (p->skin == 0) {
         mobj_t *aura = P_NewObject(mo->x, mo->y, mo->z, MT_SUPERAURA);

@@ -7,6 +7,7 @@
 #include "core/z_zone.h"
 #include "play/p_ability.h"
 #include "play/p_camera.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_inter.h"
@@ -17,6 +18,7 @@
 #include "play/p_mobj.h"
 #include "play/p_move.h"
 #include "play/p_objtic.h"
+#include "play/p_powers.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/zef_script.h"
@@ -990,6 +992,7 @@ static void P_MovementSteps(player_t *p)
     P_MoveOnGround(p);
     P_Animate(p);
     // STAND-IN(play/p_race): the Plorns ride and the kart items.
+    P_CheckAutosave();
     P_CheckLanding(p);
     P_LimitDash(p);
     if (!player_onground) {
@@ -997,9 +1000,11 @@ static void P_MovementSteps(player_t *p)
         p->dashspeed = 0;
     }
     P_WaterRun(p);
-    // STAND-IN(play/p_powers): rings, colour, air and drowning.
+    // STAND-IN(play/p_powers): the ring rules, colour and the super form.
     if (p->score > 71)
         p->score = 71;
+    P_CheckRingMilestones(p);
+    P_PlayerAirTic(p);
     P_LumpSequence(p);
     P_MapTwoSequence(p);
     if (p->mo != mo || P_IsRetired(&mo->thinker))
@@ -1008,6 +1013,8 @@ static void P_MovementSteps(player_t *p)
     P_RollAndDash(p);
     P_JumpAndAbilities(p);
     // STAND-IN(play/p_race): race time.
+    P_PlayerTagTic(p);
+    // STAND-IN(play/p_powers): the flag rules.
     P_AnalogFacing(p);
     if (!P_IsRetired(&mo->thinker))
         P_CheckBodyHeight(p);
@@ -1111,6 +1118,32 @@ static bool P_AnyoneRacing()
         if (player_in_game[i] && !player_slots[i].exitcountdown && player_slots[i].lives > 0)
             return true;
     return false;
+}
+
+// The racers' time ran out before he finished.
+static void P_RunOutOfTime(player_t *p)
+{
+    mobj_t *mo = p->mo;
+    if (netgame && p->rings > 0)
+        CON_Output("%s ran out of time.\n", player_names[p - player_slots]);
+    p->outoftime = 1;
+    bool human = !p->botrow;
+    if (human && !netgame && !multiplayer && int64_t(mo->z) + mo->height < mo->ceilingz) {
+        p->playerstate = PST_REBORN;
+        // STAND-IN(net/d_netcmd): the same map is asked again, as a race.
+    }
+    if (p->flightmode) {
+        P_LeaveFlightMode(p);
+        S_PlaySfx(mo, 76);
+    }
+    if (!netgame && !multiplayer) {
+        if (human)
+            P_InflictDamage(mo, nullptr, nullptr, 10000);
+    } else {
+        p->lives = 1;
+        P_InflictDamage(mo, nullptr, nullptr, 10000);
+        p->lives = 0;
+    }
 }
 
 // True while an in-game player has lives left or is finishing the level.
@@ -1263,11 +1296,15 @@ void P_PlayerTic(player_t *p)
             for (int i = 0; i < MAXPLAYERS; i++)
                 if (player_in_game[i] && player_slots[i].exitcountdown == 105)
                     player_slots[i].exitcountdown = 99;
-        // STAND-IN(play/p_race): running out of race time at exit_countdown 1,
-        // whose death ends the think there.
+        if (exit_countdown == 1 && !p->exitcountdown) {
+            P_RunOutOfTime(p);
+            if (p->playerstate == PST_DEAD)
+                return;
+        }
     }
     if (mo->subsector && mo->subsector->sector->special == 982 && !p->exitcountdown) {
-        // STAND-IN(play/p_spec): P_PlayerFinishLevel, the sector alert and the exit line.
+        P_PlayerFinishLevel(p);
+        // STAND-IN(play/p_spec): the sector alert and the exit line.
     }
     if (p->exitcountdown >= 1 && p->exitcountdown <= 104)
         p->exitcountdown--;

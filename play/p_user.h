@@ -100,6 +100,7 @@ struct player_t {
     int32_t twodee;        // moving in two-dimensional mode
     int32_t notagtimer, weapondelay, tauntdelay, lightdashtimer;
     int32_t totalrings;
+    int32_t ringflag;   // cleared when rings are given
     int32_t flighttime; // mare flight time left
     // Mare flight (play/p_mare): flyangle above is the direction in degrees.
     fixed_t flightpos, oldflightpos; // angle around the axis, degrees in 16.16, and last tic's
