@@ -28,6 +28,10 @@ struct interplayer_t {
 };
 static interplayer_t inter_players[MAXPLAYERS];
 
+// STAND-IN(play/p_finish): the worth of the tokens taken
+// until the game-wide counters are joined.
+static int32_t token_total;
+
 // Home points of the two team flags while one is carried: the map thing the
 // flag came from.
 static mapthing_t *flag_home[2];
@@ -702,6 +706,40 @@ static void TouchStarpost(mobj_t *post, mobj_t *toucher, player_t *p)
     }
 }
 
+// A team flag: its own team sends it home when it lies away from its base, the
+// other team takes it.
+static void TouchFlag(mobj_t *flag, mobj_t *toucher, player_t *p)
+{
+    mapthing_t *home = flag->spawnpoint;
+    if (p->powers[PW_FLASHING] || !home || flag->fuse == 1)
+        return;
+    int team = flag->type == 77 ? 1 : 2;
+    const char *colour = team == 1 ? "red" : "blue";
+    if (p->ctfteam == team) {
+        int home_z = (home->options >> 4) ? (home->options >> 4) : (flag->floorz >> FRACBITS);
+        if ((flag->x >> FRACBITS) == home->x && (flag->y >> FRACBITS) == home->y &&
+            (flag->z >> FRACBITS) == home_z)
+            return;
+        flag->fuse = 1;
+        int special = toucher->subsector ? toucher->subsector->sector->special : 0;
+        if (special == (team == 1 ? 988 : 989))
+            return;
+        CON_Output("%s returned the %s flag to base.\n", player_names[Slot(p)], colour);
+        if (consoleplayer >= 0 && consoleplayer < MAXPLAYERS &&
+            player_slots[consoleplayer].ctfteam == team)
+            S_PlaySfx(nullptr, 98);
+        return;
+    }
+    flag_home[team - 1] = home;
+    Extra(p).carriedflag |= team;
+    S_PlaySfx(toucher, 13);
+    P_EnterState(flag, STATE_VANISH);
+    CON_Output("%s picked up the %s flag!\n", player_names[Slot(p)], colour);
+    p->climbing = p->gliding = 0;
+    if (p->powers[PW_FLYTIMER])
+        p->powers[PW_FLYTIMER] = 1;
+}
+
 // Marks a placed emblem collected; its number comes from the map and is
 // checked against the emblem records first.
 static void TouchEmblem(mobj_t *special, mobj_t *toucher)
@@ -778,6 +816,18 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
         GiveRings(p, 1);
         Collect(special, toucher, 23);
         return;
+    case 8:
+        Sparkle(special, 33, false);
+        tokens_collected++;
+        token_total += special->health;
+        if ((emeralds & 0x7F) == 0x7F)
+            GiveRings(p, 50);
+        Collect(special, toucher, 23);
+        return;
+    case 77:
+    case 78:
+        TouchFlag(special, toucher, p);
+        return;
     case 81:
         P_EnterState(special, STATE_VANISH);
         return;
@@ -819,6 +869,20 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
     case 229:
         S_PlaySfx(toucher, 133);
         P_EnterState(special, STATE_VANISH);
+        return;
+    case 234:
+    case 235:
+    case 236:
+    case 237:
+    case 238:
+    case 239:
+    case 240:
+    case 241:
+        Sparkle(special, 33, false);
+        if (special->type != 241 && special->info)
+            emeralds |= uint16_t(special->info->speed);
+        Collect(special, toucher,
+                special->info && special->info->deathsound ? special->info->deathsound : 23);
         return;
     default:
         Collect(special, toucher, 23);

@@ -301,3 +301,89 @@ TEST(TouchAndDamage, PlayersDoNotHurtEachOtherInPlayTogetherOrRaces)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(TouchAndDamage, TeamFlagsAreTakenByTheOtherTeamAndReturnedByTheirOwn)
+{
+    // The flag's home spot is (300, 128) on the floor (height field 0).
+    struct {
+        int type, team;
+        int flag_x; // where the flag lies
+        const char *line;
+        bool vanished;
+    } cases[] = {
+        {78, 1, 300, "Tester picked up the blue flag!\n", true},
+        {77, 1, 300, "", false},
+        {77, 1, 340, "Tester returned the red flag to base.\n", false},
+        {78, 0, 300, "", false}, // team-less players touch nothing in capture the flag
+    };
+    for (const auto &c : cases) {
+        player_t *p = StartTouchMap(GT_CTF);
+        p->ctfteam = c.team;
+        static mapthing_t home;
+        home = {};
+        home.x = 300;
+        home.y = 128;
+        mobj_t *flag = Place(c.flag_x * FRACUNIT, 128 * FRACUNIT, c.type);
+        flag->spawnpoint = &home;
+        flag->health = 1;
+        T_StartCapture(T_DEBUGLOG);
+        P_HandleTouch(flag, p->mo, 0);
+        std::string log = T_StopCapture();
+        EXPECT_EQ(log, c.line) << c.type << " team " << c.team;
+        EXPECT_EQ(flag->state == &state_table[314], c.vanished);
+        EXPECT_EQ(flag->fuse == 1, c.flag_x != 300) << "a returned flag goes home next tic";
+        if (c.vanished) {
+            // The taken flag is thrown back into play.
+            T_StartCapture(T_DEBUGLOG);
+            P_ThrowCarriedFlag(p, 1);
+            P_ThrowCarriedFlag(p, 1);
+            EXPECT_EQ(T_StopCapture(), "Tester tossed the blue flag.\n");
+        }
+        p->ctfteam = 0;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+int CountType(int type)
+{
+    int n = 0;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
+        if (t->function == P_ObjectTic && reinterpret_cast<mobj_t *>(t)->type == type)
+            n++;
+    return n;
+}
+
+TEST(TouchAndDamage, JumpingOnEnemiesScoresMoreForEachInAChain)
+{
+    // Each kill of one chain is worth more, up to 1000, with a score object
+    // of types 50..53 showing it.
+    struct {
+        int points, score_type;
+    } kills[] = {{100, 50}, {200, 51}, {500, 52}, {1000, 53}, {1000, 53}};
+    player_t *p = StartTouchMap(GT_COOP);
+    p->score = 0;
+    for (const auto &k : kills) {
+        mobj_t *crawla = Place(p->mo->x, p->mo->y, 1);
+        crawla->flags |= OF_FOE | OF_DAMAGEABLE | OF_TOUCHABLE;
+        crawla->health = 1;
+        int score = p->score;
+        int shown = CountType(k.score_type);
+        p->jumped = 1;
+        p->mo->momz = -4 * FRACUNIT;
+        P_HandleTouch(crawla, p->mo, 0);
+        EXPECT_EQ(p->score - score, k.points);
+        EXPECT_EQ(CountType(k.score_type), shown + 1);
+        EXPECT_EQ(p->mo->momz, 4 * FRACUNIT) << "the bounce turns the fall upward";
+        EXPECT_FALSE(crawla->flags & OF_DAMAGEABLE);
+        EXPECT_EQ(p->playerstate, PST_LIVE);
+    }
+}
+
+} // namespace
