@@ -16,7 +16,7 @@
 #include <cstdio>
 
 // Per-player counters of the hit and pickup rules that the player record does
-// not hold yet, by slot; cleared with the level.
+// not hold yet, by slot; nothing clears them between levels yet.
 struct interplayer_t {
     int32_t ringloss;   // extra seconds taken off scattered rings' lives, 0..6
     int32_t enemychain; // enemies destroyed since the last landing
