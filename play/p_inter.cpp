@@ -2,61 +2,890 @@
 
 #include "core/con_console.h"
 #include "core/m_flags.h"
+#include "core/m_random.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_tick.h"
 #include "play/p_user.h"
+#include "render/r_main.h"
+#include "sound/s_sound.h"
 
-// The three name parts of a player in an obituary: team colour code, name,
+#include <cstdio>
+
+// Per-player counters of the hit and pickup rules that the player record does
+// not hold yet, by slot; nothing clears them between levels yet.
+struct interplayer_t {
+    int32_t ringloss;   // extra seconds taken off scattered rings' lives, 0..6
+    int32_t enemychain; // enemies destroyed since the last landing
+    int32_t boxes;      // item boxes broken
+    int32_t chain;      // score-chain count and its timer
+    int32_t chaintimer;
+    int32_t bonustime;
+    int32_t carriedflag; // 1 red, 2 blue
+};
+static interplayer_t inter_players[MAXPLAYERS];
+
+// STAND-IN(play/p_finish): the worth of the tokens taken
+// until the game-wide counters are joined.
+static int32_t token_total;
+
+// Home points of the two team flags while one is carried: the map thing the
+// flag came from.
+static mapthing_t *flag_home[2];
+
+constexpr fixed_t HURT_BOUNCE = 0x6E666;
+constexpr fixed_t HURT_BOUNCE_WATER = 0x40AED;
+constexpr int STATE_VANISH = 314;
+constexpr int STATE_PLAYER_PAIN = 2147;
+
+static int Slot(const player_t *p)
+{
+    return int(p - player_slots);
+}
+
+static interplayer_t &Extra(const player_t *p)
+{
+    int slot = Slot(p);
+    return inter_players[slot >= 0 && slot < MAXPLAYERS ? slot : 0];
+}
+
+// The three name parts of a player in a message: team colour code, name,
 // reset code.
 static void NameParts(const player_t *p, const char *parts[3])
 {
-    int slot = int(p - player_slots);
     parts[0] = p->ctfteam == 1 ? "\x85" : p->ctfteam == 2 ? "\x84" : "";
-    parts[1] = player_names[slot];
+    parts[1] = player_names[Slot(p)];
     parts[2] = p->ctfteam ? "\x80" : "";
 }
 
-// STAND-IN(play/p_inter): the obituary of a death without a source; the
-// source and inflictor tables come with the full damage rules.
-static void P_PrintObituary(const player_t *p)
+// A line naming two players, the target first; the names only ever go in as
+// arguments.
+static void PrintTwo(const char *format, const player_t *first, const player_t *second)
 {
-    const char *n[3];
-    NameParts(p, n);
-    int special = p->mo->subsector ? p->mo->subsector->sector->special : 0;
-    if (special == 5 || special == 16)
-        CON_Output("%s%s%s fell into a bottomless pit.\n", n[0], n[1], n[2]);
-    else if (special == 7)
-        CON_Output("%s%s%s fell in some nasty goop!\n", n[0], n[1], n[2]);
-    else
-        CON_Output("%s%s%s died.\n", n[0], n[1], n[2]);
+    const char *a[3], *b[3];
+    NameParts(first, a);
+    NameParts(second, b);
+    CON_Output(format, a[0], a[1], a[2], b[0], b[1], b[2]);
 }
 
-// STAND-IN(play/p_inter): of the damage rules only the outright kill (10000)
-// of a player's body, so that deaths reach the player think.
-void P_InflictDamage(mobj_t *target, mobj_t *inflictor, mobj_t *source, int damage)
+static void PrintOne(const char *format, const player_t *p)
 {
-    if (!target || damage < 10000 || target->health < 1 || !target->player)
+    const char *a[3];
+    NameParts(p, a);
+    CON_Output(format, a[0], a[1], a[2]);
+}
+
+// STAND-IN(play/p_finish): score until the score rules are joined.
+static void GiveScore(player_t *p, int points)
+{
+    p->score += points;
+}
+
+// STAND-IN(play/p_finish): ring gift until the ring rules are joined.
+static void GiveRings(player_t *p, int count)
+{
+    p->rings += count;
+    if (p->rings < 0)
+        p->rings = 0;
+    if (p->mo)
+        p->mo->health = p->rings + 1;
+}
+
+// The player of a source object, or null when there is none or it is no
+// player's.
+static player_t *SourcePlayer(const mobj_t *source)
+{
+    return source ? source->player : nullptr;
+}
+
+static void Gain(const mobj_t *source, int points)
+{
+    if (player_t *p = SourcePlayer(source))
+        GiveScore(p, points);
+}
+
+// One of four consecutive sounds picked by a game random byte.
+static void PlayVoice(mobj_t *mo, int first)
+{
+    int r = M_GameRandom();
+    S_PlaySfx(mo, first + (r < 64 ? 0 : r < 128 ? 1 : r < 192 ? 2 : 3));
+}
+
+static void OuchVoice(mobj_t *mo)
+{
+    PlayVoice(mo, 83);
+}
+static void DeathVoice(mobj_t *mo)
+{
+    PlayVoice(mo, 91);
+}
+static void VictoryVoice(mobj_t *mo)
+{
+    PlayVoice(mo, 87);
+}
+
+static bool Crusher(const mobj_t *source)
+{
+    return source && (source->type == 36 || source->type == 111 || source->type == 112) &&
+           source->threshold == 43;
+}
+
+static bool Drowner(const mobj_t *source)
+{
+    return source && source->type == 36 && source->threshold == 42;
+}
+
+static bool Invincible(const player_t *p)
+{
+    return p->powers[PW_INVULNERABILITY] > 1 && p->powers[PW_INVULNERABILITY] < 699;
+}
+
+static void ClearShields(player_t *p)
+{
+    p->powers[PW_FIRESHIELD] = p->powers[PW_RINGSHIELD] = p->powers[PW_WATERSHIELD] = 0;
+}
+
+static bool HasShield(const player_t *p)
+{
+    return p->powers[PW_FIRESHIELD] || p->powers[PW_RINGSHIELD] || p->powers[PW_WATERSHIELD];
+}
+
+static void ResetMovement(player_t *p)
+{
+    p->jumped = p->spinning = p->dashing = p->gliding = 0;
+}
+
+// Pushes the object away from the inflictor (backwards without one) at 4
+// units per tic, more for the rail and homing missiles.
+static void Knockback(mobj_t *mo, const mobj_t *inflictor)
+{
+    fixed_t speed = 4 * FRACUNIT;
+    angle_t angle = mo->angle + ANG180;
+    if (inflictor) {
+        if (inflictor->flags2 & 0x20000)
+            speed += 8 * FRACUNIT;
+        else if (inflictor->flags2 & 0x80000)
+            speed += 12 * FRACUNIT;
+        angle = R_AngleBetween(inflictor->x, inflictor->y, mo->x, mo->y);
+    }
+    mo->momx = FixedProduct(speed, fine_cosine[angle >> ANGLETOFINESHIFT]);
+    mo->momy = FixedProduct(speed, fine_sine[angle >> ANGLETOFINESHIFT]);
+}
+
+static void HurtBounce(mobj_t *mo)
+{
+    mo->z += 1;
+    mo->momz = (mo->statusflags & OS_UNDERWATER) ? HURT_BOUNCE_WATER : HURT_BOUNCE;
+}
+
+void P_ThrowCarriedFlag(player_t *player, int toss)
+{
+    interplayer_t &x = Extra(player);
+    if (!x.carriedflag || !player->mo)
         return;
+    for (int team = 0; team < 2; team++) {
+        if (!(x.carriedflag & (1 << team)))
+            continue;
+        mobj_t *mo = player->mo;
+        mobj_t *flag = P_NewObject(mo->x, mo->y, mo->z, team ? 78 : 77);
+        angle_t a1 = mo->angle, a2 = mo->angle;
+        if (!toss) {
+            a1 = angle_t(M_GameRandom() * 32) << ANGLETOFINESHIFT;
+            a2 = angle_t(M_GameRandom() * 32) << ANGLETOFINESHIFT;
+        }
+        flag->momx = FixedProduct(6 * FRACUNIT, fine_cosine[a1 >> ANGLETOFINESHIFT]);
+        flag->momy = FixedProduct(6 * FRACUNIT, fine_sine[a2 >> ANGLETOFINESHIFT]);
+        flag->momz = 8 * FRACUNIT;
+        flag->spawnpoint = flag_home[team];
+        flag_home[team] = nullptr;
+        // The flag lies for flagtime (default 30 seconds) before it goes home.
+        flag->fuse = 30 * 35;
+        CON_Output(toss ? "%s tossed the %s flag.\n" : "%s dropped the %s flag.\n",
+                   player_names[Slot(player)], team ? "blue" : "red");
+    }
+    x.carriedflag = 0;
+}
+
+static void DropFlag(player_t *p, const mobj_t *source)
+{
+    if (!Extra(p).carriedflag)
+        return;
+    P_ThrowCarriedFlag(p, 0);
+    Gain(source, 17);
+}
+
+// The hit and kill texts by inflictor: {rail, plain, shrapnel} per type.
+struct hittext_t {
+    int type;
+    const char *rail, *plain;
+};
+static const hittext_t hit_texts[] = {
+    {120, "automatic-explosion-homing-rail ring", "automatic-explosion-homing ring"},
+    {121, "automatic-explosion-rail ring", "automatic-explosion ring"},
+    {122, "automatic-homing-rail ring", "automatic-homing ring"},
+    {123, "explosion-homing-rail ring", "homing-explosion ring"},
+    {124, "homing-rail ring", "homing ring"},
+    {125, "automatic-rail ring", "automatic ring"},
+    {126, "rail-explosion ring", "explosion ring"},
+};
+
+// The line of one player hitting (verb "hit") or killing ("killed") another.
+static void PrintHit(const char *verb, const char *fire, const mobj_t *target,
+                     const mobj_t *inflictor, const mobj_t *source)
+{
+    const char *what = nullptr;
+    if (inflictor) {
+        bool rail = inflictor->flags2 & 0x20000;
+        if (inflictor->type == 74)
+            what = rail                         ? "rail ring"
+                   : (inflictor->flags2 & 0x40) ? "explosion ring shrapnel"
+                                                : "ring";
+        for (const hittext_t &h : hit_texts)
+            if (h.type == inflictor->type)
+                what = rail ? h.rail : h.plain;
+        if (inflictor->type == 186) {
+            char format[64];
+            std::snprintf(format, sizeof format, "%%s%%s%%s was %s by %%s%%s%%s's fire trail.\n",
+                          fire);
+            PrintTwo(format, target->player, source->player);
+            return;
+        }
+    }
+    char format[96];
+    if (what)
+        std::snprintf(format, sizeof format, "%%s%%s%%s was %s by %%s%%s%%s's %s.\n", verb, what);
+    else
+        std::snprintf(format, sizeof format, "%%s%%s%%s was %s by %%s%%s%%s\n", verb);
+    PrintTwo(format, target->player, source->player);
+}
+
+void P_AnnounceHit(mobj_t *target, mobj_t *inflictor, mobj_t *source)
+{
+    if (!target || !source || !target->player || !source->player)
+        return;
+    PrintHit("hit", "burnt", target, inflictor, source);
+}
+
+void P_DropRingsOnHit(player_t *player, int count)
+{
+    mobj_t *mo = player->mo;
+    if (!mo || mo->health < 2)
+        return;
+    if (game_skill >= 4 && !(level_type & 0x40))
+        return;
+    interplayer_t &x = Extra(player);
+    if (count > 32)
+        count = 32;
+    for (int i = 0; i < count; i++) {
+        mobj_t *ring = P_NewObject(mo->x, mo->y, mo->z, kovar_mode ? 203 : 25);
+        ring->fuse = (8 - x.ringloss) * 35;
+        int fa = (M_GameRandom() + i * 512) & FINEMASK;
+        fixed_t speed = (i < 16 ? 2 : 3) * FRACUNIT;
+        fixed_t momz = (i < 16 ? 3 : 4) * FRACUNIT;
+        if ((i & 1) && !(level_type & 0x80))
+            momz *= 2;
+        ring->momx = FixedProduct(speed, fine_sine[fa]);
+        ring->momy = FixedProduct(speed, fine_cosine[fa]);
+        ring->momz = momz;
+        ring->flags2 |= OF2_DROPPED;
+    }
+    if (game_skill >= 2 && x.ringloss < 6)
+        x.ringloss += 2;
+}
+
+// The hit of a player's body (steps for players only); returns -1 to go on
+// with the common ending with `damage` changed, else the result.
+static int DamagePlayer(mobj_t *target, mobj_t *inflictor, mobj_t *source, int &damage)
+{
     player_t *p = target->player;
     if (p->exitcountdown)
+        return 0;
+    if (p->flightmode) {
+        if (p->powers[PW_FLASHING] || (p->cheatflags & 0x4))
+            return 1;
+        p->flyangle = (p->flyangle + 180) % 360;
+        target->momx = target->momy = 0;
+        p->powers[PW_FLASHING] = FLASHINGTICS;
+        S_PlaySfx(target, 107);
+        return 1;
+    }
+    bool fire_unsourced = false;
+    if (inflictor && (inflictor->flags & OF_FIERY)) {
+        if (p->powers[PW_FIRESHIELD] && !kart_mode)
+            return 0;
+        if ((kart_mode || plorns_mode) && source && source->player)
+            return 0;
+        fire_unsourced = !source;
+    }
+    if (!fire_unsourced) {
+        if (source && source->player) {
+            if (source == target)
+                return 0;
+            // Friendly fire is off: no hurting each other in play together or races.
+            if (current_gametype == GT_COOP || current_gametype == GT_RACE)
+                return 0;
+            if (current_gametype == GT_CTF && p->ctfteam == source->player->ctfteam) {
+                if (!inflictor || !(inflictor->flags & OF_FIERY))
+                    GiveRings(p, 1);
+                return 0;
+            }
+            if (target->health > damage && !p->powers[PW_FLASHING] && !Invincible(p))
+                P_AnnounceHit(target, inflictor, source);
+        }
+        if (p->cheatflags & 0x4)
+            return 0;
+    }
+    if (damage == 10000) {
+        if (!kart_mode)
+            ClearShields(p);
+        target->momx = target->momy = 0;
+        target->momz = p->powers[PW_UNDERWATER] == 1 ? target->momz + 1 : 18 * FRACUNIT;
+        if (target->info && target->info->deathstate) {
+            if (Drowner(source))
+                S_PlaySfx(target, 77);
+            else
+                DeathVoice(target);
+        }
+        DropFlag(p, source);
+        Gain(source, 35);
+        p->rings = 0;
+        return -1;
+    }
+    if (Invincible(p) || p->powers[PW_FLASHING] || p->powers[PW_SUPER])
+        return 0;
+    if (!kart_mode && HasShield(p)) {
+        ClearShields(p);
+        HurtBounce(target);
+        Knockback(target, inflictor);
+        if (target->info && target->info->painstate)
+            P_EnterPlayerState(target, target->info->painstate);
+        p->powers[PW_FLASHING] = FLASHINGTICS;
+        ResetMovement(p);
+        S_PlaySfx(target, Crusher(source) ? 78 : 95);
+        if (current_gametype == GT_CTF)
+            DropFlag(p, source);
+        Gain(source, 50);
+        return 1;
+    }
+    int h = target->health;
+    bool ring_hit = (!plorns_mode && !kart_mode && h > 1) || (plorns_mode && h <= 101) ||
+                    (kart_mode && !plorns_mode && h <= 1001);
+    ResetMovement(p);
+    if (ring_hit) {
+        damage = h - 1;
+        HurtBounce(target);
+        Knockback(target, inflictor);
+        if (Crusher(source))
+            S_PlaySfx(target, 78);
+        OuchVoice(target);
+    } else {
+        target->momz = 18 * FRACUNIT;
+        target->momx = target->momy = 0;
+        if (Crusher(source))
+            S_PlaySfx(target, 78);
+        else
+            DeathVoice(target);
+        damage = 1;
+    }
+    DropFlag(p, source);
+    Gain(source, 35);
+    if (!plorns_mode || kart_mode)
+        P_DropRingsOnHit(p, damage);
+    p->rings -= damage;
+    if (p->rings < 0)
+        p->rings = 0;
+    p->powers[PW_FLASHING] = FLASHINGTICS;
+    return -1;
+}
+
+int P_InflictDamage(mobj_t *target, mobj_t *inflictor, mobj_t *source, int damage)
+{
+    // A living player's body can always be hurt, whatever its type row says.
+    if (!target || (!(target->flags & OF_DAMAGEABLE) && !target->player) || target->health < 1)
+        return 0;
+    if (target->player && target->player->flightmode && source == target)
+        return 0;
+    if ((target->flags & OF_ITEMBOX) &&
+        (!source || !source->player || (inflictor && !inflictor->player)))
+        return 0;
+    if (target->flags2 & OF2_CHARGING)
+        target->momx = target->momy = target->momz = 0;
+    if ((target->flags & OF_BOSSTYPE) && (target->flags2 & OF2_FLASHING))
+        return 0;
+    if (current_gametype == GT_CTF) {
+        if (damage == 42000 && target->player && !target->player->ctfteam)
+            damage = 10000;
+        else if ((target->player && !target->player->ctfteam) ||
+                 (source && source->player && !source->player->ctfteam))
+            return 0;
+    }
+    if (damage == 42000)
+        damage = 10000;
+    if (target->type == 104) {
+        if (target->fuse)
+            return 0;
+        if (target->health > 1) {
+            if (target->info)
+                S_PlaySfx(target, target->info->painsound);
+            target->fuse = 17;
+            target->flags2 |= OF2_FLASHING;
+        } else {
+            target->fuse = 0;
+            target->flags |= OF_WEIGHTLESS;
+        }
+        angle_t back = (target->angle + ANG180) >> ANGLETOFINESHIFT;
+        target->momz = 0;
+        target->momx = FixedProduct(5 * FRACUNIT, fine_cosine[back]);
+        target->momy = FixedProduct(5 * FRACUNIT, fine_sine[back]);
+    } else if ((target->flags & OF_BOSSTYPE) && target->health > 1) {
+        target->flags2 |= OF2_FLASHING;
+        target->flags = (target->flags & ~OF_COLORMASK) | (15u << OF_COLORSHIFT);
+    }
+    if (target->player) {
+        int r = DamagePlayer(target, inflictor, source, damage);
+        if (r >= 0)
+            return r;
+    }
+    target->health -= damage;
+    if (target->health <= 0) {
+        target->health = 0;
+        P_ObjectDies(target, inflictor, source);
+        return 1;
+    }
+    if (target->info && target->info->painstate) {
+        if (target->player)
+            P_EnterPlayerState(target, target->info->painstate);
+        else
+            P_EnterState(target, target->info->painstate);
+    }
+    if (target->player)
+        ResetMovement(target->player);
+    target->reactiontime = 0;
+    if (source && source != target) {
+        target->target = source;
+        target->threshold = 100;
+        if (target->info && target->state == &state_table[target->info->spawnstate] &&
+            target->info->seestate)
+            P_EnterState(target, target->info->seestate);
+    }
+    return 1;
+}
+
+// The obituary of a player's death; the names only go in as arguments.
+static void PrintObituary(mobj_t *target, mobj_t *inflictor, mobj_t *source)
+{
+    player_t *p = target->player;
+    if (source && source->player) {
+        if (inflictor && (inflictor->flags & OF_SHOVABLE))
+            PrintTwo("%s%s%s crushed %s%s%s with a heavy object!\n", source->player, p);
+        else if (source == target)
+            PrintOne("%s%s%s suicides\n", p);
+        else
+            PrintHit("killed", "fried", target, inflictor, source);
         return;
-    target->momx = target->momy = 0;
-    target->momz = 18 * FRACUNIT;
-    target->health = 0;
-    p->rings = 0;
-    target->flags &= ~uint32_t(OF_DAMAGEABLE | OF_BLOCKING);
-    if (current_gametype != GT_COOP && current_gametype != GT_RACE && !inflictor && !source)
-        P_PrintObituary(p);
-    target->flags2 &= ~uint32_t(OF2_HIDDEN);
-    if (current_gametype == GT_COOP && p->lives > 0)
-        p->lives--;
-    p->playerstate = PST_DEAD;
-    if (target->info && target->info->deathstate)
-        P_EnterPlayerState(target, target->info->deathstate);
+    }
+    if (source) {
+        struct {
+            int type;
+            const char *text;
+        } static const by_type[] = {
+            {1, "%s%s%s was killed by a blue crawla!\n"},
+            {2, "%s%s%s was killed by a red crawla!\n"},
+            {90, "%s%s%s was killed by a jetty-syn gunner!\n"},
+            {89, "%s%s%s was killed by a jetty-syn bomber!\n"},
+            {104, "%s%s%s was killed by a crawla commander!\n"},
+            {3, "%s%s%s was killed by the Drovak Mobile!\n"},
+            {177, "%s%s%s was killed by the Drovak Slimer!\n"},
+        };
+        const char *text = "%s%s%s died.\n";
+        if (netgame) {
+            for (const auto &t : by_type)
+                if (t.type == source->type)
+                    text = t.text;
+            if (source->type == 36 && source->threshold == 42)
+                text = "%s%s%s drowned.\n";
+            else if (source->type == 36 && source->threshold == 43)
+                text = "%s%s%s was crushed.\n";
+        }
+        PrintOne(text, p);
+        return;
+    }
+    int special = target->subsector ? target->subsector->sector->special : 0;
+    if (special == 5 || special == 16)
+        PrintOne("%s%s%s fell into a bottomless pit.\n", p);
+    else if (special == 7)
+        PrintOne("%s%s%s fell in some nasty goop!\n", p);
+    else
+        PrintOne("%s%s%s died.\n", p);
+}
+
+// The animal a destroyed enemy frees, from a game random byte.
+static int AnimalType(int enemy, int r)
+{
+    static const int enemies[] = {1, 2, 66, 68, 89, 90, 104, 232, 233};
+    static const int picks[] = {27, 26, 402, 403, 404, 405, 406, 407, 408, 409, 410};
+    for (int e : enemies)
+        if (e == enemy)
+            return r / 15 < 11 ? picks[r / 15] : 92;
+    return r <= 85 ? 27 : r > 171 ? 92 : 26;
+}
+
+void P_ObjectDies(mobj_t *target, mobj_t *inflictor, mobj_t *source)
+{
+    if ((kovar_mode || kart_mode) && inflictor &&
+        (inflictor->type == 149 || inflictor->type == 427 || inflictor->type == 152))
+        target->tracer = inflictor;
+    target->flags2 &= ~OF2_CHARGING;
+    target->flags &= ~uint32_t(OF_DAMAGEABLE | OF_HOVERS);
+    if (target->flags & OF_BOSSTYPE)
+        target->momx = target->momy = target->momz = 0;
+    if (target->flags & OF_FOE)
+        target->momz = 0;
+    if (!target->player && !(target->flags & OF_ITEMBOX))
+        target->flags |= OF_WEIGHTLESS;
+
+    player_t *p = target->player;
+    bool skip_obituary = false;
+    if (p) {
+        if ((current_gametype == GT_MATCH || current_gametype == GT_TAG) &&
+            (source == target || (!inflictor && !source) || (source && !source->player)) &&
+            p->score > 49)
+            p->score -= 50;
+        skip_obituary = current_gametype == GT_CTF && !p->ctfteam;
+        if (!skip_obituary && current_gametype != GT_COOP && current_gametype != GT_RACE)
+            PrintObituary(target, inflictor, source);
+        target->flags2 &= ~OF2_HIDDEN;
+    }
+    if (!skip_obituary) {
+        if (player_t *breaker = SourcePlayer(source)) {
+            interplayer_t &x = Extra(breaker);
+            if (target->flags & OF_ITEMBOX) {
+                target->target = source;
+                x.boxes++;
+            }
+            int points = 0;
+            if (target->flags & OF_BOSSTYPE)
+                points = 1000;
+            else if ((target->flags & OF_FOE) && !(target->flags & OF_PROJECTILE)) {
+                int c = ++x.enemychain;
+                static const int worth[] = {100, 200, 500, 1000};
+                points = worth[c > 4 ? 3 : c - 1];
+                P_NewObject(target->x, target->y, target->z + target->height / 2,
+                            50 + (c > 4 ? 3 : c - 1));
+            }
+            if (points)
+                GiveScore(breaker, points);
+        }
+    }
+    if (p) {
+        target->flags &= ~OF_BLOCKING;
+        if (current_gametype == GT_COOP && p->lives > 0)
+            p->lives--;
+        p->playerstate = PST_DEAD;
+        if (current_gametype == GT_TAG && !(p->tagtimer) && !SourcePlayer(source)) {
+            for (int i = 0; i < MAXPLAYERS; i++)
+                player_slots[i].tagtimer = 0;
+            p->tagtimer = 10501;
+            CON_Output("%s is it!\n", player_names[Slot(p)]);
+        }
+    }
+    if (target->info && target->info->deathstate) {
+        if (p)
+            P_EnterPlayerState(target, target->info->deathstate);
+        else
+            P_EnterState(target, target->info->deathstate);
+    }
+    if (p && SourcePlayer(source) && source != target)
+        VictoryVoice(source);
     if (target->tics < 1)
         target->tics = 1;
+    if (!kovar_mode && (target->flags & OF_FOE) && !(target->flags & OF_PROJECTILE)) {
+        int r = M_GameRandom();
+        P_NewObject(target->x, target->y, target->z + target->height / 2,
+                    AnimalType(target->type, r));
+    }
 }
-void P_PassCheckpointsUpTo(player_t *, int) {}
-void P_HandleTouch(mobj_t *, mobj_t *, int) {}
+
+bool P_PickupAllowed(const player_t *player)
+{
+    int f = player->powers[PW_FLASHING];
+    return f <= 3 * (FLASHINGTICS / 4) || f > FLASHINGTICS;
+}
+
+void P_PassCheckpointsUpTo(player_t *player, int n)
+{
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo->type != 113 || mo->health > n)
+            continue;
+        if (mo->info && mo->info->seestate)
+            P_EnterState(mo, mo->info->seestate);
+        int bit = (mo->health - 1) % 64;
+        if (bit >= 0 && bit < 32)
+            player->starpostbits |= int32_t(1u << bit);
+    }
+}
+
+void P_AwardChainScore(player_t *player)
+{
+    interplayer_t &x = Extra(player);
+    mobj_t *mo = player->mo;
+    x.chaintimer = 70;
+    x.chain++;
+    mobj_t *score = P_NewObject(mo->x, mo->y, mo->z + mo->height / 2, 174);
+    int state;
+    if (x.chain > 9) {
+        GiveScore(player, x.bonustime ? 200 : 100);
+        state = (x.bonustime ? score->info->meleestate : score->info->spawnstate) + 9;
+    } else {
+        GiveScore(player, (x.bonustime ? 20 : 10) * x.chain);
+        state = (x.bonustime ? score->info->meleestate : score->info->spawnstate) + x.chain - 1;
+    }
+    P_EnterState(score, state);
+    x.chaintimer += 35;
+    score->momz = FRACUNIT;
+    score->fuse = 105;
+    // The drift toward the viewer is added when the score is drawn, so the
+    // game state stays the same on every machine.
+}
+
+// The common ending of a pickup: the special vanishes with a sound at the toucher.
+static void Collect(mobj_t *special, mobj_t *toucher, int sound)
+{
+    P_EnterState(special, STATE_VANISH);
+    special->flags &= ~OF_NOBLOCKLINK;
+    S_PlaySfx(toucher, sound);
+}
+
+static void Sparkle(const mobj_t *at, int type, bool follow)
+{
+    mobj_t *s = P_NewObject(at->x, at->y, at->z, type);
+    if (follow)
+        s->momz = at->momz;
+}
+
+static bool Attacking(const player_t *p, bool enemy)
+{
+    bool inv = enemy ? Invincible(p) : p->powers[PW_INVULNERABILITY] != 0;
+    return p->jumped || p->spinning || inv || p->powers[PW_SUPER];
+}
+
+static void TouchStarpost(mobj_t *post, mobj_t *toucher, player_t *p)
+{
+    int n = post->health;
+    if (n > 32) {
+        CON_Output("Bad Starpost Number!\n");
+        return;
+    }
+    if (n < 1 || (p->starpostbits & int32_t(1u << (n - 1))))
+        return;
+    p->starpostbits |= int32_t(1u << (n - 1));
+    p->starpostx = toucher->x >> FRACBITS;
+    p->starposty = toucher->y >> FRACBITS;
+    p->starpostz = post->z >> FRACBITS;
+    p->starpostangle = int32_t(post->angle);
+    p->starposttime = leveltime;
+    p->starpostnum = n;
+    P_PassCheckpointsUpTo(p, n);
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo != post && mo->type == 113 && mo->health == n && mo->info->painstate)
+            P_EnterState(mo, mo->info->painstate);
+    }
+    if (post->info) {
+        S_PlaySfx(toucher, post->info->painsound);
+        if (post->info->painstate)
+            P_EnterState(post, post->info->painstate);
+    }
+}
+
+// A team flag: its own team sends it home when it lies away from its base, the
+// other team takes it.
+static void TouchFlag(mobj_t *flag, mobj_t *toucher, player_t *p)
+{
+    mapthing_t *home = flag->spawnpoint;
+    if (p->powers[PW_FLASHING] || !home || flag->fuse == 1)
+        return;
+    int team = flag->type == 77 ? 1 : 2;
+    const char *colour = team == 1 ? "red" : "blue";
+    if (p->ctfteam == team) {
+        int home_z = (home->options >> 4) ? (home->options >> 4) : (flag->floorz >> FRACBITS);
+        if ((flag->x >> FRACBITS) == home->x && (flag->y >> FRACBITS) == home->y &&
+            (flag->z >> FRACBITS) == home_z)
+            return;
+        flag->fuse = 1;
+        int special = toucher->subsector ? toucher->subsector->sector->special : 0;
+        if (special == (team == 1 ? 988 : 989))
+            return;
+        CON_Output("%s returned the %s flag to base.\n", player_names[Slot(p)], colour);
+        if (consoleplayer >= 0 && consoleplayer < MAXPLAYERS &&
+            player_slots[consoleplayer].ctfteam == team)
+            S_PlaySfx(nullptr, 98);
+        return;
+    }
+    flag_home[team - 1] = home;
+    Extra(p).carriedflag |= team;
+    S_PlaySfx(toucher, 13);
+    P_EnterState(flag, STATE_VANISH);
+    CON_Output("%s picked up the %s flag!\n", player_names[Slot(p)], colour);
+    p->climbing = p->gliding = 0;
+    if (p->powers[PW_FLYTIMER])
+        p->powers[PW_FLYTIMER] = 1;
+}
+
+// Marks a placed emblem collected; its number comes from the map and is
+// checked against the emblem records first.
+static void TouchEmblem(mobj_t *special, mobj_t *toucher)
+{
+    if (demo_playback)
+        return;
+    P_EnterState(special, STATE_VANISH);
+    Sparkle(special, 33, false);
+    S_PlaySfx(toucher, 101);
+    if (special->health < 1 || special->health > 512)
+        return;
+    // STAND-IN(play/p_inter): the emblem records and the game data save.
+}
+
+void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
+{
+    if (!special || !toucher || toucher->health <= 0 || special->health <= 0 || !toucher->player)
+        return;
+    if (heightcheck &&
+        (toucher->z > special->z + special->height || special->z > toucher->z + toucher->height))
+        return;
+    player_t *p = toucher->player;
+    if (current_gametype == GT_CTF && !p->ctfteam)
+        return;
+    if (special->state == &state_table[STATE_VANISH])
+        return;
+    if ((special->flags & OF_BOSSTYPE) && (special->flags2 & OF2_FLASHING))
+        return;
+    if (special->type == 177 && special->movecount)
+        return;
+
+    bool boss = special->flags & OF_BOSSTYPE;
+    bool enemy = (special->flags & OF_FOE) && !(special->flags & OF_PROJECTILE);
+    if (boss || enemy) {
+        bool below = toucher->z + toucher->height >= special->z && toucher->z < special->z;
+        if (Attacking(p, enemy)) {
+            if (toucher->momz < 0)
+                toucher->momz = -toucher->momz;
+            if (boss) {
+                toucher->momx = -toucher->momx;
+                toucher->momy = -toucher->momy;
+            }
+            P_InflictDamage(special, toucher, toucher, 1);
+        } else if (below && p->jumped && p->powers[PW_FLYTIMER]) {
+            if (boss || toucher->momz < 0)
+                toucher->momz = -toucher->momz / 2;
+            P_InflictDamage(special, toucher, toucher, 1);
+        } else {
+            P_InflictDamage(toucher, special, special, 1);
+        }
+        return;
+    }
+    if (special->flags & OF_FIERY) {
+        P_InflictDamage(toucher, special, special, 1);
+        return;
+    }
+
+    switch (special->type) {
+    case 5:
+    case 25:
+        if (!P_PickupAllowed(p))
+            return;
+        Sparkle(special, 33, kovar_mode);
+        GiveRings(p, 1);
+        if (level_type & 0x400)
+            P_AwardChainScore(p);
+        Collect(special, toucher, 23);
+        return;
+    case 201:
+    case 203:
+        if (!P_PickupAllowed(p))
+            return;
+        Sparkle(special, 202, kovar_mode);
+        GiveRings(p, 1);
+        Collect(special, toucher, 23);
+        return;
+    case 8:
+        Sparkle(special, 33, false);
+        tokens_collected++;
+        token_total += special->health;
+        if ((emeralds & 0x7F) == 0x7F)
+            GiveRings(p, 50);
+        Collect(special, toucher, 23);
+        return;
+    case 77:
+    case 78:
+        TouchFlag(special, toucher, p);
+        return;
+    case 81:
+        P_EnterState(special, STATE_VANISH);
+        return;
+    case 103:
+    case 178:
+    case 146:
+    case 147:
+    case 148:
+    case 151:
+        P_InflictDamage(toucher, special, special, 1);
+        return;
+    case 113:
+        TouchStarpost(special, toucher, p);
+        return;
+    case 115:
+    case 116:
+    case 117:
+    case 118:
+    case 119:
+        if (!P_PickupAllowed(p))
+            return;
+        GiveRings(p, 1);
+        Sparkle(special, 33, false);
+        // STAND-IN(play/p_powers): the weapon-ring counters.
+        Collect(special, toucher, 101);
+        return;
+    case 175:
+        Sparkle(special, 33, false);
+        S_PlaySfx(toucher, 101);
+        P_AwardChainScore(p);
+        P_EnterState(special, STATE_VANISH);
+        special->flags &= ~OF_TOUCHABLE;
+        return;
+    case 183:
+        TouchEmblem(special, toucher);
+        return;
+    case 227:
+    case 228:
+    case 229:
+        S_PlaySfx(toucher, 133);
+        P_EnterState(special, STATE_VANISH);
+        return;
+    case 234:
+    case 235:
+    case 236:
+    case 237:
+    case 238:
+    case 239:
+    case 240:
+    case 241:
+        Sparkle(special, 33, false);
+        if (special->type != 241 && special->info)
+            emeralds |= uint16_t(special->info->speed);
+        Collect(special, toucher,
+                special->info && special->info->deathsound ? special->info->deathsound : 23);
+        return;
+    default:
+        Collect(special, toucher, 23);
+        return;
+    }
+}
