@@ -3,6 +3,7 @@
 #include "core/con_console.h"
 #include "core/m_flags.h"
 #include "core/m_random.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
@@ -78,20 +79,14 @@ static void PrintOne(const char *format, const player_t *p)
     CON_Output(format, a[0], a[1], a[2]);
 }
 
-// STAND-IN(play/p_finish): score until the score rules are joined.
 static void GiveScore(player_t *p, int points)
 {
-    p->score += points;
+    P_AddPlayerScore(p, points);
 }
 
-// STAND-IN(play/p_finish): ring gift until the ring rules are joined.
 static void GiveRings(player_t *p, int count)
 {
-    p->rings += count;
-    if (p->rings < 0)
-        p->rings = 0;
-    if (p->mo)
-        p->mo->health = p->rings + 1;
+    P_GivePlayerRings(p, count, 0);
 }
 
 // The player of a source object, or null when there is none or it is no

@@ -4,6 +4,7 @@
 #include "core/con_console.h"
 #include "core/m_flags.h"
 #include "core/m_random.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_inter.h"
@@ -226,12 +227,9 @@ void P_TransferToAxis(player_t *player, int axis_number)
         CON_Output("Transferred to axis %d, mare %d\n", axis_number, player->mare);
 }
 
-// STAND-IN(play/p_finish): a player's own finish of the level; until it lands
-// the exit countdown starts.
 static void FinishLevel(player_t *player)
 {
-    if (!player->exitcountdown)
-        player->exitcountdown = 105;
+    P_PlayerFinishLevel(player);
 }
 
 void P_EnterFlightMode(player_t *player, int flight_time)
