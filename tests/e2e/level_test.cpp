@@ -1,4 +1,5 @@
 #include "core/m_flags.h"
+#include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -7,19 +8,6 @@
 
 namespace
 {
-
-// Counts the lines of the output that are exactly the text.
-int CountLines(const std::string &text, const std::string &line)
-{
-    int n = 0;
-    size_t pos = 0;
-    while ((pos = text.find(line + "\n", pos)) != std::string::npos) {
-        if (pos == 0 || text[pos - 1] == '\n')
-            n++;
-        pos += line.size();
-    }
-    return n;
-}
 
 TEST(Level, DedicatedServerWarpsToTheBaseMapsAndLoadsThem)
 {
@@ -30,7 +18,7 @@ TEST(Level, DedicatedServerWarpsToTheBaseMapsAndLoadsThem)
         std::string all = run.out + run.err;
         EXPECT_FALSE(run.timed_out);
         EXPECT_EQ(run.exit_code, 0) << all;
-        EXPECT_EQ(CountLines(all, "Level loaded"), 1) << "map " << map << ":\n" << all;
+        EXPECT_EQ(T_CountLines(all, "Level loaded\n"), 1) << "map " << map << ":\n" << all;
     }
 }
 

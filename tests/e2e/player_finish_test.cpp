@@ -74,15 +74,6 @@ player_t *StartMap(int map, int gametype)
     return p;
 }
 
-int CountLines(const std::string &text, const std::string &line)
-{
-    int n = 0;
-    for (size_t pos = text.find(line); pos != std::string::npos; pos = text.find(line, pos + 1))
-        if (pos == 0 || text[pos - 1] == '\n')
-            n++;
-    return n;
-}
-
 // A second racer in slot 1 with his own body, taken out again by Leave.
 struct SecondPlayer {
     player_t *p = &player_slots[1];
@@ -222,8 +213,8 @@ TEST(PlayerFinish, RacerStillRacingWhenTimeRunsOutIsNamed)
     EXPECT_EQ(other.p->playerstate, PST_DEAD);
     EXPECT_EQ(other.p->lives, 0);
     EXPECT_EQ(p->outoftime, 0);
-    EXPECT_EQ(CountLines(log, "Racer ran out of time.\n"), 1) << log;
-    EXPECT_EQ(CountLines(log, "Tester ran out of time.\n"), 0);
+    EXPECT_EQ(T_CountLines(log, "Racer ran out of time.\n"), 1) << log;
+    EXPECT_EQ(T_CountLines(log, "Tester ran out of time.\n"), 0);
     p->exitcountdown = 0;
     exit_countdown = exit_countdown2 = 0;
 }
@@ -239,7 +230,7 @@ TEST(PlayerFinish, ExitSectorPrintsTheLineExactlyOnce)
         T_RunTic(ticcmd_t{});
     netgame = was_netgame;
     std::string log = T_StopCapture();
-    EXPECT_EQ(CountLines(log, "Tester has completed the level.\n"), 1) << log;
+    EXPECT_EQ(T_CountLines(log, "Tester has completed the level.\n"), 1) << log;
 }
 
 TEST(PlayerFinish, MatchHasNoExitUnlessAllowed)

@@ -93,15 +93,6 @@ ticcmd_t Command(int forward, int side = 0, uint8_t buttons = 0)
     return c;
 }
 
-int CountLines(const std::string &text, const std::string &line)
-{
-    int n = 0;
-    for (size_t pos = text.find(line); pos != std::string::npos; pos = text.find(line, pos + 1))
-        if (pos == 0 || text[pos - 1] == '\n')
-            n++;
-    return n;
-}
-
 std::vector<mobj_t *> ObjectsOfType(int type)
 {
     std::vector<mobj_t *> found;
@@ -138,7 +129,7 @@ TEST(PlayerThink, RunningIntoThePitKillsUnlessHeJumpsAcross)
             last_x = p->mo->x;
         }
         std::string log = T_StopCapture();
-        EXPECT_EQ(CountLines(log, "Tester fell into a bottomless pit.\n"), c.pit_lines) << log;
+        EXPECT_EQ(T_CountLines(log, "Tester fell into a bottomless pit.\n"), c.pit_lines) << log;
         EXPECT_EQ(p->playerstate == PST_LIVE, c.pit_lines == 0);
         if (c.jump_at_edge) {
             EXPECT_TRUE(jumped);

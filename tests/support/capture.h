@@ -50,3 +50,14 @@ struct T_Capture {
 // the debug log).
 void T_StartCapture(int streams);
 std::string T_StopCapture();
+
+// How many times `line` (ending in its "\n") stands at the start of a line
+// of the text.
+inline int T_CountLines(const std::string &text, const std::string &line)
+{
+    int n = 0;
+    for (size_t pos = text.find(line); pos != std::string::npos; pos = text.find(line, pos + 1))
+        if (pos == 0 || text[pos - 1] == '\n')
+            n++;
+    return n;
+}
