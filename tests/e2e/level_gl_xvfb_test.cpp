@@ -22,20 +22,6 @@
 namespace
 {
 
-// A free UDP port on the loop-back interface (the kernel's choice).
-uint16_t FreePort()
-{
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // Runs the program in OpenGL mode, a server on a port of its own; config, when given, is the user's
 // configuration file.
 programrun_t RunGl(std::vector<std::string> args, const std::string &config = "")
@@ -55,7 +41,7 @@ programrun_t RunGl(std::vector<std::string> args, const std::string &config = ""
     }
     programopts_t opts;
     if (std::find(args.begin(), args.end(), "-server") != args.end())
-        args.insert(args.begin(), {"-udpport", std::to_string(FreePort())});
+        args.insert(args.begin(), {"-udpport", std::to_string(T_FreeUdpPort())});
     args.insert(args.begin(), {"-win", "-opengl", "-nosound"});
     opts.args = args;
     opts.env = {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"};

@@ -34,20 +34,6 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// A free UDP port on the loop-back interface (the kernel's choice).
-uint16_t FreePort()
-{
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // One running program with its folders.
 struct Velk {
     pid_t pid = -1;
@@ -313,7 +299,7 @@ bool ServerUp(const Velk &v)
 
 TEST(NetGame, ServerAndClientRunTheSameTicsAndCatchUpAfterAStall)
 {
-    uint16_t port = FreePort(), client_port = FreePort();
+    uint16_t port = T_FreeUdpPort(), client_port = T_FreeUdpPort();
     // The server polls for a script that the test writes once the client is in.
     Velk server = StartVelk("server",
                             {"-server", "-udpport", std::to_string(port), "-warp", "1",
@@ -505,7 +491,7 @@ void PlayFourMachines(const std::string &name, Relay *relay, uint16_t port)
         uint16_t to = relay ? relay->legs[size_t(i)].port : port;
         clients.push_back(StartVelk(name + "_client" + std::to_string(i),
                                     {"-connect", "127.0.0.1:" + std::to_string(to), "-clientport",
-                                     std::to_string(FreePort()), "-nofiles", "-debugfile"}));
+                                     std::to_string(T_FreeUdpPort()), "-nofiles", "-debugfile"}));
     }
     ASSERT_TRUE(WaitUntil([&] { return Count(server.ErrText(), "Server added player") >= 3; }, 90))
         << server.ErrText();
@@ -546,12 +532,12 @@ void PlayFourMachines(const std::string &name, Relay *relay, uint16_t port)
 
 TEST(NetGame, FourMachinesAgreeTicByTic)
 {
-    PlayFourMachines("four", nullptr, FreePort());
+    PlayFourMachines("four", nullptr, T_FreeUdpPort());
 }
 
 TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
 {
-    uint16_t port = FreePort();
+    uint16_t port = T_FreeUdpPort();
     Relay relay(3, port);
     PlayFourMachines("lossy", &relay, port);
     EXPECT_GT(relay.dropped.load(), 100);
@@ -560,7 +546,7 @@ TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
 
 TEST(NetGame, ServerAnswersAskInfoAndRefusesAnotherVersion)
 {
-    uint16_t port = FreePort();
+    uint16_t port = T_FreeUdpPort();
     Velk server = StartServer("info", port);
     ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
     Peer old(port);
@@ -595,7 +581,7 @@ TEST(NetGame, ServerAnswersAskInfoAndRefusesAnotherVersion)
 
 TEST(NetGame, HostileDatagramsLeaveTheServerRunning)
 {
-    uint16_t port = FreePort();
+    uint16_t port = T_FreeUdpPort();
     Velk server = StartServer("hostile", port);
     ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
 
@@ -670,7 +656,7 @@ TEST(NetGame, ClientSurvivesAHostileServer)
     uint16_t port = ntohs(me.sin_port);
     Velk client =
         StartVelk("victim", {"-connect", "127.0.0.1:" + std::to_string(port), "-clientport",
-                             std::to_string(FreePort()), "-nofiles", "-debugfile"});
+                             std::to_string(T_FreeUdpPort()), "-nofiles", "-debugfile"});
     uint8_t buf[2048];
     sockaddr_in from{};
     bool joined = false;
@@ -746,7 +732,7 @@ TEST(NetGame, ClientSurvivesAHostileServer)
 
 TEST(NetGame, SilentPeerLeavesAfterTheTimeOut)
 {
-    uint16_t port = FreePort();
+    uint16_t port = T_FreeUdpPort();
     Velk server = StartServer("timeout", port, {"+nettimeout", "70"});
     ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
     Peer p(port);
@@ -765,7 +751,7 @@ TEST(NetGame, SilentPeerLeavesAfterTheTimeOut)
 
 TEST(NetGame, DedicatedServerKnowsAndSavesItsNetVariables)
 {
-    uint16_t port = FreePort();
+    uint16_t port = T_FreeUdpPort();
     programrun_t run =
         T_RunVelk({"-dedicated", "-udpport", std::to_string(port), "+help", "maxplayers", "+quit"});
     EXPECT_TRUE(Has(run.err, "Variable maxplayers:\n")) << run.err;
@@ -780,7 +766,7 @@ TEST(NetGame, DedicatedServerKnowsAndSavesItsNetVariables)
 // network variable must fit in one.
 TEST(NetGame, ServerConfigFitsTheReceiveBufferOfANamedConnection)
 {
-    uint16_t port = FreePort();
+    uint16_t port = T_FreeUdpPort();
     Velk server = StartServer("cfgsize", port);
     ASSERT_TRUE(WaitUntil([&] { return ServerUp(server); })) << server.ErrText();
     Peer p(port);
@@ -820,7 +806,7 @@ TEST(NetGame, ServerItemsHaveTheirDefaultsFlagsAndValues)
          "    1  : On\n"},
         {"grid", "\"grid\" is \"0\" default is \"0\"\n", "Variable grid:\n  flags :\n"},
     };
-    uint16_t port = FreePort();
+    uint16_t port = T_FreeUdpPort();
     std::vector<std::string> args = {"-dedicated", "-udpport", std::to_string(port)};
     for (const auto &c : cases) {
         args.push_back(std::string("+") + c.name);
@@ -852,7 +838,7 @@ TEST(NetGame, ItemFrequenciesKeepTheirOrderOfRegistration)
                            "redshell",      "banana",     "fakeitem",    "bomb",
                            "invincibility", "jumpshield", "watershield", "ringshield",
                            "fireshield",    "bombshield", "1up",         "drovaktv"};
-    uint16_t port = FreePort();
+    uint16_t port = T_FreeUdpPort();
     programrun_t run =
         T_RunVelk({"-dedicated", "-udpport", std::to_string(port), "+help", "+quit"});
     size_t variables = run.err.find("\nVariables\n");

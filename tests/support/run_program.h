@@ -2,6 +2,8 @@
 // starts the real program headless and collects what it printed.
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -37,3 +39,5 @@ std::string T_MakeFolder(const std::string &name);
 
 // md5sum's digest of the file, as 32 lower-case digits ("" when it fails).
 std::string T_Md5sum(const std::string &path);
+// A free UDP port on the loop-back interface (the kernel's choice).
+uint16_t T_FreeUdpPort();
