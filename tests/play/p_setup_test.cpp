@@ -423,7 +423,7 @@ std::vector<wadlump_t> BaseMap(const char *name)
 
 TEST(BaseMaps, LoadAndTheirBlockmapsMatchTheBuiltOnes)
 {
-    for (const char *name : {"MAP01", "MAP05"}) {
+    for (const char *name : {"MAP01", "MAP04", "MAP05"}) {
         std::vector<wadlump_t> lumps = BaseMap(name);
         ASSERT_EQ(lumps.size(), 11u) << name;
         const char *order[10] = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",

@@ -8,8 +8,7 @@
 //             METAL, FENCE (masked two-sided fence with gaps), WATERSD (pools)
 //   flats     TRACK, GRASS, CHECKER (finish line), SPEEDPAD, METALF, FWATER1, F_SKY1
 //   colormaps CMBLUE (between C_START and C_END)
-#include "tools/basedata/bd_local.h"
-#include "tools/ww_mapwriter.h"
+#include "tools/basedata/bd_mapkit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,50 +16,6 @@
 
 namespace
 {
-
-// Lists a polygon clockwise (inside on the right of each edge), as the map
-// writer wants it.
-std::vector<mapvertex_t> Clockwise(std::vector<mapvertex_t> poly)
-{
-    long area2 = 0;
-    for (size_t i = 0; i < poly.size(); i++) {
-        const mapvertex_t &a = poly[i], &b = poly[(i + 1) % poly.size()];
-        area2 += long(a.x) * b.y - long(b.x) * a.y;
-    }
-    if (area2 > 0)
-        return std::vector<mapvertex_t>(poly.rbegin(), poly.rend());
-    return poly;
-}
-
-mapsector_t Sector(int floor, int ceiling, const char *floorflat, const char *ceilingflat,
-                   int light, int special = 0, int tag = 0)
-{
-    return {int16_t(floor), int16_t(ceiling), floorflat,   ceilingflat,
-            int16_t(light), int16_t(special), int16_t(tag)};
-}
-
-// Skill bits on every thing, so that it appears at every skill.
-constexpr int16_t ALLSKILLS = 7;
-
-void AddThing(mapsource_t &m, int x, int y, int angle, int type, int options = ALLSKILLS)
-{
-    m.things.push_back({int16_t(x), int16_t(y), int16_t(angle), int16_t(type), int16_t(options)});
-}
-
-void Emit(const mapsource_t &m, const char *name)
-{
-    std::vector<wadlump_t> lumps;
-    if (!MW_BuildMap(m, name, lumps)) {
-        std::fprintf(stderr, "velkgen: cannot build %s\n", name);
-        std::exit(1);
-    }
-    for (const wadlump_t &l : lumps) {
-        char lumpname[9] = {};
-        for (int i = 0; i < 8; i++)
-            lumpname[i] = l.name[i];
-        WW_AddLump(bd_archives[BD_MAIN], lumpname, l.data);
-    }
-}
 
 // One cross-section of the circuit: the infield-side and the outside point.
 struct station_t {
@@ -146,15 +101,15 @@ void BuildMap01()
     for (size_t i = 0; i < nsections; i++) {
         const station_t &a = st[i], &b = st[(i + 1) % st.size()];
         const section_t &p = sections[i];
-        MW_AddSector(m, Clockwise({a.inner, a.outer, b.outer, b.inner}),
-                     Sector(p.floor, 384, p.flat, "F_SKY1", 224, p.special, p.tag), "BARRIER");
+        MW_AddSector(m, BD_Clockwise({a.inner, a.outer, b.outer, b.inner}),
+                     BD_Sector(p.floor, 384, p.flat, "F_SKY1", 224, p.special, p.tag), "BARRIER");
     }
 
     // The pads' thrust lines (line 65, tagged like the pad; direction from the
     // second vertex to the first, speed = length) sit on a closed control
     // sector outside the track: north for the right side, west for the top.
-    MW_AddSector(m, Clockwise({{3000, 3000}, {3000, 3048}, {3048, 3048}, {3048, 3000}}),
-                 Sector(0, 128, "METALF", "METALF", 160), "METAL");
+    MW_AddSector(m, BD_Clockwise({{3000, 3000}, {3000, 3048}, {3048, 3048}, {3048, 3000}}),
+                 BD_Sector(0, 128, "METALF", "METALF", 160), "METAL");
     int north = MW_FindLine(m, {3048, 3048}, {3048, 3000});
     int west = MW_FindLine(m, {3000, 3048}, {3048, 3048});
     m.lines[size_t(north)].special = 65;
@@ -171,13 +126,13 @@ void BuildMap01()
     // Eight starts in four rows behind the finish line, facing east.
     const int starts[8] = {1, 2, 3, 4, 4001, 4002, 4003, 4004};
     for (int i = 0; i < 8; i++)
-        AddThing(m, 480 - 64 * (i / 2), i % 2 ? -64 : 64, 0, starts[i]);
+        BD_AddThing(m, 480 - 64 * (i / 2), i % 2 ? -64 : 64, 0, starts[i]);
 
     // Starposts in the three checkpoint sectors, in track order; their
     // health is (options & 31) + 1, so with the skill bits 8, 16 and 24.
-    AddThing(m, 1536, 896, 90, 113, ALLSKILLS);
-    AddThing(m, 640, 1280, 180, 113, ALLSKILLS | 8);
-    AddThing(m, 0, 896, 270, 113, ALLSKILLS | 16);
+    BD_AddThing(m, 1536, 896, 90, 113, BD_ALLSKILLS);
+    BD_AddThing(m, 640, 1280, 180, 113, BD_ALLSKILLS | 8);
+    BD_AddThing(m, 0, 896, 270, 113, BD_ALLSKILLS | 16);
 
     // Waypoints (323) along three racing lines, numbered from the finish
     // line: route 0 on the middle of the track, 1 toward the infield, 2
@@ -188,8 +143,9 @@ void BuildMap01()
         for (size_t k = 0; k < st.size(); k++) {
             const station_t &s = st[(k + 3) % st.size()]; // from the finish strip on
             double t = lanes[route];
-            AddThing(m, int(std::lround(s.inner.x + (s.outer.x - s.inner.x) * t)),
-                     int(std::lround(s.inner.y + (s.outer.y - s.inner.y) * t)), 0, 323, ALLSKILLS);
+            BD_AddThing(m, int(std::lround(s.inner.x + (s.outer.x - s.inner.x) * t)),
+                        int(std::lround(s.inner.y + (s.outer.y - s.inner.y) * t)), 0, 323,
+                        BD_ALLSKILLS);
             m.things.back().angle = int16_t(route * 256 + n++);
         }
     }
@@ -197,39 +153,39 @@ void BuildMap01()
     // Rings along the start straight and the top, a ring pattern, capsules,
     // a spring on the right side and a boost ring on the top.
     for (int x = 800; x <= 1000; x += 40)
-        AddThing(m, x, 0, 0, 2014);
+        BD_AddThing(m, x, 0, 0, 2014);
     for (int x = 1000; x >= 600; x -= 50)
-        AddThing(m, x, 1280, 0, 2014);
-    AddThing(m, 1536, 384, 90, 84);
-    AddThing(m, 900, -64, 0, 316);
-    AddThing(m, 900, 64, 0, 308);
-    AddThing(m, 1472, 640, 90, 314);
-    AddThing(m, 1600, 640, 90, 315);
-    AddThing(m, -64, 384, 270, 305);
-    AddThing(m, 1536, 300, 90, 304);
-    AddThing(m, 896, 1280, 180, 55, ALLSKILLS);
-    Emit(m, "MAP01");
+        BD_AddThing(m, x, 1280, 0, 2014);
+    BD_AddThing(m, 1536, 384, 90, 84);
+    BD_AddThing(m, 900, -64, 0, 316);
+    BD_AddThing(m, 900, 64, 0, 308);
+    BD_AddThing(m, 1472, 640, 90, 314);
+    BD_AddThing(m, 1600, 640, 90, 315);
+    BD_AddThing(m, -64, 384, 270, 305);
+    BD_AddThing(m, 1536, 300, 90, 304);
+    BD_AddThing(m, 896, 1280, 180, 55, BD_ALLSKILLS);
+    BD_EmitMap(m, "MAP01");
 }
 
 // MAP05: the test room. Room A (floor 0, ceiling 128) with a 24-unit step S
-// and a 25-unit ledge L along its east side, an annex E beyond them kept free
-// for later specials, and a window W in the north wall (floor 48, ceiling 96)
-// onto the yard Y, whose ceiling is the sky.
+// and a 25-unit ledge L along its east side, an annex E beyond them, and a
+// window W in the north wall (floor 48, ceiling 96) onto the yard Y, whose
+// ceiling is the sky.
 void BuildMap05()
 {
     mapsource_t m;
     MW_AddSector(m, {{0, 0}, {0, 512}, {128, 512}, {256, 512}, {384, 512}, {384, 256}, {384, 0}},
-                 Sector(0, 128, "METALF", "METALF", 192), "BRICK");
+                 BD_Sector(0, 128, "METALF", "METALF", 192), "BRICK");
     MW_AddSector(m, {{384, 0}, {384, 256}, {512, 256}, {512, 0}},
-                 Sector(24, 128, "METALF", "METALF", 192), "STEP");
+                 BD_Sector(24, 128, "METALF", "METALF", 192), "STEP");
     MW_AddSector(m, {{384, 256}, {384, 512}, {512, 512}, {512, 256}},
-                 Sector(25, 128, "METALF", "METALF", 192), "STEP");
+                 BD_Sector(25, 128, "METALF", "METALF", 192), "STEP");
     MW_AddSector(m, {{512, 0}, {512, 256}, {512, 512}, {1024, 512}, {1024, 256}, {1024, 0}},
-                 Sector(0, 128, "METALF", "METALF", 160), "BRICK");
+                 BD_Sector(0, 128, "METALF", "METALF", 160), "BRICK");
     MW_AddSector(m, {{128, 512}, {128, 528}, {256, 528}, {256, 512}},
-                 Sector(48, 96, "METALF", "METALF", 192), "BRICK");
+                 BD_Sector(48, 96, "METALF", "METALF", 192), "BRICK");
     MW_AddSector(m, {{0, 528}, {0, 1024}, {512, 1024}, {512, 528}, {256, 528}, {128, 528}},
-                 Sector(0, 256, "GRASS", "F_SKY1", 255), "BRICK");
+                 BD_Sector(0, 256, "GRASS", "F_SKY1", 255), "BRICK");
 
     // The window's yard side carries the masked fence, on both sides, and
     // blocks passage.
@@ -243,9 +199,9 @@ void BuildMap05()
     // translucent water curtain (line 285, TRANSHI) and tinted by a created
     // colormap (line 16), the second tinted by the CMBLUE lump (line 242).
     MW_AddSector(m, {{1024, 0}, {1024, 256}, {1280, 256}, {1280, 0}},
-                 Sector(-32, 128, "FWATER1", "METALF", 192, 0, 6), "WATERSD");
+                 BD_Sector(-32, 128, "FWATER1", "METALF", 192, 0, 6), "WATERSD");
     MW_AddSector(m, {{1024, 256}, {1024, 512}, {1280, 512}, {1280, 256}},
-                 Sector(-32, 128, "FWATER1", "METALF", 192, 0, 7), "WATERSD");
+                 BD_Sector(-32, 128, "FWATER1", "METALF", 192, 0, 7), "WATERSD");
     int curtain = MW_FindLine(m, {1024, 0}, {1024, 256});
     if (curtain < 0) {
         std::fprintf(stderr, "velkgen: MAP05 has no water curtain line\n");
@@ -255,8 +211,8 @@ void BuildMap05()
     m.sides[size_t(m.lines[size_t(curtain)].front)].middle = "WATERSD";
     m.sides[size_t(m.lines[size_t(curtain)].back)].middle = "WATERSD";
     // The colormap lines sit on closed control sectors outside the rooms.
-    MW_AddSector(m, Clockwise({{3000, 3000}, {3000, 3048}, {3048, 3048}, {3048, 3000}}),
-                 Sector(0, 128, "METALF", "METALF", 160), "METAL");
+    MW_AddSector(m, BD_Clockwise({{3000, 3000}, {3000, 3048}, {3048, 3048}, {3048, 3000}}),
+                 BD_Sector(0, 128, "METALF", "METALF", 160), "METAL");
     int created = MW_FindLine(m, {3000, 3000}, {3000, 3048});
     m.lines[size_t(created)].special = 16;
     m.lines[size_t(created)].tag = 6;
@@ -264,8 +220,8 @@ void BuildMap05()
     codes.upper = "#2060c0k";
     codes.middle = "-"; // the whole fade range, rows 0..33
     codes.lower = "#000020";
-    MW_AddSector(m, Clockwise({{3100, 3000}, {3100, 3048}, {3148, 3048}, {3148, 3000}}),
-                 Sector(0, 128, "METALF", "METALF", 160), "METAL");
+    MW_AddSector(m, BD_Clockwise({{3100, 3000}, {3100, 3048}, {3148, 3048}, {3148, 3000}}),
+                 BD_Sector(0, 128, "METALF", "METALF", 160), "METAL");
     int lumpmap = MW_FindLine(m, {3100, 3000}, {3100, 3048});
     m.lines[size_t(lumpmap)].special = 242;
     m.lines[size_t(lumpmap)].tag = 7;
@@ -275,28 +231,28 @@ void BuildMap05()
     // filling the second from -32 to -8, and a solid stone block (line 25)
     // standing in the first from 0 to 32. Their control sectors' floor and
     // ceiling are the 3D floors' bottom and top.
-    MW_AddSector(m, Clockwise({{3200, 3000}, {3200, 3048}, {3248, 3048}, {3248, 3000}}),
-                 Sector(-32, -8, "FWATER1", "FWATER1", 224), "WATERSD");
+    MW_AddSector(m, BD_Clockwise({{3200, 3000}, {3200, 3048}, {3248, 3048}, {3248, 3000}}),
+                 BD_Sector(-32, -8, "FWATER1", "FWATER1", 224), "WATERSD");
     int water = MW_FindLine(m, {3200, 3000}, {3200, 3048});
     m.lines[size_t(water)].special = 45;
     m.lines[size_t(water)].tag = 7;
     m.sides[size_t(m.lines[size_t(water)].front)].upper = "#128";
-    MW_AddSector(m, Clockwise({{3300, 3000}, {3300, 3048}, {3348, 3048}, {3348, 3000}}),
-                 Sector(0, 32, "METALF", "METALF", 160), "BLOCKSD");
+    MW_AddSector(m, BD_Clockwise({{3300, 3000}, {3300, 3048}, {3348, 3048}, {3348, 3000}}),
+                 BD_Sector(0, 32, "METALF", "METALF", 160), "BLOCKSD");
     int block = MW_FindLine(m, {3300, 3000}, {3300, 3048});
     m.lines[size_t(block)].special = 25;
     m.lines[size_t(block)].tag = 6;
 
-    AddThing(m, 64, 64, 90, 1);
-    AddThing(m, 128, 64, 90, 2);
-    AddThing(m, 192, 64, 90, 3);
-    AddThing(m, 256, 64, 90, 4);
+    BD_AddThing(m, 64, 64, 90, 1);
+    BD_AddThing(m, 128, 64, 90, 2);
+    BD_AddThing(m, 192, 64, 90, 3);
+    BD_AddThing(m, 256, 64, 90, 4);
     for (int x = 96; x <= 288; x += 64)
-        AddThing(m, x, 256, 0, 2014);
-    AddThing(m, 448, 128, 0, 2014);
-    AddThing(m, 448, 384, 0, 2014);
-    AddThing(m, 640, 256, 0, 304);
-    Emit(m, "MAP05");
+        BD_AddThing(m, x, 256, 0, 2014);
+    BD_AddThing(m, 448, 128, 0, 2014);
+    BD_AddThing(m, 448, 384, 0, 2014);
+    BD_AddThing(m, 640, 256, 0, 304);
+    BD_EmitMap(m, "MAP05");
 }
 
 // MAP06: mare flight. An open hall (2048 units square, 1024 high) holds a
@@ -309,27 +265,27 @@ void BuildMap06()
     mapsource_t m;
     // Two halves, so the node builder has a line to split at.
     MW_AddSector(m, {{0, 0}, {0, 2048}, {1024, 2048}, {1024, 0}},
-                 Sector(0, 1024, "GRASS", "F_SKY1", 255), "BRICK");
+                 BD_Sector(0, 1024, "GRASS", "F_SKY1", 255), "BRICK");
     MW_AddSector(m, {{1024, 0}, {1024, 2048}, {2048, 2048}, {2048, 0}},
-                 Sector(0, 1024, "GRASS", "F_SKY1", 255), "BRICK");
+                 BD_Sector(0, 1024, "GRASS", "F_SKY1", 255), "BRICK");
     // Axis things: the options hold the number (low 10 bits) and the mare
     // above them, the axis angle its radius.
-    AddThing(m, 640, 1024, 384, 72, 1);
-    AddThing(m, 1408, 1024, 0x4000 | 384, 72, 2);
-    AddThing(m, 1024, 1024, 0, 61, 1);
+    BD_AddThing(m, 640, 1024, 384, 72, 1);
+    BD_AddThing(m, 1408, 1024, 0x4000 | 384, 72, 2);
+    BD_AddThing(m, 1024, 1024, 0, 61, 1);
     // The player starts on the west of circle 1 by the capsule (60 seconds);
     // the goal waits in the north for 20 rings of mare 0.
-    AddThing(m, 256, 1024, 90, 1);
-    AddThing(m, 256, 1024, 60, 1702);
-    AddThing(m, 1024, 1600, 20, 1703);
+    BD_AddThing(m, 256, 1024, 90, 1);
+    BD_AddThing(m, 256, 1024, 60, 1702);
+    BD_AddThing(m, 1024, 1600, 20, 1703);
     // Rings around both circles, one every 45 degrees, none on the crossing.
     for (int k = 1; k < 8; k++) {
         double a = k * M_PI / 4;
         int dx = int(std::lround(384 * std::cos(a))), dy = int(std::lround(384 * std::sin(a)));
-        AddThing(m, 640 + dx, 1024 + dy, 0, 2014);
-        AddThing(m, 1408 - dx, 1024 + dy, 0, 2014);
+        BD_AddThing(m, 640 + dx, 1024 + dy, 0, 2014);
+        BD_AddThing(m, 1408 - dx, 1024 + dy, 0, 2014);
     }
-    Emit(m, "MAP06");
+    BD_EmitMap(m, "MAP06");
 }
 
 } // namespace
@@ -337,6 +293,7 @@ void BuildMap06()
 void BD_AddMaps()
 {
     BuildMap01();
+    BD_BuildMap04();
     BuildMap05();
     BuildMap06();
 }
