@@ -214,4 +214,65 @@ TEST(ShippedArena, TeleporterAndTeamDoorsAreWired)
     }
 }
 
+TEST(ShippedTestRoom, LoadsWithEveryMapSpecialItShows)
+{
+    std::string printed = LoadBaseMap("MAP05", GT_COOP);
+    EXPECT_EQ(printed.find("Warning"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Unknown type"), std::string::npos) << printed;
+    std::map<int, int> sectors = SectorSpecials(), lines = LineSpecials();
+    for (int special : {2, 3, 5, 7, 8, 11, 12, 13, 17, 18, 21, 432, 433, 975, 978, 979, 982, 983})
+        EXPECT_EQ(sectors[special], 1) << "sector special " << special;
+    EXPECT_EQ(sectors[974], 2) << "the door's and the planes' triggers";
+    for (int special : {16, 22,  25,  34,  36,  41,  43,  44,  45,  46,  47,  55,  59,  60,  61,
+                        85, 100, 101, 102, 105, 107, 115, 123, 124, 202, 223, 224, 232, 242, 250})
+        EXPECT_EQ(lines[special], 1) << "line special " << special;
+    EXPECT_EQ(lines[96], 2);
+    EXPECT_EQ(lines[97], 2);
+    ExpectTriggersWired("MAP05");
+    for (int i = 0; i < num_things; i++)
+        EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
+    std::map<int, int> objects = ObjectCounts();
+    for (int type : {1, 2, 6, 8, 14, 17, 36, 132, MT_PUSHBALL})
+        EXPECT_EQ(objects[type], 1) << "type " << type;
+}
+
+TEST(ShippedTestRoom, BlocksExitAndStripFitTheirSectors)
+{
+    LoadBaseMap("MAP05", GT_COOP);
+    const int blocks[] = {25, 34, 36, 41, 44, 45, 46, 47, 55, 59};
+    for (int i = 0; i < num_linedefs; i++) {
+        const linedef_t &l = map_linedefs[i];
+        if (std::find(std::begin(blocks), std::end(blocks), l.special) != std::end(blocks)) {
+            // A block's top is at or above its bottom, and it has a target.
+            EXPECT_GE(l.frontsector->ceilingheight, l.frontsector->floorheight) << "line " << i;
+            EXPECT_NE(FirstSectorTagged(l.tag), nullptr) << "line " << i;
+            EXPECT_TRUE(Closed(l.frontsector)) << "line " << i;
+        }
+        if (l.special == 47) {
+            // The exit only acts from a block, filling its cell.
+            EXPECT_EQ(l.frontsector->special, 982);
+            const sector_t *cell = FirstSectorTagged(l.tag);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_LE(l.frontsector->floorheight, cell->floorheight);
+            EXPECT_GE(l.frontsector->ceilingheight, cell->ceilingheight);
+        }
+        if (l.special == 22) {
+            // The strip holds players on the y of line 22's length.
+            const sector_t *strip = FirstSectorTagged(l.tag);
+            ASSERT_NE(strip, nullptr);
+            EXPECT_EQ(strip->special, 432);
+            const int length = int(std::lround(std::hypot(double(l.dx >> 16), double(l.dy >> 16))));
+            const subsector_t *at = R_LocateSubsector(2000 << 16, length << 16);
+            EXPECT_EQ(at->sector, strip);
+        }
+    }
+    for (int i = 0; i < num_sectors; i++) {
+        if (map_sectors[i].special != 982)
+            continue;
+        for (int k = 0; k < map_sectors[i].linecount; k++)
+            EXPECT_EQ(map_sectors[i].lines[k]->backsector, nullptr)
+                << "the exit's control sector lies outside the rooms";
+    }
+}
+
 } // namespace

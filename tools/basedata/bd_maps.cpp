@@ -170,7 +170,8 @@ void BuildMap01()
 // MAP05: the test room. Room A (floor 0, ceiling 128) with a 24-unit step S
 // and a 25-unit ledge L along its east side, an annex E beyond them, and a
 // window W in the north wall (floor 48, ceiling 96) onto the yard Y, whose
-// ceiling is the sky.
+// ceiling is the sky. East of the pools lies the hall of map specials
+// (bd_map05hall.cpp).
 void BuildMap05()
 {
     mapsource_t m;
@@ -252,6 +253,7 @@ void BuildMap05()
     BD_AddThing(m, 448, 128, 0, 2014);
     BD_AddThing(m, 448, 384, 0, 2014);
     BD_AddThing(m, 640, 256, 0, 304);
+    BD_AddMap05Hall(m);
     BD_EmitMap(m, "MAP05");
 }
 
