@@ -2,7 +2,9 @@
 // with its object script: what each map places for the game types and the
 // map specials, and that the specials' pieces fit together.
 #include "core/w_wad.h"
+#include "play/p_addons.h"
 #include "play/p_game.h"
+#include "play/p_header.h"
 #include "play/p_info.h"
 #include "render/r_main.h"
 #include "tests/play/map_fixture.h"
@@ -212,6 +214,53 @@ TEST(ShippedArena, TeleporterAndTeamDoorsAreWired)
             EXPECT_GT(l.frontsector->ceilingheight, door->floorheight);
         }
     }
+}
+
+TEST(ShippedArena, HeaderListsItForTheThreeFightingGameTypes)
+{
+    LoadBaseMap("MAP04", GT_MATCH);
+    P_ResetAllMapHeaders();
+    T_StartCapture(T_STDOUT | T_STDERR);
+    P_RunMapHeaderLumps();
+    T_StopCapture();
+    const levelheader_t *arena = P_MapHeader(4);
+    // Listed (0x1000) for Match 0x4, Tag 0x8 and CTF 0x10; never a race.
+    EXPECT_EQ(arena->typeoflevel, 0x1000 | 0x4 | 0x8 | 0x10);
+    EXPECT_EQ(arena->nextlevel, 4);
+    EXPECT_EQ(arena->skynum, 2);
+    EXPECT_EQ(arena->musicslot, 4);
+}
+
+TEST(ShippedCircuit, EveryPadHasItsThrustLineAndEveryCheckpointItsStarpost)
+{
+    LoadBaseMap("MAP01", GT_RACE);
+    int pads = 0;
+    for (int i = 0; i < num_sectors; i++) {
+        const sector_t &s = map_sectors[i];
+        if (s.special != 20 && s.special != 976)
+            continue;
+        pads++;
+        int thrust = 0;
+        for (int k = 0; k < num_linedefs; k++)
+            thrust += map_linedefs[k].special == 65 && map_linedefs[k].tag == s.tag;
+        EXPECT_EQ(thrust, 1) << "pad sector " << i;
+    }
+    EXPECT_EQ(pads, 2);
+    std::map<const sector_t *, int> posts;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        const mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo->type == MT_STARPOST)
+            posts[R_LocateSubsector(mo->x, mo->y)->sector]++;
+    }
+    int checkpoints = 0;
+    for (int i = 0; i < num_sectors; i++)
+        if (map_sectors[i].special == 993) {
+            checkpoints++;
+            EXPECT_EQ(posts[&map_sectors[i]], 1) << "checkpoint sector " << i;
+        }
+    EXPECT_EQ(checkpoints, 3);
 }
 
 TEST(ShippedTestRoom, LoadsWithEveryMapSpecialItShows)
