@@ -11,7 +11,7 @@ namespace
 
 TEST(Level, DedicatedServerWarpsToTheBaseMapsAndLoadsThem)
 {
-    for (const char *map : {"1", "5"}) {
+    for (const char *map : {"1", "4", "5"}) {
         // A second of tics (the wait counts tic passes of the command buffer)
         // runs the world on the loaded level before the quit.
         programrun_t run = T_RunVelk({"-dedicated", "-warp", map, "+wait", "35", "+quit"});
@@ -19,6 +19,7 @@ TEST(Level, DedicatedServerWarpsToTheBaseMapsAndLoadsThem)
         EXPECT_FALSE(run.timed_out);
         EXPECT_EQ(run.exit_code, 0) << all;
         EXPECT_EQ(T_CountLines(all, "Level loaded\n"), 1) << "map " << map << ":\n" << all;
+        EXPECT_EQ(all.find("Warning"), std::string::npos) << "map " << map << ":\n" << all;
     }
 }
 
