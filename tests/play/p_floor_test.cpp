@@ -515,3 +515,36 @@ TEST_F(FofMovers, NoMoreEnemiesWatcherWaitsForTheLastFoe)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FofMovers, PlayerStandingOnACollapsingBlockStartsIt)
+{
+    struct {
+        uint32_t flags;
+        fixed_t z;
+        bool starts;
+    } cases[] = {
+        {FOF_SOLID | FOF_COLLAPSE, 128 * U, true},
+        {FOF_SOLID | FOF_COLLAPSE, 130 * U, false}, // above it, not on it
+        {FOF_SOLID, 128 * U, false},                // not a collapsing block
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        AddFof(BLOCK, c.flags);
+        mobj_t *mo = P_NewObject(128 * U, 128 * U, c.z, 0);
+        ASSERT_NE(mo, nullptr);
+        mo->player = &player_slots[0];
+        player_slots[0].mo = mo;
+        mo->health = 1;
+        mo->z = c.z;
+        P_ObjectTic(&mo->thinker);
+        EXPECT_EQ(S(BLOCK)->floordata != nullptr, c.starts) << c.z;
+        EXPECT_EQ(S(BLOCK)->collapse_state, c.starts ? 2 : 0);
+        mo->player = nullptr;
+        TearDown();
+    }
+}
+
+} // namespace
