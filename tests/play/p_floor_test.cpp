@@ -548,3 +548,38 @@ TEST_F(FofMovers, PlayerStandingOnACollapsingBlockStartsIt)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FofMovers, LoopingMoveJumpsBackToItsStart)
+{
+    // 8 units a tic, floor and ceiling each toward their own goal.
+    struct {
+        bool upward;
+        int other;
+        int tics_to_jump;
+        fixed_t floor_before_jump;
+    } cases[] = {
+        // Down to the water sector's floor 0: the floor gets there after 12
+        // tics, the ceiling after 16, and then it jumps.
+        {false, WATER, 16, 0},
+        // Up to the room's ceiling 256: the ceiling gets there after 16 tics,
+        // the floor after 20.
+        {true, ROOM, 20, 248 * U},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        P_StartLoopingSectorMove(S(BLOCK), S(c.other), 8 * U, c.upward);
+        Tics(c.tics_to_jump - 1);
+        EXPECT_EQ(S(BLOCK)->floorheight, c.floor_before_jump) << c.upward;
+        Tics(1);
+        EXPECT_EQ(S(BLOCK)->floorheight, 96 * U) << c.upward;
+        EXPECT_EQ(S(BLOCK)->ceilingheight, 128 * U) << c.upward;
+        Tics(1);
+        EXPECT_NE(S(BLOCK)->floorheight, 96 * U) << "and it goes on";
+        TearDown();
+    }
+}
+
+} // namespace
