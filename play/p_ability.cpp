@@ -3,6 +3,7 @@
 
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
+#include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
@@ -47,7 +48,6 @@ enum {
 
 enum {
     SFX_FLY = 7,
-    SFX_SHATTER = 56,
     SFX_SUPER = 75,
     SFX_HOVER_ON = 1752,
     SFX_HOVER_OFF = 1753,
@@ -375,7 +375,10 @@ void Climb(player_t *p)
             fixed_t ftop = *fof->top_height, fbottom = *fof->bottom_height;
             if (top < fbottom || mo->z > ftop)
                 continue;
-            // STAND-IN(play/p_floor): a moving control sector adds its speed to momz.
+            // A moving control sector carries him with it.
+            if (const sector_t *control = ControlOf(fof))
+                if (control->floordata || control->ceilingdata)
+                    mo->momz = Wrap(int64_t(mo->momz) + control->fof_motion[PLANESPEED_FLOOR]);
             bool open_above = s->ceilingheight - int64_t(ftop) >= mo->height;
             if (int64_t(mo->z) >= int64_t(ftop) - 16 * FRACUNIT && open_above) {
                 climb_over();
@@ -495,19 +498,6 @@ void LightDash(player_t *p)
     }
 }
 
-// STAND-IN(play/p_floor): the shatter with its debris grid comes with the 3D-floor movers.
-void ShatterFof(sector_t *target, fof_t *fof)
-{
-    sector_t *control = ControlOf(fof);
-    // STAND-IN(sound/s_sound): sounds from a sector's origin; until then from nowhere.
-    S_PlaySfx(nullptr, SFX_SHATTER);
-    if (control) {
-        control->floorheight = Wrap(int64_t(target->floorheight) - 128 * FRACUNIT);
-        control->ceilingheight = Wrap(int64_t(target->floorheight) - 64 * FRACUNIT);
-    }
-    fof->flags |= FOF_SOLID;
-}
-
 bool BreakingKind(const player_t *p)
 {
     return plorns_mode ? p->boardclass == 2 : p->ability == 2;
@@ -569,7 +559,7 @@ bool BreakIn(player_t *p, sector_t *s)
         if (!contact)
             continue;
         // STAND-IN(play/p_race): the Plorns gauge for a broken block.
-        ShatterFof(s, fof);
+        P_ShatterFof(s, fof);
         // STAND-IN(play/p_spec): a master line with flag 0x400 runs the
         // executors tagged with its length.
         return true;

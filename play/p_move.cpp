@@ -3,6 +3,8 @@
 #include "core/m_random.h"
 #include "play/p_camera.h"
 #include "play/p_contact.h"
+#include "play/p_floor.h"
+#include "play/p_game.h"
 #include "play/p_level.h"
 #include "play/p_map.h"
 #include "play/p_mapfx.h"
@@ -494,6 +496,23 @@ static bool InStates(const mobj_t *mo, int first, int last)
     return mo->state >= &state_table[first] && mo->state <= &state_table[last];
 }
 
+// Item blocks of the sectors he touches whose bottom he hits from below.
+static void BumpItemBlocks(mobj_t *mo)
+{
+    for (touchnode_t *n = mo->touching_sectorlist; n; n = n->tnext) {
+        sector_t *s = n->sector;
+        for (fof_t *fof = s ? s->ffloors : nullptr; fof; fof = fof->next) {
+            if (!(fof->flags & FOF_EXISTS) || !(fof->flags & FOF_ITEMBLOCK) ||
+                *fof->bottom_height != mo->ceilingz)
+                continue;
+            if (fof->control_number < 0 || fof->control_number >= num_sectors)
+                continue;
+            // What it holds pops out on top of it.
+            P_BumpFofFromBelow(&map_sectors[fof->control_number], s, *fof->top_height, fof, mo);
+        }
+    }
+}
+
 void P_MovePlayerZ(mobj_t *mo)
 {
     player_t *p = mo->player;
@@ -578,7 +597,8 @@ void P_MovePlayerZ(mobj_t *mo)
             p->flyangle = d % 360;
             p->speed = p->speed / 5 * 4;
         }
-        // STAND-IN(play/p_mapfx): item blocks bumped from below come with the 3D-floor movers.
+        if (!(current_gametype == GT_CTF && !p->ctfteam))
+            BumpItemBlocks(mo);
         if (mo->momz > 0 && !p->climbing)
             mo->momz = 0;
         mo->z = Clamp(int64_t(mo->ceilingz) - mo->height);

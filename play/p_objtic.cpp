@@ -4,6 +4,7 @@
 #include "core/m_random.h"
 #include "play/p_action.h"
 #include "play/p_contact.h"
+#include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
@@ -443,6 +444,42 @@ static void P_BossTic(mobj_t *mo)
     }
 }
 
+static sector_t *ControlSector(const fof_t *fof)
+{
+    if (fof->control_number < 0 || fof->control_number >= num_sectors)
+        return nullptr;
+    return &map_sectors[fof->control_number];
+}
+
+// Collapsing blocks he stands on start to crumble; floating blocks he falls
+// onto start to bob when there is water about.
+static void StartBlocksUnder(mobj_t *mo)
+{
+    bool water = false;
+    for (touchnode_t *n = mo->touching_sectorlist; n; n = n->tnext) {
+        for (fof_t *fof = n->sector ? n->sector->ffloors : nullptr; fof; fof = fof->next) {
+            if (!(fof->flags & FOF_EXISTS))
+                continue;
+            if (fof->flags & FOF_WATER)
+                water = true;
+            if ((fof->flags & FOF_COLLAPSE) && *fof->top_height == mo->z)
+                if (sector_t *control = ControlSector(fof))
+                    P_StartFofCollapse(control, fof, (fof->flags & FOF_FLOATING) != 0, mo->player,
+                                       fof->alpha, !(fof->flags & FOF_NORETURN));
+        }
+    }
+    if (!water || mo->momz >= 0)
+        return;
+    for (touchnode_t *n = mo->touching_sectorlist; n; n = n->tnext)
+        for (fof_t *fof = n->sector ? n->sector->ffloors : nullptr; fof; fof = fof->next) {
+            int64_t top = *fof->top_height;
+            if ((fof->flags & FOF_EXISTS) && (fof->flags & FOF_FLOATING) && top <= mo->z &&
+                top >= int64_t(mo->z) + mo->momz)
+                if (sector_t *control = ControlSector(fof))
+                    P_StartFofFloat(control, mo->momz, n->sector);
+        }
+}
+
 // The player's body; the tic always ends here.
 static void P_BodyTic(mobj_t *mo)
 {
@@ -455,7 +492,7 @@ static void P_BodyTic(mobj_t *mo)
             P_MoveObjectXY(mo);
         if (Gone(mo))
             return;
-        // STAND-IN(play/p_floor): collapsing and floating 3D floors start with their movers.
+        StartBlocksUnder(mo);
         if (!((mo->statusflags & OS_ONFLOOR) && mo->z == mo->floorz && mo->momz == 0)) {
             P_MovePlayerZ(mo);
             if (Gone(mo))

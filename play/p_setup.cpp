@@ -17,6 +17,7 @@
 #include "play/b_bot.h"
 #include "play/p_ability.h"
 #include "play/p_addons.h"
+#include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
 #include "play/p_inter.h"
@@ -1017,6 +1018,7 @@ static void P_SetChaseCameras()
 // Step 25: camera and control variables back to their level defaults.
 static void P_ResetCameraVars()
 {
+    P_ClearCameraZoneSaves(); // what a zone of the last level saved is not this level's
     for (const char *name :
          {"cam_height", "cam_dist", "cam_rotate", "cam2_height", "cam2_dist", "cam2_rotate"})
         if (const cvar_t *var = CVAR_Lookup(name))
