@@ -167,6 +167,15 @@ void HWR_ProjectWeatherSprite(precip_t *drop)
     s->light = 255;
 }
 
+bool HWR_DropNearViewer(const precip_t *drop, fixed_t x, fixed_t y)
+{
+    int64_t dx = int64_t(drop->x) - x, dy = int64_t(drop->y) - y;
+    dx = dx < 0 ? -dx : dx;
+    dy = dy < 0 ? -dy : dy;
+    int64_t distance = dx + dy - (dx < dy ? dx : dy) / 2;
+    return distance < int64_t(cv_precipdist.value) * 65536;
+}
+
 hwrsprite_t *HWR_SortSprites()
 {
     // The records in use, counted in records.

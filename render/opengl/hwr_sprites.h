@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/m_fixed.h"
+
 struct mobj_t;
 struct precip_t;
 
@@ -32,6 +34,11 @@ extern hwrsprite_t *hwr_sprite_cursor;
 extern int hwr_sector_brightness;
 // Nearest depth a sprite is projected at.
 constexpr float HWR_MINSPRITEDEPTH = 4.0f;
+
+// Whether a drop is near enough to a viewer at (x, y) to be drawn: its
+// approximate distance below precipdist units, worked in 64 bits so that
+// large settings do not wrap.
+bool HWR_DropNearViewer(const precip_t *drop, fixed_t x, fixed_t y);
 
 void HWR_ResetSprites();
 hwrsprite_t *HWR_NewSprite();

@@ -22,8 +22,12 @@
 
 bool hwr_sky_flag = true;
 
+// The object of the player whose view is being drawn.
+static const mobj_t *view_object;
+
 // STAND-IN(render/opengl/hwr_walls): the node walk of walls, planes and
-// objects; until it is joined only the objects of every sector are projected.
+// objects; until it is joined only the objects and drops of every sector are
+// projected.
 static void HWR_WalkNodes(int)
 {
     // The extra directions of one view share its stamp: objects once a view.
@@ -37,6 +41,9 @@ static void HWR_WalkNodes(int)
         for (mobj_t *o = sector.thinglist; o; o = o->snext)
             if (!(o->flags2 & OF2_HIDDEN))
                 HWR_ProjectSprite(o);
+        for (precip_t *drop = sector.preciplist; drop; drop = drop->snext)
+            if (HWR_DropNearViewer(drop, view_object->x, view_object->y))
+                HWR_ProjectWeatherSprite(drop);
     }
 }
 // STAND-IN(render/opengl/hwr_walls): the translucent wall queue.
@@ -149,6 +156,7 @@ void HWR_DrawPlayerView(int view, player_t *player)
         return;
     // STAND-IN(frontend/st_stuff): the status overlay's palette flash for this
     // player, sent through HWR_SetFlashTint, is chosen here once it exists.
+    view_object = player->mo;
     HWR_SelectLightView(view);
     R_PrepareViewFrame(player);
     UpdateSession();

@@ -12,6 +12,7 @@
 #include "render/opengl/hwr_sprites.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
+#include "render/r_main.h"
 #include "render/r_things.h"
 #include "tests/support/capture.h"
 
@@ -199,6 +200,62 @@ TEST(HwrSprites, AFlashingBossTakesTheFlashTableOnOddTicsOnly)
     leveltime = saved_time;
     translationtables = saved_tables;
     spritetranslation = saved_flash;
+}
+
+// The approximate distance |dx| + |dy| - min / 2 against precipdist, with
+// settings whose 16.16 form does not fit 32 bits.
+TEST(HwrSprites, DropsAreKeptWithinPrecipdistEvenForLargeSettings)
+{
+    int32_t saved = cv_precipdist.value;
+    const struct {
+        int32_t precipdist;
+        float x, y;
+        bool near;
+    } cases[] = {
+        {1024, 1000, 0, true},        {1024, 1024, 0, false},  {1024, 800, 400, true},
+        {1024, 800, 500, false},      {40000, 30000, 0, true}, {40000, -30000, -10000, true},
+        {40000, 32767, 32767, false}, {0, 1, 0, false},
+    };
+    for (const auto &c : cases) {
+        cv_precipdist.value = c.precipdist;
+        precip_t drop{};
+        drop.x = fixed_t(c.x * 65536.0f);
+        drop.y = fixed_t(c.y * 65536.0f);
+        EXPECT_EQ(HWR_DropNearViewer(&drop, 0, 0), c.near) << c.precipdist << " " << c.x;
+    }
+    cv_precipdist.value = saved;
+}
+
+TEST(HwrSprites, ADropIsProjectedUnrotatedAtFullLightAndABadOneSilently)
+{
+    spritefixture_t f;
+    const struct {
+        int frame;
+        int records;
+    } cases[] = {{1, 1}, {2, 0}};
+    for (const auto &c : cases) {
+        HWR_ResetSprites();
+        precip_t drop{};
+        drop.x = 64 << 16;
+        drop.z = 8 << 16;
+        drop.sprite = 3;
+        drop.frame = c.frame;
+        std::string log;
+        {
+            T_Capture capture(T_DEBUGLOG);
+            HWR_ProjectWeatherSprite(&drop);
+            log = capture.Log();
+        }
+        EXPECT_EQ(log, "");
+        ASSERT_EQ(hwr_sprite_cursor - hwr_sprites, c.records);
+        if (!c.records)
+            continue;
+        EXPECT_EQ(hwr_sprites[0].precip, 1);
+        EXPECT_EQ(hwr_sprites[0].light, 255);
+        EXPECT_EQ(hwr_sprites[0].remap, colormaps);
+        EXPECT_FLOAT_EQ(hwr_sprites[0].top, 48.0f);
+        EXPECT_FLOAT_EQ(hwr_sprites[0].x1, -16.0f);
+    }
 }
 
 } // namespace
