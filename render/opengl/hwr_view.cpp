@@ -52,8 +52,8 @@ static bool HWR_TranslucentWallsQueued()
     return false;
 }
 static void HWR_FlushTranslucentWalls() {}
-// STAND-IN(render/opengl/hwr_planes): the 3D water queue, drawn farthest
-// plane first and emptied.
+// STAND-IN(render/opengl/hwr_planes): the 3D water queue, drawn in the order
+// of HWR_WaterOrder through HWR_DrawPlanePolygon and emptied.
 static bool HWR_3DWaterQueued()
 {
     return false;
@@ -108,6 +108,27 @@ unsigned HWR_WalkDirections(angle_t aiming, float fov)
     int32_t aim = int32_t(aiming);
     bool behind = aim > 0x20000000 || aim < -0x20000000;
     return behind ? 0xF : 0xB;
+}
+
+void HWR_WaterOrder(const fixed_t *heights, int count, fixed_t view_z, int *order)
+{
+    auto distance = [&](int i) {
+        int64_t d = int64_t(heights[i]) - view_z;
+        return d < 0 ? -d : d;
+    };
+    for (int i = 0; i < count; i++)
+        order[i] = i;
+    // Neighbours swapped while any pair is out of order: a few planes a view.
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int i = 0; i + 1 < count; i++)
+            if (distance(order[i]) < distance(order[i + 1])) {
+                int t = order[i];
+                order[i] = order[i + 1];
+                order[i + 1] = t;
+                swapped = true;
+            }
+    }
 }
 
 // The sky texture behind the whole view, mapped by the view and aiming angles.

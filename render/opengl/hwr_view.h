@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/m_fixed.h"
 #include "core/tables.h"
 
 // Set by the node walk when it reaches a sky; read by the next view, which
@@ -18,3 +19,6 @@ void HWR_ViewClipRect(int view, int rect[4]);
 // Which of the four quarter-turn directions from the view angle the node walk
 // covers (bit n: n quarter turns), for an aiming angle and field of view.
 unsigned HWR_WalkDirections(angle_t aiming, float fov);
+// The drawing order of count 3D water planes at heights (16.16): farthest
+// from the view height first, equal distances in queue order.
+void HWR_WaterOrder(const fixed_t *heights, int count, fixed_t view_z, int *order);

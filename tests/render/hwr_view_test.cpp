@@ -56,6 +56,26 @@ TEST(HwrView, TheWalkCoversMoreDirectionsForAimAndWideViews)
         EXPECT_EQ(HWR_WalkDirections(c.aiming, c.fov), c.directions) << c.aiming << " " << c.fov;
 }
 
+TEST(HwrView, WaterPlanesAreDrawnFarthestFromTheEyeFirst)
+{
+    const fixed_t u = 65536;
+    const struct {
+        std::vector<fixed_t> heights;
+        std::vector<int> order;
+    } cases[] = {
+        {{10 * u, 100 * u}, {1, 0}},
+        {{100 * u, 10 * u}, {0, 1}},
+        {{-50 * u, 20 * u, 50 * u}, {0, 2, 1}}, // -50 and 50: equal, queue order
+        {{-20000 * u, 30000 * u}, {1, 0}},
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<int> order(c.heights.size());
+        HWR_WaterOrder(c.heights.data(), int(c.heights.size()), 0, order.data());
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 // What one view sent to the driver.
 struct viewlog_t {
     std::vector<std::vector<int>> clips; // minx, miny, maxx, maxy
