@@ -2,6 +2,8 @@
 // skin and drawing one frame instead of the sprite.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -234,6 +236,73 @@ TEST(HwrMd2, PcxSkinsDecodeToRgbaAndOddOnesAreRefused)
         if (texture.texels)
             Z_ReleaseBlock(texture.texels);
     }
+}
+
+// A w x h PNG of one grey value, or RGB when rgb is set (red = grey).
+void WritePng(const std::string &path, int w, int h, bool rgb, uint8_t grey)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8,
+                 rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(size_t(w) * (rgb ? 3 : 1), grey);
+    if (rgb)
+        for (int x = 0; x < w; x++)
+            row[size_t(3 * x + 1)] = row[size_t(3 * x + 2)] = 0;
+    for (int y = 0; y < h; y++)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+TEST(HwrMd2, PngSkinsBecomeRgbaAndOversizedOnesAreRefused)
+{
+    mkdir("md2", 0755);
+    const struct {
+        int w, h;
+        bool rgb;
+        int result;
+        uint8_t first[4];
+    } cases[] = {
+        {3, 2, false, 6, {77, 77, 77, 255}},
+        {5, 1, true, 6, {77, 0, 0, 255}},
+        {2049, 1, false, 0, {}},
+    };
+    for (const auto &c : cases) {
+        WritePng("md2/skin.png", c.w, c.h, c.rgb, 77);
+        mipmap_t texture{};
+        int w = 0, h = 0;
+        std::string log;
+        int result;
+        {
+            T_Capture capture(T_DEBUGLOG);
+            result = PNG_Load("skin.md2", &w, &h, &texture);
+            log = capture.Log();
+        }
+        EXPECT_EQ(result, c.result) << c.w << " " << log;
+        if (result) {
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+            const uint8_t *t = static_cast<const uint8_t *>(texture.texels);
+            EXPECT_EQ(std::memcmp(t, c.first, 4), 0);
+            EXPECT_EQ(std::memcmp(t + (size_t(c.w) * size_t(c.h) - 1) * 4, c.first, 4), 0);
+        } else {
+            EXPECT_EQ(texture.texels, nullptr);
+            EXPECT_NE(log.find("libpng error at"), std::string::npos) << log;
+        }
+        if (texture.texels)
+            Z_ReleaseBlock(texture.texels);
+    }
+    int w = 0, h = 0;
+    mipmap_t texture{};
+    EXPECT_EQ(PNG_Load("missing.md2", &w, &h, &texture), 0);
+    std::remove("md2/skin.png");
 }
 
 // What the drawing calls reached: polygons and models.
