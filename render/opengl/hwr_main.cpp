@@ -19,6 +19,7 @@
 #include "render/opengl/hwr_bsp.h"
 #include "render/opengl/hwr_draw.h"
 #include "render/opengl/hwr_light.h"
+#include "render/opengl/hwr_md2.h"
 #include "render/opengl/hwr_texture.h"
 #include "render/r_main.h"
 
@@ -280,12 +281,6 @@ void HWR_PrintCacheStats()
     CON_Output("Plane polygon     : %7u kb\n", unsigned(Z_BytesOfTag(ZT_GLPOLY) >> 10));
 }
 
-void HWR_DrawPlayerView(int, player_t *player)
-{
-    // A super player alone in the game casts the brighter of the player lights.
-    HWR_SelectPlayerLight(player && player->powers[PW_SUPER] && !netgame && !multiplayer);
-}
-
 void HWR_Shutdown()
 {
     CON_Output("HWR_Shutdown()\n");
@@ -319,6 +314,8 @@ void HWR_Startup()
         i_opengl_screenshot = HWR_WriteScreenshot;
     }
     HWR_InitLights();
+    if (!started)
+        InitMD2();
     if (render_system == RENDER_OPENGL) {
         hwr_patch_format = 6;
         hwr_texture_format = 6;
