@@ -779,7 +779,8 @@ static void FlightTic(player_t *player)
         P_AttachToMap(body);
         body->angle = mo->angle;
     }
-    // STAND-IN(play/p_powers): a local player's music back after the extra-life jingle.
+    if (P_IsLocalPlayer(player) && player->powers[8] == 1)
+        P_RestorePlayerMusic(player);
 }
 
 int P_MareTic(player_t *player)
