@@ -443,4 +443,172 @@ TEST(PlayerPowers, AlternativeModeFiresOnlyItsOwnShot)
     ClearWeapons(p);
 }
 
+TEST(PlayerPowers, CountdownNumbersShowAtTheLastSeconds)
+{
+    player_t *p = StartHall(GT_COOP);
+    mobj_t *mo = p->mo;
+    // Air left and the number shown: 5 at 11 seconds before drowning, then every
+    // two seconds one less; other values show nothing.
+    struct {
+        int air;
+        int type; // 0: none
+    } cases[] = {{386, 45}, {316, 44}, {246, 43}, {176, 42}, {106, 41},
+                 {36, 40},  {385, 0},  {387, 0},  {37, 0},   {700, 0}};
+    for (int space : {0, 1}) {
+        for (const auto &c : cases) {
+            int counts[6];
+            for (int t = 0; t < 6; t++)
+                counts[t] = CountObjects(40 + t);
+            p->powers[PW_UNDERWATER] = space ? 0 : c.air;
+            p->powers[PW_SPACETIME] = space ? c.air : 0;
+            mo->statusflags |= OS_UNDERWATER;
+            if (space)
+                mo->subsector->sector->special = 6;
+            P_PlayerAirTic(p);
+            mo->subsector->sector->special = 0;
+            for (int t = 0; t < 6; t++)
+                EXPECT_EQ(CountObjects(40 + t) - counts[t], 40 + t == c.type ? 1 : 0)
+                    << c.air << (space ? " in space" : " under water");
+            if (c.type) {
+                mobj_t *number = LastObject(c.type);
+                EXPECT_EQ(number->z, mo->z + mo->height + 8 * FRACUNIT);
+                EXPECT_EQ(number->target, mo);
+                EXPECT_EQ(number->threshold, 40);
+            }
+        }
+    }
+    mo->statusflags &= ~uint32_t(OS_UNDERWATER);
+    p->powers[PW_UNDERWATER] = p->powers[PW_SPACETIME] = 0;
+}
+
+TEST(PlayerPowers, InvincibilitySparklesAtTheBodyAndEndsInTheShield)
+{
+    player_t *p = StartHall(GT_COOP);
+    mobj_t *mo = p->mo;
+    p->powers[PW_INVULNERABILITY] = 600;
+    int sparkles = 0, shown = CountObjects(34);
+    for (int i = 0; i < 20; i++) {
+        leveltime++;
+        P_InvincibilityTic(p);
+        if (leveltime % 5 == 0)
+            sparkles++;
+        EXPECT_EQ(CountObjects(34) - shown, sparkles) << "tic " << leveltime;
+    }
+    mobj_t *sparkle = LastObject(34);
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->x, mo->x);
+    EXPECT_EQ(sparkle->y, mo->y);
+    EXPECT_EQ(sparkle->z, mo->z);
+    // At its last tic he gets the orb of the shield he holds.
+    p->powers[PW_INVULNERABILITY] = 1;
+    p->powers[PW_FIRESHIELD] = 1;
+    int orbs = CountObjects(28);
+    P_InvincibilityTic(p);
+    EXPECT_EQ(CountObjects(28) - orbs, 1);
+    p->powers[PW_FIRESHIELD] = p->powers[PW_INVULNERABILITY] = 0;
+}
+
+TEST(PlayerPowers, SuperAuraHoldsHimUntilItFades)
+{
+    player_t *p = StartHall(GT_COOP);
+    mobj_t *mo = p->mo;
+    uint16_t emeralds_kept = emeralds;
+    emeralds = 0xFF;
+    p->superready = 1;
+    mobj_t *aura = P_NewObject(mo->x + 32 * FRACUNIT, mo->y, mo->z, 208);
+    aura->health = 1;
+    mo->tracer = aura;
+    mo->momx = 5 * FRACUNIT;
+    EXPECT_EQ(P_SuperAuraAndLockOnTic(p), 1);
+    EXPECT_EQ(mo->x, aura->x);
+    EXPECT_EQ(mo->momx, 0);
+    EXPECT_TRUE(mo->flags2 & OF2_HIDDEN);
+    int sparks = CountObjects(230);
+    aura->health = 0;
+    EXPECT_EQ(P_SuperAuraAndLockOnTic(p), 0);
+    EXPECT_FALSE(mo->flags2 & OF2_HIDDEN);
+    EXPECT_EQ(mo->tracer, nullptr);
+    EXPECT_EQ(CountObjects(230) - sparks, 8);
+    P_RemoveWithoutRespawn(aura);
+    emeralds = emeralds_kept;
+    p->superready = 0;
+}
+
+TEST(PlayerPowers, FlightLockOnPullsRingsWithin128Units)
+{
+    player_t *p = StartHall(GT_COOP);
+    mobj_t *mo = p->mo;
+    uint16_t type_kept = level_type;
+    struct {
+        int type, east;
+        bool pulled;
+    } cases[] = {
+        {5, 100, true}, {201, 128, true}, {175, 60, true}, {5, 129, false}, {1, 50, false}};
+    std::vector<mobj_t *> made;
+    for (const auto &c : cases)
+        made.push_back(P_NewObject(mo->x + c.east * FRACUNIT, mo->y, mo->z, c.type));
+    // Only in mare flight with power 28 running.
+    level_type |= 0x40;
+    p->flightmode = 1;
+    P_SuperAuraAndLockOnTic(p);
+    for (mobj_t *o : made)
+        EXPECT_FALSE(o->flags2 & OF2_HOMING);
+    p->powers[28] = 100;
+    P_SuperAuraAndLockOnTic(p);
+    for (size_t i = 0; i < made.size(); i++) {
+        EXPECT_EQ((made[i]->flags2 & OF2_HOMING) != 0, cases[i].pulled) << i;
+        EXPECT_EQ(made[i]->tracer == mo, cases[i].pulled) << i;
+        P_RemoveWithoutRespawn(made[i]);
+    }
+    p->powers[28] = 0;
+    p->flightmode = 0;
+    level_type = type_kept;
+}
+
+TEST(PlayerPowers, JumpShieldJumpsAgainInTheAir)
+{
+    player_t *p = StartHall(GT_COOP);
+    mobj_t *mo = p->mo;
+    p->powers[3] = 1;
+    p->jumped = 1;
+    p->trick = 0;
+    p->usedown = 0;
+    p->cmd = ticcmd_t{};
+    p->cmd.buttons = BT_USE;
+    mo->momz = -3 * FRACUNIT;
+    P_ShieldAirActions(p);
+    EXPECT_GT(mo->momz, 0);
+    EXPECT_EQ(p->jumped, 0);
+    EXPECT_EQ(p->trick, 1);
+    // A second press in the same jump does nothing: the trick is spent.
+    fixed_t momz = mo->momz;
+    p->jumped = 1;
+    P_ShieldAirActions(p);
+    EXPECT_EQ(mo->momz, momz);
+    p->powers[3] = p->jumped = p->trick = 0;
+    p->cmd = ticcmd_t{};
+}
+
+TEST(PlayerPowers, FlagCarrierIsMarkedAboveHisHead)
+{
+    player_t *p = StartHall(GT_CTF);
+    mobj_t *mo = p->mo;
+    struct {
+        int gotflag, type; // 0: no marker
+    } cases[] = {{0, 0}, {1, 79}, {2, 80}};
+    for (const auto &c : cases) {
+        p->gotflag = c.gotflag;
+        int red = CountObjects(79), blue = CountObjects(80);
+        P_FlagCarrierTic(p);
+        EXPECT_EQ(CountObjects(79) - red, c.type == 79 ? 1 : 0);
+        EXPECT_EQ(CountObjects(80) - blue, c.type == 80 ? 1 : 0);
+        if (c.type) {
+            mobj_t *mark = LastObject(c.type);
+            EXPECT_EQ(mark->z, mo->z + mo->height + 16 * FRACUNIT);
+            EXPECT_EQ(mark->target, mo);
+        }
+    }
+    p->gotflag = 0;
+}
+
 } // namespace
