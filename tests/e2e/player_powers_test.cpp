@@ -611,4 +611,75 @@ TEST(PlayerPowers, FlagCarrierIsMarkedAboveHisHead)
     p->gotflag = 0;
 }
 
+TEST(PlayerPowers, BombBurstFromAJumpThroughTheThink)
+{
+    player_t *p = StartHall(GT_COOP);
+    while (p->mo->reactiontime)
+        T_RunTic(ticcmd_t{});
+    T_RunTic(ticcmd_t{});
+    p->powers[10] = 1;
+    p->flashcount = 0;
+    ticcmd_t jump{};
+    jump.buttons = BT_JUMP;
+    T_RunTic(jump);
+    ASSERT_TRUE(p->jumped);
+    EXPECT_EQ(p->flashcount, 0);
+    ticcmd_t use = jump;
+    use.buttons |= BT_USE;
+    T_RunTic(use);
+    EXPECT_EQ(p->powers[10], 0);
+    EXPECT_EQ(p->shieldburst, 0);
+    EXPECT_EQ(p->flashcount, 10);
+    for (int i = 0; i < 12; i++)
+        T_RunTic(ticcmd_t{});
+    EXPECT_EQ(p->flashcount, 0);
+}
+
+TEST(PlayerPowers, TauntOnlyInMultiplayerAndNotTooOften)
+{
+    player_t *p = StartHall(GT_COOP);
+    struct {
+        bool multi;
+        int delay_before, delay_after;
+    } cases[] = {{false, 0, 0}, {true, 0, 105}, {true, 40, 40}};
+    const bool net_kept = netgame, multi_kept = multiplayer;
+    netgame = false;
+    for (const auto &c : cases) {
+        multiplayer = c.multi;
+        p->tauntdelay = c.delay_before;
+        p->cmd = ticcmd_t{};
+        p->cmd.buttons = BT_TAUNT;
+        P_TauntTic(p);
+        EXPECT_EQ(p->tauntdelay, c.delay_after) << c.multi << " " << c.delay_before;
+    }
+    netgame = net_kept;
+    multiplayer = multi_kept;
+    p->tauntdelay = 0;
+    p->cmd = ticcmd_t{};
+}
+
+TEST(PlayerPowers, SpecialStagesTakeTheRingShieldAtOnce)
+{
+    player_t *p = StartHall(GT_COOP);
+    const int32_t start_kept = sstage_start, end_kept = sstage_end;
+    struct {
+        int start, end;
+        bool hit;
+    } cases[] = {{HALL_MAP, HALL_MAP, true},
+                 {HALL_MAP + 1, HALL_MAP + 5, false},
+                 {HALL_MAP - 3, HALL_MAP, true}};
+    for (const auto &c : cases) {
+        sstage_start = c.start;
+        sstage_end = c.end;
+        p->powers[PW_RINGSHIELD] = 1;
+        p->powers[PW_FLASHING] = 0;
+        P_ColourAndSuperTic(p);
+        // The hit takes the shield it finds.
+        EXPECT_EQ(p->powers[PW_RINGSHIELD], c.hit ? 0 : 1) << c.start << ".." << c.end;
+    }
+    sstage_start = start_kept;
+    sstage_end = end_kept;
+    p->powers[PW_RINGSHIELD] = p->powers[PW_FLASHING] = 0;
+}
+
 } // namespace
