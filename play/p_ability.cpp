@@ -714,7 +714,8 @@ void P_AirAbilityPress(player_t *p)
     mobj_t *mo = p->mo;
     if (p->climbing || p->carried || plorns_mode || kart_mode)
         return;
-    // STAND-IN(play/p_powers): capture the flag: a flag carrier has no air action.
+    if (current_gametype == GT_CTF && (p->gotflag & 0x3))
+        return;
     p->superready = (emeralds & 0x7F) == 0x7F && !kart_mode;
     if (p->ability <= 5 && MayBecomeSuper(p)) {
         P_EnterSuperForm(p, 0);

@@ -11,6 +11,7 @@
 #include "play/p_maputl.h"
 #include "play/p_missile.h"
 #include "play/p_mobj.h"
+#include "play/p_powers.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
@@ -766,7 +767,9 @@ static void FlightTic(player_t *player)
     FlyAroundAxis(player);
     if (P_IsRetired(&mo->thinker) || !CheckTransfers(player))
         return;
-    // STAND-IN(play/p_powers): water running and the bubbles of a flight under water.
+    // STAND-IN(play/p_user): water running in flight.
+    if (mo->statusflags & OS_UNDERWATER)
+        P_UnderwaterBubbles(player);
     DrillSounds(player);
     mobj_t *body = mo->tracer;
     if (P_ObjectPresent(body)) {
@@ -779,7 +782,8 @@ static void FlightTic(player_t *player)
         P_AttachToMap(body);
         body->angle = mo->angle;
     }
-    // STAND-IN(play/p_powers): a local player's music back after the extra-life jingle.
+    if (P_IsLocalPlayer(player) && player->powers[8] == 1)
+        P_RestorePlayerMusic(player);
 }
 
 int P_MareTic(player_t *player)

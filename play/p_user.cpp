@@ -973,9 +973,8 @@ static void P_MapOneSequence(player_t *p)
 // The second map's sequence keeps two sectors at fixed heights.
 static void P_MapTwoSequence(const player_t *p)
 {
-    // STAND-IN(play/p_powers): the shield-burst state, always 0 here.
     if (current_map != 2 || netgame || multiplayer || modifiedgame || p->skin != 0 ||
-        num_sectors <= 564)
+        p->shieldburst || num_sectors <= 564)
         return;
     map_sectors[564].floorheight = 2140 * FRACUNIT;
     map_sectors[564].ceilingheight = 2144 * FRACUNIT;
@@ -986,6 +985,8 @@ static void P_MapTwoSequence(const player_t *p)
 static void P_MovementSteps(player_t *p)
 {
     mobj_t *mo = p->mo;
+    if (P_SuperAuraAndLockOnTic(p))
+        return;
     if ((level_type & LT_MAREFLIGHT) && P_MareTic(p))
         return;
     // STAND-IN(play/p_objplace): the object-placement mode.
@@ -1000,24 +1001,32 @@ static void P_MovementSteps(player_t *p)
         p->dashspeed = 0;
     }
     P_WaterRun(p);
-    // STAND-IN(play/p_powers): the ring rules, colour and the super form.
     if (p->score > 71)
         p->score = 71;
     P_CheckRingMilestones(p);
+    P_ColourAndSuperTic(p);
+    if (p->mo != mo || P_IsRetired(&mo->thinker))
+        return;
     P_PlayerAirTic(p);
     P_LumpSequence(p);
     P_MapTwoSequence(p);
     if (p->mo != mo || P_IsRetired(&mo->thinker))
         return;
+    P_InvincibilityTic(p);
     P_SpinTrails(p);
     P_RollAndDash(p);
     P_JumpAndAbilities(p);
     // STAND-IN(play/p_race): race time.
     P_PlayerTagTic(p);
-    // STAND-IN(play/p_powers): the flag rules.
+    P_FlagCarrierTic(p);
     P_AnalogFacing(p);
     if (!P_IsRetired(&mo->thinker))
+        P_ShieldAirActions(p);
+    if (!P_IsRetired(&mo->thinker))
+        P_WeaponTic(p);
+    if (!P_IsRetired(&mo->thinker))
         P_CheckBodyHeight(p);
+    P_TauntTic(p);
     P_SpeedFieldOfView(p);
     if (!P_IsRetired(&mo->thinker))
         P_ClimbCarryAndSurfaces(p);

@@ -125,6 +125,11 @@ struct player_t {
     int32_t superready;       // all seven emeralds held outside the kart mode
     int32_t lightdashready;   // a light-dash target is in reach
     int32_t abilityobject[3]; // follower objects: 0 none, 1 out, 2 to spawn, 3 out (ability 8)
+    // powers
+    int32_t shieldburst;  // area burst: 0 none, 1 bomb shield or weapons, 2 other, 3 bursting
+    int32_t gotflag;      // team flags carried: 0x1 red, 0x2 blue
+    int32_t firecharge;   // tics fire has been held
+    int32_t firechargeok; // while 0 the fire charge is dropped
 };
 
 constexpr int FLASHINGTICS = 105;
