@@ -1,0 +1,149 @@
+#include "core/con_console.h"
+#include "play/p_info.h"
+#include "play/p_map.h"
+#include "play/p_mobj.h"
+#include "play/p_plane.h"
+#include "play/p_sectorutil.h"
+#include "play/p_setup.h"
+#include "play/p_spec.h"
+#include "play/p_tick.h"
+#include "tests/play/map_fixture.h"
+#include "tests/support/capture.h"
+
+#include <string>
+
+namespace
+{
+
+constexpr fixed_t U = FRACUNIT;
+constexpr int T_TYPE = 300; // a free script slot
+constexpr int T_STATE = 1500;
+// The fixture's shared line (x = 128): front side sector 0, back side sector 1.
+constexpr int SHARED_LINE = 2;
+
+class PlaneMove : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        T_LoadLumps(T_FixtureLumps());
+        P_ClearThinkerList();
+        P_BackupObjectTables();
+        mobjtype_table[T_TYPE] = {};
+        mobjtype_table[T_TYPE].doomednum = -1;
+        mobjtype_table[T_TYPE].spawnstate = T_STATE;
+        mobjtype_table[T_TYPE].radius = 16 * U;
+        mobjtype_table[T_TYPE].height = 32 * U;
+        // Only a damageable object keeps a plane from closing on it.
+        mobjtype_table[T_TYPE].flags = int32_t(OF_DAMAGEABLE);
+        state_table[T_STATE] = {SPR_DISS, 0, -1, nullptr, 0, 0, T_STATE};
+    }
+    void TearDown() override { P_RestoreObjectTables(7); }
+};
+
+// Sector 0: floor 0, ceiling 128; an object 32 tall stands on its floor.
+TEST_F(PlaneMove, OneStepMovesBlocksArrivesOrCrushes)
+{
+    struct Case {
+        const char *what;
+        int plane, direction, crush;
+        fixed_t speed, destination;
+        bool object;
+        int result;
+        fixed_t height; // the moved plane afterwards
+    };
+    const Case cases[] = {
+        {"floor down, plain sector", PLANE_FLOOR, -1, 0, 4 * U, -64 * U, true, PLANE_MOVED, -4 * U},
+        {"floor up, arrives", PLANE_FLOOR, 1, 0, 16 * U, 8 * U, false, PLANE_ARRIVED, 8 * U},
+        {"floor up past the ceiling stops there", PLANE_FLOOR, 1, 0, 200 * U, 300 * U, false,
+         PLANE_ARRIVED, 128 * U},
+        {"ceiling down into the object, undone", PLANE_CEILING, -1, 0, 100 * U, 0, true,
+         PLANE_BLOCKED, 128 * U},
+        {"ceiling down into the object, crushing stays", PLANE_CEILING, -1, 1, 100 * U, 0, true,
+         PLANE_BLOCKED, 28 * U},
+        {"ceiling up, moved", PLANE_CEILING, 1, 0, 8 * U, 256 * U, false, PLANE_MOVED, 136 * U},
+        {"floor down past the destination arrives", PLANE_FLOOR, -1, 0, 8 * U, -4 * U, true,
+         PLANE_ARRIVED, -4 * U},
+        {"no such plane", 2, 1, 0, 8 * U, 64 * U, false, PLANE_MOVED, 0},
+        {"no such direction", PLANE_FLOOR, 0, 0, 8 * U, 64 * U, false, PLANE_MOVED, 0},
+    };
+    for (const Case &c : cases) {
+        T_LoadLumps(T_FixtureLumps());
+        sector_t *s = &map_sectors[0];
+        if (c.object)
+            ASSERT_NE(P_NewObject(64 * U, 64 * U, ONFLOORZ, T_TYPE), nullptr);
+        EXPECT_EQ(P_MoveSectorPlane(s, c.speed, c.destination, c.crush, c.plane, c.direction),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(c.plane == PLANE_CEILING ? s->ceilingheight : s->floorheight, c.height) << c.what;
+    }
+}
+
+// Special 26 lowers the tagged floor at once to its lowest neighbour, and an
+// object standing on it goes down with it.
+TEST_F(PlaneMove, InstantLowerCarriesTheObjectDown)
+{
+    sector_t *raised = &map_sectors[1];
+    raised->floorheight = 64 * U;
+    raised->tag = 1;
+    linedef_t *line = &map_linedefs[SHARED_LINE];
+    line->special = 26;
+    line->tag = 1;
+    mobj_t *mo = P_NewObject(192 * U, 64 * U, ONFLOORZ, T_TYPE);
+    ASSERT_EQ(mo->z, 64 * U);
+    P_StartMapSpecials();
+    ASSERT_NE(raised->floordata, nullptr);
+    for (int i = 0; i < 10; i++)
+        P_RunThinkers();
+    EXPECT_EQ(raised->floorheight, 0);
+    EXPECT_EQ(mo->z, 0);
+    EXPECT_EQ(raised->floordata, nullptr); // the mover ended on arrival
+}
+
+// A destination beyond the fixed range is reported and that mover is not
+// started; the program goes on.
+TEST_F(PlaneMove, UnreachableDestinationIsReportedAndSkipped)
+{
+    struct Case {
+        int kind;
+        fixed_t floor;
+        const char *message;
+    };
+    const Case cases[] = {{5, -U, "Can't lower sector 1\n"}, {6, U, "Can't raise sector 1\n"}};
+    for (const Case &c : cases) {
+        T_LoadLumps(T_FixtureLumps());
+        P_InitTagLists();
+        map_sectors[1].floorheight = c.floor;
+        map_sectors[1].tag = 1;
+        P_InitTagLists();
+        linedef_t line = map_linedefs[SHARED_LINE];
+        line.tag = 1;
+        line.dx = 8 * U;
+        line.dy = INT32_MIN; // its size is 2^31, past any floor in the other direction
+        T_Capture out(T_DEBUGLOG);
+        EXPECT_EQ(P_StartFloorMove(&line, c.kind), 0);
+        EXPECT_NE(out.Log().find(c.message), std::string::npos) << out.Log();
+        EXPECT_EQ(map_sectors[1].floordata, nullptr);
+        EXPECT_EQ(map_sectors[1].floorheight, c.floor);
+    }
+}
+
+// A speed taken from a line's dx must be positive; otherwise no mover starts.
+TEST_F(PlaneMove, NonPositiveSpeedFromTheLineIsRefused)
+{
+    map_sectors[1].tag = 1;
+    P_InitTagLists();
+    for (fixed_t dx : {0, -8 * U}) {
+        linedef_t line = map_linedefs[SHARED_LINE];
+        line.tag = 1;
+        line.dx = dx;
+        T_Capture out(T_DEBUGLOG);
+        EXPECT_EQ(P_StartCeilingMove(&line, 5), 0) << dx;
+        EXPECT_EQ(map_sectors[1].ceilingdata, nullptr) << dx;
+    }
+    EXPECT_EQ(P_SaturatingDiv(INT32_MAX, FRACUNIT / 4), INT32_MAX);
+    EXPECT_EQ(P_SaturatingDiv(-8 * U, 0), INT32_MIN);
+    EXPECT_EQ(P_SaturatingDiv(3 * U, 2 * U), 3 * U / 2);
+}
+
+} // namespace
