@@ -617,6 +617,9 @@ void StartLineSpecial(int32_t i)
     case 63:
         ForTagged(line, [&](int32_t s) { P_StartCameraZone(control, &map_sectors[s], line); });
         break;
+    case 64:
+        ForTagged(line, [&](int32_t s) { map_sectors[s].gravity_sector = control; });
+        break;
     case 66:
         ForTagged(line, [&](int32_t s) {
             sector_t *t = &map_sectors[s];

@@ -146,4 +146,88 @@ TEST_F(PlaneMove, NonPositiveSpeedFromTheLineIsRefused)
     EXPECT_EQ(P_SaturatingDiv(3 * U, 2 * U), 3 * U / 2);
 }
 
+// The fixture and a separate room (sector 2: floor 0, ceiling 128, tag 1) for
+// movers that read the shared line's two sides while moving another sector.
+const std::vector<wadlump_t> &ThreeRoomLumps()
+{
+    static std::vector<wadlump_t> lumps = [] {
+        mapsource_t m = T_FixtureSource();
+        MW_AddSector(m, {{300, 0}, {300, 128}, {428, 128}, {428, 0}},
+                     {0, 128, "FLOOR", "CEIL", 160, 0, 1}, "WALL");
+        return T_BuildLumps(m);
+    }();
+    return lumps;
+}
+
+// Kind 8 swings between the line's two floors (front 0, back 16): a quarter of
+// |dy| per tic toward the back floor, a quarter of |dx| toward the front.
+TEST_F(PlaneMove, SwingingFloorAlternatesItsSpeeds)
+{
+    T_LoadLumps(ThreeRoomLumps());
+    P_InitTagLists();
+    linedef_t *line = &map_linedefs[SHARED_LINE];
+    line->tag = 1;
+    line->dx = 32 * U; // 8 a tic toward the front floor
+    line->dy = 64 * U; // 16 a tic toward the back floor
+    ASSERT_EQ(P_StartFloorMove(line, 8), 1);
+    // A step that lands exactly on the goal is a move; the next tic arrives and turns.
+    const fixed_t heights[] = {0, 16 * U, 16 * U, 8 * U, 0, 0, 16 * U, 16 * U, 8 * U};
+    for (int tic = 0; tic < 9; tic++) {
+        P_RunThinkers();
+        EXPECT_EQ(map_sectors[2].floorheight, heights[tic]) << tic;
+    }
+    EXPECT_NE(map_sectors[2].floordata, nullptr); // it never ends
+}
+
+TEST_F(PlaneMove, FloorKindsReachTheirNeighbourHeights)
+{
+    struct Case {
+        const char *what;
+        int kind;
+        int sector;
+        int tics;
+        fixed_t floor;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"kind 1 jumps up to the neighbour floor above", 1, 0, 1, 16 * U, true},
+        {"kind 2 lowers at once to the lowest neighbour", 2, 1, 1, 0, true},
+        {"kind 2 without neighbours stays on its own floor", 2, 2, 1, 0, true},
+        {"kind 0 lowers two units a tic", 0, 1, 3, 10 * U, false},
+    };
+    for (const Case &c : cases) {
+        T_LoadLumps(ThreeRoomLumps());
+        map_sectors[2].tag = 0;
+        map_sectors[c.sector].tag = 5;
+        P_InitTagLists();
+        linedef_t line = map_linedefs[SHARED_LINE];
+        line.tag = 5;
+        ASSERT_EQ(P_StartFloorMove(&line, c.kind), 1) << c.what;
+        for (int i = 0; i < c.tics; i++)
+            P_RunThinkers();
+        EXPECT_EQ(map_sectors[c.sector].floorheight, c.floor) << c.what;
+        EXPECT_EQ(map_sectors[c.sector].floordata == nullptr, c.ended) << c.what;
+    }
+}
+
+// A crushing ceiling that meets an object keeps pressing at an eighth of a unit a tic.
+TEST_F(PlaneMove, CrushingCeilingSlowsOnAnObject)
+{
+    T_LoadLumps(ThreeRoomLumps());
+    P_InitTagLists();
+    ASSERT_NE(P_NewObject(364 * U, 64 * U, ONFLOORZ, T_TYPE), nullptr);
+    linedef_t *line = &map_linedefs[SHARED_LINE];
+    line->tag = 1;
+    line->dx = 50 * U;
+    ASSERT_EQ(P_StartCeilingMove(line, 6), 1);
+    auto *m = reinterpret_cast<ceilingmove_t *>(map_sectors[2].ceilingdata);
+    P_RunThinkers();
+    EXPECT_EQ(map_sectors[2].ceilingheight, 78 * U);
+    EXPECT_EQ(m->speed, 50 * U);
+    P_RunThinkers(); // 28 leaves no room for the 32-unit object
+    EXPECT_EQ(map_sectors[2].ceilingheight, 28 * U);
+    EXPECT_EQ(m->speed, FRACUNIT / 8);
+    EXPECT_EQ(m->direction, -1);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "play/p_tick.h"
 #include "tests/play/map_fixture.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -15,6 +16,23 @@ namespace
 constexpr fixed_t U = FRACUNIT;
 // The fixture's shared line (x = 128): front side sector 0, back side sector 1.
 constexpr int SHARED_LINE = 2;
+
+// The target lists live on the heap, outside the level memory a reload drops;
+// the level loader frees them, the tests' reloads do it here.
+void FreeTargets()
+{
+    for (int32_t i = 0; i < num_sectors; i++) {
+        std::free(map_sectors[i].attached_targets);
+        map_sectors[i].attached_targets = nullptr;
+        map_sectors[i].num_attached = 0;
+    }
+}
+
+void Reload(const std::vector<wadlump_t> &lumps)
+{
+    FreeTargets();
+    T_LoadLumps(lumps);
+}
 
 // The fixture with the shared line made a custom block tagged to sector 1,
 // its back side's upper texture holding the flag text.
@@ -54,6 +72,7 @@ TEST(CustomBlock, HexTextLoadsTheBlock)
     EXPECT_EQ(f->top_height, &map_sectors[0].ceilingheight);
     EXPECT_EQ(f->next, nullptr);
     EXPECT_EQ(map_sectors[0].num_attached, 1);
+    FreeTargets();
 }
 
 TEST(CustomBlockDeathTest, TextWithoutAHexDigitStops)
@@ -75,6 +94,7 @@ class StartUp : public testing::Test
         T_LoadLumps(T_FixtureLumps());
         P_ClearThinkerList();
     }
+    void TearDown() override { FreeTargets(); }
 };
 
 TEST_F(StartUp, TwoBlocksFromOneControlMakeOneAndKeepLineOrder)
@@ -136,7 +156,7 @@ TEST_F(StartUp, FrictionFromAHundredUnitLine)
 TEST_F(StartUp, Special73SilencesEveryLineOfItsTag)
 {
     for (int silencer : {0, 5}) {
-        T_LoadLumps(T_FixtureLumps());
+        Reload(T_FixtureLumps());
         map_sectors[1].floorheight = 64 * U;
         map_sectors[1].tag = 1;
         map_linedefs[SHARED_LINE].special = 26;
@@ -168,6 +188,55 @@ TEST_F(StartUp, SpecialsAreCutToEightBitsAndFilteredBySkill)
     EXPECT_EQ(map_linedefs[0].special, 0);
     ASSERT_NE(map_sectors[1].ffloors, nullptr);
     EXPECT_EQ(map_sectors[1].ffloors->flags, 0xCAFu);
+}
+
+// The block specials' flag words; line flag 0x40 picks the second word.
+TEST_F(StartUp, BlockSpecialsGiveTheirFlagWords)
+{
+    struct Case {
+        int special;
+        bool flag40;
+        uint32_t flags;
+    };
+    const Case cases[] = {{25, false, 0xCF},      {51, false, 0xEB},      {51, true, 0xCB},
+                          {59, false, 0x10042CF}, {59, true, 0x10042EF},  {77, true, 0x1000AEB},
+                          {45, false, 0x4F9D},    {75, true, 0x10000799}, {56, true, 0x80410D}};
+    for (const Case &c : cases) {
+        Reload(T_FixtureLumps());
+        map_sectors[1].tag = 1;
+        linedef_t *line = &map_linedefs[SHARED_LINE];
+        line->special = int16_t(c.special);
+        line->tag = 1;
+        if (c.flag40)
+            line->flags |= 0x40;
+        P_StartMapSpecials();
+        fof_t *f = map_sectors[1].ffloors;
+        ASSERT_NE(f, nullptr) << c.special;
+        EXPECT_EQ(f->flags, c.flags) << c.special << " " << c.flag40;
+        EXPECT_EQ(f->master_line, line);
+        EXPECT_EQ(f->target_sector, &map_sectors[1]);
+    }
+}
+
+// The blinking harmful block shows on odd tics and hides on even ones.
+TEST_F(StartUp, BlinkingBlockShowsOnOddTics)
+{
+    map_sectors[1].tag = 1;
+    map_linedefs[SHARED_LINE].special = 53;
+    map_linedefs[SHARED_LINE].tag = 1;
+    P_StartMapSpecials();
+    fof_t *f = map_sectors[1].ffloors;
+    ASSERT_NE(f, nullptr);
+    thinker_t *t = thinker_anchor.prev;
+    ASSERT_EQ(t->function, P_BlinkingHurtFofTic);
+    const int saved = leveltime;
+    for (int time : {3, 4, 7}) {
+        leveltime = time;
+        t->function(t);
+        EXPECT_EQ((f->flags & (FOF_SIDES | FOF_PLANES)) != 0, (time & 1) != 0) << time;
+        EXPECT_EQ(f->flags & FOF_EXISTS, uint32_t(FOF_EXISTS));
+    }
+    leveltime = saved;
 }
 
 } // namespace
