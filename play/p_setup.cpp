@@ -1141,10 +1141,10 @@ int P_BuildLevel(int map, int skill, const char *source)
     numplayerstarts = 0;
     while (numplayerstarts < MAXSTARTS && player_starts[numplayerstarts])
         numplayerstarts++;
+    // The start-up picks the level's weather; its objects come afterwards.
     P_StartMapSpecials();
     if (!restoring)
         P_SpawnWeather();
-    current_weather = h->weather;
 
     for (int i = 0; i < MAXPLAYERS; i++) {
         if (!player_in_game[i])

@@ -18,6 +18,7 @@
 #include "play/p_sectorutil.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
+#include "render/r_data.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -544,7 +545,9 @@ void StartLineSpecial(int32_t i)
         fofs(0x4F9D);
         break;
     case 46:
-        // STAND-IN(render/r_data): the colormap flag waits for the renderer's colormap query.
+        // The renderer reads the flag as a fog volume.
+        if (control && control->extra_colormap)
+            static_cast<colormap_t *>(control->extra_colormap)->fog = 1;
         fofs(0x1F78D);
         break;
     case 47:

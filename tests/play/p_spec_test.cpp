@@ -1,6 +1,7 @@
 #include "play/p_spec.h"
 
 #include "play/p_game.h"
+#include "play/p_header.h"
 #include "play/p_scroll.h"
 #include "play/p_sectorutil.h"
 #include "play/p_setup.h"
@@ -237,6 +238,30 @@ TEST_F(StartUp, BlinkingBlockShowsOnOddTics)
         EXPECT_EQ(f->flags & FOF_EXISTS, uint32_t(FOF_EXISTS));
     }
     leveltime = saved;
+}
+
+TEST_F(StartUp, WeatherComesFromTheHeaderExceptFour)
+{
+    struct Case {
+        uint8_t header;
+        int32_t xmas;
+        int32_t weather;
+    };
+    const Case cases[] = {{1, 0, 1}, {3, 0, 3}, {4, 0, 0}, {5, 0, 5}, {6, 0, 0}, {0, 1, 2}};
+    const int16_t saved_map = current_map;
+    const int32_t saved_xmas = xmas_mode, saved_weather = current_weather;
+    current_map = 1;
+    const uint8_t saved_header = level_headers[0].weather;
+    for (const Case &c : cases) {
+        level_headers[0].weather = c.header;
+        xmas_mode = c.xmas;
+        P_StartMapSpecials();
+        EXPECT_EQ(current_weather, c.weather) << int(c.header) << " " << c.xmas;
+    }
+    level_headers[0].weather = saved_header;
+    current_map = saved_map;
+    xmas_mode = saved_xmas;
+    current_weather = saved_weather;
 }
 
 } // namespace
