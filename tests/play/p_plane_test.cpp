@@ -230,4 +230,64 @@ TEST_F(PlaneMove, CrushingCeilingSlowsOnAnObject)
     EXPECT_EQ(m->direction, -1);
 }
 
+// Sector 1 (floor 16, ceiling 128) beside sector 0 (ceiling raised to 192);
+// the line gives dx 16 and dy 8.
+TEST_F(PlaneMove, CeilingKindsMoveToTheirGoals)
+{
+    struct Case {
+        const char *what;
+        int kind;
+        int tics;
+        fixed_t ceiling;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"kind 0 rises a unit a tic toward the highest neighbour", 0, 3, 131 * U, false},
+        {"kind 4 jumps to the highest neighbour and stays", 4, 1, 192 * U, false},
+        {"kind 7 crushes down two a tic", 7, 3, 122 * U, false},
+        {"kind 10 lowers by dy at dx / 8 and ends", 10, 5, 120 * U, true},
+        {"kind 11 raises by dy at dx / 8 and ends", 11, 5, 136 * U, true},
+    };
+    for (const Case &c : cases) {
+        T_LoadLumps(T_FixtureLumps());
+        map_sectors[0].ceilingheight = 192 * U;
+        map_sectors[1].tag = 5;
+        P_InitTagLists();
+        linedef_t line = map_linedefs[SHARED_LINE];
+        line.tag = 5;
+        line.dx = 16 * U;
+        line.dy = 8 * U;
+        ASSERT_EQ(P_StartCeilingMove(&line, c.kind), 1) << c.what;
+        for (int i = 0; i < c.tics; i++)
+            P_RunThinkers();
+        EXPECT_EQ(map_sectors[1].ceilingheight, c.ceiling) << c.what;
+        EXPECT_EQ(map_sectors[1].ceilingdata == nullptr, c.ended) << c.what;
+    }
+}
+
+// A 256-unit line gives a cycle speed of 16: down at 32 to a unit above the
+// floor, up at 8 to where it began, then down again.
+TEST_F(PlaneMove, CrushCycleGoesDownFastAndUpSlowly)
+{
+    T_LoadLumps(ThreeRoomLumps());
+    P_InitTagLists();
+    linedef_t *line = &map_linedefs[SHARED_LINE];
+    line->tag = 1;
+    ASSERT_EQ(P_StartCeilingCrushCycle(line, 6), 1);
+    sector_t *s = &map_sectors[2];
+    auto *m = reinterpret_cast<ceilingmove_t *>(s->ceilingdata);
+    for (int i = 0; i < 4; i++)
+        P_RunThinkers();
+    EXPECT_EQ(s->ceilingheight, U);
+    EXPECT_EQ(m->direction, 1);
+    EXPECT_EQ(s->fof_motion[SECTOR_CEILINGSPEED], 8 * U);
+    for (int i = 0; i < 15; i++)
+        P_RunThinkers();
+    EXPECT_EQ(s->ceilingheight, 121 * U);
+    P_RunThinkers();
+    EXPECT_EQ(s->ceilingheight, 128 * U);
+    EXPECT_EQ(s->fof_motion[SECTOR_CEILINGSPEED], -32 * U);
+    EXPECT_EQ(s->ceilingdata, &m->thinker); // the cycle never ends
+}
+
 } // namespace
