@@ -10,6 +10,7 @@
 #include "tests/play/map_fixture.h"
 #include "tests/support/capture.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -288,6 +289,29 @@ TEST_F(PlaneMove, CrushCycleGoesDownFastAndUpSlowly)
     EXPECT_EQ(s->ceilingheight, 128 * U);
     EXPECT_EQ(s->fof_motion[SECTOR_CEILINGSPEED], -32 * U);
     EXPECT_EQ(s->ceilingdata, &m->thinker); // the cycle never ends
+}
+
+// A block (control sector 2, 64..96) stands in sector 1 over an object whose
+// top is at 48: lowering the block's bottom into it is held back, raising its
+// top is not.
+TEST_F(PlaneMove, ControlSectorIsHeldBackByAnObjectUnderItsBlock)
+{
+    T_LoadLumps(ThreeRoomLumps());
+    sector_t *control = &map_sectors[2];
+    control->floorheight = 64 * U;
+    control->ceilingheight = 96 * U;
+    ASSERT_NE(
+        P_AddFof(&map_sectors[1], control, &map_linedefs[SHARED_LINE], FOF_EXISTS | FOF_SOLID),
+        nullptr);
+    mobj_t *mo = P_NewObject(192 * U, 64 * U, ONFLOORZ, T_TYPE);
+    ASSERT_EQ(mo->z, 16 * U);
+    EXPECT_EQ(P_MoveSectorPlane(control, 20 * U, 0, 0, PLANE_FLOOR, -1), PLANE_BLOCKED);
+    EXPECT_EQ(control->floorheight, 64 * U);
+    EXPECT_EQ(P_MoveSectorPlane(control, 8 * U, 200 * U, 0, PLANE_CEILING, 1), PLANE_MOVED);
+    EXPECT_EQ(control->ceilingheight, 104 * U);
+    std::free(control->attached_targets);
+    control->attached_targets = nullptr;
+    control->num_attached = 0;
 }
 
 } // namespace
