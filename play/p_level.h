@@ -62,6 +62,7 @@ struct sector_t {
     // rebuilt while `moved` is set.
     sectorlight_t *lightlist;
     int32_t numlights;
+    sector_t *gravity_sector; // whose gravity applies here (set at level start), null: its own
 };
 
 struct sidedef_t {

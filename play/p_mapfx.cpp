@@ -18,18 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// STAND-IN(play/p_mapfx)
-fixed_t gravity_value = DEFAULT_GRAVITY;
-
-void P_StartMapSpecials()
-{
-    // STAND-IN(play/p_mapfx): the gravity special comes with the map specials.
-    gravity_value = DEFAULT_GRAVITY;
-    P_ClearSurfaceGates();
-    // The specials started here and every executor find their sectors by tag.
-    P_InitTagLists();
-}
-
 surfaceanim_t *surfaceanims;
 int32_t timelimit_tics;
 

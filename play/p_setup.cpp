@@ -767,6 +767,14 @@ static int16_t P_FloorUnderThing(const mapthing_t *mt)
 
 // The loaded level's THINGS lump, kept for a restart of the level without a load.
 static std::vector<uint8_t> level_thing_bytes;
+// The side records as the map holds them: custom 3D floors read texture
+// names that no texture lookup keeps.
+static std::vector<uint8_t> level_side_bytes;
+
+std::span<const uint8_t> P_RawSideLump()
+{
+    return level_side_bytes;
+}
 
 static void P_ReadThingLump(std::span<const uint8_t> data)
 {
@@ -835,6 +843,7 @@ void P_LoadMapLumps(const maplumps_t &m)
         P_SetBlockmap(P_BuildBlockmap());
 
     P_ReadSideLump(m.lump[ML_SIDEDEFS]);
+    level_side_bytes.assign(m.lump[ML_SIDEDEFS].begin(), m.lump[ML_SIDEDEFS].end());
     R_BuildLevelColormaps();
     for (int32_t i = 0; i < num_linedefs; i++) {
         linedef_t *ld = &map_linedefs[i];
@@ -1134,10 +1143,10 @@ int P_BuildLevel(int map, int skill, const char *source)
     numplayerstarts = 0;
     while (numplayerstarts < MAXSTARTS && player_starts[numplayerstarts])
         numplayerstarts++;
+    // The start-up picks the level's weather; its objects come afterwards.
     P_StartMapSpecials();
     if (!restoring)
         P_SpawnWeather();
-    current_weather = h->weather;
 
     for (int i = 0; i < MAXPLAYERS; i++) {
         if (!player_in_game[i])

@@ -109,6 +109,8 @@ int P_BuildLevel(int map, int skill, const char *source);
 // Steps of P_BuildLevel that turn the map lumps into the level arrays, from
 // the blockmap to the map things; fatal on any inconsistency.
 void P_LoadMapLumps(const maplumps_t &lumps);
+// The loaded level's SIDEDEFS lump as read, 30 bytes a record.
+std::span<const uint8_t> P_RawSideLump();
 // Reads the loaded level's THINGS lump again and spawns its things (a level
 // restart without a load); the start lists are filled anew.
 void P_RespawnMapThings();
