@@ -16,19 +16,6 @@
 
 #include <cstdio>
 
-// Per-player counters of the hit and pickup rules that the player record does
-// not hold yet, by slot; nothing clears them between levels yet.
-struct interplayer_t {
-    int32_t ringloss;   // extra seconds taken off scattered rings' lives, 0..6
-    int32_t enemychain; // enemies destroyed since the last landing
-    int32_t boxes;      // item boxes broken
-    int32_t chain;      // score-chain count and its timer
-    int32_t chaintimer;
-    int32_t bonustime;
-    int32_t carriedflag; // 1 red, 2 blue
-};
-static interplayer_t inter_players[MAXPLAYERS];
-
 // STAND-IN(play/p_finish): the worth of the tokens taken
 // until the game-wide counters are joined.
 static int32_t token_total;
@@ -45,12 +32,6 @@ constexpr int STATE_PLAYER_PAIN = 2147;
 static int Slot(const player_t *p)
 {
     return int(p - player_slots);
-}
-
-static interplayer_t &Extra(const player_t *p)
-{
-    int slot = Slot(p);
-    return inter_players[slot >= 0 && slot < MAXPLAYERS ? slot : 0];
 }
 
 // The three name parts of a player in a message: team colour code, name,
@@ -178,11 +159,10 @@ static void HurtBounce(mobj_t *mo)
 
 void P_ThrowCarriedFlag(player_t *player, int toss)
 {
-    interplayer_t &x = Extra(player);
-    if (!x.carriedflag || !player->mo)
+    if (!player->gotflag || !player->mo)
         return;
     for (int team = 0; team < 2; team++) {
-        if (!(x.carriedflag & (1 << team)))
+        if (!(player->gotflag & (1 << team)))
             continue;
         mobj_t *mo = player->mo;
         mobj_t *flag = P_NewObject(mo->x, mo->y, mo->z, team ? 78 : 77);
@@ -201,12 +181,12 @@ void P_ThrowCarriedFlag(player_t *player, int toss)
         CON_Output(toss ? "%s tossed the %s flag.\n" : "%s dropped the %s flag.\n",
                    player_names[Slot(player)], team ? "blue" : "red");
     }
-    x.carriedflag = 0;
+    player->gotflag = 0;
 }
 
 static void DropFlag(player_t *p, const mobj_t *source)
 {
-    if (!Extra(p).carriedflag)
+    if (!p->gotflag)
         return;
     P_ThrowCarriedFlag(p, 0);
     Gain(source, 17);
@@ -271,12 +251,11 @@ void P_DropRingsOnHit(player_t *player, int count)
         return;
     if (game_skill >= 4 && !(level_type & 0x40))
         return;
-    interplayer_t &x = Extra(player);
     if (count > 32)
         count = 32;
     for (int i = 0; i < count; i++) {
         mobj_t *ring = P_NewObject(mo->x, mo->y, mo->z, kovar_mode ? 203 : 25);
-        ring->fuse = (8 - x.ringloss) * 35;
+        ring->fuse = (8 - player->ringloss) * 35;
         int fa = (M_GameRandom() + i * 512) & FINEMASK;
         fixed_t speed = (i < 16 ? 2 : 3) * FRACUNIT;
         fixed_t momz = (i < 16 ? 3 : 4) * FRACUNIT;
@@ -287,8 +266,8 @@ void P_DropRingsOnHit(player_t *player, int count)
         ring->momz = momz;
         ring->flags2 |= OF2_DROPPED;
     }
-    if (game_skill >= 2 && x.ringloss < 6)
-        x.ringloss += 2;
+    if (game_skill >= 2 && player->ringloss < 6)
+        player->ringloss += 2;
 }
 
 // The hit of a player's body (steps for players only); returns -1 to go on
@@ -398,8 +377,7 @@ static int DamagePlayer(mobj_t *target, mobj_t *inflictor, mobj_t *source, int &
 
 int P_InflictDamage(mobj_t *target, mobj_t *inflictor, mobj_t *source, int damage)
 {
-    // A living player's body can always be hurt, whatever its type row says.
-    if (!target || (!(target->flags & OF_DAMAGEABLE) && !target->player) || target->health < 1)
+    if (!target || !(target->flags & OF_DAMAGEABLE) || target->health < 1)
         return 0;
     if (target->player && target->player->flightmode && source == target)
         return 0;
@@ -556,16 +534,15 @@ void P_ObjectDies(mobj_t *target, mobj_t *inflictor, mobj_t *source)
     }
     if (!skip_obituary) {
         if (player_t *breaker = SourcePlayer(source)) {
-            interplayer_t &x = Extra(breaker);
             if (target->flags & OF_ITEMBOX) {
                 target->target = source;
-                x.boxes++;
+                breaker->boxesbroken++;
             }
             int points = 0;
             if (target->flags & OF_BOSSTYPE)
                 points = 1000;
             else if ((target->flags & OF_FOE) && !(target->flags & OF_PROJECTILE)) {
-                int c = ++x.enemychain;
+                int c = ++breaker->enemychain;
                 static const int worth[] = {100, 200, 500, 1000};
                 points = worth[c > 4 ? 3 : c - 1];
                 P_NewObject(target->x, target->y, target->z + target->height / 2,
@@ -604,6 +581,13 @@ void P_ObjectDies(mobj_t *target, mobj_t *inflictor, mobj_t *source)
     }
 }
 
+void P_ResetTouchCounters(player_t *player)
+{
+    player->ringloss = player->enemychain = player->boxesbroken = 0;
+    player->scorechain = player->chaintimer = player->bonustime = 0;
+    player->gotflag = 0;
+}
+
 bool P_PickupAllowed(const player_t *player)
 {
     int f = player->powers[PW_FLASHING];
@@ -628,21 +612,21 @@ void P_PassCheckpointsUpTo(player_t *player, int n)
 
 void P_AwardChainScore(player_t *player)
 {
-    interplayer_t &x = Extra(player);
     mobj_t *mo = player->mo;
-    x.chaintimer = 70;
-    x.chain++;
+    player->chaintimer = 70;
+    player->scorechain++;
     mobj_t *score = P_NewObject(mo->x, mo->y, mo->z + mo->height / 2, 174);
     int state;
-    if (x.chain > 9) {
-        GiveScore(player, x.bonustime ? 200 : 100);
-        state = (x.bonustime ? score->info->meleestate : score->info->spawnstate) + 9;
+    if (player->scorechain > 9) {
+        GiveScore(player, player->bonustime ? 200 : 100);
+        state = (player->bonustime ? score->info->meleestate : score->info->spawnstate) + 9;
     } else {
-        GiveScore(player, (x.bonustime ? 20 : 10) * x.chain);
-        state = (x.bonustime ? score->info->meleestate : score->info->spawnstate) + x.chain - 1;
+        GiveScore(player, (player->bonustime ? 20 : 10) * player->scorechain);
+        state = (player->bonustime ? score->info->meleestate : score->info->spawnstate) +
+                player->scorechain - 1;
     }
     P_EnterState(score, state);
-    x.chaintimer += 35;
+    player->chaintimer += 35;
     score->momz = FRACUNIT;
     score->fuse = 105;
     // The drift toward the viewer is added when the score is drawn, so the
@@ -726,7 +710,7 @@ static void TouchFlag(mobj_t *flag, mobj_t *toucher, player_t *p)
         return;
     }
     flag_home[team - 1] = home;
-    Extra(p).carriedflag |= team;
+    p->gotflag |= team;
     S_PlaySfx(toucher, 13);
     P_EnterState(flag, STATE_VANISH);
     CON_Output("%s picked up the %s flag!\n", player_names[Slot(p)], colour);

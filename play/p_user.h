@@ -125,6 +125,14 @@ struct player_t {
     int32_t superready;       // all seven emeralds held outside the kart mode
     int32_t lightdashready;   // a light-dash target is in reach
     int32_t abilityobject[3]; // follower objects: 0 none, 1 out, 2 to spawn, 3 out (ability 8)
+    // Touching, damage and score: cleared at every level load and rebirth.
+    int32_t ringloss;    // extra seconds taken off scattered rings' lives, 0..6
+    int32_t enemychain;  // enemies destroyed since the last landing
+    int32_t boxesbroken; // item boxes broken
+    int32_t scorechain;  // links of the score chain
+    int32_t chaintimer;  // tics the score chain lasts
+    int32_t bonustime;   // the score chain pays double
+    int32_t gotflag;     // team flags carried: 1 red, 2 blue
 };
 
 constexpr int FLASHINGTICS = 105;
