@@ -81,7 +81,7 @@ uint64_t P_StateDigest()
         d.Add(i);
         for (int32_t v :
              {p.playerstate, p.rings, p.score, p.lives, p.exitcountdown, p.ringloss, p.enemychain,
-              p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime, p.gotflag})
+              p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime, p.gotflag, p.huntcount})
             d.Add(v);
     }
     return d.h;

@@ -11,6 +11,7 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "play/zef_script.h"
 #include "render/r_main.h"
 #include "sound/s_sound.h"
 
@@ -28,6 +29,7 @@ constexpr fixed_t HURT_BOUNCE = 0x6E666;
 constexpr fixed_t HURT_BOUNCE_WATER = 0x40AED;
 constexpr int STATE_VANISH = 314;
 constexpr int STATE_PLAYER_PAIN = 2147;
+constexpr int STATE_BREATHE = 2170;
 
 static int Slot(const player_t *p)
 {
@@ -586,6 +588,7 @@ void P_ResetTouchCounters(player_t *player)
     player->ringloss = player->enemychain = player->boxesbroken = 0;
     player->scorechain = player->chaintimer = player->bonustime = 0;
     player->gotflag = 0;
+    player->huntcount = 0;
 }
 
 bool P_PickupAllowed(const player_t *player)
@@ -733,6 +736,55 @@ static void TouchEmblem(mobj_t *special, mobj_t *toucher)
     // STAND-IN(play/p_inter): the emblem records and the game data save.
 }
 
+// The hunt objects the players in the game have found between them.
+static int HuntTotal()
+{
+    int total = 0;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (player_in_game[i])
+            total += player_slots[i].huntcount;
+    return total;
+}
+
+// An air bubble breathed in the middle third of its height refills the air.
+static void TouchBubble(mobj_t *bubble, mobj_t *toucher, player_t *p)
+{
+    if (p->powers[PW_WATERSHIELD] || (level_type & 0x40) || kovar_mode)
+        return;
+    if (toucher->z < bubble->z + bubble->height / 3 ||
+        toucher->z > bubble->z + 2 * (bubble->height / 3))
+        return;
+    int32_t air = p->powers[PW_UNDERWATER];
+    if (P_IsLocalPlayer(p) && air >= 1 && air <= 421)
+        P_RestorePlayerMusic(p);
+    if (air < underwatertics + 1)
+        p->powers[PW_UNDERWATER] = underwatertics + 1;
+    P_NewObject(bubble->x, bubble->y, bubble->z, 46);
+    P_EnterPlayerState(toucher, STATE_BREATHE);
+    P_ResetPlayerMoveStates(p);
+    toucher->momx = toucher->momy = toucher->momz = 0;
+    Collect(bubble, toucher, 38);
+}
+
+// Spikes hurt; in a special stage they cost ten rings instead of a life.
+static void TouchSpikes(mobj_t *toucher, player_t *p)
+{
+    if (current_map < sstage_start || current_map > sstage_end) {
+        P_InflictDamage(toucher, nullptr, nullptr, 1);
+        return;
+    }
+    if (p->powers[PW_FLASHING])
+        return;
+    p->powers[PW_FLASHING] = FLASHINGTICS;
+    OuchVoice(toucher);
+    toucher->health = toucher->health > 11 ? toucher->health - 10 : 1;
+    p->rings = toucher->health - 1;
+    HurtBounce(toucher);
+    Knockback(toucher, nullptr);
+    ResetMovement(p);
+    P_EnterPlayerState(toucher, STATE_PLAYER_PAIN);
+}
+
 void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
 {
     if (!special || !toucher || toucher->health <= 0 || special->health <= 0 || !toucher->player)
@@ -782,7 +834,7 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
         if (!P_PickupAllowed(p))
             return;
         Sparkle(special, 33, kovar_mode);
-        GiveRings(p, 1);
+        P_GivePlayerRings(p, 1, special->type == 25);
         if (level_type & 0x400)
             P_AwardChainScore(p);
         Collect(special, toucher, 23);
@@ -792,7 +844,7 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
         if (!P_PickupAllowed(p))
             return;
         Sparkle(special, 202, kovar_mode);
-        GiveRings(p, 1);
+        P_GivePlayerRings(p, 1, special->type == 203);
         Collect(special, toucher, 23);
         return;
     case 8:
@@ -803,9 +855,62 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
             GiveRings(p, 50);
         Collect(special, toucher, 23);
         return;
+    case 39:
+        TouchBubble(special, toucher, p);
+        return;
     case 77:
     case 78:
         TouchFlag(special, toucher, p);
+        return;
+    case 98:
+        if (!p->exitcountdown && HuntTotal() > 2) {
+            for (int i = 0; i < MAXPLAYERS; i++)
+                if (player_in_game[i])
+                    player_slots[i].exitcountdown = 99;
+            // STAND-IN(play/p_finish): the second finish field of the hunt.
+            S_PlaySfx(nullptr, 13);
+        }
+        return;
+    case 99:
+    case 100:
+    case 101:
+        p->huntcount++;
+        P_EnterState(special, STATE_VANISH);
+        Sparkle(special, 33, false);
+        special->health = 0;
+        hunt_objects[special->type - 99] = nullptr;
+        if (HuntTotal() >= 3) {
+            for (int i = 0; i < MAXPLAYERS; i++)
+                if (player_in_game[i])
+                    player_slots[i].exitcountdown = 99;
+            S_PlaySfx(nullptr, 13);
+        }
+        return;
+    case 114:
+        TouchSpikes(toucher, p);
+        return;
+    case 149:
+        if (special->state != &state_table[935])
+            return;
+        special->angle = toucher->angle;
+        if (special->info)
+            P_SetMomentumToAngle(special, special->angle, special->info->speed);
+        S_PlaySfx(toucher, 76);
+        P_EnterState(special, 936);
+        special->target = toucher;
+        special->threshold = 52;
+        return;
+    case 166:
+        // STAND-IN(play/p_mare): the capsule that starts the flight, until the
+        // flight's own end and a touch in the same tic are settled there.
+        Collect(special, toucher, 23);
+        return;
+    case 207:
+        if (toucher->health >= 2 && !(!p->flightmode && !toucher->target) &&
+            p->mare == special->threshold) {
+            p->capsule = special;
+            special->reactiontime = Slot(p) + 1;
+        }
         return;
     case 81:
         P_EnterState(special, STATE_VANISH);

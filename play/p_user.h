@@ -133,6 +133,7 @@ struct player_t {
     int32_t chaintimer;  // tics the score chain lasts
     int32_t bonustime;   // the score chain pays double
     int32_t gotflag;     // team flags carried: 1 red, 2 blue
+    int32_t huntcount;   // hunt objects found this level
 };
 
 constexpr int FLASHINGTICS = 105;

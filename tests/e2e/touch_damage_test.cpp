@@ -436,6 +436,67 @@ int CountType(int type)
     return n;
 }
 
+// A touchable object of a type without a shipped row, made touchable here.
+mobj_t *Touchable(const player_t *p, int type)
+{
+    mobj_t *mo = Place(p->mo->x, p->mo->y, type);
+    mo->flags |= OF_TOUCHABLE;
+    mo->health = 1;
+    return mo;
+}
+
+TEST(TouchAndDamage, ThirdHuntObjectFoundEndsTheLevelForEveryone)
+{
+    player_t *p = StartTouchMap(GT_COOP);
+    int types[] = {99, 100, 101};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(p->exitcountdown, 0) << i;
+        mobj_t *piece = Touchable(p, types[i]);
+        P_HandleTouch(piece, p->mo, 0);
+        EXPECT_EQ(p->huntcount, i + 1);
+        EXPECT_EQ(piece->state, &state_table[314]);
+        EXPECT_EQ(piece->health, 0);
+    }
+    EXPECT_EQ(p->exitcountdown, 99);
+    p->exitcountdown = 0;
+}
+
+TEST(TouchAndDamage, SpikesAndBubblesByTheirRules)
+{
+    // Spikes outside a special stage are a hit: the rings go, the life stays.
+    player_t *p = StartTouchMap(GT_COOP);
+    p->rings = 4;
+    p->mo->health = 5;
+    P_HandleTouch(Touchable(p, 114), p->mo, 0);
+    EXPECT_EQ(p->rings, 0);
+    EXPECT_EQ(p->powers[PW_FLASHING], FLASHINGTICS);
+    EXPECT_EQ(p->playerstate, PST_LIVE);
+
+    // A bubble gives full air only when breathed at the middle third of its height.
+    struct {
+        fixed_t below; // the bubble's bottom under his feet
+        int shield;
+        int air_after;
+    } cases[] = {
+        {12 * FRACUNIT, 0, 1051},
+        {2 * FRACUNIT, 0, 200},
+        {22 * FRACUNIT, 0, 200},
+        {12 * FRACUNIT, 1, 200}, // a water shield breathes for him already
+    };
+    for (const auto &c : cases) {
+        p->powers[PW_UNDERWATER] = 200;
+        p->powers[PW_WATERSHIELD] = c.shield;
+        mobj_t *bubble = Touchable(p, 39);
+        bubble->height = 24 * FRACUNIT;
+        bubble->z = p->mo->z - c.below;
+        P_HandleTouch(bubble, p->mo, 0);
+        EXPECT_EQ(p->powers[PW_UNDERWATER], c.air_after) << c.below / FRACUNIT;
+        EXPECT_EQ(bubble->state == &state_table[314], c.air_after != 200);
+        p->powers[PW_WATERSHIELD] = 0;
+        p->powers[PW_UNDERWATER] = 0;
+    }
+}
+
 TEST(TouchAndDamage, JumpingOnEnemiesScoresMoreForEachInAChain)
 {
     // Each kill of one chain is worth more, up to 1000, with a score object
