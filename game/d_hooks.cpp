@@ -23,6 +23,7 @@
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
 #include "platform/i_input.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/zef_script.h"
 #include "render/opengl/hwr_bsp.h"
@@ -214,8 +215,16 @@ static void QuitRequested()
     M_QuitNow('y');
 }
 
+// A lone racer out of time runs the same map again.
+static void AskRaceAgain()
+{
+    D_AskMapChange(current_map, GT_RACE, game_skill, 1, 0, 0, 0);
+}
+
 void D_InstallHooks()
 {
+    level_complete_request = G_RequestLevelComplete;
+    race_retry_request = AskRaceAgain;
     con_play_sound = ConsoleSound;
     con_is_console_key = IsConsoleKey;
     con_key_from_name = G_KeyNumFromName;

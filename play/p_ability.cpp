@@ -378,7 +378,7 @@ void Climb(player_t *p)
             // A moving control sector carries him with it.
             if (const sector_t *control = ControlOf(fof))
                 if (control->floordata || control->ceilingdata)
-                    mo->momz = Wrap(int64_t(mo->momz) + control->fof_motion[PLANESPEED_FLOOR]);
+                    mo->momz = Wrap(int64_t(mo->momz) + control->fof_motion[SECTOR_FLOORSPEED]);
             bool open_above = s->ceilingheight - int64_t(ftop) >= mo->height;
             if (int64_t(mo->z) >= int64_t(ftop) - 16 * FRACUNIT && open_above) {
                 climb_over();

@@ -5,6 +5,7 @@
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
+#include "play/p_user.h"
 
 namespace
 {
@@ -71,6 +72,16 @@ uint64_t P_StateDigest()
         const sector_t &s = map_sectors[i];
         for (int32_t v : {s.floorheight, s.ceilingheight, s.floorpic, s.ceilingpic,
                           int32_t(s.lightlevel), int32_t(s.special), int32_t(s.tag)})
+            d.Add(v);
+    }
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        if (!player_in_game[i])
+            continue;
+        const player_t &p = player_slots[i];
+        d.Add(i);
+        for (int32_t v :
+             {p.playerstate, p.rings, p.score, p.lives, p.exitcountdown, p.ringloss, p.enemychain,
+              p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime, p.gotflag, p.huntcount})
             d.Add(v);
     }
     return d.h;

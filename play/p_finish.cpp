@@ -14,6 +14,8 @@
 
 mobj_t *hunt_objects[3];
 int32_t autosave_requests;
+void (*level_complete_request)();
+void (*race_retry_request)();
 
 namespace
 {
@@ -100,7 +102,7 @@ void P_AddPlayerScore(player_t *player, int32_t points)
     player->score += points;
     if (player->score < 0)
         player->score = 0;
-    // STAND-IN(play/p_inter): P_TestScoreLimit, the point limit.
+    P_TestScoreLimit(player);
     if (current_gametype != GT_COOP || points <= 0 || player->score % 50000 >= points)
         return;
     if (kovar_mode) {
@@ -109,6 +111,20 @@ void P_AddPlayerScore(player_t *player, int32_t points)
     } else {
         PlayExtraLife(player);
     }
+}
+
+void P_TestScoreLimit(player_t *player)
+{
+    int32_t limit = VarValue("pointlimit");
+    if (!limit || !level_complete_request)
+        return;
+    int32_t points = player->score;
+    // STAND-IN(play/p_powers): the team scores of capture the flag and the tag
+    // points are not counted yet; neither reaches a limit until they are.
+    if (current_gametype == GT_CTF || current_gametype == GT_TAG)
+        points = 0;
+    if (points >= limit)
+        level_complete_request();
 }
 
 void P_CheckRingMilestones(player_t *player)

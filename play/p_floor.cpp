@@ -51,48 +51,6 @@ fixed_t Clamp(int64_t v)
     return fixed_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// a / b in 16.16 that saturates instead of stopping the program.
-fixed_t SafeDiv(fixed_t a, fixed_t b)
-{
-    if (b == 0)
-        return a < 0 ? INT32_MIN : a > 0 ? INT32_MAX : 0;
-    return Clamp((int64_t(a) << FRACBITS) / b);
-}
-
-// STAND-IN(play/p_plane): the plane mover; 0 moved, 1 blocked, 2 arrived.
-int P_MoveSectorPlane(sector_t *sector, fixed_t speed, fixed_t destination, int crush, int plane,
-                      int direction)
-{
-    if ((plane != 0 && plane != 1) || (direction != -1 && direction != 1))
-        return 0;
-    const bool control = sector->num_attached != 0;
-    fixed_t *h = plane == 0 ? &sector->floorheight : &sector->ceilingheight;
-    const fixed_t old = *h;
-    auto undo = [&](int c) {
-        *h = old;
-        P_SectorMoved(sector, c);
-    };
-    if (plane == 0 && direction == 1 && destination > sector->ceilingheight)
-        destination = sector->ceilingheight;
-    if (plane == 1 && direction == -1 && destination < sector->floorheight)
-        destination = sector->floorheight;
-    const int64_t next = int64_t(*h) + int64_t(direction) * speed;
-    const bool past = direction < 0 ? next < destination : next > destination;
-    *h = past ? destination : fixed_t(next);
-    const bool blocked = P_SectorMoved(sector, crush) != 0;
-    const bool may_hold = plane == 0 ? (direction > 0 || control) : (direction < 0 || control);
-    if (past) {
-        if (blocked && may_hold)
-            undo(crush);
-        return 2;
-    }
-    if (!blocked || !may_hold)
-        return 0;
-    if (plane == 1 && direction < 0 && crush)
-        return 1;
-    undo(plane == 1 && direction < 0 ? 0 : crush);
-    return 1;
-}
 
 // STAND-IN(play/p_lineexec): running the executors of a tag; counted until they join.
 void P_TriggerExecutorsByTag(int tag, mobj_t *, sector_t *)
@@ -130,8 +88,8 @@ sector_t *Target(const sectormove_t *m)
 
 void SetPlaneSpeeds(sector_t *s, fixed_t floor, fixed_t ceiling)
 {
-    s->fof_motion[PLANESPEED_FLOOR] = floor;
-    s->fof_motion[PLANESPEED_CEILING] = ceiling;
+    s->fof_motion[SECTOR_FLOORSPEED] = floor;
+    s->fof_motion[SECTOR_CEILINGSPEED] = ceiling;
 }
 
 // The mover gives up the slots it holds and retires.
@@ -274,7 +232,7 @@ void P_SectorLiftTic(thinker_t *t)
                 d1 = std::llabs(int64_t(s->ceilingheight) - m->startceiling);
                 d2 = std::llabs(int64_t(s->ceilingheight) - m->ceilinggoal);
             }
-            fixed_t e = Wrap(int64_t(SafeDiv(Clamp(std::min(d1, d2)), 25 * U)) + U / 4);
+            fixed_t e = Wrap(int64_t(P_SaturatingDiv(Clamp(std::min(d1, d2)), 25 * U)) + U / 4);
             fixed_t sp;
             if (m->basespeed)
                 sp = std::min(FixedProduct(e, m->basespeed / 2), m->basespeed);
@@ -438,7 +396,7 @@ void P_StoodOnFofMoveTic(thinker_t *t)
         const int64_t near = std::min(int64_t(s->ceilingheight) - m->startceiling,
                                       int64_t(m->ceilinggoal) - s->ceilingheight);
         const int64_t step = range / 32;
-        const fixed_t f = SafeDiv(Clamp(near), Clamp(step));
+        const fixed_t f = P_SaturatingDiv(Clamp(near), Clamp(step));
         speed = std::clamp(FixedProduct(speed, f), speed / 16, speed);
     }
     const fixed_t floorgoal = Wrap(int64_t(goal) - s->ceilingheight + s->floorheight);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/m_fixed.h"
+#include "play/p_plane.h"
 #include "play/p_tick.h"
 
 #include <cstdint>
@@ -40,7 +41,6 @@ constexpr int32_t COLLAPSE_NOFALL = 42;
 constexpr fixed_t MOVER_CEILING_MARK = 42;
 // The plane speeds in a sector's fof_motion: direction x speed of the floor
 // and of the ceiling, read by objects standing on them.
-constexpr int PLANESPEED_FLOOR = 2, PLANESPEED_CEILING = 3;
 // At most this many debris objects come out of one shattered block.
 constexpr int SHATTER_DEBRIS_CAP = 256;
 

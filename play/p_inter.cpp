@@ -11,23 +11,11 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "play/zef_script.h"
 #include "render/r_main.h"
 #include "sound/s_sound.h"
 
 #include <cstdio>
-
-// Per-player counters of the hit and pickup rules that the player record does
-// not hold yet, by slot; nothing clears them between levels yet.
-struct interplayer_t {
-    int32_t ringloss;   // extra seconds taken off scattered rings' lives, 0..6
-    int32_t enemychain; // enemies destroyed since the last landing
-    int32_t boxes;      // item boxes broken
-    int32_t chain;      // score-chain count and its timer
-    int32_t chaintimer;
-    int32_t bonustime;
-    int32_t carriedflag; // 1 red, 2 blue
-};
-static interplayer_t inter_players[MAXPLAYERS];
 
 // STAND-IN(play/p_finish): the worth of the tokens taken
 // until the game-wide counters are joined.
@@ -41,16 +29,11 @@ constexpr fixed_t HURT_BOUNCE = 0x6E666;
 constexpr fixed_t HURT_BOUNCE_WATER = 0x40AED;
 constexpr int STATE_VANISH = 314;
 constexpr int STATE_PLAYER_PAIN = 2147;
+constexpr int STATE_BREATHE = 2170;
 
 static int Slot(const player_t *p)
 {
     return int(p - player_slots);
-}
-
-static interplayer_t &Extra(const player_t *p)
-{
-    int slot = Slot(p);
-    return inter_players[slot >= 0 && slot < MAXPLAYERS ? slot : 0];
 }
 
 // The three name parts of a player in a message: team colour code, name,
@@ -178,11 +161,10 @@ static void HurtBounce(mobj_t *mo)
 
 void P_ThrowCarriedFlag(player_t *player, int toss)
 {
-    interplayer_t &x = Extra(player);
-    if (!x.carriedflag || !player->mo)
+    if (!player->gotflag || !player->mo)
         return;
     for (int team = 0; team < 2; team++) {
-        if (!(x.carriedflag & (1 << team)))
+        if (!(player->gotflag & (1 << team)))
             continue;
         mobj_t *mo = player->mo;
         mobj_t *flag = P_NewObject(mo->x, mo->y, mo->z, team ? 78 : 77);
@@ -201,12 +183,12 @@ void P_ThrowCarriedFlag(player_t *player, int toss)
         CON_Output(toss ? "%s tossed the %s flag.\n" : "%s dropped the %s flag.\n",
                    player_names[Slot(player)], team ? "blue" : "red");
     }
-    x.carriedflag = 0;
+    player->gotflag = 0;
 }
 
 static void DropFlag(player_t *p, const mobj_t *source)
 {
-    if (!Extra(p).carriedflag)
+    if (!p->gotflag)
         return;
     P_ThrowCarriedFlag(p, 0);
     Gain(source, 17);
@@ -271,12 +253,11 @@ void P_DropRingsOnHit(player_t *player, int count)
         return;
     if (game_skill >= 4 && !(level_type & 0x40))
         return;
-    interplayer_t &x = Extra(player);
     if (count > 32)
         count = 32;
     for (int i = 0; i < count; i++) {
         mobj_t *ring = P_NewObject(mo->x, mo->y, mo->z, kovar_mode ? 203 : 25);
-        ring->fuse = (8 - x.ringloss) * 35;
+        ring->fuse = (8 - player->ringloss) * 35;
         int fa = (M_GameRandom() + i * 512) & FINEMASK;
         fixed_t speed = (i < 16 ? 2 : 3) * FRACUNIT;
         fixed_t momz = (i < 16 ? 3 : 4) * FRACUNIT;
@@ -287,8 +268,8 @@ void P_DropRingsOnHit(player_t *player, int count)
         ring->momz = momz;
         ring->flags2 |= OF2_DROPPED;
     }
-    if (game_skill >= 2 && x.ringloss < 6)
-        x.ringloss += 2;
+    if (game_skill >= 2 && player->ringloss < 6)
+        player->ringloss += 2;
 }
 
 // The hit of a player's body (steps for players only); returns -1 to go on
@@ -398,8 +379,7 @@ static int DamagePlayer(mobj_t *target, mobj_t *inflictor, mobj_t *source, int &
 
 int P_InflictDamage(mobj_t *target, mobj_t *inflictor, mobj_t *source, int damage)
 {
-    // A living player's body can always be hurt, whatever its type row says.
-    if (!target || (!(target->flags & OF_DAMAGEABLE) && !target->player) || target->health < 1)
+    if (!target || !(target->flags & OF_DAMAGEABLE) || target->health < 1)
         return 0;
     if (target->player && target->player->flightmode && source == target)
         return 0;
@@ -556,16 +536,15 @@ void P_ObjectDies(mobj_t *target, mobj_t *inflictor, mobj_t *source)
     }
     if (!skip_obituary) {
         if (player_t *breaker = SourcePlayer(source)) {
-            interplayer_t &x = Extra(breaker);
             if (target->flags & OF_ITEMBOX) {
                 target->target = source;
-                x.boxes++;
+                breaker->boxesbroken++;
             }
             int points = 0;
             if (target->flags & OF_BOSSTYPE)
                 points = 1000;
             else if ((target->flags & OF_FOE) && !(target->flags & OF_PROJECTILE)) {
-                int c = ++x.enemychain;
+                int c = ++breaker->enemychain;
                 static const int worth[] = {100, 200, 500, 1000};
                 points = worth[c > 4 ? 3 : c - 1];
                 P_NewObject(target->x, target->y, target->z + target->height / 2,
@@ -604,6 +583,14 @@ void P_ObjectDies(mobj_t *target, mobj_t *inflictor, mobj_t *source)
     }
 }
 
+void P_ResetTouchCounters(player_t *player)
+{
+    player->ringloss = player->enemychain = player->boxesbroken = 0;
+    player->scorechain = player->chaintimer = player->bonustime = 0;
+    player->gotflag = 0;
+    player->huntcount = 0;
+}
+
 bool P_PickupAllowed(const player_t *player)
 {
     int f = player->powers[PW_FLASHING];
@@ -628,21 +615,21 @@ void P_PassCheckpointsUpTo(player_t *player, int n)
 
 void P_AwardChainScore(player_t *player)
 {
-    interplayer_t &x = Extra(player);
     mobj_t *mo = player->mo;
-    x.chaintimer = 70;
-    x.chain++;
+    player->chaintimer = 70;
+    player->scorechain++;
     mobj_t *score = P_NewObject(mo->x, mo->y, mo->z + mo->height / 2, 174);
     int state;
-    if (x.chain > 9) {
-        GiveScore(player, x.bonustime ? 200 : 100);
-        state = (x.bonustime ? score->info->meleestate : score->info->spawnstate) + 9;
+    if (player->scorechain > 9) {
+        GiveScore(player, player->bonustime ? 200 : 100);
+        state = (player->bonustime ? score->info->meleestate : score->info->spawnstate) + 9;
     } else {
-        GiveScore(player, (x.bonustime ? 20 : 10) * x.chain);
-        state = (x.bonustime ? score->info->meleestate : score->info->spawnstate) + x.chain - 1;
+        GiveScore(player, (player->bonustime ? 20 : 10) * player->scorechain);
+        state = (player->bonustime ? score->info->meleestate : score->info->spawnstate) +
+                player->scorechain - 1;
     }
     P_EnterState(score, state);
-    x.chaintimer += 35;
+    player->chaintimer += 35;
     score->momz = FRACUNIT;
     score->fuse = 105;
     // The drift toward the viewer is added when the score is drawn, so the
@@ -726,7 +713,7 @@ static void TouchFlag(mobj_t *flag, mobj_t *toucher, player_t *p)
         return;
     }
     flag_home[team - 1] = home;
-    Extra(p).carriedflag |= team;
+    p->gotflag |= team;
     S_PlaySfx(toucher, 13);
     P_EnterState(flag, STATE_VANISH);
     CON_Output("%s picked up the %s flag!\n", player_names[Slot(p)], colour);
@@ -747,6 +734,55 @@ static void TouchEmblem(mobj_t *special, mobj_t *toucher)
     if (special->health < 1 || special->health > 512)
         return;
     // STAND-IN(play/p_inter): the emblem records and the game data save.
+}
+
+// The hunt objects the players in the game have found between them.
+static int HuntTotal()
+{
+    int total = 0;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (player_in_game[i])
+            total += player_slots[i].huntcount;
+    return total;
+}
+
+// An air bubble breathed in the middle third of its height refills the air.
+static void TouchBubble(mobj_t *bubble, mobj_t *toucher, player_t *p)
+{
+    if (p->powers[PW_WATERSHIELD] || (level_type & 0x40) || kovar_mode)
+        return;
+    if (toucher->z < bubble->z + bubble->height / 3 ||
+        toucher->z > bubble->z + 2 * (bubble->height / 3))
+        return;
+    int32_t air = p->powers[PW_UNDERWATER];
+    if (P_IsLocalPlayer(p) && air >= 1 && air <= 421)
+        P_RestorePlayerMusic(p);
+    if (air < underwatertics + 1)
+        p->powers[PW_UNDERWATER] = underwatertics + 1;
+    P_NewObject(bubble->x, bubble->y, bubble->z, 46);
+    P_EnterPlayerState(toucher, STATE_BREATHE);
+    P_ResetPlayerMoveStates(p);
+    toucher->momx = toucher->momy = toucher->momz = 0;
+    Collect(bubble, toucher, 38);
+}
+
+// Spikes hurt; in a special stage they cost ten rings instead of a life.
+static void TouchSpikes(mobj_t *toucher, player_t *p)
+{
+    if (current_map < sstage_start || current_map > sstage_end) {
+        P_InflictDamage(toucher, nullptr, nullptr, 1);
+        return;
+    }
+    if (p->powers[PW_FLASHING])
+        return;
+    p->powers[PW_FLASHING] = FLASHINGTICS;
+    OuchVoice(toucher);
+    toucher->health = toucher->health > 11 ? toucher->health - 10 : 1;
+    p->rings = toucher->health - 1;
+    HurtBounce(toucher);
+    Knockback(toucher, nullptr);
+    ResetMovement(p);
+    P_EnterPlayerState(toucher, STATE_PLAYER_PAIN);
 }
 
 void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
@@ -798,7 +834,7 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
         if (!P_PickupAllowed(p))
             return;
         Sparkle(special, 33, kovar_mode);
-        GiveRings(p, 1);
+        P_GivePlayerRings(p, 1, special->type == 25);
         if (level_type & 0x400)
             P_AwardChainScore(p);
         Collect(special, toucher, 23);
@@ -808,7 +844,7 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
         if (!P_PickupAllowed(p))
             return;
         Sparkle(special, 202, kovar_mode);
-        GiveRings(p, 1);
+        P_GivePlayerRings(p, 1, special->type == 203);
         Collect(special, toucher, 23);
         return;
     case 8:
@@ -819,9 +855,62 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
             GiveRings(p, 50);
         Collect(special, toucher, 23);
         return;
+    case 39:
+        TouchBubble(special, toucher, p);
+        return;
     case 77:
     case 78:
         TouchFlag(special, toucher, p);
+        return;
+    case 98:
+        if (!p->exitcountdown && HuntTotal() > 2) {
+            for (int i = 0; i < MAXPLAYERS; i++)
+                if (player_in_game[i])
+                    player_slots[i].exitcountdown = 99;
+            // STAND-IN(play/p_finish): the second finish field of the hunt.
+            S_PlaySfx(nullptr, 13);
+        }
+        return;
+    case 99:
+    case 100:
+    case 101:
+        p->huntcount++;
+        P_EnterState(special, STATE_VANISH);
+        Sparkle(special, 33, false);
+        special->health = 0;
+        hunt_objects[special->type - 99] = nullptr;
+        if (HuntTotal() >= 3) {
+            for (int i = 0; i < MAXPLAYERS; i++)
+                if (player_in_game[i])
+                    player_slots[i].exitcountdown = 99;
+            S_PlaySfx(nullptr, 13);
+        }
+        return;
+    case 114:
+        TouchSpikes(toucher, p);
+        return;
+    case 149:
+        if (special->state != &state_table[935])
+            return;
+        special->angle = toucher->angle;
+        if (special->info)
+            P_SetMomentumToAngle(special, special->angle, special->info->speed);
+        S_PlaySfx(toucher, 76);
+        P_EnterState(special, 936);
+        special->target = toucher;
+        special->threshold = 52;
+        return;
+    case 166:
+        // STAND-IN(play/p_mare): the capsule that starts the flight, until the
+        // flight's own end and a touch in the same tic are settled there.
+        Collect(special, toucher, 23);
+        return;
+    case 207:
+        if (toucher->health >= 2 && !(!p->flightmode && !toucher->target) &&
+            p->mare == special->threshold) {
+            p->capsule = special;
+            special->reactiontime = Slot(p) + 1;
+        }
         return;
     case 81:
         P_EnterState(special, STATE_VANISH);

@@ -22,6 +22,8 @@ void P_AnnounceHit(mobj_t *target, mobj_t *inflictor, mobj_t *source);
 // A player's object touching a touchable one; heightcheck non-zero asks the
 // two to overlap vertically.
 void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck);
+// Clears the player's touching, damage and score counters for a new level.
+void P_ResetTouchCounters(player_t *player);
 // Whether a flashing player may collect: not in the first quarter of his
 // flashing time.
 bool P_PickupAllowed(const player_t *player);

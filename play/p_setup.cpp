@@ -917,6 +917,7 @@ void P_ResetPlayersForLevel()
         p->flyangle = p->oldflyangle = 0;
         p->transferline = 0;
         p->dashspeed = 0;
+        P_ResetTouchCounters(p);
     }
     leveltime = 0;
     level_card_tics = 0;

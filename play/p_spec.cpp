@@ -10,6 +10,7 @@
 #include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_lights.h"
+#include "play/p_floor.h"
 #include "play/p_map.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
@@ -29,18 +30,6 @@ int32_t level_has_item_blocks;
 int32_t level_has_floating_fofs;
 int32_t level_has_finish_line;
 
-// STAND-IN(play/p_floor): the 3D-floor movers and area thinkers that the
-// start-up and P_AddFof set going; each becomes a call into the mover module.
-static void P_AddStoodOnFofMove(sector_t *, linedef_t *, int) {}
-static void P_AddStoodOnFofMoveByNeighbours(sector_t *, linedef_t *) {}
-static void P_StartLoopingSectorMove(sector_t *, sector_t *, fixed_t, bool) {}
-static void P_StartSectorLift(linedef_t *, int, int) {}
-static void P_StartDropBlock(sector_t *, sector_t *, linedef_t *) {}
-static void P_StartHurtingFloor(sector_t *) {}
-static void P_StartCameraZone(sector_t *, sector_t *, linedef_t *) {}
-static void P_StartNoMoreEnemies(linedef_t *, sector_t *) {}
-static void P_StartItemBlockFace(linedef_t *, sector_t *, sector_t *) {}
-static void P_StartFofFloatCheck(sector_t *, sector_t *) {}
 
 namespace
 {
@@ -131,13 +120,13 @@ fof_t *P_AddFof(sector_t *target, sector_t *control, linedef_t *master, uint32_t
     if (flags & (0x400000 | 0x2000000 | 0x4000000))
         level_has_breakable_fofs = 1;
     if (flags & FOF_ITEMBLOCK) {
-        P_StartItemBlockFace(master, target, control);
+        P_AddItemBlockFace(control, target, master);
         level_has_item_blocks = 1;
     }
     if (flags & FOF_COLLAPSE)
         control->collapse_state = 1;
     if (flags & FOF_FLOATING) {
-        P_StartFofFloatCheck(control, target);
+        P_AddFofFloatCheck(control, target);
         level_has_floating_fofs = 1;
     }
     if (!target->ffloors) {
@@ -236,7 +225,7 @@ void StartSectorSpecials()
             P_StartStrobe(s, 35, false);
             break;
         case 4:
-            P_StartHurtingFloor(s);
+            P_AddHurtingFloor(s);
             break;
         case 8:
             P_StartGlow(s);
@@ -483,7 +472,7 @@ void StartLineSpecial(int32_t i)
             line->special = 0;
         break;
     case 15:
-        P_StartNoMoreEnemies(line, control);
+        P_AddNoMoreEnemiesWatcher(control, line);
         break;
     case 16:
         ForTagged(line, [&](int32_t s) {
@@ -582,7 +571,7 @@ void StartLineSpecial(int32_t i)
     case 54:
         ForTagged(line, [&](int32_t s) {
             if (control && !control->floordata && !control->ceilingdata)
-                P_StartDropBlock(control, &map_sectors[s], line);
+                P_AddDropBlock(control, &map_sectors[s], line);
             P_AddFof(&map_sectors[s], control, line, 0xCF);
         });
         break;
@@ -618,7 +607,7 @@ void StartLineSpecial(int32_t i)
         fofs(0x478D);
         break;
     case 63:
-        ForTagged(line, [&](int32_t s) { P_StartCameraZone(control, &map_sectors[s], line); });
+        ForTagged(line, [&](int32_t s) { P_AddCameraZone(control, &map_sectors[s], line); });
         break;
     case 64:
         ForTagged(line, [&](int32_t s) { map_sectors[s].gravity_sector = control; });

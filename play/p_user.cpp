@@ -1001,8 +1001,6 @@ static void P_MovementSteps(player_t *p)
         p->dashspeed = 0;
     }
     P_WaterRun(p);
-    if (p->score > 71)
-        p->score = 71;
     P_CheckRingMilestones(p);
     P_ColourAndSuperTic(p);
     if (p->mo != mo || P_IsRetired(&mo->thinker))
@@ -1139,7 +1137,8 @@ static void P_RunOutOfTime(player_t *p)
     bool human = !p->botrow;
     if (human && !netgame && !multiplayer && int64_t(mo->z) + mo->height < mo->ceilingz) {
         p->playerstate = PST_REBORN;
-        // STAND-IN(net/d_netcmd): the same map is asked again, as a race.
+        if (race_retry_request)
+            race_retry_request();
     }
     if (p->flightmode) {
         P_LeaveFlightMode(p);
@@ -1326,7 +1325,8 @@ void P_PlayerTic(player_t *p)
         if (!(current_gametype == GT_RACE) && leveltime >= 98)
             leveltime -= 98;
     }
-    // STAND-IN(play/p_spec): P_ObjectWaterContact.
+    // Going under water is seen here, before this tic's air count.
+    P_ObjectWaterContact(mo);
     p->hazardspecial = 0;
     P_SectorSpecialStandIn(p);
     if (p->mo != mo || P_IsRetired(&mo->thinker))

@@ -127,9 +127,17 @@ struct player_t {
     int32_t abilityobject[3]; // follower objects: 0 none, 1 out, 2 to spawn, 3 out (ability 8)
     // powers
     int32_t shieldburst;  // area burst: 0 none, 1 bomb shield or weapons, 2 other, 3 bursting
-    int32_t gotflag;      // team flags carried: 0x1 red, 0x2 blue
     int32_t firecharge;   // tics fire has been held
     int32_t firechargeok; // while 0 the fire charge is dropped
+    // Touching, damage and score: cleared at every level load and rebirth.
+    int32_t ringloss;    // extra seconds taken off scattered rings' lives, 0..6
+    int32_t enemychain;  // enemies destroyed since the last landing
+    int32_t boxesbroken; // item boxes broken
+    int32_t scorechain;  // links of the score chain
+    int32_t chaintimer;  // tics the score chain lasts
+    int32_t bonustime;   // the score chain pays double
+    int32_t gotflag;     // team flags carried: 1 red, 2 blue
+    int32_t huntcount;   // hunt objects found this level
 };
 
 constexpr int FLASHINGTICS = 105;

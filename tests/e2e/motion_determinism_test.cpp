@@ -3,6 +3,7 @@
 #include "tests/support/tic_harness.h"
 
 #include "core/m_random.h"
+#include "core/w_wad.h"
 #include "game/g_game.h"
 #include "play/p_digest.h"
 #include "play/p_setup.h"
@@ -43,10 +44,15 @@ std::vector<uint64_t> DigestsOfRun(int map)
     return digests;
 }
 
-TEST(MotionDeterminism, TwoRunsOfMap01AndMap05MatchAtEveryTic)
+TEST(MotionDeterminism, TwoRunsOfEachBaseMapMatchAtEveryTic)
 {
     ASSERT_TRUE(T_StartGame({"-server", "-warp", "1"}));
-    for (int map : {1, 5}) {
+    // The circuit and the test room; the arena, MAP04, joins when the base
+    // data holds it.
+    std::vector<int> maps = {1, 5};
+    if (W_FindLumpByName("MAP04") != -1)
+        maps.push_back(4);
+    for (int map : maps) {
         std::vector<uint64_t> first = DigestsOfRun(map);
         ASSERT_EQ(current_map, map);
         std::vector<uint64_t> second = DigestsOfRun(map);

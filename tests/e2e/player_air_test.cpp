@@ -76,14 +76,23 @@ int TicsToDrown(bool water_shield, int limit)
     room->ffloors = &water;
     if (water_shield)
         p->powers[PW_WATERSHIELD] = 1;
+    strcpy(player_names[0], "Tester");
     int went_under = -1, died = -1;
+    std::string death_line;
     for (int tic = 0; tic < limit && died < 0; tic++) {
+        T_StartCapture(T_DEBUGLOG);
         T_RunTic(ticcmd_t{});
+        std::string log = T_StopCapture();
         if (went_under < 0 && (p->mo->statusflags & OS_UNDERWATER))
             went_under = tic;
-        if (p->playerstate != PST_LIVE)
+        if (p->playerstate != PST_LIVE) {
             died = tic;
+            death_line = log;
+        }
     }
+    // The obituary of a match comes in the tic of the death.
+    if (died >= 0)
+        EXPECT_NE(death_line.find("Tester died.\n"), std::string::npos) << death_line;
     room->ffloors = nullptr;
     p->powers[PW_WATERSHIELD] = 0;
     EXPECT_GE(went_under, 0);
@@ -92,10 +101,11 @@ int TicsToDrown(bool water_shield, int limit)
 
 TEST(PlayerAir, UnderWaterHeDrownsWhenHisAirRunsOut)
 {
-    // Going under gives 1050 tics of air and one more; they run out at the end
-    // of the 1050th tic after, and the next tic's think drowns him.
+    // The think that sees him go under gives 1050 tics of air and one more;
+    // the air left counts down at the end of each think, and the think that
+    // finds 1 left drowns him: 1050 tics after the one he went under in.
     EXPECT_EQ(underwatertics, 1050);
-    EXPECT_EQ(TicsToDrown(false, 1200), 1050 + 1);
+    EXPECT_EQ(TicsToDrown(false, 1200), 1050);
 }
 
 TEST(PlayerAir, AWaterShieldTakenFirstKeepsHimBreathing)

@@ -155,6 +155,44 @@ TEST(PlayerFinish, EveryFiftyThousandPointsPlaysTheJingleWithoutALife)
     p->score = 0;
 }
 
+int completions;
+void CountCompletion()
+{
+    completions++;
+}
+
+TEST(PlayerFinish, ScoreReachingThePointLimitEndsTheLevel)
+{
+    struct {
+        int gametype;
+        const char *limit;
+        int32_t score, points;
+        int want; // level ends asked
+    } cases[] = {
+        {GT_MATCH, "100", 90, 10, 1},   // reaches the limit exactly
+        {GT_MATCH, "100", 80, 10, 0},   // short of it
+        {GT_MATCH, "0", 5000, 10, 0},   // no limit
+        {GT_COOP, "100", 150, 10, 1},   // already past it: every gain asks again
+        {GT_MATCH, "100", 150, -60, 0}, // a loss below the limit
+    };
+    StartMap(PLAIN_MAP, GT_MATCH);
+    cvar_t *limit = CVAR_Lookup("pointlimit");
+    ASSERT_NE(limit, nullptr);
+    void (*was)() = level_complete_request;
+    for (const auto &c : cases) {
+        player_t *p = StartMap(PLAIN_MAP, c.gametype);
+        CVAR_ApplyValue(limit, c.limit);
+        level_complete_request = CountCompletion;
+        completions = 0;
+        p->score = c.score;
+        P_AddPlayerScore(p, c.points);
+        level_complete_request = was;
+        CVAR_ApplyValue(limit, "0");
+        EXPECT_EQ(completions, c.want) << c.gametype << " " << c.score << "+" << c.points;
+        p->score = 0;
+    }
+}
+
 TEST(PlayerFinish, RaceCountdownsStartWithTheFirstFinisher)
 {
     StartMap(PLAIN_MAP, GT_RACE); // registers the variables

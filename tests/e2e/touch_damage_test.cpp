@@ -104,6 +104,44 @@ TEST(TouchAndDamage, TouchedRingGivesOneRingAndVanishesUnlessJustHurt)
     }
 }
 
+// Objects of the type on the map that are not vanishing.
+int UntakenOfType(int type)
+{
+    int n = 0;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        const mobj_t *mo = reinterpret_cast<const mobj_t *>(t);
+        if (mo->type == type && mo->state != &state_table[314] && !P_IsRetired(t))
+            n++;
+    }
+    return n;
+}
+
+TEST(TouchAndDamage, RingsWalkedIntoAreCollectedThroughTheContactRules)
+{
+    // A ring and a coin ahead of the start: walking forward picks up each once.
+    struct {
+        int type;
+        int ahead; // units in front of the player's middle
+    } cases[] = {{5, 64}, {201, 96}, {5, 40}};
+    for (const auto &c : cases) {
+        player_t *p = StartTouchMap(GT_COOP);
+        p->mo->angle = 0;
+        int rings = p->rings;
+        Place(p->mo->x + c.ahead * FRACUNIT, p->mo->y, c.type);
+        ASSERT_EQ(UntakenOfType(c.type), 1);
+        for (int tic = 0; tic < 70 && p->rings == rings; tic++)
+            T_RunTic(Forward(25));
+        EXPECT_EQ(p->rings, rings + 1) << c.type;
+        EXPECT_EQ(p->totalrings, 1) << c.type;
+        EXPECT_EQ(UntakenOfType(c.type), 0) << c.type;
+        for (int tic = 0; tic < 5; tic++)
+            T_RunTic(ticcmd_t{});
+        EXPECT_EQ(p->rings, rings + 1) << "collected once";
+    }
+}
+
 TEST(TouchAndDamage, FlashingPlayerCollectsOnlyAfterTheFirstQuarter)
 {
     // FLASHINGTICS 105: a hurt player cannot collect for the first 27 tics.
@@ -346,6 +384,44 @@ TEST(TouchAndDamage, TeamFlagsAreTakenByTheOtherTeamAndReturnedByTheirOwn)
     }
 }
 
+TEST(TouchAndDamage, RedPlayerWalkingIntoTheBlueFlagPicksItUp)
+{
+    EXPECT_TRUE(T_StartGame({"-server", "-warp", "5", "-file", TouchArchive()}));
+    D_AskMapChange(9, GT_CTF, 2, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    ASSERT_EQ(current_map, 9);
+    player_t *p = &player_slots[0];
+    ASSERT_NE(p->mo, nullptr);
+    std::snprintf(player_names[0], sizeof player_names[0], "Tester");
+    p->ctfteam = 0;
+    p->powers[PW_FLASHING] = 0;
+    p->mo->angle = 0;
+    // The blue flag at its home spot 96 units ahead of him.
+    static mapthing_t home;
+    home = {};
+    home.x = int16_t((p->mo->x >> FRACBITS) + 96);
+    home.y = int16_t(p->mo->y >> FRACBITS);
+    mobj_t *flag = Place(home.x * FRACUNIT, home.y * FRACUNIT, 78);
+    flag->spawnpoint = &home;
+    T_StartCapture(T_DEBUGLOG);
+    for (int tic = 0; tic < 100 && !p->gotflag; tic++) {
+        // He joins the red team on the first tic; team-less he touches nothing.
+        if (tic == 1)
+            p->ctfteam = 1;
+        T_RunTic(Forward(25));
+    }
+    std::string log = T_StopCapture();
+    EXPECT_EQ(p->gotflag, 2);
+    size_t at = log.find("Tester picked up the blue flag!\n");
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("picked up", at + std::strlen("Tester picked up")), std::string::npos)
+        << log;
+    EXPECT_EQ(UntakenOfType(78), 0);
+    p->ctfteam = 0;
+    p->gotflag = 0;
+}
+
 } // namespace
 
 namespace
@@ -358,6 +434,67 @@ int CountType(int type)
         if (t->function == P_ObjectTic && reinterpret_cast<mobj_t *>(t)->type == type)
             n++;
     return n;
+}
+
+// A touchable object of a type without a shipped row, made touchable here.
+mobj_t *Touchable(const player_t *p, int type)
+{
+    mobj_t *mo = Place(p->mo->x, p->mo->y, type);
+    mo->flags |= OF_TOUCHABLE;
+    mo->health = 1;
+    return mo;
+}
+
+TEST(TouchAndDamage, ThirdHuntObjectFoundEndsTheLevelForEveryone)
+{
+    player_t *p = StartTouchMap(GT_COOP);
+    int types[] = {99, 100, 101};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(p->exitcountdown, 0) << i;
+        mobj_t *piece = Touchable(p, types[i]);
+        P_HandleTouch(piece, p->mo, 0);
+        EXPECT_EQ(p->huntcount, i + 1);
+        EXPECT_EQ(piece->state, &state_table[314]);
+        EXPECT_EQ(piece->health, 0);
+    }
+    EXPECT_EQ(p->exitcountdown, 99);
+    p->exitcountdown = 0;
+}
+
+TEST(TouchAndDamage, SpikesAndBubblesByTheirRules)
+{
+    // Spikes outside a special stage are a hit: the rings go, the life stays.
+    player_t *p = StartTouchMap(GT_COOP);
+    p->rings = 4;
+    p->mo->health = 5;
+    P_HandleTouch(Touchable(p, 114), p->mo, 0);
+    EXPECT_EQ(p->rings, 0);
+    EXPECT_EQ(p->powers[PW_FLASHING], FLASHINGTICS);
+    EXPECT_EQ(p->playerstate, PST_LIVE);
+
+    // A bubble gives full air only when breathed at the middle third of its height.
+    struct {
+        fixed_t below; // the bubble's bottom under his feet
+        int shield;
+        int air_after;
+    } cases[] = {
+        {12 * FRACUNIT, 0, 1051},
+        {2 * FRACUNIT, 0, 200},
+        {22 * FRACUNIT, 0, 200},
+        {12 * FRACUNIT, 1, 200}, // a water shield breathes for him already
+    };
+    for (const auto &c : cases) {
+        p->powers[PW_UNDERWATER] = 200;
+        p->powers[PW_WATERSHIELD] = c.shield;
+        mobj_t *bubble = Touchable(p, 39);
+        bubble->height = 24 * FRACUNIT;
+        bubble->z = p->mo->z - c.below;
+        P_HandleTouch(bubble, p->mo, 0);
+        EXPECT_EQ(p->powers[PW_UNDERWATER], c.air_after) << c.below / FRACUNIT;
+        EXPECT_EQ(bubble->state == &state_table[314], c.air_after != 200);
+        p->powers[PW_WATERSHIELD] = 0;
+        p->powers[PW_UNDERWATER] = 0;
+    }
 }
 
 TEST(TouchAndDamage, JumpingOnEnemiesScoresMoreForEachInAChain)
