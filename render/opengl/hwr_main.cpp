@@ -20,6 +20,7 @@
 #include "render/opengl/hwr_draw.h"
 #include "render/opengl/hwr_light.h"
 #include "render/opengl/hwr_texture.h"
+#include "render/opengl/hwr_tricks.h"
 #include "render/r_main.h"
 
 static void HWR_OnFogDensityChange();
@@ -300,6 +301,7 @@ static void HWR_SetupLevel(int root)
 {
     HWR_ResetLevelLights();
     HWR_LevelLightsHook();
+    HWR_CorrectLevelTricks();
     HWR_BuildLevelPolygons(root);
 }
 
