@@ -4,6 +4,7 @@
 // single pixels read back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -324,6 +325,67 @@ TEST(HwrWallsWindow, TrickCorrectionChangesWhatTheMapShows)
             bool red = Near(PixelAt(frame, (16.0f - 48) / 192), Colour(C_REDWALL));
             EXPECT_EQ(red, on == 1) << on;
         }
+    });
+    X_StopWindow(window);
+}
+
+struct drawnwall_t {
+    std::vector<polyvertex_t> corners;
+    uint32_t flags;
+};
+std::vector<drawnwall_t> recorded;
+void (*real_draw_polygon)(polysurface_t *, polyvertex_t *, int, uint32_t);
+
+void RecordPolygon(polysurface_t *surface, polyvertex_t *v, int count, uint32_t flags)
+{
+    recorded.push_back({std::vector<polyvertex_t>(v, v + count), flags});
+    real_draw_polygon(surface, v, count, flags);
+}
+
+TEST(HwrWallsWindow, UpperAndLowerWallsFollowTheirPegging)
+{
+    xwindow_t window;
+    window.args_text = {"velk", "-win", "-opengl"};
+    ASSERT_TRUE(X_StartWindow(window)) << "Xvfb did not start";
+    X_InChild([] {
+        StartSurface();
+        real_draw_polygon = render_driver.DrawPolygon;
+        render_driver.DrawPolygon = RecordPolygon;
+        // Textures are 64 high; the upper wall spans 96..128, the lower 0..16.
+        const struct {
+            const char *what;
+            uint16_t flags;
+            float bottom, top;     // heights of the wall
+            float t_top, t_bottom; // texture rows as fractions of the texture
+        } cases[] = {
+            {"upper, bottom on the lower ceiling", 0, 96, 128, 0.5f, 1.0f},
+            {"upper unpegged, top at the ceiling", 0x8, 96, 128, 0.0f, 0.5f},
+            {"lower, top on the higher floor", 0, 0, 16, 0.0f, 0.25f},
+            {"lower unpegged, as from the ceiling", 0x10, 0, 16, 1.75f, 2.0f},
+        };
+        for (const auto &c : cases) {
+            mapsource_t m = TwoRooms({0, 128, "FLOOR", "CEIL", 255, 0, 0},
+                                     {16, 96, "FLOOR", "CEIL", 255, 0, 0}, "WALL");
+            LineAt(m, {256, 0}, {256, 256}).flags |= c.flags;
+            LoadMap(m);
+            recorded.clear();
+            DrawView(64, 128, 48);
+            const drawnwall_t *wall = nullptr;
+            for (const drawnwall_t &d : recorded)
+                if (d.corners.size() == 4 && d.corners[0].x == 256 && d.corners[1].x == 256 &&
+                    d.corners[0].y == c.bottom && d.corners[2].y == c.top)
+                    wall = &d;
+            ASSERT_TRUE(wall) << c.what;
+            EXPECT_FLOAT_EQ(wall->corners[3].t, c.t_top) << c.what;
+            EXPECT_FLOAT_EQ(wall->corners[0].t, c.t_bottom) << c.what;
+            // Across the seg's stored length (the polygon builder's, a half short of
+            // the 256 units for this line) of a 64-wide texture, from the start vertex.
+            EXPECT_FLOAT_EQ(wall->corners[0].s, 0.0f) << c.what;
+            EXPECT_NEAR(wall->corners[1].s, std::sqrt(0.25 + 255.5 * 255.5) / 64, 1e-4) << c.what;
+            EXPECT_EQ(wall->corners[0].z, 256.0f) << c.what;
+            EXPECT_EQ(wall->flags, PF_MASKED | 0x40001100u) << c.what;
+        }
+        render_driver.DrawPolygon = real_draw_polygon;
     });
     X_StopWindow(window);
 }
