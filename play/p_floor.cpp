@@ -51,7 +51,6 @@ fixed_t Clamp(int64_t v)
     return fixed_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-
 // STAND-IN(play/p_lineexec): running the executors of a tag; counted until they join.
 void P_TriggerExecutorsByTag(int tag, mobj_t *, sector_t *)
 {

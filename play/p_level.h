@@ -63,6 +63,14 @@ struct sector_t {
     sectorlight_t *lightlist;
     int32_t numlights;
     sector_t *gravity_sector; // whose gravity applies here (set at level start), null: its own
+    // Heights the OpenGL renderer draws instead of the sector's own, set by
+    // its level trick correction at load; 0 at load. stack_override makes
+    // both apply.
+    int32_t stack_override;
+    int32_t floor_override;
+    fixed_t floor_override_height;
+    int32_t ceiling_override;
+    fixed_t ceiling_override_height;
 };
 
 struct sidedef_t {

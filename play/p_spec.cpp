@@ -5,12 +5,12 @@
 #include "core/z_zone.h"
 #include "platform/i_system.h"
 #include "play/p_ability.h"
+#include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_lights.h"
-#include "play/p_floor.h"
 #include "play/p_map.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
@@ -29,7 +29,6 @@ fixed_t gravity_value = DEFAULT_GRAVITY;
 int32_t level_has_item_blocks;
 int32_t level_has_floating_fofs;
 int32_t level_has_finish_line;
-
 
 namespace
 {

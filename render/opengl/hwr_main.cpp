@@ -1,5 +1,6 @@
 // The OpenGL renderer: start-up, its console variables and view set-up.
 #include "render/opengl/hwr_main.h"
+#include "render/r_data.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -21,6 +22,7 @@
 #include "render/opengl/hwr_light.h"
 #include "render/opengl/hwr_md2.h"
 #include "render/opengl/hwr_texture.h"
+#include "render/opengl/hwr_tricks.h"
 #include "render/r_main.h"
 
 static void HWR_OnFogDensityChange();
@@ -295,6 +297,8 @@ static void HWR_SetupLevel(int root)
 {
     HWR_ResetLevelLights();
     HWR_LevelLightsHook();
+    HWR_PrepareLevelTextures(numtextures);
+    HWR_CorrectLevelTricks();
     HWR_BuildLevelPolygons(root);
 }
 

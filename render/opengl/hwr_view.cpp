@@ -2,6 +2,7 @@
 #include "render/opengl/hwr_view.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/m_flags.h"
 #include "platform/i_driver.h"
@@ -16,8 +17,10 @@
 #include "render/opengl/hwr_light.h"
 #include "render/opengl/hwr_main.h"
 #include "render/opengl/hwr_md2.h"
+#include "render/opengl/hwr_planes.h"
 #include "render/opengl/hwr_sprites.h"
 #include "render/opengl/hwr_texture.h"
+#include "render/opengl/hwr_walls.h"
 #include "render/r_main.h"
 
 bool hwr_sky_flag = true;
@@ -25,40 +28,37 @@ bool hwr_sky_flag = true;
 // The object of the player whose view is being drawn.
 static const mobj_t *view_object;
 
-// STAND-IN(render/opengl/hwr_walls): the node walk of walls, planes and
-// objects; until it is joined only the objects and drops of every sector are
-// projected.
-static void HWR_WalkNodes(int)
+// What the walk hands over for each sector it reaches, once a view: the
+// sector's objects and the drops near the viewer.
+static void ProjectSectorObjects(sector_t *sector, int brightness)
 {
-    // The extra directions of one view share its stamp: objects once a view.
-    static int32_t walked = -1;
-    if (walked == validcount)
+    hwr_sector_brightness = brightness;
+    for (mobj_t *o = sector->thinglist; o; o = o->snext)
+        if (!(o->flags2 & OF2_HIDDEN))
+            HWR_ProjectSprite(o);
+    for (precip_t *drop = sector->preciplist; drop; drop = drop->snext)
+        if (HWR_DropNearViewer(drop, view_object->x, view_object->y))
+            HWR_ProjectWeatherSprite(drop);
+}
+
+// The queued translucent 3D floors, farthest first, then the queue is empty.
+static void HWR_Draw3DWater()
+{
+    if (hwr_water_count <= 0)
         return;
-    walked = validcount;
-    for (int32_t i = 0; i < num_sectors; i++) {
-        sector_t &sector = map_sectors[i];
-        hwr_sector_brightness = HWR_LightBrightness(sector.lightlevel & 0xFF);
-        for (mobj_t *o = sector.thinglist; o; o = o->snext)
-            if (!(o->flags2 & OF2_HIDDEN))
-                HWR_ProjectSprite(o);
-        for (precip_t *drop = sector.preciplist; drop; drop = drop->snext)
-            if (HWR_DropNearViewer(drop, view_object->x, view_object->y))
-                HWR_ProjectWeatherSprite(drop);
+    std::vector<fixed_t> heights(static_cast<size_t>(hwr_water_count));
+    std::vector<int> order(static_cast<size_t>(hwr_water_count));
+    for (int32_t i = 0; i < hwr_water_count; i++)
+        heights[size_t(i)] = hwr_water[i].height;
+    HWR_WaterOrder(heights.data(), hwr_water_count, viewz, order.data());
+    for (int32_t i = 0; i < hwr_water_count; i++) {
+        const hwrwater_t &w = hwr_water[order[size_t(i)]];
+        HWR_BindFlat(w.lump);
+        HWR_DrawPlanePolygon(w.polygon, w.height, PF_TRANSLUCENT | (uint32_t(w.alpha) << 24),
+                             w.lightlevel, w.lump, w.control);
     }
+    hwr_water_count = 0;
 }
-// STAND-IN(render/opengl/hwr_walls): the translucent wall queue.
-static bool HWR_TranslucentWallsQueued()
-{
-    return false;
-}
-static void HWR_FlushTranslucentWalls() {}
-// STAND-IN(render/opengl/hwr_planes): the 3D water queue, drawn in the order
-// of HWR_WaterOrder through HWR_DrawPlanePolygon and emptied.
-static bool HWR_3DWaterQueued()
-{
-    return false;
-}
-static void HWR_Draw3DWater() {}
 
 static void UpdateSession()
 {
@@ -138,10 +138,7 @@ static void DrawSkyBackground(angle_t aiming)
     if (!sky)
         return;
     float w = sky->texture.width, h = sky->texture.height;
-    auto tangent = [](angle_t a) {
-        unsigned i = (2048u - (a >> 20)) & (FINEANGLES / 2 - 1);
-        return float(fine_tangent[i]) / 65536.0f;
-    };
+    auto tangent = [](angle_t a) { return float(fine_tangent[HWR_SkyTangentIndex(a)]) / 65536.0f; };
     float ls, rs, tt, bt;
     if (sky_number == 97) {
         angle_t edge = ((hwr_view.angle + hwr_column_angles[0]) >> 2) % 0x3FFFFFFFu;
@@ -214,6 +211,8 @@ void HWR_DrawPlayerView(int view, player_t *player)
     hwr_sky_flag = cv_splitscreen.value != 0;
     unsigned directions = HWR_WalkDirections(aimingangle, fov);
     validcount++;
+    hwr_sector_objects = ProjectSectorObjects;
+    hwr_sky_seen = false;
     for (int turn = 0; turn < 4; turn++) {
         if (directions & (1u << turn)) {
             HWR_ResetClipRanges();
@@ -222,7 +221,9 @@ void HWR_DrawPlayerView(int view, player_t *player)
         }
         hwr_view.angle += 0x40000000u;
     }
-    if (HWR_TranslucentWallsQueued() && !cv_gr_transwall.value)
+    if (hwr_sky_seen)
+        hwr_sky_flag = true;
+    if (HWR_QueuedWallCount() > 0 && !cv_gr_transwall.value)
         HWR_FlushTranslucentWalls();
     UpdateSession();
     HWR_ResetDynamicLights();
@@ -235,8 +236,8 @@ void HWR_DrawPlayerView(int view, player_t *player)
         HWR_DrawSprite(s);
     HWR_DoCoronasLighting();
 
-    bool walls = HWR_TranslucentWallsQueued();
-    if (HWR_3DWaterQueued() || walls) {
+    bool walls = HWR_QueuedWallCount() > 0;
+    if (hwr_water_count > 0 || walls) {
         render_driver.SetTransform(&transform);
         HWR_Draw3DWater();
         if (walls && cv_gr_transwall.value)
