@@ -143,6 +143,10 @@ TEST(SectorSpecials, ATeamlessPlayerOnTheRedBaseJoinsTheRedTeam)
     std::string log = T_StopCapture();
     EXPECT_EQ(T_CountLines(log, "Tester switched to the red team\n"), 1) << log;
     EXPECT_EQ(p->ctfteam, 1);
+    // The team outlives the level; the tests after this one start without one,
+    // outside capture the flag.
+    p = StartMap(GT_COOP);
+    p->ctfteam = 0;
 }
 
 // Map 32 (or 33) as a room of special 974 tagged 5, and apart from it a
