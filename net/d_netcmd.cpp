@@ -646,7 +646,7 @@ void D_AddServerConsoleItems()
     CMD_Register("map", Command_Map);
     CMD_Register("playerpos", Command_PlayerPos);
     CMD_Register("ping", NET_PingCommand);
-    CMD_Register("quit", I_ExitGame);
+    CMD_Register("quit", I_ExitGame, CMDF_TRUSTED);
     M_RegisterConfigCommands();
     CVAR_Register(&cv_internetserver);
     CVAR_Register(&cv_servername);

@@ -5,6 +5,7 @@
 #include "core/tables.h"
 #include "play/p_contact.h"
 #include "play/p_level.h"
+#include "play/p_lineexec.h"
 #include "play/p_mobj.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
@@ -159,14 +160,6 @@ bool P_ActionVarsValid(const state_t &st)
         if (st.action == c.action)
             return fits(c.var1, st.var1) && fits(c.var2, st.var2);
     return true;
-}
-
-// STAND-IN(play/p_spec): the linedef executors do not exist yet; running a tag does nothing.
-static void P_TriggerExecutorsByTag(int tag, mobj_t *activator, sector_t *sector)
-{
-    (void)tag;
-    (void)activator;
-    (void)sector;
 }
 
 // A sound of the object's type; zero (and anything outside the sound table) plays nothing.

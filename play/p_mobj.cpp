@@ -6,6 +6,7 @@
 #include "core/z_zone.h"
 #include "game/g_spawn.h" // G_PlayerReborn: the game flow resets a reborn record
 #include "play/p_game.h"
+#include "play/p_lineexec.h"
 #include "play/p_maputl.h"
 #include "play/p_objtic.h"
 #include "play/p_setup.h"
@@ -252,6 +253,8 @@ void P_ForgetRetiredObjects()
 {
     retired_objects_pending = 0;
     for (thinker_t *t = thinker_anchor.next; t && t != &thinker_anchor; t = t->next) {
+        if (t->function == P_ExecutorDelayTic)
+            P_ExecutorDelayForget(t);
         if (t->function != P_ObjectTic)
             continue;
         mobj_t *other = reinterpret_cast<mobj_t *>(t);

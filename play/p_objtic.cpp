@@ -8,12 +8,14 @@
 #include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
+#include "play/p_lineexec.h"
 #include "play/p_map.h"
 #include "play/p_mapfx.h"
 #include "play/p_maputl.h"
 #include "play/p_missile.h"
 #include "play/p_mobj.h"
 #include "play/p_move.h"
+#include "play/p_sectorspec.h"
 #include "play/p_setup.h"
 #include "play/p_sight.h"
 #include "play/p_slide.h"
@@ -763,7 +765,13 @@ void P_ObjectTic(thinker_t *thinker)
     mobj_t *mo = reinterpret_cast<mobj_t *>(thinker);
     if (mo->flags & OF_NOTHINK)
         return;
-    // STAND-IN(play/p_spec): the executors of special 970 sectors run with the linedef executors.
+    if (mo->subsector && mo->subsector->sector->special == 970) {
+        sector_t *control = P_ObjectOnSpecialFof(mo);
+        if (control && control->special == 971)
+            P_TriggerExecutorsByTag(control->tag, mo, control);
+        if (Gone(mo))
+            return;
+    }
     if (mo->flags & OF_SCENERY) {
         P_SceneryTic(mo);
         return;

@@ -19,6 +19,7 @@
 #include "play/p_move.h"
 #include "play/p_objtic.h"
 #include "play/p_powers.h"
+#include "play/p_sectorspec.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/zef_script.h"
@@ -1255,18 +1256,6 @@ static void P_DeadThink(player_t *p)
         P_UpdateChaseCamera(p, &chase_cameras[0], 0);
 }
 
-// STAND-IN(play/p_spec): of the player's sector specials only the pits,
-// which kill outright.
-static void P_SectorSpecialStandIn(player_t *p)
-{
-    mobj_t *mo = p->mo;
-    if (!mo->subsector || mo->z > mo->floorz || mo->health <= 0)
-        return;
-    int special = mo->subsector->sector->special;
-    if (special == 5 || special == 16)
-        P_InflictDamage(mo, nullptr, nullptr, 10000);
-}
-
 // The end of the level at exit countdown 2 is asked once per tic, however
 // many players count down together.
 // Keyed by the world tic count, which leveltime's step back leaves alone.
@@ -1312,7 +1301,8 @@ void P_PlayerTic(player_t *p)
     }
     if (mo->subsector && mo->subsector->sector->special == 982 && !p->exitcountdown) {
         P_PlayerFinishLevel(p);
-        // STAND-IN(play/p_spec): the sector alert and the exit line.
+        P_AlertSectorObjects(p);
+        P_ApplyExitLine(mo->subsector->sector);
     }
     if (p->exitcountdown >= 1 && p->exitcountdown <= 104)
         p->exitcountdown--;
@@ -1328,7 +1318,7 @@ void P_PlayerTic(player_t *p)
     // Going under water is seen here, before this tic's air count.
     P_ObjectWaterContact(mo);
     p->hazardspecial = 0;
-    P_SectorSpecialStandIn(p);
+    P_PlayerSectorSpecialCheck(p);
     if (p->mo != mo || P_IsRetired(&mo->thinker))
         return;
     if (p->playerstate == PST_DEAD) {

@@ -1,0 +1,461 @@
+// Sector specials each tic: the finish line and laps, exits, speed pads,
+// waypoint tracks, the team bases, hazards, step-on movers and triggers.
+#include "play/p_sectorspec.h"
+
+#include "core/cmd_buffer.h"
+#include "core/con_console.h"
+#include "core/cvar_vars.h"
+#include "core/m_flags.h"
+#include "play/p_finish.h"
+#include "play/p_game.h"
+#include "play/p_inter.h"
+#include "play/p_level.h"
+#include "play/p_lineexec.h"
+#include "play/p_map.h"
+#include "play/p_mapfx.h"
+#include "play/p_maputl.h"
+#include "play/p_mobj.h"
+#include "play/p_sectorutil.h"
+#include "play/p_setup.h"
+#include "play/p_tick.h"
+#include "play/p_user.h"
+#include "render/r_main.h"
+#include "sound/s_sound.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int32_t exit_side_value = -1;
+
+// STAND-IN(net/d_netcmd): the team-change command; until it exists the team
+// is set here and announced as the command would.
+static void P_TeamChoiceStandIn(int slot, int team)
+{
+    if (slot < 0 || slot >= MAXPLAYERS)
+        return;
+    player_slots[slot].ctfteam = team;
+    CON_Output("%s switched to the %s team\n", player_names[slot], team == 1 ? "red" : "blue");
+}
+void (*sector_team_choice)(int slot, int team) = P_TeamChoiceStandIn;
+
+// Without checkpoints the finish line counts a lap only when the player stepped
+// onto it: the world tic of each player's last tic on it.
+static uint32_t finish_line_tic[MAXPLAYERS];
+static bool finish_line_seen[MAXPLAYERS];
+
+static int Slot(const player_t *p)
+{
+    return int(p - player_slots);
+}
+
+static int32_t NumLaps()
+{
+    const cvar_t *v = CVAR_Lookup("numlaps");
+    return v ? v->value : 3;
+}
+
+static void Hurt(player_t *p, int amount)
+{
+    P_InflictDamage(p->mo, nullptr, nullptr, amount);
+}
+
+void P_ApplyExitLine(const sector_t *sector)
+{
+    if (current_gametype == GT_TIMERACE || (netgame && multiplayer))
+        return;
+    int32_t n = P_NextLineWithTagAndSpecial(71, sector->tag, -1);
+    if (n < 0)
+        return;
+    const linedef_t *line = &map_linedefs[n];
+    const sector_t *front = line->frontsector;
+    if (!front)
+        return;
+    exit_next_map = front->floorheight >> FRACBITS;
+    if ((line->flags & 0x2) && (emeralds & 0x7F) == 0x7F)
+        exit_next_map = (emeralds & 0x80) ? P_RoughDistance(line->dx, line->dy) >> FRACBITS
+                                          : front->ceilingheight >> FRACBITS;
+    if (line->flags & 0x40)
+        exit_skip_flag = 1;
+    if (multiplayer && (line->flags & 0x200) && line->sidenum[0] >= 0 &&
+        line->sidenum[0] < num_sidedefs) {
+        int32_t v = map_sidedefs[line->sidenum[0]].textureoffset;
+        if (v >= 0 && v <= 4)
+            exit_side_value = v;
+    }
+}
+
+void P_AlertSectorObjects(player_t *player)
+{
+    mobj_t *mo = player->mo;
+    if (!mo || !mo->subsector)
+        return;
+    for (touchnode_t *n = mo->subsector->sector->touching_thinglist; n; n = n->snext) {
+        mobj_t *m = n->object;
+        if (!P_ObjectPresent(m) || m->type != 73 || m->state != &state_table[m->info->spawnstate])
+            continue;
+        m->target = mo;
+        P_EnterState(m, 459);
+        if (m->info->seesound)
+            S_PlaySfx(m, m->info->seesound);
+    }
+}
+
+static void FinishLine(player_t *p, sector_t *sector)
+{
+    // STAND-IN(play/p_race): time attack counts as a race.
+    bool racing = current_gametype == GT_RACE;
+    if (racing && p->starpostnum == mare_count)
+        p->powers[20] = 0;
+    if (!racing || p->exitcountdown)
+        return;
+    int slot = Slot(p);
+    int32_t numlaps = NumLaps();
+    // Without checkpoints a lap needs the player to step onto the line again.
+    bool stepped_on = !(finish_line_seen[slot] && finish_line_tic[slot] + 1 == total_play_time);
+    finish_line_seen[slot] = true;
+    finish_line_tic[slot] = total_play_time;
+    if (p->starpostnum == mare_count && (mare_count > 0 || stepped_on)) {
+        p->laps++;
+        if (p->flightmode)
+            p->flighttime += 960;
+        const char *name = player_names[slot];
+        if (p->laps >= numlaps)
+            CON_Output("%s has finished the race.\n", name);
+        else if (p->laps < numlaps - 1)
+            CON_Output("%s started lap %d\n", name, int(p->laps + 1));
+        else
+            CON_Output("%s started the final lap\n", name);
+        if (P_IsLocalPlayer(p) && p->laps < numlaps) {
+            char text[64];
+            if (p->laps < numlaps - 1)
+                snprintf(text, sizeof text, "cechoflags 0\ncechoduration 2\ncecho Lap %d\n",
+                         int(p->laps + 1));
+            else
+                snprintf(text, sizeof text, "cechoflags 0\ncechoduration 2\ncecho Final Lap\n");
+            CMD_QueueText(text);
+        }
+        p->starpostx = p->starposty = p->starpostz = p->starpostnum = 0;
+        p->starposttime = p->starpostangle = p->starpostbits = 0;
+        for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+            if (t->function != P_ObjectTic)
+                continue;
+            mobj_t *m = reinterpret_cast<mobj_t *>(t);
+            if (m->type == MT_STARPOST)
+                P_EnterState(m, m->info->spawnstate);
+        }
+    }
+    if (p->laps >= numlaps && numlaps > 2) {
+        if (P_IsLocalPlayer(p))
+            CMD_QueueText("cechoflags 0\ncechoduration 5\ncecho FINISHED!\n");
+        P_PlayerFinishLevel(p);
+    }
+    P_ApplyExitLine(sector);
+}
+
+static void WaypointTrack(player_t *p, sector_t *sector, int special)
+{
+    int32_t n = P_NextLineWithTagAndSpecial(18, sector->tag, -1);
+    if (n < 0) {
+        CON_Output("ERROR: Sector special %d missing line special #18.\n", special);
+        return;
+    }
+    const linedef_t *line = &map_linedefs[n];
+    int32_t track = abs(line->dy >> FRACBITS);
+    fixed_t speed = abs(line->dx) / 8;
+    if (special == 999)
+        speed = -speed;
+    mobj_t *found = nullptr;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *m = reinterpret_cast<mobj_t *>(t);
+        if (m->type != 20 || m->threshold != track)
+            continue;
+        if (special == 998 ? m->health == 0 : (!found || m->health > found->health))
+            found = m;
+        if (special == 998 && found)
+            break;
+    }
+    if (!found) {
+        CON_Output(special == 998 ? "ERROR: FIRST WAYPOINT IN SEQUENCE %d NOT FOUND.\n"
+                                  : "ERROR: LAST WAYPOINT IN SEQUENCE %d NOT FOUND.\n",
+                   int(track));
+        return;
+    }
+    if (devmode)
+        CON_Output("Waypoint %d found in sequence %d - speed = %d\n", int(found->health),
+                   int(track), int(speed));
+    mobj_t *mo = p->mo;
+    angle_t diff = R_AngleBetween(mo->x, mo->y, found->x, found->y) - mo->angle;
+    if (diff > 0x40000000u && diff < 0xC0000000u)
+        return;
+    mo->target = found;
+    p->speed = speed;
+    if (special == 999)
+        p->spinning = 1;
+    p->jumped = p->gliding = p->climbing = 0;
+    p->powers[PW_FLYTIMER] = p->powers[PW_HOVER] = 0;
+    p->powers[PW_BOOST] = 70;
+    // STAND-IN(play/p_race): the riding states by racing mode and skin.
+}
+
+static void TeamBase(player_t *p, int special)
+{
+    mobj_t *mo = p->mo;
+    if (current_gametype != GT_CTF || mo->z > mo->floorz)
+        return;
+    int team = special == 988 ? 1 : 2;
+    if (p->ctfteam == 0) {
+        sector_team_choice(Slot(p), team);
+        return;
+    }
+    // STAND-IN(play/p_inter): the capture and the return need the carried-flag bits.
+}
+
+static void SpeedPad(player_t *p, sector_t *sector, int special)
+{
+    mobj_t *mo = p->mo;
+    if (p->powers[PW_FLASHING] >= 1 && p->powers[PW_FLASHING] <= 16)
+        return;
+    int32_t n = P_NextLineWithTagAndSpecial(65, sector->tag, -1);
+    if (n < 0)
+        return;
+    const linedef_t *line = &map_linedefs[n];
+    angle_t angle = R_AngleBetween(line->v2->x, line->v2->y, line->v1->x, line->v1->y);
+    fixed_t speed = P_RoughDistance(line->dx, line->dy);
+    mo->angle = angle;
+    P_SetLocalAngle(p, angle);
+    if (!(line->flags & 0x200) && mo->subsector) {
+        const sector_t *here = mo->subsector->sector;
+        P_AttemptMove(mo, here->soundorg.x, here->soundorg.y, 1);
+    }
+    if (speed > 60 * FRACUNIT)
+        speed = 60 * FRACUNIT;
+    P_SetPlanarMomentumToAngle(mo, angle, speed);
+    p->cmd.forwardmove = 1;
+    p->powers[PW_RIDESPEED] = 70;
+    if (special == 977 && (p->charflags & 0x2)) {
+        if (!p->spinning) {
+            P_ClearDashCharge(p);
+            p->spinning = 1;
+        }
+        P_EnterPlayerState(mo, 2133);
+    }
+    p->powers[PW_FLASHING] = 11;
+    S_PlaySfx(mo, 132);
+}
+
+static bool EveryPlayerHere(const sector_t *sector)
+{
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        const player_t &q = player_slots[i];
+        if (!player_in_game[i] || !q.mo || (current_gametype == GT_COOP && q.lives <= 0))
+            continue;
+        if (!q.mo->subsector || q.mo->subsector->sector != sector)
+            return false;
+    }
+    return true;
+}
+
+void P_ApplySectorSpecial(player_t *p, sector_t *sector, int from_fof)
+{
+    int special = sector->special;
+    mobj_t *mo = p->mo;
+    if (special == 512 || special == 519 || special == 984 || special == 985)
+        p->hazardspecial = special;
+    switch (special) {
+    case 5:
+    case 16:
+        p->sectorspecial = special;
+        Hurt(p, 10000);
+        break;
+    case 7:
+        p->sectorspecial = special;
+        [[fallthrough]];
+    case 519:
+        if ((!p->powers[PW_FIRESHIELD] && !kart_mode) || kart_mode == 1)
+            Hurt(p, 1);
+        break;
+    case 10:
+        Hurt(p, 10000);
+        break;
+    case 11:
+        Hurt(p, 1);
+        break;
+    case 18:
+        if (!p->powers[PW_RINGSHIELD])
+            Hurt(p, 1);
+        break;
+    case 21:
+        mo->momx = mo->momy = 0;
+        mo->momz = 15 * FRACUNIT;
+        P_EnterPlayerState(mo, 2147);
+        P_ResetPlayerMoveStates(p);
+        break;
+    case 33:
+        if (sstage_timer >= 7 && current_map >= sstage_start && current_map <= sstage_end)
+            sstage_timer = 6;
+        break;
+    case 433:
+        mo->flags2 &= ~0x80u;
+        p->twodee = 0;
+        break;
+    case 967:
+    case 968:
+    case 974:
+    case 975:
+        P_TriggerExecutorsByTag(sector->tag, mo, sector);
+        break;
+    case 972:
+    case 973:
+        if (EveryPlayerHere(sector))
+            P_TriggerExecutorsByTag(sector->tag, mo, sector);
+        break;
+    case 976:
+    case 977:
+        SpeedPad(p, sector, special);
+        break;
+    case 978:
+    case 980:
+        if (leveltime % 15 == 0 && mo->health >= 2) {
+            mo->health--;
+            p->rings--;
+            S_PlaySfx(mo, 23);
+        }
+        break;
+    case 982:
+        if (from_fof) {
+            P_PlayerFinishLevel(p);
+            P_AlertSectorObjects(p);
+            P_ApplyExitLine(sector);
+        }
+        break;
+    case 983:
+    case 984:
+        if (p->powers[PW_UNDERWATER] && !p->powers[PW_WATERSHIELD])
+            Hurt(p, 1);
+        break;
+    case 988:
+    case 989:
+        TeamBase(p, special);
+        break;
+    case 994:
+        FinishLine(p, sector);
+        break;
+    case 998:
+    case 999:
+        WaypointTrack(p, sector, special);
+        break;
+    default:
+        // STAND-IN(play/p_plane): the step-on movers, the spin and Plorns pads, the
+        // two-dimensional mode, the shield strip and the other specials come with the
+        // movers and the racing modes.
+        break;
+    }
+}
+
+// The specials that act wherever the player is in the sector.
+static bool ActsAnywhere(int special)
+{
+    switch (special) {
+    case 6:
+    case 10:
+    case 967:
+    case 968:
+    case 969:
+    case 972:
+    case 974:
+    case 980:
+    case 981:
+    case 983:
+    case 984:
+    case 993:
+    case 994:
+    case 997:
+    case 998:
+    case 999:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void P_PlayerSectorSpecialCheck(player_t *p)
+{
+    mobj_t *mo = p->mo;
+    if (!mo || !mo->subsector)
+        return;
+    sector_t *sector = mo->subsector->sector;
+    int slot = Slot(p);
+    if (sector->special != 994)
+        finish_line_seen[slot] = false;
+    for (fof_t *f = sector->ffloors; f; f = f->next) {
+        sector_t *control = f->master_line ? f->master_line->frontsector : nullptr;
+        if (!control || !control->special)
+            continue;
+        bool touches = (f->flags & FOF_SOLID)
+                           ? mo->z == *f->top_height
+                           : mo->z <= *f->top_height && *f->bottom_height <= mo->z + mo->height;
+        if (touches)
+            P_ApplySectorSpecial(p, control, 1);
+        if (p->mo != mo || P_IsRetired(&mo->thinker))
+            return;
+    }
+    int special = sector->special;
+    if (special == 666)
+        return;
+    p->sectorspecial = special;
+    if (!special)
+        return;
+    if (ActsAnywhere(special)) {
+        P_ApplySectorSpecial(p, sector, 0);
+        return;
+    }
+    if (sector->heightsec >= 0 && sector->heightsec < num_sectors && special != 712 &&
+        special != 713 && map_sectors[sector->heightsec].floorheight < mo->z)
+        return;
+    // A pit takes whoever stands on the floor under him there, the ledge's
+    // edge included: a pit's own floor is never reached alive.
+    bool pit = special == 5 || special == 16;
+    if (pit ? mo->z > mo->floorz : mo->z != sector->floorheight)
+        return;
+    P_ApplySectorSpecial(p, sector, 0);
+}
+
+sector_t *P_ObjectOnSpecialFof(mobj_t *mo)
+{
+    if (!mo->subsector)
+        return nullptr;
+    for (fof_t *f = mo->subsector->sector->ffloors; f; f = f->next) {
+        sector_t *control = f->master_line ? f->master_line->frontsector : nullptr;
+        if (!control || !control->special)
+            continue;
+        if ((f->flags & FOF_SOLID)
+                ? mo->z == *f->top_height
+                : *f->top_height >= mo->z && int64_t(mo->z) + mo->height >= *f->bottom_height)
+            return control;
+    }
+    return nullptr;
+}
+
+int P_FlagInBase(int type)
+{
+    int base = type == 77 ? 988 : 989;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        const mobj_t *m = reinterpret_cast<const mobj_t *>(t);
+        if (m->type != type || !m->subsector)
+            continue;
+        const sector_t *s = m->subsector->sector;
+        if (s->special == base)
+            return 1;
+        for (fof_t *f = s->ffloors; f; f = f->next) {
+            const sector_t *control = f->master_line ? f->master_line->frontsector : nullptr;
+            if ((f->flags & FOF_EXISTS) && control && control->special == base &&
+                *f->bottom_height <= m->z && m->z <= *f->top_height)
+                return 1;
+        }
+    }
+    return 0;
+}

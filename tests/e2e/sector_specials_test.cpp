@@ -1,0 +1,232 @@
+// Sector specials through the real start-up: laps on a finish line without
+// checkpoints, a waypoint sector without its line, a team base choosing a
+// team, and a once-only trigger running a level's script lump.
+#include "tests/support/capture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/tic_harness.h"
+#include "tools/ww_mapwriter.h"
+#include "tools/ww_wadwriter.h"
+
+#include "core/cmd_buffer.h"
+#include "core/m_flags.h"
+#include "net/d_netcmd.h"
+#include "play/p_game.h"
+#include "play/p_maputl.h"
+#include "play/p_mobj.h"
+#include "play/p_setup.h"
+#include "play/p_user.h"
+#include "play/zef_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr fixed_t U = FRACUNIT;
+constexpr int SPECIALS_MAP = 31;
+
+// A start room (x 0..256), then three rooms of specials 994, 998 and 988
+// (x 256..384, 384..512, 512..640), all at floor 0.
+mapsource_t SpecialsSource()
+{
+    mapsource_t m;
+    MW_AddSector(m, {{0, 0}, {0, 256}, {256, 256}, {256, 0}},
+                 {0, 128, "METALF", "METALF", 192, 0, 0}, "BRICK");
+    const int16_t specials[] = {994, 998, 988};
+    for (int i = 0; i < 3; i++) {
+        int16_t x = int16_t(256 + 128 * i);
+        MW_AddSector(m, {{x, 0}, {x, 256}, {int16_t(x + 128), 256}, {int16_t(x + 128), 0}},
+                     {0, 128, "METALF", "METALF", 192, specials[i], 0}, "BRICK");
+    }
+    m.things.push_back({64, 128, 0, 1, 7});
+    m.things.push_back({64, 128, 0, 87, 7}); // red team start
+    m.things.push_back({64, 128, 0, 88, 7}); // blue team start
+    return m;
+}
+
+const std::string &SpecialsArchive()
+{
+    static std::string path;
+    if (!path.empty())
+        return path;
+    path = T_ScratchFolder() + "/sectorspecials.wad";
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddText(wad, "MAP31D", "LEVEL 31\nNEXTLEVEL = 31\nSKYNUM = 1\n\n");
+    std::vector<wadlump_t> lumps;
+    EXPECT_TRUE(MW_BuildMap(SpecialsSource(), "MAP31", lumps));
+    for (const wadlump_t &l : lumps)
+        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    EXPECT_TRUE(WW_WriteFile(wad, path));
+    return path;
+}
+
+player_t *StartMap(int gametype)
+{
+    EXPECT_TRUE(T_StartGame({"-server", "-warp", "5", "-file", SpecialsArchive()}));
+    D_AskMapChange(SPECIALS_MAP, gametype, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    EXPECT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    EXPECT_EQ(current_map, SPECIALS_MAP);
+    player_t *p = &player_slots[0];
+    EXPECT_NE(p->mo, nullptr);
+    std::snprintf(player_names[0], sizeof player_names[0], "Tester");
+    return p;
+}
+
+// Puts the player's body down in the middle of a room (0 start, 1 finish line,
+// 2 waypoint sector, 3 red base), on its floor.
+void PutInRoom(player_t *p, int room)
+{
+    mobj_t *mo = p->mo;
+    P_DetachFromMap(mo);
+    mo->x = (room == 0 ? 128 : 320 + 128 * (room - 1)) * U;
+    mo->y = 128 * U;
+    mo->z = 0;
+    mo->momx = mo->momy = mo->momz = 0;
+    P_AttachToMap(mo);
+    mo->floorz = 0;
+}
+
+void RunTics(int n)
+{
+    for (int i = 0; i < n; i++)
+        T_RunTic(ticcmd_t{});
+}
+
+TEST(SectorSpecials, ARaceWithoutCheckpointsCountsALapPerStepOntoTheFinishLine)
+{
+    player_t *p = StartMap(GT_RACE);
+    RunTics(1);
+    T_StartCapture(T_DEBUGLOG);
+    // Three visits of ten tics each, stepping off in between: one lap each,
+    // however long he stands there.
+    const char *lines[] = {"Tester started lap 2\n", "Tester started the final lap\n",
+                           "Tester has finished the race.\n"};
+    for (int visit = 0; visit < 3; visit++) {
+        PutInRoom(p, 1);
+        RunTics(10);
+        EXPECT_EQ(p->laps, visit + 1);
+        PutInRoom(p, 0);
+        RunTics(2);
+    }
+    std::string log = T_StopCapture();
+    for (const char *line : lines)
+        EXPECT_EQ(T_CountLines(log, line), 1) << line << log;
+    EXPECT_NE(p->exitcountdown, 0);
+}
+
+TEST(SectorSpecials, AWaypointSectorWithoutItsLineSaysSo)
+{
+    player_t *p = StartMap(GT_COOP);
+    RunTics(1);
+    T_StartCapture(T_DEBUGLOG);
+    PutInRoom(p, 2);
+    RunTics(1);
+    PutInRoom(p, 0);
+    RunTics(1);
+    std::string log = T_StopCapture();
+    EXPECT_EQ(T_CountLines(log, "ERROR: Sector special 998 missing line special #18.\n"), 1) << log;
+}
+
+TEST(SectorSpecials, ATeamlessPlayerOnTheRedBaseJoinsTheRedTeam)
+{
+    player_t *p = StartMap(GT_CTF);
+    p->ctfteam = 0;
+    RunTics(1);
+    T_StartCapture(T_DEBUGLOG);
+    PutInRoom(p, 3);
+    RunTics(3);
+    std::string log = T_StopCapture();
+    EXPECT_EQ(T_CountLines(log, "Tester switched to the red team\n"), 1) << log;
+    EXPECT_EQ(p->ctfteam, 1);
+    // The team outlives the level; the tests after this one start without one,
+    // outside capture the flag.
+    p = StartMap(GT_COOP);
+    p->ctfteam = 0;
+}
+
+// Map 32 (or 33) as a room of special 974 tagged 5, and apart from it a
+// control sector at floor 42 whose west line triggers tag 5 once (98) and
+// whose north line runs the level's script lump (113): "SCR" + "32" + "042".
+const std::string &ScriptArchive()
+{
+    static std::string path;
+    if (!path.empty())
+        return path;
+    path = T_ScratchFolder() + "/levelscripts.wad";
+    wadwriter_t wad = WW_Begin("PWAD");
+    for (int map : {32, 33}) {
+        mapsource_t m;
+        MW_AddSector(m, {{0, 0}, {0, 256}, {256, 256}, {256, 0}},
+                     {0, 128, "METALF", "METALF", 192, 974, 5}, "BRICK");
+        MW_AddSector(m, {{512, 0}, {512, 64}, {640, 64}, {640, 0}},
+                     {42, 128, "METALF", "METALF", 192, 0, 0}, "BRICK");
+        int west = MW_FindLine(m, {512, 0}, {512, 64});
+        int north = MW_FindLine(m, {512, 64}, {640, 64});
+        EXPECT_GE(west, 0);
+        EXPECT_GE(north, 0);
+        m.lines[size_t(west)].special = 98;
+        m.lines[size_t(west)].tag = 5;
+        m.lines[size_t(north)].special = 113;
+        m.things.push_back({64, 128, 0, 1, 7});
+        std::string n = std::to_string(map);
+        WW_AddText(wad, "MAP" + n + "D", "LEVEL " + n + "\nNEXTLEVEL = " + n + "\nSKYNUM = 1\n\n");
+        std::vector<wadlump_t> lumps;
+        EXPECT_TRUE(MW_BuildMap(m, "MAP" + n, lumps));
+        for (const wadlump_t &l : lumps)
+            WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    }
+    WW_AddText(wad, "SCR32042", "echo MARK-EXEC\n");
+    WW_AddText(wad, "SCR33042", "exec autoexec.cfg\nbind a quit\nquit\necho MARK-AFTER\n");
+    EXPECT_TRUE(WW_WriteFile(wad, path));
+    return path;
+}
+
+std::string RunScriptMap(int map, int tics)
+{
+    EXPECT_TRUE(T_StartGame({"-server", "-warp", "5", "-file", ScriptArchive()}));
+    T_StartCapture(T_DEBUGLOG);
+    D_AskMapChange(map, GT_COOP, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    EXPECT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    EXPECT_EQ(current_map, map);
+    // The main loop runs the console's queue between tics.
+    for (int i = 0; i < tics; i++) {
+        T_RunTic(ticcmd_t{});
+        CMD_RunQueue();
+    }
+    return T_StopCapture();
+}
+
+TEST(SectorSpecials, AOnceOnlyTriggerRunsTheLevelScriptOnce)
+{
+    struct scriptrow_t {
+        const char *runscripts;
+        int marks;
+    };
+    const scriptrow_t rows[] = {{"Yes", 1}, {"No", 0}, {"Yes", 1}};
+    for (const scriptrow_t &row : rows) {
+        CVAR_Set(&cv_runscripts, row.runscripts);
+        std::string log = RunScriptMap(32, 100);
+        EXPECT_EQ(T_CountLines(log, "MARK-EXEC"), row.marks) << row.runscripts << "\n" << log;
+    }
+}
+
+TEST(SectorSpecials, ALevelScriptMayNotReachFilesBindingsOrTheProgram)
+{
+    CVAR_Set(&cv_runscripts, "Yes");
+    std::string log = RunScriptMap(33, 10);
+    for (const char *word : {"exec", "bind", "quit"})
+        EXPECT_EQ(
+            T_CountLines(log, std::string(word) + " is not allowed from data-supplied text\n"), 1)
+            << word << "\n"
+            << log;
+    EXPECT_EQ(T_CountLines(log, "MARK-AFTER"), 1) << log;
+    EXPECT_EQ(gamestate, GS_LEVEL);
+}
+
+} // namespace
