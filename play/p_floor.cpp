@@ -7,6 +7,7 @@
 #include "play/p_camera.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
+#include "play/p_lineexec.h"
 #include "play/p_map.h"
 #include "play/p_mapfx.h"
 #include "play/p_maputl.h"
@@ -21,8 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-int32_t floor_executor_asks, floor_executor_last_tag;
 
 namespace
 {
@@ -49,13 +48,6 @@ fixed_t Wrap(int64_t v)
 fixed_t Clamp(int64_t v)
 {
     return fixed_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// STAND-IN(play/p_lineexec): running the executors of a tag; counted until they join.
-void P_TriggerExecutorsByTag(int tag, mobj_t *, sector_t *)
-{
-    floor_executor_asks++;
-    floor_executor_last_tag = tag;
 }
 
 // STAND-IN(sound/s_sound): sounds from a sector's origin; until then from nowhere.

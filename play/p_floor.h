@@ -80,5 +80,3 @@ void P_CameraZoneTic(thinker_t *thinker);
 void P_NoMoreEnemiesTic(thinker_t *thinker);
 
 // STAND-IN(play/p_lineexec): until the executors join, the number of times the
-// movers asked for a tag's executors and the last tag asked.
-extern int32_t floor_executor_asks, floor_executor_last_tag;

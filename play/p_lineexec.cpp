@@ -10,6 +10,7 @@
 #include "platform/i_system.h"
 #include "play/p_addons.h"
 #include "play/p_finish.h"
+#include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
 #include "play/p_info.h"
@@ -20,6 +21,7 @@
 #include "play/p_maputl.h"
 #include "play/p_mare.h"
 #include "play/p_mobj.h"
+#include "play/p_plane.h"
 #include "play/p_sectorutil.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
@@ -32,27 +34,6 @@
 #include <vector>
 
 sector_t *executor_sector;
-
-// STAND-IN(play/p_plane): the floor and ceiling movers; until they exist a
-// request is only remembered.
-int32_t executor_mover_kind = -1;
-static void P_StartFloorMove(linedef_t *line, int kind)
-{
-    (void)line;
-    executor_mover_kind = kind;
-}
-static void P_StartCeilingMove(linedef_t *line, int kind)
-{
-    (void)line;
-    executor_mover_kind = 100 + kind;
-}
-// STAND-IN(play/p_floor): the sector lift of the 3D-floor movers.
-static void P_StartSectorLift(linedef_t *line, int kind, int flag)
-{
-    (void)line;
-    (void)flag;
-    executor_mover_kind = 200 + kind;
-}
 
 static int32_t LineLength(const linedef_t *line)
 {
@@ -366,7 +347,7 @@ void P_RunExecutorAction(linedef_t *line, mobj_t *actor)
         P_StartCeilingMove(line, 11);
         break;
     case 127:
-        P_StartSectorLift(line, 3, 1);
+        P_StartSectorLift(line, 3, true);
         break;
     case 103:
         if (!front)
@@ -429,7 +410,8 @@ void P_RunExecutorAction(linedef_t *line, mobj_t *actor)
                 sector->ceilingdata = nullptr;
             RetireSlot(sector->floordata);
             RetireSlot(sector->ceilingdata);
-            // STAND-IN(play/p_plane): the plane speeds are the movers' own fields.
+            sector->fof_motion[SECTOR_FLOORSPEED] = 0;
+            sector->fof_motion[SECTOR_CEILINGSPEED] = 0;
         }
         break;
     case 117:

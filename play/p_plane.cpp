@@ -3,6 +3,7 @@
 #include "core/con_console.h"
 #include "core/z_zone.h"
 #include "play/p_level.h"
+#include "play/p_lineexec.h"
 #include "play/p_map.h"
 #include "play/p_maputl.h"
 #include "play/p_sectorutil.h"
@@ -10,15 +11,6 @@
 
 #include <cmath>
 #include <cstdlib>
-
-// STAND-IN(play/p_lineexec): runs the executors of a tag once the executor
-// module lands; a mover that arrives asks for them through this call.
-static void P_TriggerExecutorsByTag(int32_t tag, void *actor, void *line)
-{
-    (void)tag;
-    (void)actor;
-    (void)line;
-}
 
 fixed_t P_SaturatingDiv(fixed_t a, fixed_t b)
 {

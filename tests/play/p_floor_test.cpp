@@ -96,7 +96,6 @@ class FofMovers : public testing::Test
         P_BackupObjectTables();
         leveltime = 1;
         gravity_value = DEFAULT_GRAVITY;
-        floor_executor_asks = floor_executor_last_tag = 0;
         mobjtype_table[T_TYPE] = {};
         mobjtype_table[T_TYPE].doomednum = -1;
         mobjtype_table[T_TYPE].spawnstate = T_STATE;
@@ -476,6 +475,8 @@ TEST_F(CameraZone, ControlFloorIsTheCameraHeightWhileInside)
     EXPECT_EQ(height.value, 64 * U);
 }
 
+const char *const ran = "Running no-more-enemies exec with tag of 100\n";
+
 TEST_F(FofMovers, NoMoreEnemiesWatcherRunsItsTagOnce)
 {
     linedef_t *line = LineOf(896, 0, 996, 0);
@@ -484,16 +485,15 @@ TEST_F(FofMovers, NoMoreEnemiesWatcherRunsItsTagOnce)
     mobj_t *foe = P_NewObject(64 * U, 64 * U, 0, T_TYPE);
     foe->flags |= OF_FOE;
     foe->health = 1;
-    Tics(3);
-    EXPECT_EQ(floor_executor_asks, 0) << "an enemy is left";
-    // Above the watched span an enemy does not count.
-    foe->z = 300 * U;
     devmode = 1;
     T_Capture cap(T_DEBUGLOG);
+    Tics(3);
+    EXPECT_EQ(T_CountLines(cap.Log(), ran), 0) << "an enemy is left";
+    // Above the watched span an enemy does not count.
+    foe->z = 300 * U;
     Tics(5);
-    EXPECT_EQ(floor_executor_asks, 1);
-    EXPECT_EQ(floor_executor_last_tag, 100) << "the master line's length";
-    EXPECT_EQ(T_CountLines(cap.Log(), "Running no-more-enemies exec with tag of 100\n"), 1);
+    // The tag is the master line's length.
+    EXPECT_EQ(T_CountLines(cap.Log(), ran), 1);
 }
 
 TEST_F(FofMovers, NoMoreEnemiesWatcherWaitsForTheLastFoe)
@@ -507,11 +507,13 @@ TEST_F(FofMovers, NoMoreEnemiesWatcherWaitsForTheLastFoe)
         f->health = 1;
     }
     foes[0]->health = 0;
+    devmode = 1;
+    T_Capture cap(T_DEBUGLOG);
     Tics(2);
-    EXPECT_EQ(floor_executor_asks, 0);
+    EXPECT_EQ(T_CountLines(cap.Log(), ran), 0);
     foes[1]->health = 0;
     Tics(2);
-    EXPECT_EQ(floor_executor_asks, 1);
+    EXPECT_EQ(T_CountLines(cap.Log(), ran), 1);
 }
 
 } // namespace
