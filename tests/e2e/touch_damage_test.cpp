@@ -142,6 +142,28 @@ TEST(TouchAndDamage, RingsWalkedIntoAreCollectedThroughTheContactRules)
     }
 }
 
+TEST(TouchAndDamage, RingMovingIntoAStandingPlayerIsCollected)
+{
+    // A ring given momentum toward a player who stands still (at x 64, y 128
+    // in a room of 512 by 256): its own move runs into him and he collects it.
+    struct {
+        int dx, dy; // units from the player's middle
+        int mx, my; // momentum in units per tic
+    } cases[] = {{96, 0, -4, 0}, {0, -80, 0, 6}, {0, 90, 0, -12}, {160, 0, -20, 0}};
+    for (const auto &c : cases) {
+        player_t *p = StartTouchMap(GT_COOP);
+        int rings = p->rings;
+        mobj_t *ring = Place(p->mo->x + c.dx * FRACUNIT, p->mo->y + c.dy * FRACUNIT, 5);
+        ring->momx = c.mx * FRACUNIT;
+        ring->momy = c.my * FRACUNIT;
+        for (int tic = 0; tic < 70 && p->rings == rings; tic++)
+            T_RunTic(ticcmd_t{});
+        EXPECT_EQ(p->rings, rings + 1) << c.dx << "," << c.dy;
+        EXPECT_EQ(UntakenOfType(5), 0) << c.dx << "," << c.dy;
+        EXPECT_EQ(p->mo->momx | p->mo->momy, 0) << "he stood still";
+    }
+}
+
 TEST(TouchAndDamage, FlashingPlayerCollectsOnlyAfterTheFirstQuarter)
 {
     // FLASHINGTICS 105: a hurt player cannot collect for the first 27 tics.
