@@ -1,6 +1,8 @@
 #include "play/p_inter.h"
 
+#include "core/cmd_buffer.h"
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/m_random.h"
 #include "play/p_finish.h"
@@ -21,6 +23,9 @@
 // until the game-wide counters are joined.
 static int32_t token_total;
 
+int32_t tag_points[MAXPLAYERS];
+int32_t collected_bonuses;
+
 // Home points of the two team flags while one is carried: the map thing the
 // flag came from.
 static mapthing_t *flag_home[2];
@@ -30,6 +35,7 @@ constexpr fixed_t HURT_BOUNCE_WATER = 0x40AED;
 constexpr int STATE_VANISH = 314;
 constexpr int STATE_PLAYER_PAIN = 2147;
 constexpr int STATE_BREATHE = 2170;
+constexpr int TAG_IT = 10501; // tics of being "it"
 
 static int Slot(const player_t *p)
 {
@@ -90,6 +96,11 @@ static void PlayVoice(mobj_t *mo, int first)
 {
     int r = M_GameRandom();
     S_PlaySfx(mo, first + (r < 64 ? 0 : r < 128 ? 1 : r < 192 ? 2 : 3));
+}
+
+void P_PlayTauntVoice(mobj_t *mo)
+{
+    PlayVoice(mo, 79);
 }
 
 static void OuchVoice(mobj_t *mo)
@@ -272,6 +283,56 @@ void P_DropRingsOnHit(player_t *player, int count)
         player->ringloss += 2;
 }
 
+static bool TimeAttacked()
+{
+    const cvar_t *var = CVAR_Lookup("timeattacked");
+    return var && var->value;
+}
+
+// A tag between players: the tagger's "it" passes on once its first 72 tics
+// are over, the others score, and nobody dies.
+static int TagHit(mobj_t *target, mobj_t *inflictor, mobj_t *source, int damage)
+{
+    player_t *p = target->player, *sp = source->player;
+    if (p->powers[PW_FLASHING] || p->notaglag || Invincible(p))
+        return 0;
+    if (target->health > damage)
+        P_AnnounceHit(target, inflictor, source);
+    if (sp->tagtimer >= 1 && sp->tagtimer <= TAG_IT - 72) {
+        p->tagtimer = TAG_IT;
+        sp->tagtimer = 0;
+    }
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (player_in_game[i] && &player_slots[i] != p)
+            tag_points[i]++;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (player_in_game[i])
+            P_TestScoreLimit(&player_slots[i]);
+    HurtBounce(target);
+    if (sp->jumped && source->momz < 0)
+        source->momz = -source->momz;
+    Knockback(target, inflictor);
+    P_ResetPlayerMoveStates(p);
+    p->powers[PW_FLASHING] = FLASHINGTICS;
+    P_EnterPlayerState(target, STATE_PLAYER_PAIN);
+    if (!kart_mode && (HasShield(p) || p->powers[3] || p->powers[10])) {
+        ClearShields(p);
+        p->powers[3] = p->powers[10] = 0; // the jump and bomb shields
+        S_PlaySfx(target, 95);
+        return 1;
+    }
+    if (target->health > 1) {
+        OuchVoice(target);
+        P_DropRingsOnHit(p, target->health - 1);
+    } else if (!plorns_mode) {
+        DeathVoice(target);
+        VictoryVoice(source);
+    }
+    target->health = 1;
+    p->rings = 0;
+    return 1;
+}
+
 // The hit of a player's body (steps for players only); returns -1 to go on
 // with the common ending with `damage` changed, else the result.
 static int DamagePlayer(mobj_t *target, mobj_t *inflictor, mobj_t *source, int &damage)
@@ -303,6 +364,8 @@ static int DamagePlayer(mobj_t *target, mobj_t *inflictor, mobj_t *source, int &
             // Friendly fire is off: no hurting each other in play together or races.
             if (current_gametype == GT_COOP || current_gametype == GT_RACE)
                 return 0;
+            if (current_gametype == GT_TAG)
+                return TagHit(target, inflictor, source, damage);
             if (current_gametype == GT_CTF && p->ctfteam == source->player->ctfteam) {
                 if (!inflictor || !(inflictor->flags & OF_FIERY))
                     GiveRings(p, 1);
@@ -589,6 +652,7 @@ void P_ResetTouchCounters(player_t *player)
     player->scorechain = player->chaintimer = player->bonustime = 0;
     player->gotflag = 0;
     player->huntcount = 0;
+    tag_points[Slot(player)] = 0;
 }
 
 bool P_PickupAllowed(const player_t *player)
@@ -835,7 +899,9 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
             return;
         Sparkle(special, 33, kovar_mode);
         P_GivePlayerRings(p, 1, special->type == 25);
-        if (level_type & 0x400)
+        // STAND-IN(play/p_user): the ring streak, reset to 35 by a ring, once the
+        // player record holds it.
+        if ((level_type & 0x400) || TimeAttacked())
             P_AwardChainScore(p);
         Collect(special, toucher, 23);
         return;
@@ -948,6 +1014,40 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
     case 183:
         TouchEmblem(special, toucher);
         return;
+    case 153:
+        if (!kovar_mode)
+            return;
+        p->powers[21] = 1; // the alternative mode's fire power
+        toucher->flags = (toucher->flags & ~OF_COLORMASK) | (13u << OF_COLORSHIFT);
+        Collect(special, toucher, 34);
+        return;
+    case 191:
+        if (demo_playback)
+            return;
+        P_EnterState(special, STATE_VANISH);
+        Sparkle(special, 33, false);
+        S_PlaySfx(toucher, 101);
+        collected_bonuses |= special->health;
+        // All twelve bonus bits open the reward.
+        if (collected_bonuses == 4095)
+            progress_flags |= 0x200;
+        // STAND-IN(game/g_gamedata): the game data is saved when they are all found.
+        return;
+    case 231:
+        if (modifiedgame || p->bklumpcount != 3)
+            return;
+        CMD_QueueText("cechoflags 0\ncechoduration 8\ncecho What's the big idea?\\Do you just "
+                      "go around jumping on\\people's rooftops for fun,\\disturbing their "
+                      "sleep?\\Go to Hell!\n");
+        for (int i = 0; i < MAXPLAYERS; i++)
+            if (player_in_game[i])
+                player_slots[i].bklumpcount = 280;
+        return;
+    case 396:
+    case 399:
+        // STAND-IN(play/p_race): the kart shells by their thrown states.
+        Collect(special, toucher, 23);
+        return;
     case 227:
     case 228:
     case 229:
@@ -969,6 +1069,9 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
                 special->info && special->info->deathsound ? special->info->deathsound : 23);
         return;
     default:
+        // STAND-IN(play/p_inter): the boost ring (55), the floor switch (150),
+        // the loop markers (154) and the hoop centre (172) until their own
+        // rules are built; they vanish like any other pickup meanwhile.
         Collect(special, toucher, 23);
         return;
     }

@@ -114,8 +114,10 @@ void P_SuperFormMusic(player_t *player)
     S_SwitchMusic(MUS_SUPER, 1);
 }
 
-static void HandTagOn(player_t *player)
+void P_TagHandOver(player_t *player)
 {
+    if (current_gametype != GT_TAG || !player->mo)
+        return;
     int it = -1;
     bool anyone = false;
     for (int i = 0; i < MAXPLAYERS; i++) {
@@ -148,7 +150,6 @@ void P_PlayerTagTic(player_t *player)
     mobj_t *mo = player->mo;
     if (current_gametype != GT_TAG || !mo)
         return;
-    HandTagOn(player);
     if (player->tagtimer) {
         if (!P_IsLocalPlayer(player)) {
             mobj_t *marker =
@@ -627,13 +628,10 @@ void P_WeaponTic(player_t *p)
     ThrowWeaponRing(p, fire, firenormal);
 }
 
-// STAND-IN(play/p_inter): the taunt voice of the player's character.
-static void P_PlayTauntVoice(player_t *) {}
-
 void P_TauntTic(player_t *p)
 {
     if ((netgame || multiplayer) && (p->cmd.buttons & BT_TAUNT) && !p->tauntdelay) {
-        P_PlayTauntVoice(p);
+        P_PlayTauntVoice(p->mo);
         p->tauntdelay = 105;
     }
 }

@@ -10,7 +10,11 @@ struct player_t;
 void P_PlayerAirTic(player_t *player);
 // A local player's song on turning super, unless the level header forbids it.
 void P_SuperFormMusic(player_t *player);
-// Tag: handing "it" on, the marker above him, and the no-tag zone.
+// Tag: hands "it" on from a player whose time ran out, or gives it to the
+// first player when nobody is it. Runs in every think of a live player, so
+// the first "it" is named on the level's first tic, before the start's wait.
+void P_TagHandOver(player_t *player);
+// Tag: the marker above "it", his count, and the no-tag zone.
 void P_PlayerTagTic(player_t *player);
 // The orb of the first shield he holds (jump, ring, water, bomb, fire), at his
 // position and following his body; null when he holds none.

@@ -1346,6 +1346,7 @@ void P_PlayerTic(player_t *p)
         p->cmd.buttons = 0;
         p->cmd.forwardmove = 0;
     }
+    P_TagHandOver(p);
     if (mo->reactiontime)
         mo->reactiontime--;
     else if (mo->target && mo->target->type == 20) {

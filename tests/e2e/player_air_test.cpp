@@ -113,7 +113,7 @@ TEST(PlayerAir, AWaterShieldTakenFirstKeepsHimBreathing)
     EXPECT_EQ(TicsToDrown(true, 1200), -1);
 }
 
-TEST(PlayerTag, FirstPlayerIsItOnceTheStartsWaitIsOver)
+TEST(PlayerTag, FirstPlayerIsItOnTheFirstLevelTic)
 {
     EXPECT_TRUE(T_StartGame({"-server", "-warp", "5", "-file", PoolArchive()}));
     strcpy(player_names[0], "Tester");
@@ -124,17 +124,24 @@ TEST(PlayerTag, FirstPlayerIsItOnceTheStartsWaitIsOver)
     T_RunTic(ticcmd_t{});
     EXPECT_TRUE(T_RunUntilState(GS_LEVEL, 3));
     player_t *p = &player_slots[0];
-    // The tag rules run with his movement, which waits out the start's reaction time.
+    while (leveltime < 1)
+        T_RunTic(ticcmd_t{});
+    std::string first = T_StopCapture();
+    // Named by his first think, while the start's reaction time still holds
+    // his movement (and with it the count of his time as "it").
+    EXPECT_EQ(T_CountLines(first, "Tester is it!\n"), 1) << first;
+    ASSERT_NE(p->mo, nullptr);
+    EXPECT_GT(p->mo->reactiontime, 0);
+    EXPECT_EQ(p->tagtimer, 10501);
+    T_StartCapture(T_DEBUGLOG);
     while (p->mo->reactiontime)
         T_RunTic(ticcmd_t{});
-    EXPECT_EQ(p->tagtimer, 0);
+    EXPECT_EQ(p->tagtimer, 10501);
     T_RunTic(ticcmd_t{});
     T_RunTic(ticcmd_t{});
-    std::string log = T_StopCapture();
-    size_t it = log.find("Tester is it!\n");
-    EXPECT_NE(it, std::string::npos) << log;
-    EXPECT_EQ(log.find("is it!", it + std::strlen("Tester is it!")), std::string::npos) << log;
-    // Given 10501 on his first think and counted down on it and the next.
+    std::string later = T_StopCapture();
+    EXPECT_EQ(later.find("is it!"), std::string::npos) << later;
+    // Counted down by each think that runs his movement.
     EXPECT_EQ(p->tagtimer, 10501 - 2);
     p->tagtimer = 0;
 }

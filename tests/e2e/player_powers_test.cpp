@@ -159,6 +159,7 @@ TEST(PlayerPowers, TagPassesToTheNextSlotInSlotOrder)
         for (int i = 0; i < 3; i++)
             player_slots[slots[i]].tagtimer = c.timers[i];
         T_StartCapture(T_DEBUGLOG);
+        P_TagHandOver(p);
         P_PlayerTagTic(p);
         std::string log = T_StopCapture();
         for (int i = 0; i < 3; i++)
@@ -172,6 +173,23 @@ TEST(PlayerPowers, TagPassesToTheNextSlotInSlotOrder)
     player_slots[5] = kept5;
     player_in_game[2] = player_in_game[5] = false;
     p->tagtimer = 0;
+}
+
+TEST(PlayerPowers, TagGameOfTheProgramNamesTheFirstItOnce)
+{
+    // The arena map in a tag game: the first player is it from the start
+    // and nobody else is named in the first few tics.
+    programrun_t run =
+        T_RunVelk({"-server", "-gametype", "tag", "-warp", "4", "+wait", "10", "+quit"});
+    std::string all = run.out + run.err;
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << all;
+    size_t loaded = all.find("Level loaded\n");
+    ASSERT_NE(loaded, std::string::npos) << all;
+    size_t it = all.find(" is it!\n");
+    EXPECT_NE(it, std::string::npos) << all;
+    EXPECT_GT(it, loaded) << all;
+    EXPECT_EQ(all.find(" is it!\n", it + 1), std::string::npos) << all;
 }
 
 TEST(PlayerPowers, BombBurstFlashesEveryPlayerInRangeItsOwnerToo)

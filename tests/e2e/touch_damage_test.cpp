@@ -545,4 +545,90 @@ TEST(TouchAndDamage, JumpingOnEnemiesScoresMoreForEachInAChain)
     }
 }
 
+TEST(TouchAndDamage, AlternativeFireBonusAndSecretTouchesByTheirRules)
+{
+    struct {
+        int type, health;
+        bool kovar;
+        int bklump_before; // the secret-sequence field of the player
+        bool vanishes;
+        int fire_power, bklump_after;
+    } cases[] = {
+        {153, 1, true, 0, true, 1, 0},     // fire power in the alternative mode
+        {153, 1, false, 0, false, 0, 0},   // nothing outside it
+        {191, 0x10, false, 0, true, 0, 0}, // a bonus bit
+        {231, 1, false, 3, false, 0, 280}, // the third step of the sequence
+        {231, 1, false, 2, false, 0, 2},   // too early: nothing
+    };
+    player_t *p = StartTouchMap(GT_COOP);
+    const bool kovar_kept = kovar_mode, modified_kept = modifiedgame;
+    modifiedgame = false; // the secret runs only in the shipped game
+    collected_bonuses = 0;
+    for (const auto &c : cases) {
+        kovar_mode = c.kovar;
+        p->powers[21] = 0;
+        p->bklumpcount = c.bklump_before;
+        mobj_t *special = Place(p->mo->x, p->mo->y, c.type);
+        special->health = c.health;
+        P_HandleTouch(special, p->mo, 1);
+        EXPECT_EQ(special->state == &state_table[314], c.vanishes) << c.type;
+        EXPECT_EQ(p->powers[21], c.fire_power) << c.type;
+        EXPECT_EQ(p->bklumpcount, c.bklump_after) << c.type;
+        if (c.fire_power)
+            EXPECT_EQ((p->mo->flags & OF_COLORMASK) >> OF_COLORSHIFT, 13u);
+    }
+    EXPECT_EQ(collected_bonuses, 0x10);
+    kovar_mode = kovar_kept;
+    modifiedgame = modified_kept;
+    p->powers[21] = 0;
+    p->bklumpcount = 0;
+    collected_bonuses = 0;
+}
+
+TEST(TouchAndDamage, TagHitsPassItOnAndNobodyDies)
+{
+    // Slot 0 is hit by slot 1 in a tag game.
+    struct {
+        int tagger_timer; // the hitter's time as "it"
+        int rings, flashing, notaglag;
+        int result, target_timer, tagger_after, health_after;
+    } cases[] = {
+        {10429, 5, 0, 0, 1, 10501, 0, 1},   // "it" long enough: the tag passes
+        {10430, 5, 0, 0, 1, 0, 10430, 1},   // in his first 72 tics: it stays
+        {0, 0, 0, 0, 1, 0, 0, 1},           // no rings: he lives on with 1
+        {10000, 5, 30, 0, 0, 0, 10000, 6},  // flashing: refused
+        {10000, 5, 0, 100, 0, 0, 10000, 6}, // tag protection: refused
+    };
+    player_t *p = StartTouchMap(GT_TAG);
+    player_t *q = &player_slots[1];
+    const player_t kept = *q;
+    player_in_game[1] = true;
+    mobj_t *body = Place(p->mo->x + 100 * FRACUNIT, p->mo->y, MT_PLAYER);
+    body->player = q;
+    q->mo = body;
+    for (const auto &c : cases) {
+        int points = tag_points[1];
+        p->tagtimer = 0;
+        q->tagtimer = c.tagger_timer;
+        p->rings = c.rings;
+        p->mo->health = c.rings + 1;
+        p->powers[PW_FLASHING] = c.flashing;
+        p->notaglag = c.notaglag;
+        p->playerstate = PST_LIVE;
+        EXPECT_EQ(P_InflictDamage(p->mo, body, body, 1), c.result) << c.tagger_timer;
+        EXPECT_EQ(p->tagtimer, c.target_timer) << c.tagger_timer;
+        EXPECT_EQ(q->tagtimer, c.tagger_after) << c.tagger_timer;
+        EXPECT_EQ(p->mo->health, c.health_after) << c.tagger_timer;
+        EXPECT_EQ(p->rings, c.health_after - 1);
+        EXPECT_EQ(p->playerstate, PST_LIVE);
+        EXPECT_EQ(tag_points[1], points + c.result) << "every other player scores";
+        if (c.result)
+            EXPECT_GT(p->powers[PW_FLASHING], FLASHINGTICS / 2) << "he flashes after it";
+    }
+    p->powers[PW_FLASHING] = p->notaglag = p->tagtimer = 0;
+    P_RemoveWithoutRespawn(body);
+    *q = kept;
+    player_in_game[1] = false;
+}
+
 } // namespace
