@@ -369,6 +369,65 @@ TEST_F(SectorSpecial, PlornsPadsLaunchPastTheGaugeBandOrByBoardClass)
     plorns_mode = 0;
 }
 
+TEST_F(SectorSpecial, TheBossTriggerStartsItsMoversOnceAndWakesTheCapsule)
+{
+    struct {
+        bool busy; // the trigger sector already has a mover
+        bool want;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto &c : cases) {
+        SetUp();
+        map_sectors[0].special = 666;
+        map_sectors[2].tag = 681;
+        map_sectors[3].tag = 682;
+        P_InitTagLists();
+        mobj_t *capsule = P_NewObject(540 * U, 160 * U, 0, 180);
+        capsule->fuse = 0;
+        thinker_t busy{};
+        map_sectors[0].floordata = c.busy ? &busy : nullptr;
+        // From a 3D floor: in his own sector the special ends the check.
+        P_ApplySectorSpecial(p, &map_sectors[0], 1);
+        EXPECT_EQ(map_sectors[2].floordata != nullptr, c.want);
+        if (c.want)
+            EXPECT_EQ(reinterpret_cast<floormove_t *>(map_sectors[2].floordata)->kind, 1);
+        EXPECT_EQ(map_sectors[3].ceilingdata != nullptr, c.want);
+        EXPECT_EQ(map_sectors[0].special, c.want ? 0 : 666);
+        EXPECT_EQ(capsule->fuse, c.want ? 5 : 0);
+        map_sectors[0].floordata = nullptr;
+        TearDown();
+    }
+}
+
+TEST_F(SectorSpecial, SuperFormSectorNeedsARaceAndTheSkill)
+{
+    struct {
+        int gametype, kart;
+        int32_t charflags, exitcountdown;
+        bool want;
+    } cases[] = {
+        {GT_RACE, 0, 0x8, 0, true},  {GT_COOP, 0, 0x8, 0, false},  {GT_RACE, 1, 0x8, 0, false},
+        {GT_RACE, 0, 0x0, 0, false}, {GT_RACE, 0, 0x8, 20, false}, // finished
+    };
+    const int was_gametype = current_gametype;
+    const int32_t was_emeralds = emeralds;
+    for (const auto &c : cases) {
+        SetUp();
+        current_gametype = c.gametype;
+        kart_mode = c.kart;
+        emeralds = 0;
+        map_sectors[0].special = 969;
+        p->charflags = c.charflags;
+        p->exitcountdown = c.exitcountdown;
+        P_ApplySectorSpecial(p, &map_sectors[0], 0);
+        EXPECT_EQ(emeralds, c.want ? 0x7F : 0) << c.gametype << " " << c.kart;
+        EXPECT_EQ(p->powers[PW_SUPER] != 0, c.want);
+        TearDown();
+    }
+    current_gametype = was_gametype;
+    emeralds = was_emeralds;
+    kart_mode = 0;
+}
+
 // A pushable resting on (or above) a floor of special 971: the sector's
 // executors run with it. The executors sit in lone sector 2 (x 512..576): its
 // north wall a repeatable trigger of tag 20, its west wall retagging the
