@@ -107,6 +107,10 @@ static void OuchVoice(mobj_t *mo)
 {
     PlayVoice(mo, 83);
 }
+void P_PlayOuchVoice(mobj_t *object)
+{
+    OuchVoice(object);
+}
 static void DeathVoice(mobj_t *mo)
 {
     PlayVoice(mo, 91);

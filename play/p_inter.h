@@ -26,6 +26,8 @@ void P_ObjectDies(mobj_t *target, mobj_t *inflictor, mobj_t *source);
 void P_DropRingsOnHit(player_t *player, int count);
 // Drops (toss 0) or throws (toss 1) a carried team flag.
 void P_ThrowCarriedFlag(player_t *player, int toss);
+// One of the four ouch voices at the object, picked by a game random byte.
+void P_PlayOuchVoice(mobj_t *object);
 // Prints who hit whom with what, between two players' objects.
 void P_AnnounceHit(mobj_t *target, mobj_t *inflictor, mobj_t *source);
 

@@ -215,7 +215,18 @@ static bool P_InSpecial(const mobj_t *mo, int special)
 
 void P_ObjectSectorEffects(mobj_t *mo)
 {
-    // STAND-IN(play/p_spec): executors of special 971 run with the linedef executors.
+    if (mo->subsector) {
+        sector_t *sec = mo->subsector->sector;
+        if (sec->special == SPECIAL_EXECUTOR_CONTROL && mo->z == sec->floorheight)
+            P_TriggerExecutorsByTag(sec->tag, mo, sec);
+        if (Gone(mo))
+            return;
+        sector_t *control = P_ObjectOnSpecialFof(mo);
+        if (control && control->special == SPECIAL_EXECUTOR_CONTROL)
+            P_TriggerExecutorsByTag(control->tag, mo, control);
+        if (Gone(mo))
+            return;
+    }
     if (mo->flags & OF_SHOVABLE)
         P_AttemptMove(mo, mo->x, mo->y, 1);
     if (Gone(mo))
@@ -765,9 +776,9 @@ void P_ObjectTic(thinker_t *thinker)
     mobj_t *mo = reinterpret_cast<mobj_t *>(thinker);
     if (mo->flags & OF_NOTHINK)
         return;
-    if (mo->subsector && mo->subsector->sector->special == 970) {
+    if (mo->subsector && mo->subsector->sector->special == SPECIAL_EXECUTOR) {
         sector_t *control = P_ObjectOnSpecialFof(mo);
-        if (control && control->special == 971)
+        if (control && control->special == SPECIAL_EXECUTOR_CONTROL)
             P_TriggerExecutorsByTag(control->tag, mo, control);
         if (Gone(mo))
             return;

@@ -6,7 +6,9 @@
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
+#include "play/p_ability.h"
 #include "play/p_finish.h"
+#include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
@@ -15,17 +17,30 @@
 #include "play/p_mapfx.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
+#include "play/p_plane.h"
 #include "play/p_sectorutil.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "play/zef_script.h"
 #include "render/r_main.h"
+#include "sound/s_music.h"
 #include "sound/s_sound.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int32_t exit_side_value = -1;
+
+// The powers without a name elsewhere: the jump and bomb shields.
+constexpr int PW_JUMPSHIELD = 3, PW_BOMBSHIELD = 10;
+constexpr int STATE_PLAYER_RIDE = 2129, STATE_PLAYER_SPIN = 2133, STATE_PLAYER_PAIN = 2147;
+constexpr int STATE_PLAYER_FALL = 2233;
+constexpr int MUS_SPACE = 1042;
+constexpr int SFX_SPIN = 5, SFX_SHIELDLOSS = 95, SFX_PLORNSBOOST = 1739, SFX_PLORNSPAD = 1741;
+constexpr int TYPE_BOSS_CAPSULE = 180, TYPE_LEAVE_TRACK = 11;
+// Two-dimensional movement, in the object's flags2.
+constexpr uint32_t OF2_TWODEE = 0x80;
 
 // STAND-IN(net/d_netcmd): the team-change command; until it exists the team
 // is set here and announced as the command would.
@@ -57,6 +72,16 @@ static int32_t NumLaps()
 static void Hurt(player_t *p, int amount)
 {
     P_InflictDamage(p->mo, nullptr, nullptr, amount);
+}
+
+static bool Gone(const mobj_t *mo)
+{
+    return P_IsRetired(&mo->thinker);
+}
+
+static fixed_t Clamp(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : fixed_t(v);
 }
 
 void P_ApplyExitLine(const sector_t *sector)
@@ -212,37 +237,237 @@ static void TeamBase(player_t *p, int special)
     // STAND-IN(play/p_inter): the capture and the return need the carried-flag bits.
 }
 
+// The pad line (special 65 with the sector's tag) turns the player toward it
+// and gives the launch speed; null when the sector has none.
+static const linedef_t *PadLine(player_t *p, const sector_t *sector, angle_t *angle, fixed_t *speed)
+{
+    int32_t n = P_NextLineWithTagAndSpecial(65, sector->tag, -1);
+    if (n < 0)
+        return nullptr;
+    const linedef_t *line = &map_linedefs[n];
+    *angle = R_AngleBetween(line->v2->x, line->v2->y, line->v1->x, line->v1->y);
+    *speed = P_RoughDistance(line->dx, line->dy);
+    p->mo->angle = *angle;
+    P_SetLocalAngle(p, *angle);
+    return line;
+}
+
+static void MoveToSectorMiddle(mobj_t *mo)
+{
+    if (!mo->subsector)
+        return;
+    const sector_t *here = mo->subsector->sector;
+    P_AttemptMove(mo, here->soundorg.x, here->soundorg.y, 1);
+}
+
+static void Launch(player_t *p, angle_t angle, fixed_t speed)
+{
+    if (speed > 60 * FRACUNIT)
+        speed = 60 * FRACUNIT;
+    P_SetPlanarMomentumToAngle(p->mo, angle, speed);
+    p->cmd.forwardmove = 1;
+    p->powers[PW_RIDESPEED] = 70;
+}
+
 static void SpeedPad(player_t *p, sector_t *sector, int special)
 {
     mobj_t *mo = p->mo;
     if (p->powers[PW_FLASHING] >= 1 && p->powers[PW_FLASHING] <= 16)
         return;
-    int32_t n = P_NextLineWithTagAndSpecial(65, sector->tag, -1);
-    if (n < 0)
+    angle_t angle;
+    fixed_t speed;
+    const linedef_t *line = PadLine(p, sector, &angle, &speed);
+    if (!line)
         return;
-    const linedef_t *line = &map_linedefs[n];
-    angle_t angle = R_AngleBetween(line->v2->x, line->v2->y, line->v1->x, line->v1->y);
-    fixed_t speed = P_RoughDistance(line->dx, line->dy);
-    mo->angle = angle;
-    P_SetLocalAngle(p, angle);
-    if (!(line->flags & 0x200) && mo->subsector) {
-        const sector_t *here = mo->subsector->sector;
-        P_AttemptMove(mo, here->soundorg.x, here->soundorg.y, 1);
-    }
-    if (speed > 60 * FRACUNIT)
-        speed = 60 * FRACUNIT;
-    P_SetPlanarMomentumToAngle(mo, angle, speed);
-    p->cmd.forwardmove = 1;
-    p->powers[PW_RIDESPEED] = 70;
+    if (!(line->flags & 0x200))
+        MoveToSectorMiddle(mo);
+    if (Gone(mo))
+        return;
+    Launch(p, angle, speed);
     if (special == 977 && (p->charflags & 0x2)) {
         if (!p->spinning) {
             P_ClearDashCharge(p);
             p->spinning = 1;
         }
-        P_EnterPlayerState(mo, 2133);
+        P_EnterPlayerState(mo, STATE_PLAYER_SPIN);
     }
     p->powers[PW_FLASHING] = 11;
     S_PlaySfx(mo, 132);
+}
+
+// The gauge a Plorns level (held in lives) needs before its pads launch.
+static int32_t PlornsBand(int32_t level)
+{
+    return level <= 1 ? 22 : level == 2 ? 45 : 70;
+}
+
+// The Plorns pads: 20 launches past the level's gauge band, 19 (boards of
+// class 0 only) always, keeping the ride speed the player had.
+static void PlornsPad(player_t *p, sector_t *sector, int special)
+{
+    mobj_t *mo = p->mo;
+    if (p->powers[PW_FLASHING] >= 1 && p->powers[PW_FLASHING] <= 16)
+        return;
+    if (special == 19 && p->boardclass != 0)
+        return;
+    if (leveltime % 10 == 0)
+        S_PlaySfx(mo, SFX_PLORNSPAD);
+    if (p->powers[PW_BOOST] > 70)
+        p->powers[PW_BOOST] = 70;
+    if (plorns_mode) {
+        if (leveltime % 3 == 0 && p->score < 71)
+            p->score += special == 20 ? 2 : 1;
+        if (p->score > 71)
+            p->score = 71;
+    }
+    angle_t angle;
+    fixed_t speed;
+    if (!PadLine(p, sector, &angle, &speed))
+        return;
+    if (special == 20) {
+        if (p->score <= PlornsBand(p->lives)) {
+            MoveToSectorMiddle(mo);
+            if (!Gone(mo))
+                P_EnterPlayerState(mo, STATE_PLAYER_RIDE);
+            return;
+        }
+        Launch(p, angle, speed);
+        P_EnterPlayerState(mo, STATE_PLAYER_RIDE);
+        S_PlaySfx(mo, SFX_PLORNSBOOST);
+        return;
+    }
+    Launch(p, angle, speed);
+    S_PlaySfx(mo, SFX_PLORNSBOOST);
+    P_EnterPlayerState(mo, STATE_PLAYER_SPIN);
+    p->powers[PW_RIDESPEED] = p->speed;
+    if (p->powers[PW_BOOST] > 70)
+        p->powers[PW_BOOST] = 70;
+}
+
+// Rises off the hazard and is thrown back along his facing.
+static void KnockBack(player_t *p)
+{
+    mobj_t *mo = p->mo;
+    mo->z = Clamp(int64_t(mo->z) + FRACUNIT);
+    mo->momz = (mo->statusflags & OS_UNDERWATER) ? 0x40AED : 0x6E666;
+    P_SetMomentumToAngle(mo, mo->angle + ANG180, 4 * FRACUNIT);
+    P_ResetPlayerMoveStates(p);
+}
+
+// Special 9: the shields go first; without one, rings (ten a time) go.
+static void ShieldStrip(player_t *p)
+{
+    mobj_t *mo = p->mo;
+    static const int shields[] = {PW_JUMPSHIELD, PW_FIRESHIELD, PW_RINGSHIELD, PW_BOMBSHIELD,
+                                  PW_WATERSHIELD};
+    bool any = false;
+    for (int s : shields)
+        any = any || p->powers[s];
+    if (!kart_mode && any) {
+        if (p->powers[PW_BOMBSHIELD])
+            p->jumpdown = p->shieldburst = 1;
+        for (int s : shields)
+            p->powers[s] = 0;
+        KnockBack(p);
+        if (mo->info && mo->info->painstate)
+            P_EnterPlayerState(mo, mo->info->painstate);
+        if (Gone(mo))
+            return;
+        p->powers[PW_FLASHING] = 105;
+        p->powers[21] = 0;
+        mo->flags = (mo->flags & ~uint32_t(OF_COLORMASK)) |
+                    ((uint32_t(p->skincolor) << OF_COLORSHIFT) & OF_COLORMASK);
+        S_PlaySfx(mo, SFX_SHIELDLOSS);
+        if (current_gametype == GT_CTF)
+            P_ThrowCarriedFlag(p, 0);
+    }
+    if (mo->health >= 2 && !p->powers[PW_FLASHING]) {
+        p->powers[PW_FLASHING] = 105;
+        P_PlayOuchVoice(mo);
+        mo->health = mo->health - 10 < 1 ? 1 : mo->health - 10;
+        p->rings = mo->health;
+        KnockBack(p);
+        P_EnterPlayerState(mo, STATE_PLAYER_PAIN);
+    }
+}
+
+static void EnterTwoDee(player_t *p, const sector_t *sector)
+{
+    mobj_t *mo = p->mo;
+    mo->momy = 0;
+    if (p->rmomx >= 1)
+        mo->angle = 0;
+    else if (p->rmomx < 0)
+        mo->angle = ANG180;
+    int32_t n = P_NextLineWithTagAndSpecial(22, sector->tag, -1);
+    if (n >= 0) {
+        const linedef_t *line = &map_linedefs[n];
+        fixed_t y = P_RoughDistance(line->dx, line->dy);
+        P_DetachFromMap(mo);
+        mo->y = (line->flags & 0x200) ? -y : y;
+        P_AttachToMap(mo);
+    }
+    mo->flags2 |= OF2_TWODEE;
+    p->twodee = 1;
+}
+
+static void SpinPad(player_t *p)
+{
+    mobj_t *mo = p->mo;
+    if (p->spinning || mo->z != mo->floorz || !(p->charflags & 0x2))
+        return;
+    P_ClearDashCharge(p);
+    p->spinning = 1;
+    P_EnterPlayerState(mo, STATE_PLAYER_SPIN);
+    S_PlaySfx(mo, SFX_SPIN);
+    const fixed_t slow = 5 * FRACUNIT;
+    if (p->rmomx > -slow && p->rmomx < slow && p->rmomy > -slow && p->rmomy < slow)
+        P_SetMomentumToAngle(mo, mo->angle, 10 * FRACUNIT);
+}
+
+// The first object of a type anywhere in the level, or in one sector when given.
+static mobj_t *FirstOfType(int type, const sector_t *sector)
+{
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *m = reinterpret_cast<mobj_t *>(t);
+        if (m->type == type && (!sector || (m->subsector && m->subsector->sector == sector)))
+            return m;
+    }
+    return nullptr;
+}
+
+static bool SuperReady(const player_t *p)
+{
+    return p->mo->health >= 1 && (p->charflags & 0x8) && current_gametype == GT_RACE;
+}
+
+static void CheckpointSector(player_t *p, const sector_t *sector)
+{
+    mobj_t *mo = p->mo;
+    if (p->twodee == 1)
+        mo->flags2 |= OF2_TWODEE;
+    p->powers[PW_SUPER] = SuperReady(p) && (emeralds & 0x7F) == 0x7F ? 1 : 0;
+    if (mobj_t *post = FirstOfType(MT_STARPOST, sector))
+        P_HandleTouch(post, mo, 0);
+}
+
+// The boss room: lifts and doors tagged 680..682 start once, and the capsule wakes.
+static void BossTrigger(sector_t *sector)
+{
+    if (sector->floordata || sector->ceilingdata)
+        return;
+    linedef_t line{};
+    line.tag = 680;
+    P_StartSectorLift(&line, 1, false);
+    line.tag = 681;
+    P_StartFloorMove(&line, 1);
+    line.tag = 682;
+    P_StartCeilingMove(&line, 3);
+    sector->special = 0;
+    if (mobj_t *capsule = FirstOfType(TYPE_BOSS_CAPSULE, nullptr))
+        capsule->fuse = 5;
 }
 
 static bool EveryPlayerHere(const sector_t *sector)
@@ -269,12 +494,22 @@ void P_ApplySectorSpecial(player_t *p, sector_t *sector, int from_fof)
         p->sectorspecial = special;
         Hurt(p, 10000);
         break;
+    case 6:
+        if (!p->powers[PW_WATERSHIELD] && !p->powers[PW_SPACETIME]) {
+            p->powers[PW_SPACETIME] = spacetimetics + 1;
+            if (P_IsLocalPlayer(p))
+                S_SwitchMusic(MUS_SPACE, 0);
+        }
+        break;
     case 7:
         p->sectorspecial = special;
         [[fallthrough]];
     case 519:
         if ((!p->powers[PW_FIRESHIELD] && !kart_mode) || kart_mode == 1)
             Hurt(p, 1);
+        break;
+    case 9:
+        ShieldStrip(p);
         break;
     case 10:
         Hurt(p, 10000);
@@ -286,6 +521,10 @@ void P_ApplySectorSpecial(player_t *p, sector_t *sector, int from_fof)
         if (!p->powers[PW_RINGSHIELD])
             Hurt(p, 1);
         break;
+    case 19:
+    case 20:
+        PlornsPad(p, sector, special);
+        break;
     case 21:
         mo->momx = mo->momy = 0;
         mo->momz = 15 * FRACUNIT;
@@ -296,9 +535,24 @@ void P_ApplySectorSpecial(player_t *p, sector_t *sector, int from_fof)
         if (sstage_timer >= 7 && current_map >= sstage_start && current_map <= sstage_end)
             sstage_timer = 6;
         break;
+    case 432:
+        EnterTwoDee(p, sector);
+        break;
     case 433:
-        mo->flags2 &= ~0x80u;
+        mo->flags2 &= ~OF2_TWODEE;
         p->twodee = 0;
+        break;
+    case 665:
+        p->mare = 0;
+        break;
+    case 666:
+        BossTrigger(sector);
+        break;
+    case 969:
+        if (!kart_mode && !p->exitcountdown && SuperReady(p) && !p->powers[PW_SUPER]) {
+            P_EnterSuperForm(p, 1);
+            emeralds = 0x7F;
+        }
         break;
     case 967:
     case 968:
@@ -323,6 +577,15 @@ void P_ApplySectorSpecial(player_t *p, sector_t *sector, int from_fof)
             S_PlaySfx(mo, 23);
         }
         break;
+    case 979:
+        SpinPad(p);
+        break;
+    case 981: {
+        linedef_t line{};
+        line.tag = 744;
+        P_StartCeilingMove(&line, 0);
+        break;
+    }
     case 982:
         if (from_fof) {
             P_PlayerFinishLevel(p);
@@ -339,18 +602,75 @@ void P_ApplySectorSpecial(player_t *p, sector_t *sector, int from_fof)
     case 989:
         TeamBase(p, special);
         break;
+    case 993:
+        CheckpointSector(p, sector);
+        break;
     case 994:
         FinishLine(p, sector);
+        break;
+    case 997:
+        mo->momz = mobjtype_table[TYPE_LEAVE_TRACK].speed;
+        P_ResetPlayerMoveStates(p);
+        if (mo->state != &state_table[STATE_PLAYER_FALL])
+            P_EnterPlayerState(mo, STATE_PLAYER_FALL);
         break;
     case 998:
     case 999:
         WaypointTrack(p, sector, special);
         break;
     default:
-        // STAND-IN(play/p_plane): the step-on movers, the spin and Plorns pads, the
-        // two-dimensional mode, the shield strip and the other specials come with the
-        // movers and the racing modes.
         break;
+    }
+}
+
+// A mover started by stepping on a sector: the line record carries only the
+// tag and the speed source.
+static void StartStepMover(int16_t tag, fixed_t dx, int plane, int kind)
+{
+    linedef_t line{};
+    line.tag = tag;
+    line.dx = dx;
+    if (plane == PLANE_FLOOR)
+        P_StartFloorMove(&line, kind);
+    else
+        P_StartCeilingMove(&line, kind);
+}
+
+// The step-on movers; false for a special that is none of them.
+static bool StepOnMovers(int special)
+{
+    if (special >= 690 && special <= 709) {
+        int16_t tag = int16_t(2 * special - 680);
+        StartStepMover(tag, 2 * FRACUNIT, PLANE_CEILING, 2);
+        StartStepMover(int16_t(tag + 1), 2 * FRACUNIT, PLANE_FLOOR, 0);
+        return true;
+    }
+    switch (special) {
+    case 710:
+        StartStepMover(740, 0, PLANE_FLOOR, 2);
+        StartStepMover(741, 0, PLANE_FLOOR, 0);
+        StartStepMover(742, 2 * FRACUNIT, PLANE_CEILING, 2);
+        for (int32_t s = P_NextSectorWithTag(745, -1); s >= 0 && s < num_sectors;
+             s = P_NextSectorWithTag(745, s)) {
+            sector_t *drop = &map_sectors[s];
+            fixed_t goal = P_NeighbourFloorBelow(drop, drop->floorheight);
+            fixed_t by = drop->floorheight - goal;
+            P_MoveSectorPlane(drop, PLANE_INSTANT, goal, 0, PLANE_FLOOR, -1);
+            P_MoveSectorPlane(drop, PLANE_INSTANT, Clamp(int64_t(drop->ceilingheight) - by), 0,
+                              PLANE_CEILING, -1);
+        }
+        return true;
+    case 711:
+        StartStepMover(743, 8 * FRACUNIT, PLANE_CEILING, 5);
+        return true;
+    case 986:
+        StartStepMover(712, 0, PLANE_FLOOR, 0);
+        StartStepMover(713, 0, PLANE_CEILING, 3);
+        StartStepMover(715, FRACUNIT, PLANE_CEILING, 2);
+        StartStepMover(716, 0, PLANE_FLOOR, 2);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -419,7 +739,8 @@ void P_PlayerSectorSpecialCheck(player_t *p)
     bool pit = special == 5 || special == 16;
     if (pit ? mo->z > mo->floorz : mo->z != sector->floorheight)
         return;
-    P_ApplySectorSpecial(p, sector, 0);
+    if (!StepOnMovers(special))
+        P_ApplySectorSpecial(p, sector, 0);
 }
 
 sector_t *P_ObjectOnSpecialFof(mobj_t *mo)
