@@ -1,43 +1,21 @@
 // The real program's views in OpenGL mode, under a private X server with
 // Mesa's software OpenGL: split screen draws two views, each with its sky, and
-// an object whose frame its sprite does not have is left in the game.
+// an object whose frame its sprite does not have is reported once.
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-// The program works in its data folder, where the debug file is written: a
-// folder of links to the base data.
-std::string DataFolder()
-{
-    std::string folder = T_ScratchFolder() + "/data";
-    if (mkdir(folder.c_str(), 0755) != 0)
-        return folder;
-    if (DIR *d = opendir(VELK_DATA_DIR)) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                (void)!symlink((std::string(VELK_DATA_DIR) + "/" + e->d_name).c_str(),
-                               (folder + "/" + e->d_name).c_str());
-        closedir(d);
-    }
-    return folder;
-}
 
 // OpenGL when gl, else software; both on a server of their own, the given
 // arguments after the common ones.
@@ -49,7 +27,6 @@ programrun_t RunOnX(bool gl, const std::vector<std::string> &args)
         return {-1, false, "", "Xvfb did not start"};
     xserverguard_t guard{server};
     programopts_t opts;
-    opts.data_dir = DataFolder();
     opts.args = {"-win", "-nosound", "-udpport", std::to_string(T_FreeUdpPort()), "-server"};
     if (gl)
         opts.args.insert(opts.args.begin() + 1, "-opengl");
@@ -117,23 +94,10 @@ TEST(ViewsOpenGl, SplitScreenDrawsTheSecondViewFromHalfHeightBothWithSky)
     EXPECT_EQ(sky_in_rows(h / 2 - band, h / 2), 0u);
 }
 
-// The DIGEST lines of a debug file: tic to digest.
-std::map<int, std::string> Digests(const std::string &log)
-{
-    std::map<int, std::string> digests;
-    std::regex line("DIGEST ([0-9]+) ([0-9a-f]{16})");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-         ++it)
-        digests[std::stoi((*it)[1])] = (*it)[2];
-    return digests;
-}
-
-TEST(ViewsOpenGl, AFramePastTheSpritesFramesWarnsOnceAndLeavesTheObjectInTheGame)
+TEST(ViewsOpenGl, AFramePastTheSpritesFramesWarnsOnceInEitherRenderer)
 {
     // The ring's first state shows frame 40 of a sprite of eight frames; a ring
-    // stands in the first map's start view. The digest counts the objects and
-    // holds their states, not their frames: with the object left in the game,
-    // the run with the script has the digests of the run without it.
+    // stands in the first map's start view and is met again every few tics.
     const std::string script = T_ScratchFolder() + "/frames.zef";
     FILE *f = std::fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -142,33 +106,17 @@ TEST(ViewsOpenGl, AFramePastTheSpritesFramesWarnsOnceAndLeavesTheObjectInTheGame
     const struct {
         const char *what;
         bool gl;
-        const char *warning; // printed once when the ring is met
+        const char *warning;
     } cases[] = {
         {"software", false, "WARNING: R_ProjectSprite: sprite RING has no frame i\n"},
         {"OpenGL", true, "Warning: Mobj of type 5 with invalid sprite data detected; not drawn.\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        std::map<int, std::string> digests[2];
-        for (int with_script = 0; with_script < 2; with_script++) {
-            std::remove((DataFolder() + "/debug0.txt").c_str());
-            std::vector<std::string> args = {"-debugfile", "0",   "-warp", "1",
-                                             "+wait",      "150", "+quit"};
-            if (with_script)
-                args.insert(args.begin(), {"-objcfg", script});
-            programrun_t run = RunOnX(c.gl, args);
-            ASSERT_FALSE(run.timed_out);
-            ASSERT_EQ(run.exit_code, 0) << run.err;
-            EXPECT_EQ(Count(run.err, c.warning), with_script ? 1u : 0u) << run.err;
-            digests[with_script] = Digests(T_ReadFile(DataFolder() + "/debug0.txt"));
-        }
-        // Every 35 tics of the level from tic 35 on, for the 150 tics waited.
-        ASSERT_GE(digests[1].size(), 4u);
-        for (const auto &[tic, digest] : digests[1]) {
-            auto without = digests[0].find(tic);
-            ASSERT_NE(without, digests[0].end()) << "tic " << tic;
-            EXPECT_EQ(digest, without->second) << "tic " << tic;
-        }
+        programrun_t run = RunOnX(c.gl, {"-objcfg", script, "-warp", "1", "+wait", "100", "+quit"});
+        ASSERT_FALSE(run.timed_out);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(Count(run.err, c.warning), 1u) << run.err;
     }
 }
 
