@@ -11,6 +11,7 @@
 
 #include "core/con_console.h"
 #include "core/tables.h"
+#include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "platform/i_driver.h"
 #include "play/p_mobj.h"
@@ -407,11 +408,22 @@ void HWR_DrawModel(hwrsprite_t *sprite)
     md2slot_t &slot = md2_models[o->sprite];
     if (!render_driver.DrawPolygon || !render_driver.DrawMD2)
         return;
+    int level = HWR_FrameTransLevel(o->frame);
+    // The sprite's picture is bound first, so a model without a skin is drawn
+    // with it rather than with whatever the last polygon left bound.
+    if (W_LumpRecord(sprite->lump)) {
+        hwr_translucent_effect = level == 5;
+        hwrpatch_t *picture = static_cast<hwrpatch_t *>(W_LoadPatchTagged(sprite->lump, 101));
+        hwr_translucent_effect = false;
+        if (picture)
+            HWR_BindPatchRemapped(picture, sprite->remap);
+    }
+    // Colormaps carry no tint strength: the light (already the casting 3D
+    // floor's where one covers the object) is the whole colour.
     polysurface_t surface{};
     surface.rgba[0] = surface.rgba[1] = surface.rgba[2] = sprite->light;
     surface.rgba[3] = 255;
     uint32_t blend = PF_TRANSLUCENT;
-    int level = HWR_FrameTransLevel(o->frame);
     if (level == 0) {
         if (o->frame & 0x80000)
             surface.rgba[3] = 128;
