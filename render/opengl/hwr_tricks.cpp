@@ -119,16 +119,36 @@ static void TestFloating(sector_t *s, const std::vector<linedef_t *> &chain, boo
     }
 }
 
+// The textures given to bare steps live here, beside the map: the game reads
+// the sides' own textures (3D-floor alpha, texture swaps), and what the
+// OpenGL renderer draws must not change what the game sees.
+static std::vector<int32_t> filled_upper, filled_lower;
+
 static void FillStep(sidedef_t *side, bool upper)
 {
     if (!side || (upper ? side->toptexture : side->bottomtexture))
         return;
-    int texture = side->midtexture ? side->midtexture : R_TextureNumForName("REDWALL");
-    (upper ? side->toptexture : side->bottomtexture) = texture;
+    size_t i = static_cast<size_t>(side - map_sidedefs);
+    if (i >= filled_upper.size())
+        return;
+    (upper ? filled_upper : filled_lower)[i] =
+        side->midtexture ? side->midtexture : R_TextureNumForName("REDWALL");
+}
+
+int32_t HWR_StepTexture(const sidedef_t *side, bool upper)
+{
+    int32_t own = upper ? side->toptexture : side->bottomtexture;
+    if (own || !map_sidedefs || side < map_sidedefs)
+        return own;
+    size_t i = static_cast<size_t>(side - map_sidedefs);
+    const std::vector<int32_t> &filled = upper ? filled_upper : filled_lower;
+    return i < filled.size() ? filled[i] : 0;
 }
 
 void HWR_CorrectLevelTricks()
 {
+    filled_upper.assign(num_sidedefs > 0 ? static_cast<size_t>(num_sidedefs) : 0, 0);
+    filled_lower.assign(filled_upper.size(), 0);
     if (!cv_gr_correcttricks.value || num_sectors <= 0 || !map_sectors)
         return;
     std::vector<std::vector<linedef_t *>> chains(static_cast<size_t>(num_sectors));

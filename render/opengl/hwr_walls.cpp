@@ -1,5 +1,6 @@
 // The OpenGL renderer's node walk, wall quads and translucent-wall queue.
 #include "render/opengl/hwr_walls.h"
+#include "render/opengl/hwr_tricks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -484,7 +485,7 @@ void HWR_DrawSeg(int first, int last)
     if (front->ceilingpic == sky_flat && back->ceilingpic == sky_flat)
         worldtop = worldhigh;
 
-    int texture = ShownTexture(side->toptexture);
+    int texture = ShownTexture(HWR_StepTexture(side, true));
     if (worldhigh < worldtop && texture) {
         int64_t offset = side->rowoffset;
         if (!(flags & LINE_UPPER_UNPEGGED))
@@ -492,7 +493,7 @@ void HWR_DrawSeg(int first, int last)
         PegWall(w, ends, texture, worldhigh, worldtop, offset);
         DrawOrCut(front, w, &surface, texture);
     }
-    texture = ShownTexture(side->bottomtexture);
+    texture = ShownTexture(HWR_StepTexture(side, false));
     if (worldbottom < worldlow && texture) {
         int64_t offset = side->rowoffset;
         if (flags & LINE_LOWER_UNPEGGED)

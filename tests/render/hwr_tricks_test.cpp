@@ -180,7 +180,8 @@ TEST(HwrTricks, SectorInsideOneNeighbourWithBareStepsShowsItsFloor)
         EXPECT_EQ(s.ceiling_override, 0) << c.what;
         EXPECT_EQ(m.sectors[size_t(room)].floor_override, 0) << c.what;
         // A floating floor keeps its bare steps; a textured step keeps its texture.
-        EXPECT_EQ(m.sides[size_t(m.lines.back().sidenum[0])].bottomtexture, c.step_texture)
+        EXPECT_EQ(HWR_StepTexture(&m.sides[size_t(m.lines.back().sidenum[0])], false),
+                  c.step_texture)
             << c.what;
     }
 }
@@ -210,11 +211,15 @@ TEST(HwrTricks, BareStepBetweenTwoRoomsGetsItsMiddleTextureOrRedwall)
         m.Install();
         HWR_CorrectLevelTricks();
         const linedef_t &step = m.lines[2];
-        EXPECT_EQ(m.sides[size_t(step.sidenum[0])].bottomtexture, c.lower) << c.what;
+        const sidedef_t *first = &m.sides[size_t(step.sidenum[0])];
+        const sidedef_t *second = &m.sides[size_t(step.sidenum[1])];
+        EXPECT_EQ(HWR_StepTexture(first, false), c.lower) << c.what;
         // The higher side faces no step, and equal ceilings need no upper texture.
-        EXPECT_EQ(m.sides[size_t(step.sidenum[1])].bottomtexture, 0) << c.what;
-        EXPECT_EQ(m.sides[size_t(step.sidenum[0])].toptexture, 0) << c.what;
-        EXPECT_EQ(m.sides[size_t(step.sidenum[1])].toptexture, 0) << c.what;
+        EXPECT_EQ(HWR_StepTexture(second, false), 0) << c.what;
+        EXPECT_EQ(HWR_StepTexture(first, true), 0) << c.what;
+        EXPECT_EQ(HWR_StepTexture(second, true), 0) << c.what;
+        // The map itself, which the game reads, is left as it was loaded.
+        EXPECT_EQ(first->bottomtexture, TEX_NONE) << c.what;
     }
 }
 
