@@ -17,9 +17,11 @@
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
+#include "render/r_main.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -253,6 +255,134 @@ TEST(MapSpecials, ADoorOpensWhenThePlayerStepsInFrontOfIt)
     ASSERT_GE(p->mo->x, 300 * U);
     RunTics(60);
     EXPECT_EQ(door->ceilingheight, 128 * U);
+}
+
+// The shipped maps, started as a server starts them.
+player_t *StartBaseMap(int map, int gametype)
+{
+    EXPECT_TRUE(T_StartGame({"-server", "-warp", "5"}));
+    D_AskMapChange(map, gametype, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    EXPECT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    EXPECT_EQ(current_map, map);
+    player_t *p = &player_slots[0];
+    EXPECT_NE(p->mo, nullptr);
+    return p;
+}
+
+sector_t *SectorAt(int x, int y)
+{
+    subsector_t *ss = R_LocateSubsector(x * U, y * U);
+    return ss ? ss->sector : nullptr;
+}
+
+// Puts him down on the floor of the sector at (x, y).
+void StandAt(player_t *p, int x, int y)
+{
+    PutAt(p, x, y);
+    sector_t *s = SectorAt(x, y);
+    ASSERT_NE(s, nullptr);
+    p->mo->z = p->mo->floorz = s->floorheight;
+}
+
+// MAP05's hall: cells of 128 from x 1408, rows from y 0.
+constexpr int HALL_X = 1408, CELL = 128;
+int CellX(int column)
+{
+    return HALL_X + CELL * column + CELL / 2;
+}
+int CellY(int row)
+{
+    return CELL * row + CELL / 2;
+}
+
+TEST(BaseMaps, Map05HallDoorOpensFromItsTriggerCell)
+{
+    player_t *p = StartBaseMap(5, GT_COOP);
+    sector_t *door = SectorAt(CellX(2), CellY(3));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->ceilingheight, door->floorheight) << "closed at the start";
+    StandAt(p, CellX(1), CellY(3));
+    RunTics(70);
+    // Its control sector's ceiling.
+    EXPECT_EQ(door->ceilingheight, 128 * U);
+}
+
+TEST(BaseMaps, Map05HallLiftLowersToTheHall)
+{
+    StartBaseMap(5, GT_COOP);
+    sector_t *lift = SectorAt(CellX(6), CellY(2));
+    ASSERT_NE(lift, nullptr);
+    fixed_t lowest = lift->floorheight;
+    for (int i = 0; i < 200; i++) {
+        RunTics(1);
+        lowest = std::min(lowest, lift->floorheight);
+    }
+    // From 64 down to the floor below it, the hall's 0; its ceiling goes along.
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(lift->ceilingheight - lift->floorheight, 192 * U);
+}
+
+TEST(BaseMaps, Map05HallCrusherCrushesAPlayerUnderIt)
+{
+    player_t *p = StartBaseMap(5, GT_COOP);
+    sector_t *crusher = SectorAt(CellX(0), CellY(3));
+    ASSERT_NE(crusher, nullptr);
+    StandAt(p, CellX(0), CellY(3));
+    mobj_t *body = p->mo;
+    bool crushed = false;
+    for (int i = 0; i < 400 && !crushed; i++) {
+        RunTics(1);
+        crushed = p->playerstate != PST_LIVE || p->mo != body || body->health <= 0;
+    }
+    EXPECT_TRUE(crushed);
+    EXPECT_LT(crusher->ceilingheight, 192 * U);
+}
+
+TEST(BaseMaps, Map05HallExitCellFinishesTheLevel)
+{
+    player_t *p = StartBaseMap(5, GT_COOP);
+    EXPECT_EQ(p->exitcountdown, 0);
+    StandAt(p, CellX(6), CellY(3));
+    RunTics(2);
+    EXPECT_GT(p->exitcountdown, 0);
+}
+
+TEST(BaseMaps, Map04PadTeleportsToTheWestMiddle)
+{
+    player_t *p = StartBaseMap(4, GT_MATCH);
+    StandAt(p, 1280, 64);
+    RunTics(3);
+    // The destination (type 226) stands at (704, 384), facing east.
+    EXPECT_EQ(p->mo->x, 704 * U);
+    EXPECT_EQ(p->mo->y, 384 * U);
+    EXPECT_EQ(p->mo->angle, 0u);
+    EXPECT_EQ(SectorAt(704, 384)->tag, 31);
+    // A warp that drops the momentum holds his input for 17 tics.
+    EXPECT_GT(p->mo->reactiontime, 0);
+    EXPECT_EQ(p->mo->momx, 0);
+}
+
+TEST(BaseMaps, Map04TeamDoorOpensOnlyForItsTeam)
+{
+    struct {
+        int team;
+        bool red_open, blue_open;
+    } rows[] = {{1, true, false}, {2, false, true}};
+    for (const auto &r : rows) {
+        player_t *p = StartBaseMap(4, GT_CTF);
+        sector_t *red = SectorAt(448, 784), *blue = SectorAt(2112, 784);
+        ASSERT_NE(red, nullptr);
+        ASSERT_NE(blue, nullptr);
+        p->ctfteam = r.team;
+        // The corridors behind both doors, one after the other.
+        StandAt(p, 600, 900);
+        RunTics(40);
+        StandAt(p, 1950, 900);
+        RunTics(40);
+        EXPECT_EQ(red->ceilingheight > red->floorheight, r.red_open) << r.team;
+        EXPECT_EQ(blue->ceilingheight > blue->floorheight, r.blue_open) << r.team;
+    }
 }
 
 } // namespace
