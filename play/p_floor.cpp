@@ -50,10 +50,9 @@ fixed_t Clamp(int64_t v)
     return fixed_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// STAND-IN(sound/s_sound): sounds from a sector's origin; until then from nowhere.
-void SectorSound(sector_t *, int id)
+void SectorSound(sector_t *sector, int id)
 {
-    S_PlaySfx(nullptr, id);
+    S_PlaySfxAtPoint(&sector->soundorg, id);
 }
 
 sectormove_t *NewMover(sector_t *sector, thinkfunc_t function)

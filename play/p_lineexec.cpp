@@ -24,6 +24,7 @@
 #include "play/p_plane.h"
 #include "play/p_sectorutil.h"
 #include "play/p_setup.h"
+#include "play/p_telept.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "sound/s_music.h"
@@ -291,9 +292,10 @@ static void PlaySound(const linedef_t *line, mobj_t *actor)
     } else if (line->flags & 0x200) {
         S_PlaySfx(nullptr, sound);
     } else if (line->flags & 0x2) {
-        // STAND-IN(sound/s_sound): sounds from a sector's origin; until then from nowhere.
-        if (executor_sector || actor)
-            S_PlaySfx(nullptr, sound);
+        if (executor_sector)
+            S_PlaySfxAtPoint(&executor_sector->soundorg, sound);
+        else if (actor && actor->subsector)
+            S_PlaySfxAtPoint(&actor->subsector->sector->soundorg, sound);
     } else if (actor) {
         S_PlaySfx(actor, sound);
     }
@@ -365,14 +367,9 @@ void P_RunExecutorAction(linedef_t *line, mobj_t *actor)
         mobj_t *dest = target ? FirstObjectOfType(target, 226) : nullptr;
         if (!actor || !dest)
             break;
-        // STAND-IN(play/p_telept): P_WarpObject; until then the actor is placed at the
-        // destination without the fog and the view reset.
-        P_DetachFromMap(actor);
-        actor->x = dest->x;
-        actor->y = dest->y;
-        actor->z = dest->z;
-        P_AttachToMap(actor);
-        actor->angle = (line->flags & 0x40) ? actor->angle : dest->angle;
+        angle_t angle = (line->flags & 0x40) ? actor->angle : dest->angle;
+        P_WarpObject(actor, dest->x, dest->y, dest->z, angle, !(line->flags & 0x2),
+                     (line->flags & 0x200) != 0);
         if (!(line->flags & 0x2))
             S_PlaySfx(dest, 69);
         break;

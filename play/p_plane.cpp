@@ -8,6 +8,7 @@
 #include "play/p_maputl.h"
 #include "play/p_sectorutil.h"
 #include "play/p_setup.h"
+#include "sound/s_sound.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -511,6 +512,7 @@ void P_CeilingCrushCycleTic(thinker_t *thinker)
             PLANE_ARRIVED) {
             // The slam is heard from the floor.
             sec->soundorg.z = sec->floorheight;
+            S_PlaySfxAtPoint(&sec->soundorg, 16);
             m->speed = m->cyclespeed / 2;
             m->direction = 1;
         }

@@ -9,6 +9,7 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "play/p_game.h"
+#include "play/p_level.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "sound/hw3_sound.h"
@@ -321,6 +322,41 @@ void S_PlaySfxAtVolume(const mobj_t *origin, int id, int volume)
     if (cv_stereoreverse.value)
         separation = 255 - separation;
     c.handle = I_MixStartSfx(id, volume, separation, pitch, 64);
+}
+
+// The stand-in object a point sounds from. There are as many as channels, so
+// a point always finds one: its own, or one that no channel plays from.
+struct pointbody_t {
+    const soundorigin_t *point;
+    mobj_t body;
+};
+static std::array<pointbody_t, SND_MAXCHANNELS> point_bodies;
+
+void S_PlaySfxAtPoint(const soundorigin_t *point, int id)
+{
+    if (!point) {
+        S_PlaySfx(nullptr, id);
+        return;
+    }
+    pointbody_t *slot = nullptr;
+    for (pointbody_t &p : point_bodies)
+        if (p.point == point) {
+            slot = &p;
+            break;
+        }
+    for (size_t i = 0; !slot && i < point_bodies.size(); i++)
+        if (!S_OriginIsSounding(&point_bodies[i].body, -1)) {
+            slot = &point_bodies[i];
+            slot->point = point;
+            slot->body = mobj_t{};
+        }
+    if (!slot)
+        return;
+    // Copied at each start: the point moves with its sector's planes.
+    slot->body.x = point->x;
+    slot->body.y = point->y;
+    slot->body.z = point->z;
+    S_PlaySfx(&slot->body, id);
 }
 
 void S_PlaySfxByName(const mobj_t *origin, const char *name)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct mobj_t;
+struct soundorigin_t;
 
 // One sound effect. The first four fields are what scripts set.
 struct sfxrecord_t {
@@ -106,6 +107,9 @@ void S_PlaySfx(const mobj_t *origin, int id);
 // The core start; volume 0..255 (the weather calls it directly).
 void S_PlaySfxAtVolume(const mobj_t *origin, int id, int volume);
 void S_PlaySfxByName(const mobj_t *origin, const char *name);
+// A sound from a point such as a sector's sound origin: placed and panned like
+// one from an object there; sounds of the same point share one origin.
+void S_PlaySfxAtPoint(const soundorigin_t *point, int id);
 void S_SilenceOrigin(const mobj_t *origin);
 void S_SilenceAll();
 // True when a channel plays for origin (when given) or plays id (when not -1).

@@ -2,6 +2,7 @@
 // rules, mode substitutions, the channel count and the run-time slots.
 #include "sound/s_sound.h"
 
+#include "play/p_level.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "render/r_main.h"
@@ -152,6 +153,39 @@ TEST_F(Sound, StereoReverseMirrorsTheSeparation)
     S_PlaySfx(&left, 40);
     ASSERT_NE(VoiceOf(40), nullptr);
     EXPECT_EQ(VoiceOf(40)->separation, 223);
+}
+
+// A sector's sound is heard from its sound origin, and each point keeps one
+// origin: the same point restarts its sound, two points sound together.
+TEST_F(Sound, PointSoundsArePlacedAtThePoint)
+{
+    struct {
+        int x, y, volume, separation;
+    } cases[] = {
+        {0, 500, 161, 32},   // left, 500 units: (1200 - 500) * 15 / 65
+        {0, -500, 161, 224}, // right
+        {100, 0, 255, 128},  // ahead, closer than 160 units: full volume
+    };
+    for (const auto &c : cases) {
+        S_SilenceAll();
+        soundorigin_t point{};
+        point.x = c.x * FRACUNIT;
+        point.y = c.y * FRACUNIT;
+        S_PlaySfxAtPoint(&point, 40);
+        const mixvoice_t *v = VoiceOf(40);
+        ASSERT_NE(v, nullptr) << c.x << "," << c.y;
+        EXPECT_EQ(v->volume, c.volume) << c.x << "," << c.y;
+        EXPECT_EQ(v->separation, c.separation) << c.x << "," << c.y;
+    }
+    S_SilenceAll();
+    soundorigin_t a{}, b{};
+    a.x = 100 * FRACUNIT;
+    b.x = 200 * FRACUNIT;
+    S_PlaySfxAtPoint(&a, 40);
+    S_PlaySfxAtPoint(&a, 40);
+    EXPECT_EQ(Playing(40), 1);
+    S_PlaySfxAtPoint(&b, 40);
+    EXPECT_EQ(Playing(40), 2);
 }
 
 // The whole road from a source's place to the two speakers.
