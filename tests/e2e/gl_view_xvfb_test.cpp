@@ -299,3 +299,126 @@ TEST(OpenGlView, Map01FromTheSoftwareGoldensViewsShowsTheSamePicture)
 }
 
 } // namespace
+
+namespace
+{
+
+// Mean colour of the far end wall of the first view's straight (the middle
+// of the picture) and of the near left wall.
+struct farnear_t {
+    rgb_t far, near;
+};
+farnear_t FarAndNear(const picture_t &p)
+{
+    return {Mean(p, 300, 110, 420, 200), Mean(p, 0, 100, 80, 220)};
+}
+
+TEST(OpenGlView, FogTurnsFarWallsTowardItsColour)
+{
+    InOpenGlLevel([] {
+        const mapthing_t *start = player_starts[0];
+        ASSERT_NE(start, nullptr);
+        picture_t clear = ViewFrom(start->x, start->y, start->angle);
+        CMD_RunNow("gr_fog On");
+        // Thick enough that the straight's far end, some 1500 units off, is
+        // mostly fog and the near walls hardly.
+        CMD_RunNow("gr_fogdensity 300");
+        const struct {
+            const char *colour;
+            rgb_t toward;
+        } cases[] = {
+            {"ff8000", {255, 128, 0}},
+            {"FF8000", {255, 128, 0}},
+            // Five digits are too short for a colour: black.
+            {"12345", {0, 0, 0}},
+        };
+        std::vector<picture_t> fogged;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.colour);
+            CMD_RunNow((std::string("gr_fogcolor ") + c.colour).c_str());
+            fogged.push_back(ViewFrom(start->x, start->y, start->angle));
+            WritePng(std::string("fog_") + c.colour, fogged.back());
+            farnear_t off = FarAndNear(clear), on = FarAndNear(fogged.back());
+            // The far wall comes nearer the fog colour, and by more than the near one.
+            double far_gain = Distance(off.far, c.toward) - Distance(on.far, c.toward);
+            double near_gain = Distance(off.near, c.toward) - Distance(on.near, c.toward);
+            EXPECT_GT(far_gain, 20.0);
+            EXPECT_GT(far_gain, near_gain);
+        }
+        EXPECT_EQ(MatchingBlockShare(fogged[0], fogged[1], 0.0), 1.0) << "either case";
+        CMD_RunNow("gr_fog Off");
+        CMD_RunNow("gr_fogcolor 000000");
+        CMD_RunNow("gr_fogdensity 25");
+    });
+}
+
+// The game in this process runs as a server; for the scope it is a local
+// game, where the split-screen switch seats a second local player.
+struct localgame_t {
+    bool saved = netgame;
+    localgame_t() { netgame = false; }
+    ~localgame_t() { netgame = saved; }
+};
+
+int CountMagenta(const picture_t &p, int y1, int y2)
+{
+    int n = 0;
+    for (int y = y1; y < y2; y++)
+        for (int x = 0; x < p.width; x++) {
+            rgb_t c = p.at(x, y);
+            n += c.r > 240 && c.g < 16 && c.b > 240;
+        }
+    return n;
+}
+
+// Pixels of the sky's blue: blue well over red and green.
+int CountSky(const picture_t &p, int y1, int y2)
+{
+    int n = 0;
+    for (int y = y1; y < y2; y++)
+        for (int x = 0; x < p.width; x++) {
+            rgb_t c = p.at(x, y);
+            n += c.b > c.r + 60 && c.b > c.g + 30;
+        }
+    return n;
+}
+
+TEST(OpenGlView, SplitScreenSecondViewFillsTheLowerHalfAndBothShowTheSky)
+{
+    InOpenGlLevel([] {
+        localgame_t local;
+        CVAR_SetInt(&cv_splitscreen, 1);
+        R_RecomputeView();
+        int second = secondarydisplayplayer;
+        ASSERT_NE(second, consoleplayer);
+        ASSERT_NE(player_slots[second].mo, nullptr);
+        int rect[4];
+        HWR_ViewClipRect(1, rect);
+        EXPECT_EQ(rect[1], 200) << "the second view begins at H/2";
+        EXPECT_EQ(rect[3], 400);
+
+        // Just under the sky ceiling, where the sky fills the top rows.
+        const float magenta[4] = {1, 0, 1, 1};
+        ClearFrame(magenta);
+        DrawFrom(0, &player_slots[0], 768, 0, 0, 330);
+        picture_t one = ReadFrame();
+        EXPECT_EQ(CountMagenta(one, 0, 200), 0) << "the first view fills the upper half";
+        EXPECT_EQ(CountMagenta(one, 200, 400), 640 * 200) << "and only it";
+        DrawFrom(1, &player_slots[second], 768, 0, 90, 330);
+        picture_t both = ReadFrame();
+        WritePng("split", both);
+        EXPECT_EQ(CountMagenta(both, 200, 400), 0) << "the second view fills the lower half";
+        EXPECT_TRUE(std::equal(one.pixels.begin(), one.pixels.begin() + 640 * 200,
+                               both.pixels.begin(),
+                               [](rgb_t a, rgb_t b) { return Distance(a, b) == 0; }))
+            << "the upper half is left as it was";
+        for (int half : {0, 1}) {
+            // Most of each half's top rows.
+            EXPECT_GT(CountSky(both, half * 200, half * 200 + 40), 640 * 40 / 2) << half;
+        }
+        CVAR_SetInt(&cv_splitscreen, 0);
+        R_RecomputeView();
+    });
+}
+
+} // namespace
