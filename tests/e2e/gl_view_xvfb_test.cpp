@@ -1,5 +1,5 @@
-// The OpenGL view of a real level through the real start-up, in a child
-// process on a private X server with Mesa's software OpenGL: MAP01 from the
+// The OpenGL view of a real level through the real start-up, in a process of
+// its own on a private X server with Mesa's software OpenGL: MAP01 from the
 // software goldens' three fixed views compared block by block with those
 // pictures, fog, and split screen. VELK_GL_VIEW_DUMP=folder writes the
 // frames there as PNG for a look.
@@ -223,43 +223,52 @@ double MatchingBlockShare(const picture_t &a, const picture_t &b, double distanc
     return double(match) / double(ma.size());
 }
 
-// Runs the checks in a child process on a private X server, with the real
-// start-up in OpenGL mode at MAP01 and a 640x400 window; the child ends without
-// the leak check (the GL library keeps allocations of its own past its end).
+// The checks of one test in a process of their own (this program started
+// again for that test alone, so no game started earlier is in the way) on a
+// private X server, with the real start-up in OpenGL mode at MAP01 and a
+// 640x400 window; that process ends without the leak check (the GL library
+// keeps allocations of its own past its end).
 template <typename F> void InOpenGlLevel(F checks)
 {
+    if (std::getenv("VELK_GL_VIEW_ALONE")) {
+        std::string port = std::to_string(T_FreeUdpPort());
+        T_StartGame({"-win", "-opengl", "-udpport", port, "-server", "-warp", "1", "-nosound"});
+        T_RunUntilState(GS_LEVEL, 3);
+        ASSERT_TRUE(gamestate == GS_LEVEL && current_map == 1 && player_slots[0].mo &&
+                    render_system == RENDER_OPENGL)
+            << "no OpenGL level view";
+        I_ApplyVideoMode(I_FindVideoMode(640, 400));
+        V_SelectPalette(0);
+        // As the next frame would on the size change.
+        R_RecomputeView();
+        ASSERT_EQ(vidstate.width, 640);
+        ASSERT_EQ(vidstate.height, 400);
+        checks();
+        std::fflush(nullptr);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
     xserver_t server;
     ASSERT_TRUE(X_Start(server)) << "Xvfb did not start";
     xserverguard_t guard{server};
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     std::fflush(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setenv("DISPLAY", server.display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        std::string port = std::to_string(T_FreeUdpPort());
-        T_StartGame({"-win", "-opengl", "-udpport", port, "-server", "-warp", "1", "-nosound"});
-        T_RunUntilState(GS_LEVEL, 3);
-        if (gamestate != GS_LEVEL || current_map != 1 || !player_slots[0].mo ||
-            render_system != RENDER_OPENGL) {
-            ADD_FAILURE() << "no OpenGL level view";
-        } else {
-            I_ApplyVideoMode(I_FindVideoMode(640, 400));
-            V_SelectPalette(0);
-            // As the next frame would on the size change.
-            R_RecomputeView();
-            if (vidstate.width != 640 || vidstate.height != 400)
-                ADD_FAILURE() << "window " << vidstate.width << "x" << vidstate.height;
-            else
-                checks();
-        }
-        std::fflush(nullptr);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
+        setenv("VELK_GL_VIEW_ALONE", "1", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1", 1);
+        char *argv[] = {const_cast<char *>("velk_e2e_tests"), filter.data(), nullptr};
+        execv("/proc/self/exe", argv);
+        _exit(127);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the checks in the child process failed (status " << status << ")";
+        << "the checks in their own process failed (status " << status << ")";
 }
 
 TEST(OpenGlView, Map01FromTheSoftwareGoldensViewsShowsTheSamePicture)
