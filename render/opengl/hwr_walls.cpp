@@ -325,16 +325,18 @@ static int ShownTexture(int number)
     return shown > 0 && shown < numtextures ? shown : 0;
 }
 
+// From the texture itself: the cache entry's scales are set only once its
+// texels are built, which a wall nearer than any other with it comes before.
 static float ScaleX(int texture)
 {
-    return texture < gr_num_textures ? gr_textures[texture].scale_x
-                                     : 1.0f / (float(textures[texture]->width) * 65536.0f);
+    int width = textures[texture]->width;
+    return width > 0 ? 1.0f / (float(width) * 65536.0f) : 0.0f;
 }
 
 static float ScaleY(int texture)
 {
-    return texture < gr_num_textures ? gr_textures[texture].scale_y
-                                     : 1.0f / (float(textures[texture]->height) * 65536.0f);
+    int height = textures[texture]->height;
+    return height > 0 ? 1.0f / (float(height) * 65536.0f) : 0.0f;
 }
 
 static void HeightsOf(const sector_t *s, fixed_t &floor, fixed_t &ceiling)

@@ -16,7 +16,10 @@
 #include "platform/i_driver.h"
 #include "platform/i_video.h"
 #include "play/p_maputl.h"
+#include "play/p_mobj.h"
 #include "play/p_setup.h"
+#include "play/p_spec.h"
+#include "play/p_user.h"
 #include "render/opengl/gld_driver.h"
 #include "render/opengl/hwr_main.h"
 #include "render/opengl/hwr_texture.h"
@@ -386,6 +389,103 @@ TEST(HwrWallsWindow, UpperAndLowerWallsFollowTheirPegging)
             EXPECT_EQ(wall->flags, PF_MASKED | 0x40001100u) << c.what;
         }
         render_driver.DrawPolygon = real_draw_polygon;
+    });
+    X_StopWindow(window);
+}
+
+// The whole player view (with its translucent passes) from (x, y, z) looking
+// along +x, the eyes at z, the whole screen read back. Its rows are 1.6 times
+// as tall as its columns are wide: see ViewPixelAt.
+std::vector<uint16_t> DrawPlayerViewFrom(float x, float y, float z)
+{
+    static mobj_t body;
+    static player_t player;
+    body = mobj_t{};
+    player = player_t{};
+    body.x = fixed_t(x * 65536);
+    body.y = fixed_t(y * 65536);
+    body.z = fixed_t(z * 65536);
+    body.subsector = R_LocateSubsector(body.x, body.y);
+    body.player = &player;
+    player.mo = &body;
+    int eyes = cv_viewheight.value;
+    cv_viewheight.value = 0;
+    cv_gr_fov.value = 90 << 16;
+    const float blue[4] = {0, 0, 1, 1};
+    render_driver.ClearBuffer(1, 1, blue);
+    HWR_DrawPlayerView(0, &player);
+    cv_viewheight.value = eyes;
+    std::vector<uint16_t> frame(size_t(vidstate.width * vidstate.height));
+    render_driver.ReadRect(0, 0, vidstate.width, vidstate.height, vidstate.width * 2, frame.data());
+    return frame;
+}
+
+// As PixelAt, for the player view's 1.6 aspect.
+rgb_t ViewPixelAt(const std::vector<uint16_t> &frame, float rise)
+{
+    return PixelAt(frame, rise * 1.6f);
+}
+
+TEST(HwrWallsWindow, SolidAndWater3DFloorsShowTheirSidesAndPlanes)
+{
+    xwindow_t window;
+    window.args_text = {"velk", "-win", "-opengl"};
+    ASSERT_TRUE(X_StartWindow(window)) << "Xvfb did not start";
+    X_InChild([] {
+        StartSurface();
+        // The far room holds the 3D floor of a control sector off to the side:
+        // its floor and ceiling are the floor's bottom and top, its flats the
+        // floor's planes, its lines' middle texture the floor's sides.
+        auto build = [](int special, int bottom, int top) {
+            mapsource_t m = TwoRooms({0, 256, "FLOOR", "CEIL", 255, 0, 0},
+                                     {0, 256, "FLOOR", "CEIL", 255, 0, 1}, "WALL");
+            MW_AddSector(m, {{1024, 0}, {1024, 64}, {1088, 64}, {1088, 0}},
+                         {int16_t(bottom), int16_t(top), "CEIL", "INNER", 255, 0, 0}, "UPPER");
+            mapline_t &master = LineAt(m, {1024, 0}, {1024, 64});
+            master.special = int16_t(special);
+            master.tag = 1;
+            LoadMap(m);
+            P_StartMapSpecials();
+        };
+        // A solid block from 32 to 96.
+        build(25, 32, 96);
+        ASSERT_NE(map_sectors[1].ffloors, nullptr);
+        const struct {
+            const char *what;
+            float z, rise;
+            int colour;
+        } solid[] = {
+            // Height 64 on the line between the rooms, 192 units ahead.
+            {"side", 48, (64.0f - 48) / 192, C_UPPER},
+            // The top at 96 and the bottom at 32, 250 units ahead.
+            {"top", 160, (96.0f - 160) / 250, C_INNER},
+            {"bottom", 16, (32.0f - 16) / 250, C_CEIL},
+        };
+        for (const auto &c : solid)
+            EXPECT_TRUE(
+                Near(ViewPixelAt(DrawPlayerViewFrom(64, 128, c.z), c.rise), Colour(c.colour)))
+                << c.what;
+
+        // Water from 0 to 64, half translucent (128 of 255) for want of an
+        // alpha on the master line, both its planes shown from either side.
+        // A ray that meets its top 300 units ahead meets the room's floor, and
+        // the water's bottom on it, 441 units ahead, still in the room: the
+        // farther plane blends first.
+        build(45, 0, 64);
+        ASSERT_NE(map_sectors[1].ffloors, nullptr);
+        std::vector<uint16_t> frame = DrawPlayerViewFrom(64, 128, 200);
+        auto blend = [](rgb_t over, rgb_t under) {
+            return rgb_t{(over.r * 128 + under.r * 127) / 255, (over.g * 128 + under.g * 127) / 255,
+                         0};
+        };
+        rgb_t floor = blend(Colour(C_CEIL), Colour(C_FLOOR));
+        EXPECT_TRUE(Near(ViewPixelAt(frame, (64.0f - 200) / 300), blend(Colour(C_INNER), floor)))
+            << "over the floor";
+        // The far wall below the water's top at height 20, and above it at 100.
+        EXPECT_TRUE(
+            Near(ViewPixelAt(frame, (20.0f - 200) / 448), blend(Colour(C_INNER), Colour(C_WALL))))
+            << "over the wall";
+        EXPECT_TRUE(Near(ViewPixelAt(frame, (100.0f - 200) / 448), Colour(C_WALL))) << "above it";
     });
     X_StopWindow(window);
 }
