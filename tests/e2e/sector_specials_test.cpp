@@ -202,6 +202,15 @@ player_t *StartBases(int team)
     return p;
 }
 
+// The team outlives the level: the tests after these start without one,
+// outside capture the flag.
+void LeaveBases()
+{
+    player_t *p = StartMap(GT_COOP);
+    p->ctfteam = 0;
+    p->gotflag = 0;
+}
+
 // The flags of a type still in play (not vanishing).
 std::vector<mobj_t *> FlagsOfType(int type)
 {
@@ -284,7 +293,7 @@ TEST(SectorSpecials, CarryingTheEnemyFlagOntoTheHomeBaseCapturesIt)
     std::string log = T_StopCapture();
     EXPECT_EQ(log.find("returned"), std::string::npos) << log;
     EXPECT_EQ(gamestate, GS_LEVEL);
-    p->ctfteam = 0;
+    LeaveBases();
 }
 
 TEST(SectorSpecials, AnOwnFlagBroughtToTheBaseGoesHome)
@@ -327,9 +336,39 @@ TEST(SectorSpecials, AnOwnFlagBroughtToTheBaseGoesHome)
         EXPECT_EQ(red_score + blue_score, 0);
         consoleplayer = 0;
         player_slots[1].ctfteam = 0;
-        p->ctfteam = 0;
     }
     cecho_duration = 5 * 35;
+    LeaveBases();
+}
+
+TEST(SectorSpecials, ALooseFlagTouchedByItsTeamGoesHomeNextTic)
+{
+    struct {
+        int x;           // where the flag lies and he stands
+        int own_returns; // his "returned" line: none on his own base
+    } cases[] = {{128, 1}, {360, 0}};
+    for (const auto &c : cases) {
+        player_t *p = StartBases(1);
+        std::vector<mobj_t *> flags = FlagsOfType(77);
+        ASSERT_EQ(flags.size(), 1u);
+        mobj_t *flag = flags[0];
+        P_DetachFromMap(flag);
+        flag->x = c.x * U;
+        P_AttachToMap(flag);
+        PutAt(p, c.x);
+        T_StartCapture(T_DEBUGLOG);
+        P_HandleTouch(flag, p->mo, 0);
+        RunTics(2);
+        std::string log = T_StopCapture();
+        EXPECT_EQ(T_CountLines(log, "Tester returned the red flag to base.\n"), c.own_returns)
+            << log;
+        EXPECT_EQ(T_CountLines(log, "The red flag has returned to base.\n"), 1) << log;
+        flags = FlagsOfType(77);
+        ASSERT_EQ(flags.size(), 1u);
+        EXPECT_EQ(flags[0]->x, 320 * U);
+        EXPECT_EQ(red_score + blue_score, 0);
+    }
+    LeaveBases();
 }
 
 // Map 32 (or 33) as a room of special 974 tagged 5, and apart from it a
