@@ -15,6 +15,7 @@
 mobj_t *hunt_objects[3];
 int32_t autosave_requests;
 void (*level_complete_request)();
+int32_t red_score, blue_score;
 void (*race_retry_request)();
 
 namespace
@@ -118,11 +119,10 @@ void P_TestScoreLimit(player_t *player)
     int32_t limit = VarValue("pointlimit");
     if (!limit || !level_complete_request)
         return;
+    // In tag the points of the tags are the score.
     int32_t points = player->score;
-    // STAND-IN(play/p_powers): the team scores of capture the flag and the tag
-    // points are not counted yet; neither reaches a limit until they are.
-    if (current_gametype == GT_CTF || current_gametype == GT_TAG)
-        points = 0;
+    if (current_gametype == GT_CTF)
+        points = red_score > blue_score ? red_score : blue_score;
     if (points >= limit)
         level_complete_request();
 }

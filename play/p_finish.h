@@ -20,6 +20,8 @@ extern int32_t autosave_requests;
 // asks the same map again as a race.
 extern void (*level_complete_request)();
 extern void (*race_retry_request)();
+// The team scores of capture the flag, each a capture; cleared as a level loads.
+extern int32_t red_score, blue_score;
 
 // Rings and the object's health grow by count; not_collected 0 counts them
 // towards the level's total. Negative counts never take a live body below 1.

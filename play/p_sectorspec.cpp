@@ -10,6 +10,7 @@
 #include "play/p_finish.h"
 #include "play/p_floor.h"
 #include "play/p_game.h"
+#include "play/p_info.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_lineexec.h"
@@ -224,6 +225,47 @@ static void WaypointTrack(player_t *p, sector_t *sector, int special)
     // STAND-IN(play/p_race): the riding states by racing mode and skin.
 }
 
+// The map thing a team flag of the type was placed by, or null.
+static mapthing_t *FlagThing(int type)
+{
+    if (type < 0 || type >= NUMMOBJTYPES)
+        return nullptr;
+    int number = mobjtype_table[type].doomednum;
+    for (int32_t i = 0; i < num_things; i++)
+        if (map_things[i].type == number)
+            return &map_things[i];
+    return nullptr;
+}
+
+// True when an in-game player carries the flag of the team (1 red, 2 blue).
+static bool OwnFlagCarried(int team)
+{
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (player_in_game[i] && (player_slots[i].gotflag & team))
+            return true;
+    return false;
+}
+
+// A flag taken off a player at a base: it appears where he stands, cannot be
+// touched, and goes home quietly a second later.
+static void SendFlagHome(const player_t *p, int type)
+{
+    mobj_t *mo = p->mo;
+    mobj_t *flag = P_NewObject(mo->x, mo->y, mo->z, type);
+    flag->flags2 |= OF2_QUIET;
+    flag->flags &= ~OF_TOUCHABLE;
+    flag->fuse = 35;
+    flag->spawnpoint = FlagThing(type);
+}
+
+// The centred message, set as the cecho command would show it (a backslash
+// ends it), without passing through a console line.
+static void CenterText(const char *text)
+{
+    snprintf(cecho_text, sizeof cecho_text, "%s\\", text);
+    cecho_timer = cecho_duration;
+}
+
 static void TeamBase(player_t *p, int special)
 {
     mobj_t *mo = p->mo;
@@ -234,7 +276,45 @@ static void TeamBase(player_t *p, int special)
         sector_team_choice(Slot(p), team);
         return;
     }
-    // STAND-IN(play/p_inter): the capture and the return need the carried-flag bits.
+    if (p->ctfteam != team)
+        return;
+    int other = team == 1 ? 2 : 1; // also the carried bit of that team's flag
+    int own_type = team == 1 ? MT_REDFLAG : MT_BLUEFLAG;
+    int other_type = team == 1 ? MT_BLUEFLAG : MT_REDFLAG;
+    int console_team =
+        consoleplayer >= 0 && consoleplayer < MAXPLAYERS ? player_slots[consoleplayer].ctfteam : 0;
+    if ((p->gotflag & other) && !OwnFlagCarried(team) && P_FlagInBase(own_type)) {
+        (team == 1 ? red_score : blue_score)++;
+        P_AddPlayerScore(p, 35);
+        cecho_flags = 0;
+        cecho_duration = 5 * 35;
+        char text[160];
+        // The name goes in as it is: it never reaches a console line.
+        snprintf(text, sizeof text, "%s\\captured the %s flag.\\\\\\\\ ", player_names[Slot(p)],
+                 team == 1 ? "blue" : "red");
+        CenterText(text);
+        if (console_team == team)
+            S_PlaySfx(nullptr, 55);
+        else if (console_team == other)
+            S_PlaySfx(nullptr, 76);
+        P_TestScoreLimit(p);
+        SendFlagHome(p, other_type);
+        p->gotflag &= ~other;
+    }
+    if (p->gotflag & team) {
+        SendFlagHome(p, own_type);
+        p->gotflag &= ~team;
+        if (team == 1) {
+            cecho_flags = 0;
+            cecho_duration = 5 * 35;
+        }
+        if (console_team == other) {
+            CenterText("the enemy has returned\\their flag.\\\\\\\\ ");
+        } else if (console_team == team) {
+            CenterText("your flag was returned\\to base.\\\\\\\\ ");
+            S_PlaySfx(nullptr, 3);
+        }
+    }
 }
 
 // The pad line (special 65 with the sector's tag) turns the player toward it

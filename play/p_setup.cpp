@@ -17,6 +17,7 @@
 #include "play/b_bot.h"
 #include "play/p_ability.h"
 #include "play/p_addons.h"
+#include "play/p_finish.h"
 #include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
@@ -790,6 +791,7 @@ static void P_ReadThingLump(std::span<const uint8_t> data)
         mt->options = READ_LES16(p + 8);
     }
     token_count = 0;
+    red_score = blue_score = 0;
     for (int32_t i = 0; i < num_things; i++)
         if (P_IsFirstPassThing(map_things[i].type))
             P_SpawnMapThing(&map_things[i]);

@@ -167,13 +167,20 @@ TEST(PlayerFinish, ScoreReachingThePointLimitEndsTheLevel)
         int gametype;
         const char *limit;
         int32_t score, points;
-        int want; // level ends asked
+        int32_t red, blue; // team scores
+        int want;          // level ends asked
     } cases[] = {
-        {GT_MATCH, "100", 90, 10, 1},   // reaches the limit exactly
-        {GT_MATCH, "100", 80, 10, 0},   // short of it
-        {GT_MATCH, "0", 5000, 10, 0},   // no limit
-        {GT_COOP, "100", 150, 10, 1},   // already past it: every gain asks again
-        {GT_MATCH, "100", 150, -60, 0}, // a loss below the limit
+        {GT_MATCH, "100", 90, 10, 0, 0, 1},   // reaches the limit exactly
+        {GT_MATCH, "100", 80, 10, 0, 0, 0},   // short of it
+        {GT_MATCH, "0", 5000, 10, 0, 0, 0},   // no limit
+        {GT_COOP, "100", 150, 10, 0, 0, 1},   // already past it: every gain asks again
+        {GT_MATCH, "100", 150, -60, 0, 0, 0}, // a loss below the limit
+        {GT_CTF, "3", 0, 10, 3, 0, 1},        // the red team's captures reach it
+        {GT_CTF, "3", 0, 10, 1, 3, 1},        // so do the blue team's, whoever scores
+        {GT_CTF, "3", 0, 10, 2, 2, 0},        // neither team there yet
+        {GT_CTF, "100", 150, 10, 2, 2, 0},    // his own points do not count
+        {GT_TAG, "100", 90, 10, 0, 0, 1},     // the tag points are his score
+        {GT_TAG, "100", 80, 10, 0, 0, 0},
     };
     StartMap(PLAIN_MAP, GT_MATCH);
     cvar_t *limit = CVAR_Lookup("pointlimit");
@@ -185,7 +192,10 @@ TEST(PlayerFinish, ScoreReachingThePointLimitEndsTheLevel)
         level_complete_request = CountCompletion;
         completions = 0;
         p->score = c.score;
+        red_score = c.red;
+        blue_score = c.blue;
         P_AddPlayerScore(p, c.points);
+        red_score = blue_score = 0;
         level_complete_request = was;
         CVAR_ApplyValue(limit, "0");
         EXPECT_EQ(completions, c.want) << c.gametype << " " << c.score << "+" << c.points;

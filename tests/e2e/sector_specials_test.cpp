@@ -1,6 +1,7 @@
 // Sector specials through the real start-up: laps on a finish line without
 // checkpoints, a waypoint sector without its line, a team base choosing a
-// team, and a once-only trigger running a level's script lump.
+// team, captures and returns at the team bases, and a once-only trigger
+// running a level's script lump.
 #include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tic_harness.h"
@@ -10,10 +11,13 @@
 #include "core/cmd_buffer.h"
 #include "core/m_flags.h"
 #include "net/d_netcmd.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
+#include "play/p_inter.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
+#include "play/p_tick.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
 
@@ -147,6 +151,224 @@ TEST(SectorSpecials, ATeamlessPlayerOnTheRedBaseJoinsTheRedTeam)
     // outside capture the flag.
     p = StartMap(GT_COOP);
     p->ctfteam = 0;
+}
+
+constexpr int BASES_MAP = 34;
+
+// A start room (x 0..256), the red base (988, x 256..384) with the red flag in
+// its middle and the blue base (989, x 384..512) with the blue flag in its.
+const std::string &BasesArchive()
+{
+    static std::string path;
+    if (!path.empty())
+        return path;
+    path = T_ScratchFolder() + "/teambases.wad";
+    mapsource_t m;
+    MW_AddSector(m, {{0, 0}, {0, 256}, {256, 256}, {256, 0}},
+                 {0, 128, "METALF", "METALF", 192, 0, 0}, "BRICK");
+    MW_AddSector(m, {{256, 0}, {256, 256}, {384, 256}, {384, 0}},
+                 {0, 128, "METALF", "METALF", 192, 988, 0}, "BRICK");
+    MW_AddSector(m, {{384, 0}, {384, 256}, {512, 256}, {512, 0}},
+                 {0, 128, "METALF", "METALF", 192, 989, 0}, "BRICK");
+    m.things.push_back({64, 128, 0, 1, 7});
+    m.things.push_back({64, 128, 0, 87, 7});
+    m.things.push_back({64, 128, 0, 88, 7});
+    m.things.push_back({320, 128, 0, 1500 + 77, 7}); // red flag
+    m.things.push_back({448, 128, 0, 1500 + 78, 7}); // blue flag
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddText(wad, "MAP34D", "LEVEL 34\nNEXTLEVEL = 34\nSKYNUM = 1\n\n");
+    std::vector<wadlump_t> lumps;
+    EXPECT_TRUE(MW_BuildMap(m, "MAP34", lumps));
+    for (const wadlump_t &l : lumps)
+        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    EXPECT_TRUE(WW_WriteFile(wad, path));
+    return path;
+}
+
+player_t *StartBases(int team)
+{
+    EXPECT_TRUE(T_StartGame({"-server", "-warp", "5", "-file", BasesArchive()}));
+    D_AskMapChange(BASES_MAP, GT_CTF, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    EXPECT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    EXPECT_EQ(current_map, BASES_MAP);
+    player_t *p = &player_slots[0];
+    EXPECT_NE(p->mo, nullptr);
+    std::snprintf(player_names[0], sizeof player_names[0], "Tester");
+    p->ctfteam = team;
+    p->gotflag = 0;
+    p->powers[PW_FLASHING] = 0;
+    consoleplayer = 0;
+    return p;
+}
+
+// The team outlives the level: the tests after these start without one,
+// outside capture the flag.
+void LeaveBases()
+{
+    player_t *p = StartMap(GT_COOP);
+    p->ctfteam = 0;
+    p->gotflag = 0;
+}
+
+// The flags of a type still in play (not vanishing).
+std::vector<mobj_t *> FlagsOfType(int type)
+{
+    std::vector<mobj_t *> found;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic || P_IsRetired(t))
+            continue;
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo->type == type && mo->state != &state_table[314])
+            found.push_back(mo);
+    }
+    return found;
+}
+
+// Puts him at x on the line y = 128, on the floor.
+void PutAt(player_t *p, int x)
+{
+    mobj_t *mo = p->mo;
+    P_DetachFromMap(mo);
+    mo->x = x * U;
+    mo->y = 128 * U;
+    mo->z = 0;
+    mo->momx = mo->momy = mo->momz = 0;
+    P_AttachToMap(mo);
+    mo->floorz = 0;
+}
+
+// Runs tics, counting those that put up a centred message; the last one shown.
+int RunCountingMessages(int tics, std::string &last)
+{
+    int shown = 0;
+    for (int i = 0; i < tics; i++) {
+        cecho_text[0] = 0;
+        T_RunTic(ticcmd_t{});
+        if (cecho_text[0]) {
+            shown++;
+            last = cecho_text;
+        }
+    }
+    return shown;
+}
+
+TEST(SectorSpecials, CarryingTheEnemyFlagOntoTheHomeBaseCapturesIt)
+{
+    player_t *p = StartBases(1);
+    ASSERT_EQ(FlagsOfType(77).size(), 1u);
+    ASSERT_EQ(FlagsOfType(78).size(), 1u);
+    mobj_t *blue = FlagsOfType(78)[0];
+    ASSERT_NE(blue->spawnpoint, nullptr);
+    const mapthing_t *blue_home = blue->spawnpoint;
+    P_HandleTouch(blue, p->mo, 0);
+    ASSERT_EQ(p->gotflag, 2);
+    int32_t score = p->score;
+    // A name with a command separator stays text.
+    std::snprintf(player_names[0], sizeof player_names[0], "Tes;quit");
+    PutAt(p, 320);
+    T_StartCapture(T_DEBUGLOG);
+    std::string text;
+    int shown = RunCountingMessages(10, text);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(text, "Tes;quit\\captured the blue flag.\\\\\\\\ \\");
+    EXPECT_EQ(cecho_duration, 5 * 35);
+    EXPECT_EQ(red_score, 1);
+    EXPECT_EQ(blue_score, 0);
+    EXPECT_EQ(p->score, score + 35);
+    EXPECT_EQ(p->gotflag, 0);
+    // The captured flag waits untouchable where he stands, then goes home
+    // without a word.
+    std::vector<mobj_t *> waiting = FlagsOfType(78);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_FALSE(waiting[0]->flags & OF_TOUCHABLE);
+    EXPECT_EQ(waiting[0]->x, 320 * U);
+    RunTics(30);
+    std::vector<mobj_t *> home = FlagsOfType(78);
+    ASSERT_EQ(home.size(), 1u);
+    EXPECT_EQ(home[0]->x, 448 * U);
+    EXPECT_EQ(home[0]->y, 128 * U);
+    EXPECT_EQ(home[0]->spawnpoint, blue_home);
+    EXPECT_TRUE(home[0]->flags & OF_TOUCHABLE);
+    std::string log = T_StopCapture();
+    EXPECT_EQ(log.find("returned"), std::string::npos) << log;
+    EXPECT_EQ(gamestate, GS_LEVEL);
+    LeaveBases();
+}
+
+TEST(SectorSpecials, AnOwnFlagBroughtToTheBaseGoesHome)
+{
+    struct {
+        int team, console_team, base_x;
+        bool duration_set; // the red base sets the message's flags and time
+        const char *text;
+    } cases[] = {
+        {1, 1, 320, true, "your flag was returned\\to base.\\\\\\\\ \\"},
+        {2, 2, 448, false, "your flag was returned\\to base.\\\\\\\\ \\"},
+        {1, 2, 320, true, "the enemy has returned\\their flag.\\\\\\\\ \\"},
+    };
+    for (const auto &c : cases) {
+        player_t *p = StartBases(c.team);
+        int type = c.team == 1 ? 77 : 78;
+        // His flag was taken from its base; he carries it.
+        std::vector<mobj_t *> flags = FlagsOfType(type);
+        ASSERT_EQ(flags.size(), 1u);
+        const mapthing_t *spot = flags[0]->spawnpoint;
+        const fixed_t home_x = flags[0]->x;
+        P_EnterState(flags[0], 314);
+        p->gotflag = c.team;
+        // An onlooker's record (not in the game) stands for the console of
+        // the other team.
+        player_slots[1].ctfteam = c.console_team;
+        consoleplayer = c.console_team == c.team ? 0 : 1;
+        cecho_duration = 70;
+        PutAt(p, c.base_x);
+        std::string text;
+        EXPECT_EQ(RunCountingMessages(5, text), 1) << c.team;
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(cecho_duration, c.duration_set ? 5 * 35 : 70) << c.team;
+        EXPECT_EQ(p->gotflag, 0);
+        RunTics(35);
+        flags = FlagsOfType(type);
+        ASSERT_EQ(flags.size(), 1u);
+        EXPECT_EQ(flags[0]->x, home_x);
+        EXPECT_EQ(flags[0]->spawnpoint, spot);
+        EXPECT_EQ(red_score + blue_score, 0);
+        consoleplayer = 0;
+        player_slots[1].ctfteam = 0;
+    }
+    cecho_duration = 5 * 35;
+    LeaveBases();
+}
+
+TEST(SectorSpecials, ALooseFlagTouchedByItsTeamGoesHomeNextTic)
+{
+    struct {
+        int x;           // where the flag lies and he stands
+        int own_returns; // his "returned" line: none on his own base
+    } cases[] = {{128, 1}, {360, 0}};
+    for (const auto &c : cases) {
+        player_t *p = StartBases(1);
+        std::vector<mobj_t *> flags = FlagsOfType(77);
+        ASSERT_EQ(flags.size(), 1u);
+        mobj_t *flag = flags[0];
+        P_DetachFromMap(flag);
+        flag->x = c.x * U;
+        P_AttachToMap(flag);
+        PutAt(p, c.x);
+        T_StartCapture(T_DEBUGLOG);
+        P_HandleTouch(flag, p->mo, 0);
+        RunTics(2);
+        std::string log = T_StopCapture();
+        EXPECT_EQ(T_CountLines(log, "Tester returned the red flag to base.\n"), c.own_returns)
+            << log;
+        EXPECT_EQ(T_CountLines(log, "The red flag has returned to base.\n"), 1) << log;
+        flags = FlagsOfType(77);
+        ASSERT_EQ(flags.size(), 1u);
+        EXPECT_EQ(flags[0]->x, 320 * U);
+        EXPECT_EQ(red_score + blue_score, 0);
+    }
+    LeaveBases();
 }
 
 // Map 32 (or 33) as a room of special 974 tagged 5, and apart from it a

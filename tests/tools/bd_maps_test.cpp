@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,41 @@ TEST(ShippedArena, HoldsTheStartsFlagsAndBasesOfEachGameType)
             const mapthing_t *s = team.starts[i];
             EXPECT_EQ(R_LocateSubsector(s->x << 16, s->y << 16)->sector->special, team.base);
         }
+}
+
+TEST(ShippedArena, PlacesItsObjectsByTheProgramsOwnRows)
+{
+    // The object script gives none of the arena's types a row of its own.
+    std::vector<wadlump_t> all;
+    ASSERT_TRUE(MW_ReadArchive(std::string(VELK_DATA_DIR) + "/velk.wad", all));
+    std::string script;
+    for (const wadlump_t &l : all)
+        if (std::strncmp(l.name, "OBJCTCFG", 8) == 0)
+            script.assign(l.data.begin(), l.data.end());
+    ASSERT_FALSE(script.empty());
+    std::set<int> scripted;
+    for (size_t at = script.find("THING "); at != std::string::npos;
+         at = script.find("THING ", at + 1))
+        if (at == 0 || script[at - 1] == '\n')
+            scripted.insert(std::atoi(script.c_str() + at + 6));
+    LoadBaseMap("MAP04", GT_CTF);
+    std::map<int, int> objects = ObjectCounts();
+    EXPECT_EQ(objects[MT_REDFLAG], 1);
+    EXPECT_EQ(objects[MT_BLUEFLAG], 1);
+    for (const auto &[type, count] : objects)
+        EXPECT_EQ(scripted.count(type), 0u) << "type " << type;
+    // Things numbered 1500 + type find that type's row.
+    int numbered = 0;
+    for (int i = 0; i < num_things; i++) {
+        int n = map_things[i].type;
+        if (n < 1500 || n >= 1500 + NUMMOBJTYPES)
+            continue;
+        numbered++;
+        EXPECT_EQ(mobjtype_table[n - 1500].doomednum, n) << "thing " << i;
+    }
+    EXPECT_GT(numbered, 2);
+    for (int type : {1, 25, 77, 78})
+        EXPECT_EQ(mobjtype_table[type].doomednum, 1500 + type) << "type " << type;
 }
 
 TEST(ShippedArena, TeleporterAndTeamDoorsAreWired)

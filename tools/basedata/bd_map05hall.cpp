@@ -16,7 +16,7 @@ constexpr int CELL = 128;
 constexpr int COLUMNS = 9, ROWS = 4;
 constexpr int HALL_CEILING = 192;
 
-// Map-thing numbers of types the object script numbers (1500 + type).
+// Map-thing numbers of types the static rows number (1500 + type).
 constexpr int THING_OF_TYPE = 1500;
 
 // One cell: special, tag, floor, ceiling, light (0: the hall's 192).

@@ -113,47 +113,6 @@ constexpr marething_t mare_things[] = {
     {207, 1703, 64, 128, 0x2}, // mare goal
 };
 
-// The objects the arena and the test room place that have no map-thing
-// number in the program's own rows: each gets 1500 + its type number (clear
-// of every number the spawner reads itself), a still frame and a size.
-struct placedthing_t {
-    int type;
-    int state; // a still state of the shipped rows; 0 keeps the type's own row
-    int radius, height, health;
-    uint32_t flags;
-};
-// Flags: 0x1 touchable, 0x2 blocking, 0x4 damageable, 0x200 weightless,
-// 0x1000 passed through, 0x100000 item box, 0x200000 no think of its own,
-// 0x1000000 foe, 0x2000000 scenery.
-constexpr placedthing_t placed_things[] = {
-    {1, 353, 24, 32, 1, 0x1000006},  // blue crawler
-    {2, 354, 24, 32, 1, 0x1000006},  // red crawler
-    {6, 355, 16, 32, 1, 0x100006},   // item boxes: the kinds of the match filter
-    {7, 355, 16, 32, 1, 0x100006},   //
-    {8, 356, 8, 16, 1, 0x1},         // special-stage token
-    {9, 355, 16, 32, 1, 0x100006},   //
-    {10, 355, 16, 32, 1, 0x100006},  //
-    {14, 355, 16, 32, 1, 0x100006},  //
-    {15, 355, 16, 32, 1, 0x100006},  //
-    {17, 355, 16, 32, 1, 0x100006},  //
-    {36, 357, 8, 8, 1, 0x201000},    // bubble source on a pool floor
-    {47, 355, 16, 32, 1, 0x100006},  //
-    {48, 355, 16, 32, 1, 0x100006},  //
-    {49, 355, 16, 32, 1, 0x100006},  //
-    {77, 358, 24, 64, 1, 0x1},       // red flag
-    {78, 359, 24, 64, 1, 0x1},       // blue flag
-    {115, 360, 24, 24, 1, 0x201},    // weapon ring pickups
-    {116, 360, 24, 24, 1, 0x201},    //
-    {117, 360, 24, 24, 1, 0x201},    //
-    {118, 360, 24, 24, 1, 0x201},    //
-    {119, 360, 24, 24, 1, 0x201},    //
-    {131, 355, 16, 32, 1, 0x100006}, //
-    {132, 355, 16, 32, 1, 0x100006}, //
-    {149, 0, 0, 0, 0, 0},            // pushable ball
-    {184, 355, 16, 32, 1, 0x100006}, //
-    {226, 361, 8, 8, 1, 0x201000},   // teleport destination
-};
-
 std::string ObjectConfig()
 {
     std::string t;
@@ -178,18 +137,6 @@ std::string ObjectConfig()
         t += "RADIUS = " + std::to_string(m.radius * 65536) + "\n";
         t += "HEIGHT = " + std::to_string(m.height * 65536) + "\n";
         t += "FLAGS = " + std::to_string(m.flags) + "\n";
-        t += "\n";
-    }
-    for (const placedthing_t &p : placed_things) {
-        t += "THING " + std::to_string(p.type) + "\n";
-        t += "MAPTHINGNUM = " + std::to_string(1500 + p.type) + "\n";
-        if (p.state) {
-            t += "SPAWNSTATE = " + std::to_string(p.state) + "\n";
-            t += "SPAWNHEALTH = " + std::to_string(p.health) + "\n";
-            t += "RADIUS = " + std::to_string(p.radius * 65536) + "\n";
-            t += "HEIGHT = " + std::to_string(p.height * 65536) + "\n";
-            t += "FLAGS = " + std::to_string(p.flags) + "\n";
-        }
         t += "\n";
     }
     return t;
