@@ -875,7 +875,7 @@ static void TouchBoostRing(mobj_t *ring, mobj_t *toucher, player_t *p)
     if (plorns_mode && p->boardclass != 1 && !p->powers[PW_SUPER])
         return;
     int32_t ringspeed = ring->info ? ring->info->speed : 0;
-    if (plorns_mode && ring->info)
+    if (ring->info)
         S_PlaySfx(toucher, ring->info->seesound);
     p->boostring = 17;
     if (p->flightmode) {
