@@ -79,9 +79,9 @@ uint64_t P_StateDigest()
             continue;
         const player_t &p = player_slots[i];
         d.Add(i);
-        for (int32_t v :
-             {p.playerstate, p.rings, p.score, p.lives, p.exitcountdown, p.ringloss, p.enemychain,
-              p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime, p.gotflag, p.huntcount})
+        for (int32_t v : {p.playerstate, p.rings, p.score, p.lives, p.exitcountdown, p.ringloss,
+                          p.enemychain, p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime,
+                          p.gotflag, p.huntcount, p.ringstreak, p.boostring, p.looppower})
             d.Add(v);
     }
     return d.h;

@@ -9,7 +9,10 @@
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
+#include "play/p_map.h"
+#include "play/p_maputl.h"
 #include "play/p_mobj.h"
+#include "play/p_plane.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
@@ -17,6 +20,7 @@
 #include "render/r_main.h"
 #include "sound/s_sound.h"
 
+#include <algorithm>
 #include <cstdio>
 
 // STAND-IN(play/p_finish): the worth of the tokens taken
@@ -656,6 +660,7 @@ void P_ResetTouchCounters(player_t *player)
     player->scorechain = player->chaintimer = player->bonustime = 0;
     player->gotflag = 0;
     player->huntcount = 0;
+    player->ringstreak = player->boostring = player->looppower = 0;
     tag_points[Slot(player)] = 0;
 }
 
@@ -853,6 +858,148 @@ static void TouchSpikes(mobj_t *toucher, player_t *p)
     P_EnterPlayerState(toucher, STATE_PLAYER_PAIN);
 }
 
+static mobj_t *FirstOfType(int type)
+{
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo->type == type)
+            return mo;
+    }
+    return nullptr;
+}
+
+// The boost ring throws the player along its angle, tilted up by its threshold
+// (30 degrees a step); in mare flight it sets the flight direction and speed.
+static void TouchBoostRing(mobj_t *ring, mobj_t *toucher, player_t *p)
+{
+    if (p->boostring > 7)
+        return;
+    if (plorns_mode && p->boardclass != 1 && !p->powers[PW_SUPER])
+        return;
+    int32_t ringspeed = ring->info ? ring->info->speed : 0;
+    if (ring->info)
+        S_PlaySfx(toucher, ring->info->seesound);
+    p->boostring = 17;
+    if (p->flightmode) {
+        p->flyangle = ring->threshold > 0 ? ring->threshold * 30 - 1 : ring->threshold;
+        p->speed = plorns_mode ? ringspeed : 21000;
+        P_RelocateObject(toucher, ring->x, ring->y, ring->z + ring->height / 4);
+        return;
+    }
+    if (plorns_mode) {
+        if (p->score <= 70)
+            p->score += 3;
+        p->powers[PW_FLYTIMER] = 1;
+    }
+    P_RelocateObject(toucher, ring->x, ring->y, ring->z + ring->height / 4);
+    int pitch = ring->threshold < 1 ? 0 : (ring->threshold * 30720 - 1024) / 45;
+    pitch &= FINEMASK;
+    fixed_t speed = plorns_mode ? fixed_t(int64_t(ringspeed) * 65536 / 75) : 280 * FRACUNIT;
+    P_SetPlanarMomentumToAngle(toucher, ring->angle, FixedProduct(speed, fine_cosine[pitch]) / 10);
+    toucher->momz = FixedProduct(speed, fine_sine[pitch]) / 11;
+    toucher->angle = ring->angle;
+    P_SetLocalAngle(p, ring->angle);
+    P_ResetPlayerMoveStates(p);
+    P_EnterPlayerState(toucher, 2133);
+}
+
+// Touching an older marker of his own trail closes a loop: everything inside
+// it is caught.
+static void CloseLoop(mobj_t *marker, mobj_t *toucher, player_t *p)
+{
+    if (marker->target != toucher || int64_t(marker->fuse) >= int64_t(toucher->fuse) - 35)
+        return;
+    int64_t sx = marker->x >> FRACBITS, sy = marker->y >> FRACBITS, sz = marker->z >> FRACBITS;
+    int64_t count = 1;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo == marker || mo->type != 154 || mo->target != toucher)
+            continue;
+        mo->flags &= ~OF_TOUCHABLE;
+        mo->tics = 1;
+        if (mo->fuse >= marker->fuse) {
+            sx += mo->x >> FRACBITS;
+            sy += mo->y >> FRACBITS;
+            sz += mo->z >> FRACBITS;
+            count++;
+        }
+    }
+    fixed_t cx = fixed_t(sx / count) << FRACBITS, cy = fixed_t(sy / count) << FRACBITS;
+    fixed_t cz = fixed_t(sz / count) << FRACBITS;
+    P_EnterState(marker, STATE_VANISH);
+    fixed_t radius =
+        P_RoughDistance(P_RoughDistance(marker->x - cx, marker->y - cy), marker->z - cz);
+    if (p->looppower)
+        radius = fixed_t(std::min<int64_t>(int64_t(radius) * 2, INT32_MAX));
+    if (radius <= 0x1DFFFF)
+        return;
+    // Sixteen circles of sixteen dots through the centre, each tilted 22.5 degrees on.
+    for (int k = 0; k < 16; k++) {
+        int tilt = k * (FINEANGLES / 16);
+        for (int j = 0; j < 16; j++) {
+            int a = j * (FINEANGLES / 16);
+            fixed_t across = FixedProduct(radius, fine_cosine[a]);
+            P_NewObject(cx + FixedProduct(across, fine_cosine[tilt]),
+                        cy + FixedProduct(across, fine_sine[tilt]),
+                        cz + FixedProduct(radius, fine_sine[a]), 154);
+        }
+    }
+    S_PlaySfx(toucher, 106);
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo == toucher)
+            continue;
+        fixed_t d = P_RoughDistance(P_RoughDistance(mo->x - cx, mo->y - cy), mo->z - cz);
+        if (d > radius)
+            continue;
+        if (mo->flags & OF_DAMAGEABLE) {
+            P_InflictDamage(mo, toucher, toucher, 1);
+        } else if (mo->type >= 227 && mo->type <= 229 && !(mo->flags & OF_TOUCHABLE)) {
+            if (mo->info && mo->info->seestate)
+                P_EnterState(mo, mo->info->seestate);
+            mo->flags |= OF_TOUCHABLE;
+            S_PlaySfx(mo, 103);
+        } else if (mo->type == 175) {
+            mo->tracer = toucher;
+            mo->flags2 |= OF2_HOMING;
+        }
+    }
+}
+
+// The hoop centre: the segments of its hoop fly apart and the rest of the
+// hoop is taken away.
+static void TouchHoopCentre(mobj_t *centre, player_t *p)
+{
+    // Map data may link a chain into a circle: the walks are bounded.
+    constexpr int CHAIN_LIMIT = 4096;
+    mobj_t *first = centre;
+    for (int i = 0; i < CHAIN_LIMIT && first->hprev; i++)
+        first = first->hprev;
+    int number = 0;
+    mobj_t *next = nullptr;
+    for (mobj_t *mo = first; mo && number < CHAIN_LIMIT; mo = next, number++) {
+        next = mo->hnext;
+        if (mo->type == 171) {
+            mo->fuse = 11;
+            mo->movedir = number;
+            if (mo->target)
+                mo->target->threshold = 4242;
+        } else {
+            mo->hnext = mo->hprev = nullptr;
+            P_DeleteObject(mo);
+        }
+    }
+    P_AwardChainScore(p);
+    int sound = p->scorechain <= 4 ? 98 : p->scorechain <= 9 ? 99 : 100;
+    S_PlaySfx(p->mo, sound);
+}
+
 void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
 {
     if (!special || !toucher || toucher->health <= 0 || special->health <= 0 || !toucher->player)
@@ -903,8 +1050,8 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
             return;
         Sparkle(special, 33, kovar_mode);
         P_GivePlayerRings(p, 1, special->type == 25);
-        // STAND-IN(play/p_user): the ring streak, reset to 35 by a ring, once the
-        // player record holds it.
+        if (p->ringstreak)
+            p->ringstreak = 35;
         if ((level_type & 0x400) || TimeAttacked())
             P_AwardChainScore(p);
         Collect(special, toucher, 23);
@@ -1055,6 +1202,8 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
     case 227:
     case 228:
     case 229:
+        if (special->type == 227)
+            p->looppower = paralooptics;
         S_PlaySfx(toucher, 133);
         P_EnterState(special, STATE_VANISH);
         return;
@@ -1072,10 +1221,27 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
         Collect(special, toucher,
                 special->info && special->info->deathsound ? special->info->deathsound : 23);
         return;
+    case 55:
+        TouchBoostRing(special, toucher, p);
+        return;
+    case 150: {
+        // The switch raises the floors tagged 649 and throws the first spring-block up.
+        linedef_t line{};
+        line.tag = 649;
+        P_StartFloorMove(&line, 6);
+        if (mobj_t *block = FirstOfType(148))
+            block->momz = 5 * FRACUNIT;
+        P_EnterState(special, STATE_VANISH);
+        return;
+    }
+    case 154:
+        CloseLoop(special, toucher, p);
+        return;
+    case 172:
+        if (!plorns_mode)
+            TouchHoopCentre(special, p);
+        return;
     default:
-        // STAND-IN(play/p_inter): the boost ring (55), the floor switch (150),
-        // the loop markers (154) and the hoop centre (172) until their own
-        // rules are built; they vanish like any other pickup meanwhile.
         Collect(special, toucher, 23);
         return;
     }

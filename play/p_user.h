@@ -138,6 +138,10 @@ struct player_t {
     int32_t bonustime;   // the score chain pays double
     int32_t gotflag;     // team flags carried: 1 red, 2 blue
     int32_t huntcount;   // hunt objects found this level
+    int32_t ringstreak;  // while non-zero, each ring taken sets it back to 35
+    int32_t boostring;   // boost-ring state: a ring boosts only while it is 7 or less
+    int32_t looppower;   // tics a closed loop reaches twice as far
+    // STAND-IN(play/p_user): the countdowns of the three fields above.
 };
 
 constexpr int FLASHINGTICS = 105;

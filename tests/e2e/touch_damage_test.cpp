@@ -1,6 +1,6 @@
 // Touching and damage through the real start-up on a small map of an added
 // archive: ring pickups, the starpost number check, enemy kills and the
-// obituaries of a match.
+// obituaries of a match, the boost ring, the floor switch, loops and hoops.
 #include "tests/support/capture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tic_harness.h"
@@ -76,6 +76,9 @@ ticcmd_t Forward(int speed)
     c.forwardmove = int8_t(speed);
     return c;
 }
+
+// A second object a touch-type case sets up and checks.
+mobj_t *touch_other;
 
 mobj_t *Place(fixed_t x, fixed_t y, int type)
 {
@@ -553,12 +556,55 @@ TEST(TouchAndDamage, AlternativeFireBonusAndSecretTouchesByTheirRules)
         int bklump_before; // the secret-sequence field of the player
         bool vanishes;
         int fire_power, bklump_after;
+        void (*arrange)(mobj_t *special, player_t *p);
+        bool (*observed)(const mobj_t *special, const player_t *p);
     } cases[] = {
         {153, 1, true, 0, true, 1, 0},     // fire power in the alternative mode
         {153, 1, false, 0, false, 0, 0},   // nothing outside it
         {191, 0x10, false, 0, true, 0, 0}, // a bonus bit
         {231, 1, false, 3, false, 0, 280}, // the third step of the sequence
         {231, 1, false, 2, false, 0, 2},   // too early: nothing
+        // The floor switch throws the first spring-block up by 5 units a tic.
+        {150, 1, false, 0, true, 0, 0,
+         [](mobj_t *, player_t *p) {
+             touch_other = Place(p->mo->x + 128 * FRACUNIT, p->mo->y, 148);
+         },
+         [](const mobj_t *, const player_t *) { return touch_other->momz == 5 * FRACUNIT; }},
+        // An old marker of his trail 64 units from the newest closes a loop of
+        // radius 32: the other marker goes out next tic.
+        {154, 1, false, 0, true, 0, 0,
+         [](mobj_t *special, player_t *p) {
+             p->mo->fuse = 100;
+             special->target = p->mo;
+             special->fuse = 10;
+             touch_other = P_NewObject(special->x + 64 * FRACUNIT, special->y, special->z, 154);
+             touch_other->target = p->mo;
+             touch_other->fuse = 50;
+             touch_other->flags |= OF_TOUCHABLE;
+         },
+         [](const mobj_t *, const player_t *) {
+             return touch_other->tics == 1 && !(touch_other->flags & OF_TOUCHABLE);
+         }},
+        // The hoop centre: its segment gets fuse 11 and number 1, the centre
+        // goes and the score chain starts.
+        {172, 1, false, 0, false, 0, 0,
+         [](mobj_t *special, player_t *p) {
+             p->scorechain = 0;
+             touch_other = P_NewObject(special->x, special->y, special->z, 171);
+             special->hnext = touch_other;
+             touch_other->hprev = special;
+         },
+         [](const mobj_t *special, const player_t *p) {
+             return touch_other->fuse == 11 && touch_other->movedir == 1 && p->scorechain == 1 &&
+                    P_IsRetired(&special->thinker);
+         }},
+        // A level boost ring on foot: 280 units a tic along its angle, over 10;
+        // it lifts him to a quarter of its height, so it comes last.
+        {55, 1, false, 0, false, 0, 0, [](mobj_t *, player_t *) {},
+         [](const mobj_t *ring, const player_t *p) {
+             return p->boostring == 17 && p->mo->momx == 28 * FRACUNIT && p->mo->momz == 0 &&
+                    p->mo->z == ring->z + ring->height / 4;
+         }},
     };
     player_t *p = StartTouchMap(GT_COOP);
     const bool kovar_kept = kovar_mode, modified_kept = modifiedgame;
@@ -570,8 +616,12 @@ TEST(TouchAndDamage, AlternativeFireBonusAndSecretTouchesByTheirRules)
         p->bklumpcount = c.bklump_before;
         mobj_t *special = Place(p->mo->x, p->mo->y, c.type);
         special->health = c.health;
+        if (c.arrange)
+            c.arrange(special, p);
         P_HandleTouch(special, p->mo, 1);
         EXPECT_EQ(special->state == &state_table[314], c.vanishes) << c.type;
+        if (c.observed)
+            EXPECT_TRUE(c.observed(special, p)) << c.type;
         EXPECT_EQ(p->powers[21], c.fire_power) << c.type;
         EXPECT_EQ(p->bklumpcount, c.bklump_after) << c.type;
         if (c.fire_power)
@@ -582,6 +632,8 @@ TEST(TouchAndDamage, AlternativeFireBonusAndSecretTouchesByTheirRules)
     modifiedgame = modified_kept;
     p->powers[21] = 0;
     p->bklumpcount = 0;
+    p->boostring = 0;
+    p->mo->momx = p->mo->momy = 0;
     collected_bonuses = 0;
 }
 
