@@ -142,6 +142,7 @@ static void P_ClearLevelGlobals()
         start = nullptr;
     numplayerstarts = 0;
     num_redteam_starts = num_blueteam_starts = num_deathmatch_starts = 0;
+    mare_count = 0; // counted again as the new level's star posts spawn
 }
 
 // An 8-character lump field as a terminated string.

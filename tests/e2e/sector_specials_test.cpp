@@ -452,3 +452,24 @@ TEST(SectorSpecials, ALevelScriptMayNotReachFilesBindingsOrTheProgram)
 }
 
 } // namespace
+
+namespace
+{
+
+// The circuit's star posts are counted afresh at each load: a count carried
+// over from the last level would stop every lap at the finish line.
+TEST(SectorSpecials, StarPostsAreCountedAfreshAtEveryLevelLoad)
+{
+    int counts[2];
+    for (int &count : counts) {
+        ASSERT_TRUE(T_StartGame({"-server", "-warp", "1"}));
+        D_AskMapChange(1, GT_RACE, game_skill, 1, 0, 0, 0);
+        T_RunTic(ticcmd_t{});
+        ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+        count = mare_count;
+    }
+    EXPECT_EQ(counts[0], 3) << "the circuit's three star posts";
+    EXPECT_EQ(counts[1], counts[0]);
+}
+
+} // namespace
