@@ -8,18 +8,52 @@
 
 #include <png.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace
 {
 
+// The program works in its data folder, where the debug file is written: a
+// folder of links to the base data.
+std::string DataFolder()
+{
+    std::string folder = T_ScratchFolder() + "/data";
+    if (mkdir(folder.c_str(), 0755) != 0)
+        return folder;
+    if (DIR *d = opendir(VELK_DATA_DIR)) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                (void)!symlink((std::string(VELK_DATA_DIR) + "/" + e->d_name).c_str(),
+                               (folder + "/" + e->d_name).c_str());
+        closedir(d);
+    }
+    return folder;
+}
+
+// The DIGEST lines of a debug file: tic to digest.
+std::map<int, std::string> Digests(const std::string &log)
+{
+    std::map<int, std::string> digests;
+    std::regex line("DIGEST ([0-9]+) ([0-9a-f]{16})");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
+         ++it)
+        digests[std::stoi((*it)[1])] = (*it)[2];
+    return digests;
+}
+
 // OpenGL when gl, else software; both on a server of their own, the given
 // arguments after the common ones.
-programrun_t RunOnX(bool gl, const std::vector<std::string> &args)
+programrun_t RunOnX(bool gl, const std::vector<std::string> &args, const std::string &data = "")
 {
     xserver_t server;
     if (!X_Start(server,
@@ -32,6 +66,7 @@ programrun_t RunOnX(bool gl, const std::vector<std::string> &args)
         opts.args.insert(opts.args.begin() + 1, "-opengl");
     opts.args.insert(opts.args.end(), args.begin(), args.end());
     opts.env = {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"};
+    opts.data_dir = data;
     // X and GL keep allocations of their own past the exit.
     std::string sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
     setenv("ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1", 1);
@@ -117,6 +152,45 @@ TEST(ViewsOpenGl, AFramePastTheSpritesFramesWarnsOnceInEitherRenderer)
         ASSERT_FALSE(run.timed_out);
         ASSERT_EQ(run.exit_code, 0) << run.err;
         EXPECT_EQ(Count(run.err, c.warning), 1u) << run.err;
+    }
+}
+
+// The renderer never changes the game: the same start, with an object whose
+// frame its sprite lacks, gives the same state digests in both renderers, on
+// the circuit and on the test room with its 3D floors, rain and specials.
+// Without the mouse, so that no pointer motion of the window reaches the game.
+TEST(ViewsOpenGl, BothRenderersGiveTheSameStateDigests)
+{
+    const std::string script = T_ScratchFolder() + "/frames.zef";
+    FILE *f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("FRAME 390\nSPRITESUBNUMBER = 40\n", f);
+    std::fclose(f);
+    const std::string data = DataFolder();
+    for (const char *map : {"1", "5"}) {
+        SCOPED_TRACE(std::string("map ") + map);
+        std::map<int, std::string> digests[2];
+        for (int gl = 0; gl < 2; gl++) {
+            std::remove((data + "/debug0.txt").c_str());
+            programrun_t run = RunOnX(gl != 0,
+                                      {"-nomouse", "-objcfg", script, "-debugfile", "0", "-warp",
+                                       map, "+wait", "150", "+quit"},
+                                      data);
+            ASSERT_FALSE(run.timed_out);
+            ASSERT_EQ(run.exit_code, 0) << run.err;
+            digests[gl] = Digests(T_ReadFile(data + "/debug0.txt"));
+        }
+        // Every 35 tics of the level from tic 35 on; the runs may end a few
+        // tics apart, so the tics both reached are compared.
+        int compared = 0;
+        for (const auto &[tic, digest] : digests[1]) {
+            auto software = digests[0].find(tic);
+            if (software == digests[0].end())
+                continue;
+            EXPECT_EQ(digest, software->second) << "tic " << tic;
+            compared++;
+        }
+        EXPECT_GE(compared, 4);
     }
 }
 
