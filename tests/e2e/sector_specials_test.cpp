@@ -374,6 +374,32 @@ TEST(SectorSpecials, ALooseFlagTouchedByItsTeamGoesHomeNextTic)
 // Map 32 (or 33) as a room of special 974 tagged 5, and apart from it a
 // control sector at floor 42 whose west line triggers tag 5 once (98) and
 // whose north line runs the level's script lump (113): "SCR" + "32" + "042".
+// One such map numbered map into the archive.
+void AddScriptMap(wadwriter_t &wad, int map)
+{
+    mapsource_t m;
+    MW_AddSector(m, {{0, 0}, {0, 256}, {256, 256}, {256, 0}},
+                 {0, 128, "METALF", "METALF", 192, 974, 5}, "BRICK");
+    MW_AddSector(m, {{512, 0}, {512, 64}, {640, 64}, {640, 0}},
+                 {42, 128, "METALF", "METALF", 192, 0, 0}, "BRICK");
+    int west = MW_FindLine(m, {512, 0}, {512, 64});
+    int north = MW_FindLine(m, {512, 64}, {640, 64});
+    EXPECT_GE(west, 0);
+    EXPECT_GE(north, 0);
+    m.lines[size_t(west)].special = 98;
+    m.lines[size_t(west)].tag = 5;
+    m.lines[size_t(north)].special = 113;
+    m.things.push_back({64, 128, 0, 1, 7});
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", map);
+    std::string n = digits;
+    WW_AddText(wad, "MAP" + n + "D", "LEVEL " + n + "\nNEXTLEVEL = " + n + "\nSKYNUM = 1\n\n");
+    std::vector<wadlump_t> lumps;
+    EXPECT_TRUE(MW_BuildMap(m, "MAP" + n, lumps));
+    for (const wadlump_t &l : lumps)
+        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+}
+
 const std::string &ScriptArchive()
 {
     static std::string path;
@@ -381,27 +407,8 @@ const std::string &ScriptArchive()
         return path;
     path = T_ScratchFolder() + "/levelscripts.wad";
     wadwriter_t wad = WW_Begin("PWAD");
-    for (int map : {32, 33}) {
-        mapsource_t m;
-        MW_AddSector(m, {{0, 0}, {0, 256}, {256, 256}, {256, 0}},
-                     {0, 128, "METALF", "METALF", 192, 974, 5}, "BRICK");
-        MW_AddSector(m, {{512, 0}, {512, 64}, {640, 64}, {640, 0}},
-                     {42, 128, "METALF", "METALF", 192, 0, 0}, "BRICK");
-        int west = MW_FindLine(m, {512, 0}, {512, 64});
-        int north = MW_FindLine(m, {512, 64}, {640, 64});
-        EXPECT_GE(west, 0);
-        EXPECT_GE(north, 0);
-        m.lines[size_t(west)].special = 98;
-        m.lines[size_t(west)].tag = 5;
-        m.lines[size_t(north)].special = 113;
-        m.things.push_back({64, 128, 0, 1, 7});
-        std::string n = std::to_string(map);
-        WW_AddText(wad, "MAP" + n + "D", "LEVEL " + n + "\nNEXTLEVEL = " + n + "\nSKYNUM = 1\n\n");
-        std::vector<wadlump_t> lumps;
-        EXPECT_TRUE(MW_BuildMap(m, "MAP" + n, lumps));
-        for (const wadlump_t &l : lumps)
-            WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
-    }
+    for (int map : {32, 33})
+        AddScriptMap(wad, map);
     WW_AddText(wad, "SCR32042", "echo MARK-EXEC\n");
     WW_AddText(wad, "SCR33042", "exec autoexec.cfg\nbind a quit\nquit\necho MARK-AFTER\n");
     EXPECT_TRUE(WW_WriteFile(wad, path));

@@ -39,6 +39,28 @@ bool T_StartGame(const std::vector<std::string> &args)
     if (started) {
         // A test that starts later than another still gets its archives.
         new_files(true);
+        // And the game a fresh start would give: cooperative play unless it
+        // asks for a game type, and nobody on a team.
+        current_gametype = GT_COOP;
+        if (std::find(args.begin(), args.end(), "-gametype") != args.end()) {
+            std::vector<std::string> asked(1, "velk");
+            asked.insert(asked.end(), args.begin(), args.end());
+            std::vector<char *> asked_table;
+            for (std::string &w : asked)
+                asked_table.push_back(w.data());
+            asked_table.push_back(nullptr);
+            int kept_count = arg_count;
+            char **kept_values = arg_values;
+            arg_count = int(asked.size());
+            arg_values = asked_table.data();
+            D_ApplyGametypeSwitch();
+            arg_count = kept_count;
+            arg_values = kept_values;
+        }
+        for (player_t &p : player_slots) {
+            p.ctfteam = 0;
+            p.gotflag = 0;
+        }
         // What "-warp n" asks of a running server.
         for (size_t i = 0; i + 1 < args.size(); i++)
             if (args[i] == "-warp")
