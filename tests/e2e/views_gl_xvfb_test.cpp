@@ -66,7 +66,8 @@ programrun_t RunOnX(bool gl, const std::vector<std::string> &args, const std::st
         opts.args.insert(opts.args.begin() + 1, "-opengl");
     opts.args.insert(opts.args.end(), args.begin(), args.end());
     opts.env = {"DISPLAY=" + server.display, "SDL_VIDEODRIVER=x11"};
-    opts.data_dir = data;
+    if (!data.empty())
+        opts.data_dir = data;
     // X and GL keep allocations of their own past the exit.
     std::string sanitizer = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
     setenv("ASAN_OPTIONS", "detect_leaks=0:halt_on_error=1", 1);
