@@ -2,6 +2,7 @@
 // software OpenGL: the game's own screenshot is a 5-6-5 frame read back, and
 // the console background is tinted green as in software mode; the same
 // console text shows the same pixels in both modes.
+#include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -17,22 +18,6 @@
 
 namespace
 {
-
-bool ReadPng(const std::string &path, int &width, int &height, std::vector<uint8_t> &rgb)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return false;
-    width = int(image.width);
-    height = int(image.height);
-    return true;
-}
 
 TEST(ConsoleOpenGl, ScreenshotHoldsOnlyWhatFiveSixFiveCarries)
 {
@@ -54,7 +39,7 @@ TEST(ConsoleOpenGl, ScreenshotHoldsOnlyWhatFiveSixFiveCarries)
 
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    ASSERT_TRUE(ReadPng(T_ScratchFolder() + "/velk/velk0000.png", w, h, rgb));
+    ASSERT_TRUE(T_ReadPngRgb(T_ScratchFolder() + "/velk/velk0000.png", w, h, rgb));
     // The OpenGL start-up screen is 640x480.
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 480);
@@ -94,7 +79,7 @@ void ShootConsole(const std::vector<std::string> &server_args, const std::vector
     ASSERT_FALSE(run.timed_out);
     ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
     const std::string path = T_ScratchFolder() + "/velk/velk0000.png";
-    ASSERT_TRUE(ReadPng(path, shot.w, shot.h, shot.rgb)) << run.err;
+    ASSERT_TRUE(T_ReadPngRgb(path, shot.w, shot.h, shot.rgb)) << run.err;
     // The next run's shot takes the first free number again.
     std::remove(path.c_str());
 }

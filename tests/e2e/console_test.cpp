@@ -76,10 +76,7 @@ TEST(ConsoleProgram, DebugFileHoldsTheLinesOfStandardError)
 {
     // The program works in its data folder, where the log goes: give it a
     // folder of its own that links the built data files.
-    std::string data = T_MakeFolder("data");
-    for (const auto &entry : std::filesystem::directory_iterator(VELK_DATA_DIR))
-        std::filesystem::create_symlink(entry.path(),
-                                        data + "/" + entry.path().filename().string());
+    std::string data = T_LinkedDataFolder("data");
     programopts_t opts;
     opts.args = {"-debugfile", "+echo", "logged", "line", "+quit"};
     opts.data_dir = data;

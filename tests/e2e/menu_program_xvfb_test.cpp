@@ -12,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <string>
@@ -23,23 +22,12 @@
 namespace
 {
 
-// A folder of links to the base data: the program works in its data folder,
-// where the debug file goes, so each run gets its own.
+// Each run gets its own folder of links to the base data, so its debug file
+// stays its own.
 std::string LinkedDataFolder()
 {
     static int runs;
-    std::string folder = T_MakeFolder("data" + std::to_string(runs++));
-    if (DIR *d = opendir(VELK_DATA_DIR)) {
-        while (dirent *e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n == "." || n == ".." || n.rfind("debug", 0) == 0)
-                continue;
-            std::string from = std::string(VELK_DATA_DIR) + "/" + n, to = folder + "/" + n;
-            EXPECT_EQ(symlink(from.c_str(), to.c_str()), 0) << n;
-        }
-        closedir(d);
-    }
-    return folder;
+    return T_LinkedDataFolder("data" + std::to_string(runs++));
 }
 
 // The program in a window of the server, its output in velk.log of the

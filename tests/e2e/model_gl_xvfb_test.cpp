@@ -1,12 +1,12 @@
 // MD2 models in the real program in OpenGL mode, under a private X server with
 // Mesa's software OpenGL: the model list messages, and a generated model whose
 // one-colour skin shows where a ring's sprite would be.
+#include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,16 +24,7 @@ namespace
 // go into a folder of links to the base data.
 std::string DataFolder()
 {
-    std::string folder = T_ScratchFolder() + "/data";
-    if (mkdir(folder.c_str(), 0755) != 0)
-        return folder;
-    if (DIR *d = opendir(VELK_DATA_DIR)) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                (void)!symlink((std::string(VELK_DATA_DIR) + "/" + e->d_name).c_str(),
-                               (folder + "/" + e->d_name).c_str());
-        closedir(d);
-    }
+    std::string folder = T_LinkedDataFolder("data");
     mkdir((folder + "/md2").c_str(), 0755);
     return folder;
 }
@@ -134,22 +125,6 @@ bool WriteSkin(const std::string &path, const uint8_t rgb[3])
     return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
 }
 
-bool ReadPng(const std::string &path, int &width, int &height, std::vector<uint8_t> &rgb)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return false;
-    width = int(image.width);
-    height = int(image.height);
-    return true;
-}
-
 TEST(ModelOpenGl, WithoutTheFirstModelListTheStartUpSaysSo)
 {
     std::remove((DataFolder() + "/rmd2.dat").c_str());
@@ -199,7 +174,7 @@ TEST(ModelOpenGl, TheSkinColourReplacesTheRingSprite)
         const std::string shot = T_ScratchFolder() + "/velk/velk0000.png";
         int w = 0, h = 0;
         std::vector<uint8_t> rgb;
-        ASSERT_TRUE(ReadPng(shot, w, h, rgb)) << run.err;
+        ASSERT_TRUE(T_ReadPngRgb(shot, w, h, rgb)) << run.err;
         std::remove(shot.c_str());
         size_t lit = 0;
         for (size_t i = 0; i + 2 < rgb.size(); i += 3)

@@ -49,10 +49,7 @@ Velk StartVelk(const std::string &name, const std::vector<std::string> &args,
 {
     Velk v;
     v.home = T_MakeFolder(name);
-    v.data = T_MakeFolder(name + "_data");
-    for (const auto &entry : std::filesystem::directory_iterator(VELK_DATA_DIR))
-        std::filesystem::create_symlink(entry.path(),
-                                        v.data + "/" + entry.path().filename().string());
+    v.data = T_LinkedDataFolder(name + "_data");
     if (!autoexec.empty()) {
         std::filesystem::create_directories(v.home + "/velk");
         std::ofstream(v.home + "/velk/" + script) << autoexec;

@@ -1,15 +1,12 @@
 // The real program's views in OpenGL mode, under a private X server with
 // Mesa's software OpenGL: split screen draws two views, each with its sky, and
 // an object whose frame its sprite does not have is reported once.
+#include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,23 +19,6 @@
 
 namespace
 {
-
-// The program works in its data folder, where the debug file is written: a
-// folder of links to the base data.
-std::string DataFolder()
-{
-    std::string folder = T_ScratchFolder() + "/data";
-    if (mkdir(folder.c_str(), 0755) != 0)
-        return folder;
-    if (DIR *d = opendir(VELK_DATA_DIR)) {
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                (void)!symlink((std::string(VELK_DATA_DIR) + "/" + e->d_name).c_str(),
-                               (folder + "/" + e->d_name).c_str());
-        closedir(d);
-    }
-    return folder;
-}
 
 // The DIGEST lines of a debug file: tic to digest.
 std::map<int, std::string> Digests(const std::string &log)
@@ -76,22 +56,6 @@ programrun_t RunOnX(bool gl, const std::vector<std::string> &args, const std::st
     return run;
 }
 
-bool ReadPng(const std::string &path, int &width, int &height, std::vector<uint8_t> &rgb)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return false;
-    width = int(image.width);
-    height = int(image.height);
-    return true;
-}
-
 size_t Count(const std::string &text, const std::string &what)
 {
     size_t n = 0;
@@ -111,7 +75,7 @@ TEST(ViewsOpenGl, SplitScreenDrawsTheSecondViewFromHalfHeightBothWithSky)
     ASSERT_EQ(run.exit_code, 0) << run.err;
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    ASSERT_TRUE(ReadPng(T_ScratchFolder() + "/velk/velk0000.png", w, h, rgb)) << run.err;
+    ASSERT_TRUE(T_ReadPngRgb(T_ScratchFolder() + "/velk/velk0000.png", w, h, rgb)) << run.err;
     ASSERT_EQ(h, 480);
     auto sky_in_rows = [&](int from, int to) {
         size_t n = 0;
@@ -167,7 +131,7 @@ TEST(ViewsOpenGl, BothRenderersGiveTheSameStateDigests)
     ASSERT_NE(f, nullptr);
     std::fputs("FRAME 390\nSPRITESUBNUMBER = 40\n", f);
     std::fclose(f);
-    const std::string data = DataFolder();
+    const std::string data = T_LinkedDataFolder("data");
     for (const char *map : {"1", "5"}) {
         SCOPED_TRACE(std::string("map ") + map);
         std::map<int, std::string> digests[2];

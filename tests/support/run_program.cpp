@@ -147,6 +147,20 @@ std::string T_MakeFolder(const std::string &name)
     return path;
 }
 
+std::string T_LinkedDataFolder(const std::string &name)
+{
+    std::string folder = T_MakeFolder(name);
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(VELK_DATA_DIR, ignored)) {
+        std::string n = entry.path().filename().string();
+        if (n[0] == '.' || n.rfind("debug", 0) == 0)
+            continue;
+        // A second call for the same folder finds its links in place.
+        std::filesystem::create_symlink(entry.path(), folder + "/" + n, ignored);
+    }
+    return folder;
+}
+
 std::string T_Md5sum(const std::string &path)
 {
     std::string command = "md5sum '" + path + "'";

@@ -36,6 +36,10 @@ programrun_t T_RunVelk(const std::vector<std::string> &args);
 std::string T_ReadFile(const std::string &path);
 // A new empty folder under the scratch folder.
 std::string T_MakeFolder(const std::string &name);
+// A scratch folder of that name holding links to the built base data (not
+// its debug files): the program works in its data folder, where its debug
+// file and model lists go, so a run can have one of its own.
+std::string T_LinkedDataFolder(const std::string &name);
 
 // md5sum's digest of the file, as 32 lower-case digits ("" when it fails).
 std::string T_Md5sum(const std::string &path);
