@@ -184,6 +184,17 @@ bool M_WriteWholeFile(const char *path, const void *data, size_t length)
     return M_FinishRewrite(&rewrite);
 }
 
+int M_HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
 // Value of one map-code character: digits 0..9, letters (either case) 10..35; -1 otherwise.
 static int MapCodeSymbol(char c)
 {

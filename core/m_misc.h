@@ -88,3 +88,6 @@ void M_RegisterScreenshotCommand();
 // The decimal number at the start of text, as atoi reads it, held to the
 // 32-bit range instead of overflowing.
 int32_t M_DecimalValue(const char *text);
+
+// The value of one hex digit of either case; 0 for any other character.
+int M_HexDigit(char c);

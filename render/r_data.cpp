@@ -5,6 +5,7 @@
 #include "core/con_console.h"
 #include "core/m_bytes.h"
 #include "core/m_flags.h"
+#include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "platform/i_system.h"
@@ -578,21 +579,10 @@ struct colormapcode_t {
     double dest[3];
 };
 
-static int R_HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
 // Characters i and i + 1 of a code (bounded to 8) as a hex pair.
 static int R_HexPair(const char *s, int i)
 {
-    return (R_HexDigit(s[i]) << 4) + R_HexDigit(s[i + 1]);
+    return (M_HexDigit(s[i]) << 4) + M_HexDigit(s[i + 1]);
 }
 
 static uint16_t R_Rgb565(int r, int g, int b)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/m_flags.h"
+#include "core/m_misc.h"
 #include "platform/i_driver.h"
 #include "platform/i_video.h"
 #include "play/p_addons.h"
@@ -66,17 +67,6 @@ static void UpdateSession()
         r_update_session();
 }
 
-static int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
 uint32_t HWR_FogColor(const char *text)
 {
     if (!text)
@@ -86,7 +76,7 @@ uint32_t HWR_FogColor(const char *text)
             return 0;
     uint32_t colour = 0;
     for (int i = 0; i < 6; i++)
-        colour = colour << 4 | uint32_t(HexDigit(text[i]));
+        colour = colour << 4 | uint32_t(M_HexDigit(text[i]));
     return colour;
 }
 

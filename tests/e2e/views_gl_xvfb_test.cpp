@@ -139,23 +139,24 @@ TEST(ViewsOpenGl, BothRenderersGiveTheSameStateDigests)
             std::remove((data + "/debug0.txt").c_str());
             programrun_t run = RunOnX(gl != 0,
                                       {"-nomouse", "-objcfg", script, "-debugfile", "0", "-warp",
-                                       map, "+wait", "150", "+quit"},
+                                       map, "+wait", "250", "+quit"},
                                       data);
             ASSERT_FALSE(run.timed_out);
             ASSERT_EQ(run.exit_code, 0) << run.err;
             digests[gl] = Digests(T_ReadFile(data + "/debug0.txt"));
         }
-        // Every 35 tics of the level from tic 35 on; the runs may end a few
-        // tics apart, so the tics both reached are compared.
-        int compared = 0;
-        for (const auto &[tic, digest] : digests[1]) {
-            auto software = digests[0].find(tic);
-            if (software == digests[0].end())
-                continue;
-            EXPECT_EQ(digest, software->second) << "tic " << tic;
-            compared++;
-        }
-        EXPECT_GE(compared, 4);
+        // A digest every 35 tics. The player's settings (his colour among
+        // them) reach the game at a tic that depends on how fast each run
+        // starts, as any input would; a renderer that changed the game would
+        // keep the runs apart to the end. So the last tics both reached
+        // must agree.
+        std::vector<int> common;
+        for (const auto &entry : digests[1])
+            if (digests[0].count(entry.first))
+                common.push_back(entry.first);
+        ASSERT_GE(common.size(), 5u);
+        for (size_t i = common.size() - 2; i < common.size(); i++)
+            EXPECT_EQ(digests[1][common[i]], digests[0][common[i]]) << "tic " << common[i];
     }
 }
 

@@ -39,9 +39,13 @@ bool T_StartGame(const std::vector<std::string> &args)
     if (started) {
         // A test that starts later than another still gets its archives.
         new_files(true);
-        // And the game a fresh start would give: cooperative play unless it
-        // asks for a game type, and nobody on a team.
+        // And the game a fresh start would give: cooperative play at the
+        // second skill unless it asks for others, and nobody on a team.
         current_gametype = GT_COOP;
+        game_skill = 2;
+        for (size_t i = 0; i + 1 < args.size(); i++)
+            if (args[i] == "-skill")
+                game_skill = args[i + 1][0] - '0';
         if (std::find(args.begin(), args.end(), "-gametype") != args.end()) {
             std::vector<std::string> asked(1, "velk");
             asked.insert(asked.end(), args.begin(), args.end());
