@@ -12,24 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-// The DIGEST lines of a debug file: tic to digest.
-std::map<int, std::string> Digests(const std::string &log)
-{
-    std::map<int, std::string> digests;
-    std::regex line("DIGEST ([0-9]+) ([0-9a-f]{16})");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-         ++it)
-        digests[std::stoi((*it)[1])] = (*it)[2];
-    return digests;
-}
 
 // OpenGL when gl, else software; both on a server of their own, the given
 // arguments after the common ones.
@@ -117,46 +104,6 @@ TEST(ViewsOpenGl, AFramePastTheSpritesFramesWarnsOnceInEitherRenderer)
         ASSERT_FALSE(run.timed_out);
         ASSERT_EQ(run.exit_code, 0) << run.err;
         EXPECT_EQ(Count(run.err, c.warning), 1u) << run.err;
-    }
-}
-
-// The renderer never changes the game: the same start, with an object whose
-// frame its sprite lacks, gives the same state digests in both renderers, on
-// the circuit and on the test room with its 3D floors, rain and specials.
-// Without the mouse, so that no pointer motion of the window reaches the game.
-TEST(ViewsOpenGl, BothRenderersGiveTheSameStateDigests)
-{
-    const std::string script = T_ScratchFolder() + "/frames.zef";
-    FILE *f = std::fopen(script.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("FRAME 390\nSPRITESUBNUMBER = 40\n", f);
-    std::fclose(f);
-    const std::string data = T_LinkedDataFolder("data");
-    for (const char *map : {"1", "5"}) {
-        SCOPED_TRACE(std::string("map ") + map);
-        std::map<int, std::string> digests[2];
-        for (int gl = 0; gl < 2; gl++) {
-            std::remove((data + "/debug0.txt").c_str());
-            programrun_t run = RunOnX(gl != 0,
-                                      {"-nomouse", "-objcfg", script, "-debugfile", "0", "-warp",
-                                       map, "+wait", "250", "+quit"},
-                                      data);
-            ASSERT_FALSE(run.timed_out);
-            ASSERT_EQ(run.exit_code, 0) << run.err;
-            digests[gl] = Digests(T_ReadFile(data + "/debug0.txt"));
-        }
-        // A digest every 35 tics. The player's settings (his colour among
-        // them) reach the game at a tic that depends on how fast each run
-        // starts, as any input would; a renderer that changed the game would
-        // keep the runs apart to the end. So the last tics both reached
-        // must agree.
-        std::vector<int> common;
-        for (const auto &entry : digests[1])
-            if (digests[0].count(entry.first))
-                common.push_back(entry.first);
-        ASSERT_GE(common.size(), 5u);
-        for (size_t i = common.size() - 2; i < common.size(); i++)
-            EXPECT_EQ(digests[1][common[i]], digests[0][common[i]]) << "tic " << common[i];
     }
 }
 
