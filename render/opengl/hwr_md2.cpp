@@ -75,6 +75,9 @@ void InitMD2()
     CON_Output("InitMD2()...\n");
     for (md2slot_t &slot : md2_models) {
         slot.scale = -1.0f;
+        // A list read again forgets the models loaded from the last one.
+        if (slot.model)
+            HWR_FreeModel(slot.model);
         slot.model = nullptr;
         slot.skin = nullptr;
         slot.model_failed = slot.skin_failed = false;
