@@ -7,6 +7,7 @@
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
+#include "play/p_lineexec.h"
 #include "play/p_map.h"
 #include "play/p_mapfx.h"
 #include "play/p_maputl.h"
@@ -559,9 +560,12 @@ bool BreakIn(player_t *p, sector_t *s)
         if (!contact)
             continue;
         // STAND-IN(play/p_race): the Plorns gauge for a broken block.
+        linedef_t *master = fof->master_line;
         P_ShatterFof(s, fof);
-        // STAND-IN(play/p_spec): a master line with flag 0x400 runs the
-        // executors tagged with its length.
+        // A master line with flag 0x400 runs the executors tagged with its length.
+        if (master && (master->flags & 0x400))
+            P_TriggerExecutorsByTag(P_RoughDistance(master->dx, master->dy) >> FRACBITS, mo,
+                                    nullptr);
         return true;
     }
     return false;

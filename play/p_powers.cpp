@@ -94,7 +94,7 @@ void P_PlayerAirTic(player_t *player)
             P_RestorePlayerMusic(player);
         player->powers[PW_UNDERWATER] = 0;
     }
-    // STAND-IN(play/p_spec): the 3D floors he overlaps count for the space check too.
+    // STAND-IN(play/p_fof): the 3D floors he overlaps count for the space check too.
     if (player->powers[PW_SPACETIME] > 1 && mo->subsector &&
         mo->subsector->sector->special != SPECIAL_SPACE) {
         P_RestorePlayerMusic(player);
