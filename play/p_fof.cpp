@@ -1,4 +1,4 @@
-#include "play/p_spec.h"
+#include "play/p_fof.h"
 
 #include "core/con_console.h"
 #include "core/m_flags.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/m_fixed.h"
-#include "play/p_spec.h" // the 3D-floor record and the level start-up
+#include "play/p_fof.h" // the 3D-floor record and the level start-up
 
 #include <cstddef>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "play/p_missile.h"
 #include "play/p_mobj.h"
 #include "play/p_move.h"
-#include "play/p_sectorspec.h"
+#include "play/p_sectorfx.h"
 #include "play/p_setup.h"
 #include "play/p_sight.h"
 #include "play/p_slide.h"

@@ -1,6 +1,6 @@
 // Sector specials each tic: the finish line and laps, exits, speed pads,
 // waypoint tracks, the team bases, hazards, step-on movers and triggers.
-#include "play/p_sectorspec.h"
+#include "play/p_sectorfx.h"
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"

@@ -19,7 +19,7 @@
 #include "play/p_move.h"
 #include "play/p_objtic.h"
 #include "play/p_powers.h"
-#include "play/p_sectorspec.h"
+#include "play/p_sectorfx.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/zef_script.h"

@@ -1,4 +1,4 @@
-#include "play/p_spec.h"
+#include "play/p_fof.h"
 
 #include "play/p_game.h"
 #include "play/p_header.h"
