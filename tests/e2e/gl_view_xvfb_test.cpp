@@ -3,6 +3,7 @@
 // software goldens' three fixed views compared block by block with those
 // pictures, fog, and split screen. VELK_GL_VIEW_DUMP=folder writes the
 // frames there as PNG for a look.
+#include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tic_harness.h"
 #include "tests/support/xvfb.h"
@@ -66,36 +67,13 @@ std::vector<uint8_t> BasePalette()
 bool ReadGolden(const std::string &name, picture_t &p)
 {
     std::string path = std::string(VELK_SOURCE_DIR) + "/tests/e2e/golden/" + name + ".png";
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::vector<uint8_t> indexes;
+    if (!T_ReadPngIndexed(path, p.width, p.height, indexes))
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
-        png_get_bit_depth(png, info) != 8) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    p.width = int(png_get_image_width(png, info));
-    p.height = int(png_get_image_height(png, info));
-    std::vector<uint8_t> row(size_t(p.width));
     std::vector<uint8_t> pal = BasePalette();
     p.pixels.clear();
-    for (int y = 0; y < p.height; y++) {
-        png_read_row(png, row.data(), nullptr);
-        for (uint8_t i : row)
-            p.pixels.push_back({pal[i * 3u], pal[i * 3u + 1], pal[i * 3u + 2]});
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
+    for (uint8_t i : indexes)
+        p.pixels.push_back({pal[i * 3u], pal[i * 3u + 1], pal[i * 3u + 2]});
     return true;
 }
 

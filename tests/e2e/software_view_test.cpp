@@ -5,6 +5,7 @@
 //
 // The views are drawn into a frame of the test's own, so the window the
 // start-up opened is not touched. VELK_WRITE_GOLDENS=1 rewrites the goldens.
+#include "tests/support/png_read.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tic_harness.h"
 #include "tools/ww_wadwriter.h"
@@ -179,32 +180,7 @@ bool WriteGolden(const std::string &path, const frame_t &f)
 
 bool ReadGolden(const std::string &path, frame_t &f)
 {
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
-        png_get_bit_depth(png, info) != 8) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return false;
-    }
-    f.width = int(png_get_image_width(png, info));
-    f.height = int(png_get_image_height(png, info));
-    f.pixels.assign(size_t(f.width) * size_t(f.height), 0);
-    for (int y = 0; y < f.height; y++)
-        png_read_row(png, f.pixels.data() + size_t(y) * size_t(f.width), nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return true;
+    return T_ReadPngIndexed(path, f.width, f.height, f.pixels);
 }
 
 void ExpectGolden(const std::string &name, const frame_t &got)
