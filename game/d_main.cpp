@@ -35,7 +35,10 @@
 #include "render/am_map.h"
 #include "render/con_draw.h"
 #include "render/opengl/hwr_main.h"
+#include "render/opengl/hwr_view.h"
+#include "render/r_draw.h"
 #include "render/r_main.h"
+#include "render/r_things.h"
 #include "render/scr_screen.h"
 #include "render/v_video.h"
 #include "render/wipe_screen.h"
@@ -508,6 +511,21 @@ static void StartUpRenderer()
 {
     CON_Output("R_Init: Init VELK refresh daemon - ");
     G_BindSkinSoundHooks();
+    // The overlay keeps each skin's lives face, name graphic and icon.
+    r_cache_skin_pictures = [](const skin_t *skin, int number) {
+        ST_CacheSkinLivesFace(skin->face, number);
+        ST_CacheSkinNameGraphic(skin->facename, number);
+        ST_CacheSkinIcon(skin->faceicon, number);
+    };
+    st_colour_table = [](int colour) -> const uint8_t * {
+        return translationtables ? translationtables + ((colour << 8) & 0xF00) - 256 : nullptr;
+    };
+    st_time_attack_flag = &time_attack_mode;
+    st_flash_tint = HWR_SetFlashTint;
+    hwr_flash_palette = [](player_t *player) {
+        overlay_player = player;
+        ST_PickFlashPalette();
+    };
     R_Init();
     r_update_session = D_UpdateSession;
     r_is_second_local = [](const player_t *p) {

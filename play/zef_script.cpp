@@ -42,7 +42,14 @@ charslotstatus_t character_slot_status[NUMCHARSLOTS] = {
     {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr}, {CHARSLOT_USED, nullptr},
     {CHARSLOT_FREE, nullptr}, {CHARSLOT_FREE, nullptr}, {CHARSLOT_FREE, nullptr},
 };
-huditem_t hud_item_table[NUMHUDITEMS];
+// The overlay's own placement until a script moves an item.
+huditem_t hud_item_table[NUMHUDITEMS] = {
+    {52, 215},  {16, 192},  {46, 45},   {10, 45},   {220, 10},  {288, 10}, {5, 4},
+    {52, 8},    {266, 73},  {333, 222}, {140, 10},  {208, 10},  {216, 10}, {192, 10},
+    {192, 10},  {115, 4},   {169, 26},  {177, 26},  {153, 26},  {153, 26}, {288, 40},
+    {112, 56},  {110, 93},  {160, 93},  {124, 160}, {168, 176}, {130, 93}, {132, 168},
+    {152, 168}, {172, 168}, {224, 6},   {260, 8},   {260, 20},
+};
 emblem_t emblem_table[MAXEMBLEMS];
 int32_t numemblems = 20;
 modcredits_t mod_credits;

@@ -79,8 +79,8 @@ struct skinsoundhooks_t {
 };
 extern skinsoundhooks_t skin_sound_hooks; // set by the game's sound set-up at start-up
 
-// STAND-IN(frontend/st_stuff): the overlay caches a skin's face, name and
-// icon pictures through this (null until the overlay is built).
+// The overlay caches a skin's face, name and icon pictures through this as
+// each skin is added; set by the game at start-up (null: none).
 extern void (*r_cache_skin_pictures)(const skin_t *skin, int number);
 
 void R_AddSpriteDefs();

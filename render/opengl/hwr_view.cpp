@@ -156,14 +156,16 @@ static void DrawSkyBackground(angle_t aiming)
     render_driver.DrawPolygon(nullptr, q, 4, 0);
 }
 
+void (*hwr_flash_palette)(player_t *player);
+
 void HWR_DrawPlayerView(int view, player_t *player)
 {
     // A super player alone in the game casts the brighter of the player lights.
     HWR_SelectPlayerLight(player && player->powers[PW_SUPER] && !netgame && !multiplayer);
     if (!player || !player->mo || !render_driver.DrawPolygon || !map_sectors)
         return;
-    // STAND-IN(frontend/st_stuff): the status overlay's palette flash for this
-    // player, sent through HWR_SetFlashTint, is chosen here once it exists.
+    if (hwr_flash_palette)
+        hwr_flash_palette(player);
     view_object = player->mo;
     HWR_SelectLightView(view);
     R_PrepareViewFrame(player);

@@ -7,9 +7,14 @@
 #include "core/m_fixed.h"
 #include "core/tables.h"
 
+struct player_t;
+
 // Set by the node walk when it reaches a sky; read by the next view, which
 // then draws the sky background first. Starts set.
 extern bool hwr_sky_flag;
+// The status overlay's palette flash for the player of a view, chosen before
+// the view is drawn; set by the game at start-up (null: none).
+extern void (*hwr_flash_palette)(player_t *player);
 
 // The fog colour 0xRRGGBB of a gr_fogcolor text: six hexadecimal digits of
 // either case (any other character counts as 0); a shorter text is black.

@@ -840,11 +840,123 @@ void AddMenuPictures(wadwriter_t &wad, const std::map<int, glyph_t> &font)
     AddPicture(wad, "TTOPTBG", Backdrop(144, 6));
 }
 
+// The in-level overlay's pictures: digits, status labels, race lights, item
+// icons, the mare panel pieces and the title card's act numbers. Each is a
+// small plain panel; the race lights have fills no other overlay picture uses.
+void AddOverlayPictures(wadwriter_t &wad, const std::map<int, glyph_t> &font)
+{
+    char name[24];
+    for (int d = 0; d < 10; d++) {
+        const glyph_t &g = font.at('0' + d);
+        image_t digit = Blank(8, 11), flight = Blank(8, 11);
+        Stamp(digit, g, 2, 3, 1, 1, [](int) { return 4; });
+        Stamp(digit, g, 1, 2, 1, 1, [](int) { return 112; });
+        Stamp(flight, g, 1, 2, 1, 1, [](int) { return 192; });
+        std::snprintf(name, sizeof name, "STTNUM%d", d);
+        AddPicture(wad, name, digit);
+        std::snprintf(name, sizeof name, "KLBNUM%d", d);
+        AddPicture(wad, name, flight);
+    }
+    image_t minus = Blank(8, 11);
+    for (int x = 1; x < 6; x++)
+        minus.At(x, 5) = 112;
+    AddPicture(wad, "STTMINUS", minus);
+    struct panel_t {
+        const char *name, *label;
+        int w, h, fill;
+    };
+    constexpr panel_t panels[] = {
+        {"SBORINGS", "RINGS", 40, 11, 224},
+        {"SBOSCORE", "SCORE", 40, 11, 224},
+        {"SBOOVER", "GAME OVER", 64, 16, 176},
+        {"TIMEOVER", "TIME OVER", 64, 16, 176},
+        {"STLIVEX", "X", 8, 8, 224},
+        {"RRINGS", "RINGS", 40, 11, 226},
+        {"SBOTIME", "TIME", 32, 11, 224},
+        {"GETALL", "GET ALL", 48, 11, 224},
+        {"TIMEUP", "TIME UP", 48, 16, 176},
+        {"SUPERICO", "S", 16, 16, 228},
+        {"KOLBLINK", "LINK", 32, 11, 192},
+        {"CONT1", "CONTINUE", 64, 32, 240},
+        {"CONT2", "CONTINUE", 64, 32, 242},
+        {"HOMNIND", "H", 16, 16, 32},
+        {"AUTOIND", "A", 16, 16, 32},
+        {"BOMBIND", "B", 16, 16, 32},
+        {"RAILIND", "R", 16, 16, 32},
+        {"INFNIND", "I", 16, 16, 32},
+        {"THIRTY", "30", 16, 16, 176},
+        {"SIXTY", "60", 16, 16, 224},
+        {"BOOST", "BOOST", 40, 11, 192},
+        {"WAIR", "", 4, 2, 192},
+        {"RAIR", "", 4, 2, 176},
+        {"tpscore", "SCORE", 40, 11, 224},
+        {"COUNTER", "", 48, 32, 100},
+        {"RFLAGICO", "R", 24, 24, 176},
+        {"BFLAGICO", "B", 24, 24, 192},
+        {"GOTRFLAG", "R", 16, 16, 178},
+        {"GOTBFLAG", "B", 16, 16, 194},
+        {"NONICON", "X", 16, 16, 100},
+        {"BLUESTAT", "", 6, 8, 192},
+        {"BYELSTAT", "", 6, 8, 226},
+        {"ORNGSTAT", "", 6, 8, 208},
+        {"REDSTAT", "", 6, 8, 176},
+        {"YELSTAT", "", 6, 8, 224},
+        {"NBRACKET", "", 24, 24, 100},
+        {"MINICAPS", "", 20, 20, 48},
+        {"WHTVB0", "", 16, 16, 96},
+        {"RDTVB0", "", 16, 16, 176},
+        {"YLTVB0", "", 16, 16, 224},
+        {"BLTVB0", "", 16, 16, 192},
+        {"BKTVB0", "", 16, 16, 4},
+        {"PINVB0", "", 16, 16, 226},
+        {"SHTVB0", "", 16, 16, 208},
+        {"MSRMA0", "", 16, 16, 48},
+    };
+    for (const panel_t &p : panels)
+        AddPicture(wad, p.name, Panel(font, p.w, p.h, p.fill, 0, p.label));
+    // The race lights: three red counts, then a green "GO".
+    AddPicture(wad, "RACE3", Panel(font, 32, 24, 177, 0, "3"));
+    AddPicture(wad, "RACE2", Panel(font, 32, 24, 179, 0, "2"));
+    AddPicture(wad, "RACE1", Panel(font, 32, 24, 181, 0, "1"));
+    AddPicture(wad, "RACEGO", Panel(font, 32, 24, 113, 0, "GO"));
+    for (int i = 1; i <= 6; i++) {
+        std::snprintf(name, sizeof name, "HOMING%d", i);
+        AddPicture(wad, name, Panel(font, 16, 16, 176 + 2 * (6 - i), 0, ""));
+    }
+    // The start countdown digits 5..0 as CNTFA0..CNTAA0.
+    for (int i = 0; i < 6; i++) {
+        std::snprintf(name, sizeof name, "CNT%cA0", 'A' + i);
+        char label[2] = {char('0' + i), 0};
+        AddPicture(wad, name, Panel(font, 16, 16, 240, 0, label));
+    }
+    for (int i = 1; i <= 21; i++) {
+        std::snprintf(name, sizeof name, "NEEDLE%d", i);
+        image_t needle = Blank(16, 16);
+        for (int r = 0; r < 8; r++)
+            needle.At(8 + r * (i - 11) / 10, 8 - r) = 176; // a needle leaning with the speed
+        AddPicture(wad, name, needle);
+    }
+    for (int i = 1; i <= 12; i++) {
+        std::snprintf(name, sizeof name, "NHUD%d", i);
+        AddPicture(wad, name, Panel(font, 12 - (i % 6), 12, 224, 0, ""));
+    }
+    for (int i = 1; i <= 9; i++) {
+        std::snprintf(name, sizeof name, "NARROW%d", i);
+        AddPicture(wad, name, Panel(font, 8, 8, i == 9 ? 100 : 224, 0, ""));
+    }
+    for (int act = 1; act <= 19; act++) {
+        std::snprintf(name, sizeof name, "TTL%.2d", act);
+        char label[16];
+        std::snprintf(label, sizeof label, "%d", act);
+        AddPicture(wad, name, BigText(font, label, 224, 4));
+    }
+}
+
 void BD_AddPictures()
 {
     wadwriter_t &wad = bd_archives[BD_MAIN];
     const std::map<int, glyph_t> font = ReadFont();
-    char name[16];
+    char name[24];
 
     // Heads-up font: "!".."`" and "~".
     for (const auto &[c, g] : font) {
@@ -900,4 +1012,5 @@ void BD_AddPictures()
 
     AddPicture(wad, "M_PAUSE", BigText(font, "PAUSE", 224, 4));
     AddMenuPictures(wad, font);
+    AddOverlayPictures(wad, font);
 }
