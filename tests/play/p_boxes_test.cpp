@@ -12,6 +12,7 @@
 #include "play/p_tick.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
+#include "render/r_main.h"
 #include "tests/play/map_fixture.h"
 #include "tests/support/capture.h"
 
@@ -628,6 +629,56 @@ TEST_F(ItemBoxes, AttractedRingFallsLooseWhenItsPullerLosesTheShield)
     A_ATTRACTCHASE(still);
     EXPECT_EQ(still->state, &state_table[T_STATE]);
     EXPECT_EQ(still->tracer, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ItemBoxes, ExtraLifeIconShowsTheShownOrTheNearestPlayersCharacter)
+{
+    const int32_t split = cv_splitscreen.value;
+    Player().skin = 3;
+    cv_splitscreen.value = 0;
+    mobj_t *icon = P_NewObject(200 * U, 64 * U, 0, MT_EXTRALIFEICON);
+    A_1UPTHINKER(icon);
+    EXPECT_EQ(icon->frame, state_table[1303 + 3 * 3].frame);
+    EXPECT_EQ(icon->state, &state_table[1303]) << "only the picture changes";
+
+    // Split screen: the nearest player in the game, his character's state.
+    cv_splitscreen.value = 1;
+    player_in_game[1] = true;
+    player_slots[1] = {};
+    player_slots[1].skin = 4;
+    mobj_t *second = P_NewObject(192 * U, 64 * U, 0, 0);
+    second->player = &player_slots[1];
+    player_slots[1].mo = second;
+    struct {
+        fixed_t x;
+        int want;
+    } cases[] = {{200 * U, 1303 + 3 * 4}, {120 * U, 1303 + 3 * 3}};
+    for (auto &c : cases) {
+        mobj_t *one = P_NewObject(c.x, 64 * U, 0, MT_EXTRALIFEICON);
+        A_1UPTHINKER(one);
+        EXPECT_EQ(one->state, &state_table[c.want]) << c.x / U;
+    }
+    Player().skin = 0;
+    mobj_t *plain = P_NewObject(70 * U, 64 * U, 0, MT_EXTRALIFEICON);
+    A_1UPTHINKER(plain);
+    EXPECT_EQ(plain->state, &state_table[1303]) << "character 0 keeps the spawn state";
+    cv_splitscreen.value = split;
+    player_slots[1] = {};
+    player_in_game[1] = false;
+}
+
+TEST_F(ItemBoxes, VillainsBoxHurtsItsBreaker)
+{
+    mobjtype_table[0].flags |= OF_DAMAGEABLE;
+    breaker->health = 5;
+    Player().rings = 4;
+    A_DROVAKBOX(Icon());
+    EXPECT_EQ(Player().rings, 0) << "the hit scatters his rings";
 }
 
 } // namespace
