@@ -16,6 +16,7 @@
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "play/p_boxes.h"
 #include "play/p_contact.h"
 #include "play/p_header.h"
 #include "play/p_info.h"
@@ -514,9 +515,6 @@ static cvar_t cv_timelimit = {"timelimit", "0", CVF_ACTION | CVF_NETVAR | CVF_QU
 static cvar_t cv_playdemospeed = {"playdemospeed", "0", 0, any_count};
 static cvar_t cv_forceskin = {"forceskin", "No", CVF_ACTION | CVF_NETVAR, cv_yesno};
 static cvar_t cv_nodownloading = {"nodownloading", "Off", 0, cv_onoff};
-static cvar_t cv_teleporters = {"teleporters", "Medium", CVF_NETVAR, frequency_choices};
-static cvar_t cv_1up = {"1up", "Medium", CVF_NETVAR, frequency_choices};
-static cvar_t cv_drovaktv = {"drovaktv", "Medium", CVF_NETVAR, frequency_choices};
 static cvar_t cv_startrings = {"startrings", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
                                start_range};
 static cvar_t cv_startlives = {"startlives", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,

@@ -517,37 +517,20 @@ void A_DUALACTION(mobj_t *object)
     dual_depth--;
 }
 
-// STAND-IN(play/p_enemy): the item-box, racing-item, effect, enemy and boss actions do
+// STAND-IN(play/p_enemy): the effect, enemy and boss actions do
 // nothing yet.
-void A_MONITORPOP(mobj_t *) {}
 void A_LOOK(mobj_t *) {}
 void A_CHASE(mobj_t *) {}
 void A_BOSSDEATH(mobj_t *) {}
-void A_CUSTOMPOWER(mobj_t *) {}
-void A_RINGSHIELD(mobj_t *) {}
-void A_RINGBOX(mobj_t *) {}
-void A_AIRBOX(mobj_t *) {}
-void A_ITEMPOP(mobj_t *) {}
-void A_CAPSULEPOP(mobj_t *) {}
-void A_KARTITEMS(mobj_t *) {}
 void A_CHEESENCHIPS(mobj_t *) {}
-void A_INVINCIBILITY(mobj_t *) {}
-void A_SUPERSNEAKERS(mobj_t *) {}
 void A_BUNNYHOP(mobj_t *) {}
 void A_BUBBLESPAWN(mobj_t *) {}
 void A_BUBBLERISE(mobj_t *) {}
 void A_BUBBLECHECK(mobj_t *) {}
-void A_EXTRALIFE(mobj_t *) {}
-void A_BOMBSHIELD(mobj_t *) {}
-void A_JUMPSHIELD(mobj_t *) {}
-void A_WATERSHIELD(mobj_t *) {}
-void A_FIRESHIELD(mobj_t *) {}
 void A_SCORERISE(mobj_t *) {}
-void A_ATTRACTCHASE(mobj_t *) {}
 void A_DROPMINE(mobj_t *) {}
 void A_FISHJUMP(mobj_t *) {}
 void A_SIGNPLAYER(mobj_t *) {}
-void A_THROWNRING(mobj_t *) {}
 void A_SETSOLIDSTEAM(mobj_t *) {}
 void A_UNSETSOLIDSTEAM(mobj_t *) {}
 void A_JETCHASE(mobj_t *) {}
@@ -567,13 +550,11 @@ void A_MIXUP(mobj_t *) {}
 void A_BOSSSCREAM(mobj_t *) {}
 void A_BOSS2POGOSFX(mobj_t *) {}
 void A_BOSSJETFUME(mobj_t *) {}
-void A_DROVAKBOX(mobj_t *) {}
 void A_TURRETFIRE(mobj_t *) {}
 void A_SUPERTURRETFIRE(mobj_t *) {}
 void A_TURRETSTOP(mobj_t *) {}
 void A_SKIMCHASE(mobj_t *) {}
 void A_PUMAJUMP(mobj_t *) {}
-void A_1UPTHINKER(mobj_t *) {}
 void A_SKULLATTACK(mobj_t *) {}
 void A_CYBERATTACK(mobj_t *) {}
 void A_SUPERFIRESHOT(mobj_t *) {}

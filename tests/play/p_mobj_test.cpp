@@ -330,6 +330,8 @@ TEST_F(MapObjects, RacingModeAlternatives)
         plorns_mode = c.plorns;
         kart_mode = c.kart;
         mobj_t *mo = Spawn(c.type);
+        // A kart item without a holder vanishes at once; the orbs ride behind one.
+        mo->target = Spawn();
         EXPECT_EQ(P_EnterState(mo, c.state), 1);
         EXPECT_EQ(mo->state, &state_table[c.want]) << "type " << c.type << " state " << c.state;
     }

@@ -832,6 +832,8 @@ void AddMenuPictures(wadwriter_t &wad, const std::map<int, glyph_t> &font)
     }
     AddPicture(wad, "RIDE", Panel(font, 96, 40, 176, 0, "PLORNS"));
     AddPicture(wad, "KART", Panel(font, 96, 40, 48, 0, "KART"));
+    // The kart gauge's mushroom; the other carried items show their sprites' first frames.
+    AddPicture(wad, "MSRMA0", Panel(font, 16, 16, 40, 0, "M"));
     AddPicture(wad, "ZYRR", Panel(font, 96, 40, 112, 0, "RACE"));
     AddPicture(wad, "HELP", Backdrop(240, 5));
     AddPicture(wad, "HELP2", Backdrop(240, 5));
