@@ -131,7 +131,8 @@ int BOT_AddBotPlayer(int skin, int owner, int colour, const char *name)
         return 0;
     botslot_t *row = &bot_slots[slot];
     player_t *p = &player_slots[slot];
-    FreeTrail(row);
+    // A trail left by an earlier racer of the slot is level memory and goes
+    // with its level; it may be gone already, so it is not freed here.
     *row = botslot_t{};
     *p = player_t{};
     row->player = p;
