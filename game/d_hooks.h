@@ -4,4 +4,3 @@
 
 // Points every lower layer's hook at its routine; start-up runs it first.
 void D_InstallHooks();
-
