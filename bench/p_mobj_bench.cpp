@@ -1,7 +1,9 @@
 // Map-object creation, removal and state entry on MAP01 of the generated
 // base data: the per-object cost the world tic and the spawners pay; and the
-// world tic itself with 32 players.
+// world tic itself with 32 players, and with a race of 31 computer racers.
 #include "core/z_zone.h"
+#include "play/b_bot.h"
+#include "play/p_game.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
@@ -132,5 +134,60 @@ static void BM_WorldTicWith32Players(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WorldTicWith32Players)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A whole world tic of the MAP01 race in the Plorns rules with one human
+// standing at the start and 31 computer racers driving the circuit by its
+// waypoints from a grid behind the line, among 0 or 1000 extra objects.
+static void BM_WorldTicRaceWith31Racers(benchmark::State &state)
+{
+    LoadMap01();
+    BOT_ClearRacers(); // the last run's trails went with its level
+    current_gametype = GT_RACE;
+    plorns_mode = 1;
+    leveltime = 140; // past the start freeze
+    static mapthing_t spots[MAXPLAYERS];
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        player_slots[i] = player_t{};
+        player_in_game[i] = false;
+    }
+    player_in_game[0] = true;
+    for (int i = 1; i < MAXPLAYERS; i++)
+        BOT_AddBotPlayer(0, 0, 7, "Racer");
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        P_CopyPlayerStateTics(i);
+        player_slots[i].playerstate = PST_LIVE;
+        player_slots[i].boardclass = i % 3; // the three routes
+        spots[i] = mapthing_t{};
+        spots[i].x = int16_t(480 - (i / 4) * 40);
+        spots[i].y = int16_t(-96 + (i % 4) * 64);
+        spots[i].type = int16_t(i + 1);
+        P_SpawnPlayerAtThing(&spots[i], i);
+        player_t &p = player_slots[i];
+        p.normalspeed = 36;
+        p.runspeed = 28;
+        p.thrustfactor = 5;
+        p.accelstart = 96;
+        p.acceleration = 40;
+        p.jumpfactor = 100;
+    }
+    const int types[] = {5, 6, 12};
+    for (int i = 0; i < int(state.range(0)); i++)
+        P_NewObject((256 + (i % 32) * 16) << 16, (1152 + (i / 32) * 16) << 16, ONFLOORZ,
+                    types[i % 3]);
+    for (auto _ : state)
+        P_WorldTic();
+    int moving = 0;
+    for (int i = 1; i < MAXPLAYERS; i++)
+        if (const mobj_t *mo = player_slots[i].mo)
+            moving += (mo->momx || mo->momy) ? 1 : 0;
+    state.counters["moving"] = moving;
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        player_in_game[i] = false;
+        player_slots[i] = player_t{};
+    }
+    plorns_mode = 0;
+    current_gametype = GT_COOP;
+}
+BENCHMARK(BM_WorldTicRaceWith31Racers)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

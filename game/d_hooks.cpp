@@ -20,9 +20,11 @@
 #include "game/g_game.h"
 #include "game/g_input.h"
 #include "net/d_clisrv.h"
+#include "net/d_net.h"
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
 #include "platform/i_input.h"
+#include "play/b_bot.h"
 #include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/zef_script.h"
@@ -130,12 +132,19 @@ static void MenuLoadGame(int slot)
     G_QueueLoadGame(static_cast<unsigned>(slot));
 }
 
-// STAND-IN(play/b_bot): the computer racers the menu asks for are counted
-// until the racer table takes requests.
-int menu_racer_requests;
-static void MenuQueueRacer(int)
+// A computer racer's slot counts as its own node: the player's node is the
+// slot and the slot count covers it. The node tables of the tic exchange stay
+// as they are, so the server never waits for tics from a racer.
+static void SeatBotNode(int slot)
 {
-    menu_racer_requests++;
+    player_node[slot] = uint8_t(slot);
+    if (kaulcom && kaulcom->numslots < slot + 1)
+        kaulcom->numslots = int16_t(slot + 1);
+}
+
+static bool BotNodeInGame(int node)
+{
+    return node >= 0 && node < 32 && node_in_game[node];
 }
 
 static int MenuSkinNumber(const char *name)
@@ -257,7 +266,9 @@ void D_InstallHooks()
     menu_hooks.end_time_attack = EndTimeAttack;
     menu_hooks.new_game = MenuNewGame;
     menu_hooks.queue_load_game = MenuLoadGame;
-    menu_hooks.queue_racer = MenuQueueRacer;
+    menu_hooks.queue_racer = BOT_QueueRequest;
+    bot_seat_node = SeatBotNode;
+    bot_node_in_game = BotNodeInGame;
     menu_hooks.skin_number = MenuSkinNumber;
     menu_hooks.skin_count = MenuSkinCount;
     menu_hooks.skin_name = MenuSkinName;

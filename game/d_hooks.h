@@ -4,6 +4,3 @@
 
 // Points every lower layer's hook at its routine; start-up runs it first.
 void D_InstallHooks();
-
-// STAND-IN(play/b_bot): computer racers the menu requested for the next game.
-extern int menu_racer_requests;

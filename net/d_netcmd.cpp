@@ -16,6 +16,7 @@
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
+#include "play/b_bot.h"
 #include "play/p_boxes.h"
 #include "play/p_contact.h"
 #include "play/p_header.h"
@@ -411,9 +412,9 @@ static void Got_BotJoined(const uint8_t **cursor, const uint8_t *end, int player
     char name[22];
     if (!b || !TakeText(cursor, end, name, sizeof name, player))
         return;
-    // Computer racers are seated by their own module once it is built; the
-    // request is read whole so the rest of the buffer stays in step.
-    (void)b;
+    // Every machine checks the request itself: a forged one is never seated.
+    if (!BOT_ReceiveJoin(player, b[0], b[1], name))
+        KickOffender(player);
 }
 
 // A map change of the net game: every machine loads the map at the same tic.

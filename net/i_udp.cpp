@@ -12,6 +12,7 @@
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
 #include "platform/i_system.h"
+#include "play/p_user.h"
 
 #include <SDL/SDL_net.h>
 #include <arpa/inet.h>
@@ -37,6 +38,13 @@ enum { MAXBANS = 20 };
 int sock_fd = -1;
 sockaddr_in node_addr[MAXNETNODES + 1];
 bool node_used[MAXNETNODES + 1];
+
+// A computer racer sits on the node numbered like its slot: that node is
+// never handed to a newcomer.
+static bool NodeHeldByRacer(int node)
+{
+    return node >= 0 && node < MAXPLAYERS && player_in_game[node] && player_slots[node].botrow;
+}
 bool node_banned[MAXNETNODES];
 sockaddr_in ban_list[MAXBANS];
 int ban_count;
@@ -258,7 +266,7 @@ void SOCK_Get()
         }
     }
     for (int i = 1; i < BROADCASTADDR; i++) {
-        if (node_used[i])
+        if (node_used[i] || NodeHeldByRacer(i))
             continue;
         node_used[i] = true;
         node_addr[i] = from;
@@ -331,7 +339,7 @@ int SOCK_NetMakeNode(const char *host)
         CON_Output("Resolved %s\n", inet_ntoa(ip));
     }
     for (int i = 1; i < BROADCASTADDR; i++) {
-        if (node_used[i])
+        if (node_used[i] || NodeHeldByRacer(i))
             continue;
         node_used[i] = true;
         node_banned[i] = false;
@@ -516,7 +524,7 @@ int SdlNodeOf(IPaddress address)
         if (sdl_channel_bound[ch] && SameAddress(node_addr[ch + 1], from))
             return ch + 1;
     for (int ch = 0; ch < BROADCASTADDR - 1; ch++) {
-        if (sdl_channel_bound[ch])
+        if (sdl_channel_bound[ch] || NodeHeldByRacer(ch + 1))
             continue;
         IPaddress a = address;
         if (SDLNet_UDP_Bind(sdl_sock, ch, &a) == -1)
@@ -678,7 +686,7 @@ int I_SdlNetMakeNode(const char *host)
         return -1;
     }
     for (int ch = 0; ch < BROADCASTADDR - 1; ch++) {
-        if (sdl_channel_bound[ch])
+        if (sdl_channel_bound[ch] || NodeHeldByRacer(ch + 1))
             continue;
         int bound = SDLNet_UDP_Bind(sdl_sock, ch, &a);
         if (bound == -1) {

@@ -1,6 +1,7 @@
 #include "play/p_contact.h"
 
 #include "core/m_bbox.h"
+#include "play/b_bot.h"
 #include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
@@ -387,7 +388,7 @@ void P_SpringLaunch(mobj_t *spring, mobj_t *object)
         object->momx = FixedProduct(info->damage, fine_cosine[fa]);
         object->momy = FixedProduct(info->damage, fine_sine[fa]);
     }
-    // STAND-IN(play/b_bot): a computer racer's row remembers that it was sprung.
+    BOT_NoteSpring(p);
     P_EnterState(spring, info->seestate);
     spring->flags |= OF_BLOCKING;
     if (!p || P_IsRetired(&object->thinker))

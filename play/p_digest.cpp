@@ -1,6 +1,7 @@
 #include "play/p_digest.h"
 
 #include "core/m_random.h"
+#include "play/b_bot.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
@@ -82,6 +83,9 @@ uint64_t P_StateDigest()
         for (int32_t v : {p.playerstate, p.rings, p.score, p.lives, p.exitcountdown, p.ringloss,
                           p.enemychain, p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime,
                           p.gotflag, p.huntcount, p.ringstreak, p.boostring, p.looppower})
+            d.Add(v);
+        const botslot_t &row = bot_slots[i];
+        for (int32_t v : {p.botrow, p.laps, p.powers[20], int32_t(row.tics), int32_t(row.springed)})
             d.Add(v);
     }
     return d.h;

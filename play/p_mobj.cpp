@@ -5,6 +5,7 @@
 #include "core/m_random.h"
 #include "core/z_zone.h"
 #include "game/g_spawn.h" // G_PlayerReborn: the game flow resets a reborn record
+#include "play/b_bot.h"
 #include "play/p_game.h"
 #include "play/p_lineexec.h"
 #include "play/p_maputl.h"
@@ -1015,6 +1016,8 @@ void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
         R_SetPlayerSkinNum(p, p->skin);
     p->mo = mo;
     p->playerstate = PST_LIVE;
+    if (p->botrow)
+        BOT_PlaceBesideOwner(playernum);
 }
 
 void P_RespawnPlayerAtCheckpoint(int playernum)

@@ -933,6 +933,8 @@ void P_ResetPlayersForLevel()
     if (h && h->countdown != 0)
         countdown_time = int32_t(h->countdown) * 35;
     countdown_time_up = 0;
+    // The queued items name map things of the last level, freed with it.
+    item_respawn_read = item_respawn_write = 0;
     BOT_ClearRacers();
 }
 

@@ -11,6 +11,7 @@
 #include "game/d_hooks.h"
 #include "game/g_input.h"
 #include "platform/i_video.h"
+#include "play/b_bot.h"
 #include "play/p_header.h"
 #include "play/p_info.h"
 #include "render/r_draw.h"
@@ -161,18 +162,19 @@ TEST_F(MenuActions, StartGameThenZyrelLoadsFirstMapWithRacers)
 }
 
 // With the game's own hooks and the base data, which has all twelve
-// characters' skins, the seven racers reach the request count the racer
-// table will take over (none for the random values past the blocks).
-TEST_F(MenuActions, StartGameRacersReachTheRequestCount)
+// characters' skins, the seven racers reach the racers' request stack (none
+// for the random values past the blocks).
+TEST_F(MenuActions, StartGameRacersReachTheRequestStack)
 {
     Keys({KEY_ESCAPE, KEY_ENTER, KEY_ENTER}); // single player, Start Game
     ASSERT_EQ(current_page, &page_character);
     int index = M_GetRandomIndex();
     int first = M_FirstRacer(M_GameRandom());
     M_SetRandomIndex(index);
-    int before = menu_racer_requests;
+    bot_request_top = 0;
     Keys({KEY_ENTER}); // ZYREL
-    EXPECT_EQ(menu_racer_requests - before, first >= 0 ? 7 : 0);
+    EXPECT_EQ(bot_request_top, first >= 0 ? 7 : 0);
+    bot_request_top = 0;
 }
 
 TEST_F(MenuActions, FirstRacerBlocks)
