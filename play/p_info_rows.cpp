@@ -308,10 +308,13 @@ const typerow_t static_type_rows[] = {
      .radius = 1 * U,
      .height = 8 * U,
      .flags = OF_NOBLOCKLINK | OF_PASSTHROUGH}, // raindrop
+    // Starposts take one of the skill-free thing numbers: their number is
+    // (options & 31) + 1, which the skill bits would otherwise push to 8, 16
+    // and 24, and a circuit counts a lap only after posts 1..N in order.
     {.number = 113,
-     .doomednum = 113,
+     .doomednum = 3006,
      .spawnstate = 1,
-     .flags = OF_TOUCHABLE}, // starpost: its number is (options & 31) + 1
+     .flags = OF_TOUCHABLE},
     {.number = 115,
      .doomednum = 1615,
      .spawnstate = 360,

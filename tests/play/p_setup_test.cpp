@@ -459,7 +459,12 @@ TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
         // The spawner rewrites types 4001..4028 to 5..32 and keeps the original.
         starts += (t >= 1 && t <= 4) ||
                   (map_things[i].savedtype >= 4001 && map_things[i].savedtype <= 4004);
-        starposts += t == 113;
+        // Starposts are skill-free things numbered by their options.
+        if (t == 3006) {
+            EXPECT_EQ(map_things[i].options & 31, starposts) << "starpost " << starposts;
+            starposts++;
+            continue;
+        }
         EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
     }
     EXPECT_EQ(finish, 1);
