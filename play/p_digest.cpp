@@ -83,6 +83,12 @@ uint64_t P_StateDigest()
                           p.enemychain, p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime,
                           p.gotflag, p.huntcount, p.ringstreak, p.boostring, p.looppower})
             d.Add(v);
+        for (int32_t v : p.powers)
+            d.Add(v);
+        // The racing fields: gauge milestones, board, items and the ride.
+        for (int32_t v : {p.ringmilestone, p.boardclass, p.trick, p.itemdirection, p.running,
+                          p.walking, p.speed, p.runspeed, p.usedown, p.realtime})
+            d.Add(v);
     }
     return d.h;
 }
