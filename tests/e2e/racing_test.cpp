@@ -465,3 +465,34 @@ TEST(Racing, PlacedHazardAdvancesThroughItsThrownStatesThenHurts)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Racing, PlornsBoardWithoutGaugeDropsBackToWalking)
+{
+    struct {
+        int gauge;
+        bool want_riding;
+    } cases[] = {{1, false}, {0, false}, {2, true}};
+    for (const auto &c : cases) {
+        player_t *p = StartMap(PLORNS_MAP, GT_RACE);
+        PastRaceStart();
+        p->rings = 10;
+        p->mo->health = 11;
+        p->boardclass = 1;
+        p->score = 20;
+        p->powers[PW_RIDING] = 1;
+        T_RunTic(Forward());
+        ASSERT_EQ(p->running, 1);
+        p->score = c.gauge;
+        T_RunTic(Forward());
+        EXPECT_EQ(p->running != 0, c.want_riding) << c.gauge;
+        EXPECT_EQ(p->powers[PW_RIDING] != 0, c.want_riding) << c.gauge;
+        if (!c.want_riding) {
+            EXPECT_EQ(int(p->mo->state - state_table), 2121) << c.gauge;
+        }
+    }
+}
+
+} // namespace
