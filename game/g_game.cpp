@@ -46,7 +46,6 @@ int32_t level_exit_flag;
 int32_t next_map_override;
 int32_t reload_requested;
 uint32_t level_start_tic;
-bool time_attack_mode;
 bool singledemo;
 
 ticcmd_t tic_commands[BACKUPTICS][32];

@@ -31,7 +31,6 @@ extern int32_t next_map_override;
 // to; cleared by each such respawn, nothing sets it yet.
 extern int32_t reload_requested;
 extern uint32_t level_start_tic; // game tic of the level's start; set by each level start
-extern bool time_attack_mode;    // a time-attack run is recorded; nothing sets it yet
 extern bool singledemo;          // "-playdemo": quit when the demo ends; set at start-up
 
 // Filled each tic, by the local command builder and by the net layer.

@@ -12,6 +12,7 @@
 #include "play/p_mapfx.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
+#include "play/p_race.h"
 #include "play/p_scroll.h"
 #include "play/p_setup.h"
 #include "play/p_sight.h"
@@ -559,9 +560,9 @@ bool BreakIn(player_t *p, sector_t *s)
         }
         if (!contact)
             continue;
-        // STAND-IN(play/p_race): the Plorns gauge for a broken block.
         linedef_t *master = fof->master_line;
         P_ShatterFof(s, fof);
+        P_PlornsBlockBroken(p);
         // A master line with flag 0x400 runs the executors tagged with its length.
         if (master && (master->flags & 0x400))
             P_TriggerExecutorsByTag(P_RoughDistance(master->dx, master->dy) >> FRACBITS, mo,
@@ -825,8 +826,12 @@ void P_SpawnAbilityFollowers(player_t *p)
 
 void P_HoverSounds(player_t *p)
 {
-    // STAND-IN(play/p_race): the kart mode's item jingle uses the same counter.
-    if (kart_mode || p->ability != 4)
+    // The kart mode's final-lap music uses the same counter.
+    if (kart_mode) {
+        P_KartLapMusicTic(p);
+        return;
+    }
+    if (p->ability != 4)
         return;
     mobj_t *mo = p->mo;
     bool jump = (p->cmd.buttons & BT_JUMP) != 0;

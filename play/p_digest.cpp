@@ -85,7 +85,13 @@ uint64_t P_StateDigest()
                           p.gotflag, p.huntcount, p.ringstreak, p.boostring, p.looppower})
             d.Add(v);
         const botslot_t &row = bot_slots[i];
-        for (int32_t v : {p.botrow, p.laps, p.powers[20], int32_t(row.tics), int32_t(row.springed)})
+        for (int32_t v : {p.botrow, p.laps, int32_t(row.tics), int32_t(row.springed)})
+            d.Add(v);
+        for (int32_t v : p.powers)
+            d.Add(v);
+        // The racing fields: gauge milestones, board, items and the ride.
+        for (int32_t v : {p.ringmilestone, p.boardclass, p.trick, p.itemdirection, p.running,
+                          p.walking, p.speed, p.runspeed, p.usedown, p.realtime})
             d.Add(v);
     }
     return d.h;

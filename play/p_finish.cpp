@@ -2,10 +2,12 @@
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
+#include "play/p_fof.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
 #include "play/p_mobj.h"
 #include "play/p_objtic.h"
+#include "play/p_race.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
@@ -42,10 +44,9 @@ int32_t VarValue(const char *name)
     return var ? var->value : 0;
 }
 
-// STAND-IN(play/p_race): time attack.
 bool IsRace()
 {
-    return current_gametype == GT_RACE;
+    return P_IsRaceGame() != 0;
 }
 
 bool AnyoneRacing()
@@ -176,8 +177,8 @@ void P_PlayerFinishLevel(player_t *player)
     }
     player->climbing = 0;
     player->gliding = 0;
-    // STAND-IN(play/p_race): a level with a finish line announces its own finish.
-    bool finish_line = false;
+    // A level with a finish line announces its own finish.
+    bool finish_line = level_has_finish_line != 0;
     int slot = SlotOf(player);
     if (netgame && (current_gametype == GT_COOP || current_gametype == GT_RACE) && !finish_line &&
         IsPlayerSlot(player) && player_in_game[slot])

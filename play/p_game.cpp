@@ -11,6 +11,7 @@ bool paused;
 bool demo_playback;
 bool demo_recording;
 bool modifiedgame;
+bool time_attack_mode;
 int menu_open;
 
 char gamedata_name[64] = "velkplorns.dat";

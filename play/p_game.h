@@ -60,6 +60,7 @@ extern bool paused;             // the game is paused (menu or pause key)
 extern bool demo_playback;      // a demo is being played back
 extern bool demo_recording;     // a demo is being recorded
 extern bool modifiedgame;       // an add-on changed the game; set when archives are added
+extern bool time_attack_mode;   // a time-attack run is recorded; set by the time-attack start
 extern int menu_open;           // a menu page is open; set by the menus
 
 // The game-data file: what the player has unlocked and visited, kept across

@@ -13,6 +13,7 @@
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_plane.h"
+#include "play/p_race.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
@@ -1196,8 +1197,7 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
         return;
     case 396:
     case 399:
-        // STAND-IN(play/p_race): the kart shells by their thrown states.
-        Collect(special, toucher, 23);
+        P_TouchKartHazard(special, toucher);
         return;
     case 227:
     case 228:

@@ -19,6 +19,7 @@
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
 #include "play/p_plane.h"
+#include "play/p_race.h"
 #include "play/p_sectorutil.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
@@ -128,8 +129,7 @@ void P_AlertSectorObjects(player_t *player)
 
 static void FinishLine(player_t *p, sector_t *sector)
 {
-    // STAND-IN(play/p_race): time attack counts as a race.
-    bool racing = current_gametype == GT_RACE;
+    bool racing = P_IsRaceGame() != 0;
     if (racing && p->starpostnum == mare_count)
         p->powers[20] = 0;
     if (!racing || p->exitcountdown)

@@ -19,6 +19,7 @@
 #include "play/p_move.h"
 #include "play/p_objtic.h"
 #include "play/p_powers.h"
+#include "play/p_race.h"
 #include "play/p_sectorfx.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
@@ -215,8 +216,8 @@ static bool InStates(const mobj_t *mo, int first, int last)
 
 static bool IsRace()
 {
-    return current_gametype == GT_RACE;
-} // STAND-IN(play/p_race): time attack
+    return P_IsRaceGame() != 0;
+}
 
 // Pain states with the flashing running, off the ground.
 static bool HurtInAir(const player_t *p)
@@ -993,8 +994,12 @@ static void P_MovementSteps(player_t *p)
     // STAND-IN(play/p_objplace): the object-placement mode.
     P_MoveOnGround(p);
     P_Animate(p);
-    // STAND-IN(play/p_race): the Plorns ride and the kart items.
+    P_PlornsRide(p);
+    P_RaceStartTic(p);
     P_CheckAutosave();
+    P_KartItems(p);
+    if (p->mo != mo || P_IsRetired(&mo->thinker))
+        return;
     P_CheckLanding(p);
     P_LimitDash(p);
     if (!player_onground) {
@@ -1002,6 +1007,7 @@ static void P_MovementSteps(player_t *p)
         p->dashspeed = 0;
     }
     P_WaterRun(p);
+    P_PlornsRingLevel(p);
     P_CheckRingMilestones(p);
     P_ColourAndSuperTic(p);
     if (p->mo != mo || P_IsRetired(&mo->thinker))
@@ -1197,7 +1203,7 @@ static void P_DecideReborn(player_t *p)
         }
         return;
     }
-    // STAND-IN(play/p_race): the kart mode's level music on the last lap.
+    P_KartDeadMusic(p);
     if (jump && p->deadtimer < 2065 && type != GT_RACE)
         p->playerstate = PST_REBORN;
     if (jump && type == GT_RACE)
