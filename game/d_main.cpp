@@ -450,6 +450,7 @@ static void StartUpConsole()
     CON_Setup();
     D_AddServerConsoleItems();
     D_AddClientConsoleItems();
+    G_AddDemoCommands();
     R_RegisterVariables();
     S_RegisterAudioCvars();
     M_LoadStartupConfig();

@@ -160,7 +160,10 @@ void G_RunTic()
         if (i != 0 && !player_in_game[i])
             continue;
         player_t *p = &player_slots[i];
-        p->cmd = row[i];
+        uint8_t *text = tic_textcmds[gametic % BACKUPTICS][i];
+        if (!G_ReadDemoCommand(i, &p->cmd, text))
+            p->cmd = row[i];
+        G_WriteDemoCommand(i, &p->cmd, text);
         p->itemdirection = p->cmd.forwardmove > 0 ? 1 : p->cmd.forwardmove < 0 ? -1 : 0;
         if (kart_mode)
             G_RemapKartCommand(&p->cmd);
@@ -174,7 +177,7 @@ static bool G_CycleShownPlayer(const event_t *ev)
 {
     if (gamestate != GS_LEVEL || ev->kind != EV_KEYDOWN || ev->data1 != KEY_F12)
         return false;
-    if (!devmode && !verbose && current_gametype != GT_COOP && current_gametype != GT_RACE &&
+    if (!devmode && current_gametype != GT_COOP && current_gametype != GT_RACE &&
         current_gametype != GT_CTF) {
         shown_player = consoleplayer;
         return false;
@@ -193,6 +196,8 @@ static bool G_CycleShownPlayer(const event_t *ev)
             continue;
         break;
     } while (true);
+    // STAND-IN(frontend/st_stuff): during a "-playdemo" demo the status bar is
+    // to be told of the new view player; it binds to no player yet.
     CON_Output("Viewpoint: %s\n", player_names[shown_player]);
     return true;
 }

@@ -1430,7 +1430,9 @@ void D_RunGameTics(uint32_t realtics)
             consistency_ring[gametic % 32] = D_SyncChecksum();
         // Every second (35 tics) of a level the whole state's digest, for comparing
         // machines' logs.
-        if (netgame && debug_log && gamestate == GS_LEVEL && gametic % 35 == 0)
+        // A demo being recorded or played gives one every tic.
+        bool demo = demo_recording || demo_playback;
+        if ((netgame || demo) && debug_log && gamestate == GS_LEVEL && (demo || gametic % 35 == 0))
             NET_DebugLine("DIGEST %u %016llx\n", unsigned(gametic),
                           static_cast<unsigned long long>(P_StateDigest()));
     }

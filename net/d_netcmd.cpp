@@ -7,6 +7,7 @@
 #include "core/m_misc.h"
 #include "core/m_random.h"
 #include "game/d_main.h"
+#include "game/g_demo.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
 #include "game/g_ticcmd.h"
@@ -115,6 +116,11 @@ void D_ExecuteTextCmds(uint32_t tic)
         const uint8_t *end = buffer + 1 + buffer[0];
         while (cursor < end) {
             int id = *cursor++;
+            // A demo may not add files, save, load or run scripts; the rest
+            // of the buffer cannot be told apart from their parameters.
+            if (demo_playback &&
+                (id == TC_ADDFILE || id == TC_LOADGAME || id == TC_SAVEGAME || id == TC_RUNZEF))
+                break;
             if (id > MAXTEXTCMD || !textcmd_handlers[id]) {
                 if (is_server) {
                     KickOffender(p);
@@ -789,16 +795,18 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int
     bool peers = false;
     for (int node = 1; node < 32; node++)
         peers = peers || node_in_game[node];
+    uint8_t change[5 + 9] = {uint8_t(skill), uint8_t(resetplayers ? 0 : 2), uint8_t(gametype),
+                             uint8_t(skip), uint8_t(value)};
+    std::snprintf(reinterpret_cast<char *>(change + 5), 9, "%s", G_MapLumpName(map));
+    int length = 5 + int(std::strlen(reinterpret_cast<char *>(change + 5))) + 1;
     if (netgame && (peers || !is_server)) {
         uint8_t rnd = uint8_t(M_GetRandomIndex());
         D_QueueTextCmd(TC_RANDOMINDEX, &rnd, 1);
-        uint8_t change[5 + 9] = {uint8_t(skill), uint8_t(resetplayers ? 0 : 2), uint8_t(gametype),
-                                 uint8_t(skip), uint8_t(value)};
-        std::snprintf(reinterpret_cast<char *>(change + 5), 9, "%s", G_MapLumpName(map));
-        int length = 5 + int(std::strlen(reinterpret_cast<char *>(change + 5))) + 1;
         D_QueueTextCmd(TC_MAPCHANGE, change, length);
         return;
     }
+    // A demo replays the change as the text command it stands for.
+    G_NoteDemoTextCmd(TC_MAPCHANGE, change, length);
     map_request = {true, map, gametype, skill, resetplayers, skip};
 }
 

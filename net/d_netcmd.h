@@ -28,6 +28,7 @@ enum textcmdid_t {
     TC_LOGIN = 15,
     TC_ADMINGRANTED = 16,
     TC_RANDOMINDEX = 17,
+    TC_RUNZEF = 19,
     TC_BOTJOINED = 23,
     MAXTEXTCMD = 23,
 };
