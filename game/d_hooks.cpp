@@ -19,6 +19,7 @@
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "game/g_input.h"
+#include "game/g_save.h"
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"

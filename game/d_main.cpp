@@ -17,6 +17,8 @@
 #include "game/d_hooks.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
+#include "game/g_gamedata.h"
+#include "game/g_save.h"
 #include "game/g_sound.h"
 #include "game/g_spawn.h"
 #include "net/d_clisrv.h"
@@ -449,6 +451,7 @@ static void StartUpConsole()
     CMD_Setup();
     CON_Setup();
     D_AddServerConsoleItems();
+    G_AddSaveCommands();
     D_AddClientConsoleItems();
     G_AddDemoCommands();
     R_RegisterVariables();

@@ -39,7 +39,6 @@
 #include <cstring>
 
 int32_t nextmap;
-int32_t tokens_held;
 int32_t sstage_return_map;
 int32_t last_map;
 int32_t level_exit_flag;
@@ -684,6 +683,3 @@ bool G_CheatResponder(const event_t *)
 {
     return false;
 }
-void G_ReadGameDataFile() {}
-void G_WriteGameDataFile() {}
-void G_QueueLoadGame(unsigned) {}

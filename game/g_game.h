@@ -20,9 +20,6 @@ extern int32_t nextmap; // the next map's number minus one; set by each level ex
 // game, set by each level exit outside a special stage.
 extern int32_t sstage_return_map;
 extern int32_t last_map; // current_map minus one, set by each level exit for the intermission
-// Special-stage tokens held; cleared by each new game (the collected ones live
-// with the spawner, play/p_mobj.h).
-extern int32_t tokens_held;
 // The level ended without a tally; a next map replacing the header's (0
 // none). Read by each level exit; nothing sets them yet.
 extern int32_t level_exit_flag;
@@ -48,9 +45,6 @@ void G_MarkPlayerReborn(int n);
 void G_RequestExitGame();
 void G_InitGameDefaults();
 void G_BuildCheatTable();
-void G_ReadGameDataFile();
-void G_WriteGameDataFile();
-void G_QueueLoadGame(unsigned slot);
 bool G_ExitGameRequested();
 void G_ClearExitGameRequest();
 bool G_ExitGameRequested();
@@ -78,10 +72,6 @@ void G_NewGameFromMenu(int skill, const char *mapname, int character, int splits
 const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
 
-// STAND-IN(game/g_game): cheats, the game-data file and the save and
-// load driver.
+// STAND-IN(game/g_game): cheats.
 void G_BuildCheatTable();
 bool G_CheatResponder(const event_t *event);
-void G_ReadGameDataFile();
-void G_WriteGameDataFile();
-void G_QueueLoadGame(unsigned slot);

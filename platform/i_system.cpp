@@ -10,7 +10,7 @@
 #include "game/d_event.h"
 #include "game/d_ticcmd.h"
 #include "game/g_demo.h"
-#include "game/g_game.h"
+#include "game/g_gamedata.h"
 #include "net/d_clisrv.h"
 #include "platform/i_video.h"
 #include "sound/i_cdmus.h"

@@ -2,6 +2,7 @@
 #include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
+#include "game/g_save.h" // the autosave queues a save
 #include "play/p_fof.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
@@ -217,9 +218,8 @@ void P_CheckAutosave()
     if (netgame || multiplayer || split || leveltime != AUTOSAVE_TIC ||
         current_map > LAST_AUTOSAVE_MAP || current_map == spstage_start)
         return;
-    // STAND-IN(game/g_save): G_QueueSaveGame(0, ""), the save format comes later;
-    // an empty description stands for none.
     autosave_requests++;
+    G_QueueSaveGame(0, "");
 }
 
 void P_FindHuntObjects()

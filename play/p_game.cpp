@@ -20,6 +20,10 @@ bool mod_keeps_data;
 uint32_t progress_flags;
 uint32_t bonus_found;
 uint8_t map_visited[1035];
+uint32_t map_best_times[1035];
+int32_t completion_count;
+bool gamedata_loaded;
+int32_t tokens_held;
 
 int32_t spstage_start = 1, racestage_start = 1;
 uint8_t intro_to_play;

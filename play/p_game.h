@@ -65,12 +65,19 @@ extern int menu_open;           // a menu page is open; set by the menus
 
 // The game-data file: what the player has unlocked and visited, kept across
 // runs. The script's MAINCFG block may switch it to a mod's own file.
-extern char gamedata_name[64];    // file name in the user folder
-extern char mod_folder_name[64];  // the mod folder used for replays
-extern bool mod_keeps_data;       // a mod's own file is in use, so progress counts
-extern uint32_t progress_flags;   // unlock bits of the levels that need one
-extern uint32_t bonus_found;      // the 12 seasonal bonus objects collected, bit per entry
-extern uint8_t map_visited[1035]; // 1 for each map number (index + 1) entered
+extern char gamedata_name[64];        // file name in the user folder
+extern char mod_folder_name[64];      // the mod folder used for replays
+extern bool mod_keeps_data;           // a mod's own file is in use, so progress counts
+extern uint32_t progress_flags;       // unlock bits of the levels that need one
+extern uint32_t bonus_found;          // the 12 seasonal bonus objects collected, bit per entry
+extern uint8_t map_visited[1035];     // 1 for each map number (index + 1) entered
+extern uint32_t map_best_times[1035]; // best time of each map (index + 1) in tics, 0 none
+extern int32_t completion_count;      // games finished through the evaluation
+extern bool gamedata_loaded; // the file was read (or found missing); nothing is written before
+
+// Special-stage tokens held; cleared by each new game (the collected ones live
+// with the spawner, play/p_mobj.h).
+extern int32_t tokens_held;
 
 // The first single-player and race maps, and the intro to play at start-up;
 // defaults at start-up, changed by the script's MAINCFG block.

@@ -5,6 +5,7 @@
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/m_random.h"
+#include "game/g_gamedata.h" // a pickup that awards progress writes the game data
 #include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
@@ -29,7 +30,6 @@
 static int32_t token_total;
 
 int32_t tag_points[MAXPLAYERS];
-int32_t collected_bonuses;
 
 // Home points of the two team flags while one is carried: the map thing the
 // flag came from.
@@ -1179,11 +1179,12 @@ void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
         P_EnterState(special, STATE_VANISH);
         Sparkle(special, 33, false);
         S_PlaySfx(toucher, 101);
-        collected_bonuses |= special->health;
-        // All twelve bonus bits open the reward.
-        if (collected_bonuses == 4095)
+        bonus_found |= uint32_t(special->health);
+        // All twelve bonus bits open the reward, kept in the game data at once.
+        if (bonus_found == 4095) {
             progress_flags |= 0x200;
-        // STAND-IN(game/g_gamedata): the game data is saved when they are all found.
+            G_WriteGameDataFile();
+        }
         return;
     case 231:
         if (modifiedgame || p->bklumpcount != 3)

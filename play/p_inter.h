@@ -8,8 +8,6 @@ struct player_t;
 
 // Tag points of each slot: one for every tag another player takes.
 extern int32_t tag_points[32];
-// The bonus objects found, one bit each (4095: all twelve).
-extern int32_t collected_bonuses;
 
 // The player's taunt: one of four voices picked by a game random byte.
 void P_PlayTauntVoice(mobj_t *mo);

@@ -958,8 +958,9 @@ static void P_LumpSequence(player_t *p)
 static void P_MapOneSequence(player_t *p)
 {
     mobj_t *mo = p->mo;
-    // STAND-IN(game/g_gamedata): the game-data counter that opens it outside net games.
-    if (modifiedgame || current_map != 1 || !netgame || !mo->subsector || num_sectors <= 175)
+    // Outside net games it opens once the game has been finished three times.
+    if (modifiedgame || current_map != 1 || (!netgame && completion_count <= 2) || !mo->subsector ||
+        num_sectors <= 175)
         return;
     const sector_t *sec = mo->subsector->sector;
     if (!p->jumped || sec != &map_sectors[175] || p->bklumpcount >= 3 ||

@@ -65,6 +65,7 @@ struct player_t {
     uint8_t mare;
     int32_t charflags;    // STAND-IN(play/p_user)
     int32_t halfrun;      // STAND-IN(play/p_user)
+    int32_t afterrun[3];  // three words beside halfrun that saves and snapshots carry
     fixed_t cmomx, cmomy; // STAND-IN(play/p_user): conveyor momentum
     // STAND-IN(play/p_user): the fields movement and contact read and set.
     int32_t jumped, spinning, dashing, walking, running;

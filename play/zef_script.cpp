@@ -9,7 +9,7 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
-#include "game/g_game.h" // G_WriteGameDataFile, G_ReadGameDataFile: a switch of the game-data file
+#include "game/g_gamedata.h" // a switch of the game-data file saves the old one, reads the new
 #include "platform/i_system.h"
 #include "play/p_action.h"
 #include "play/p_game.h"

@@ -62,10 +62,16 @@ EXCEPTIONS = {
     "play/p_mobj.cpp": ["game/g_spawn.h"],
     # The marker-lump name of a map number.
     "play/p_addons.cpp": ["game/g_game.h"],
+    # A saved game names its map by number; its marker lump is looked up.
+    "play/p_saveg.cpp": ["game/g_game.h"],
+    # The autosave at the level's start queues a save.
+    "play/p_finish.cpp": ["game/g_save.h"],
+    # Progress that a pickup awards is written to the game-data file at once.
+    "play/p_inter.cpp": ["game/g_gamedata.h"],
     # The time limit ends the level.
     "play/p_mapfx.cpp": ["game/g_game.h"],
     # Switching the game-data file saves the old one and reads the new one.
-    "play/zef_script.cpp": ["game/g_game.h"],
+    "play/zef_script.cpp": ["game/g_gamedata.h"],
     # Program entry starts the game.
     "platform/i_main.cpp": ["game/d_main.h"],
     # The event pump posts events into the event ring.
@@ -85,7 +91,7 @@ EXCEPTIONS = {
         "game/d_event.h",
         "game/d_ticcmd.h",
         "game/g_demo.h",
-        "game/g_game.h",
+        "game/g_gamedata.h",
         "net/d_clisrv.h",
         "sound/i_cdmus.h",
         "sound/i_music.h",

@@ -194,11 +194,8 @@ bool M_StepListVariable(cvar_t *var, int32_t amount);
 // until the difficulty page sets it), the start map, split screen, and whether
 // the game started from level select.
 extern int menu_skill, menu_start_map, menu_two_player, menu_level_select;
-// STAND-IN(frontend/menu/m_actions): the game data's best times (tics, 0 none)
-// and its 12-bit set of April eggs found, fresh each run until the game-data
-// file is read.
-extern uint32_t best_times[];
-extern uint16_t eggs_found;
+// The best times and the April eggs found are the game data's map_best_times
+// and bonus_found (play/p_game.h).
 // The sum of the best times of the time-attack levels; true when every one
 // of them has a best time (the statistics page shows the sum only then).
 bool M_TimeAttackTotal(uint64_t *sum);

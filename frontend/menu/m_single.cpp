@@ -26,11 +26,6 @@
 #include "render/v_video.h"
 #include "sound/s_sound.h"
 
-// STAND-IN(frontend/menu/m_actions): the game-data file is not read yet; its
-// best times and eggs start fresh each run.
-uint32_t best_times[NUMMAPS];
-uint16_t eggs_found;
-
 int menu_skill;
 int menu_start_map = 1;
 int menu_two_player;
@@ -443,7 +438,7 @@ bool M_BestTimesWithin(int seconds)
     uint64_t sum = 0;
     for (int i = 0; i < NUMMAPS; i++)
         if (level_headers[i].timeattack)
-            sum += best_times[i] ? best_times[i] : 28000;
+            sum += map_best_times[i] ? map_best_times[i] : 28000;
     return sum / 35 <= static_cast<uint64_t>(seconds);
 }
 
@@ -544,7 +539,7 @@ static void EraseTimesResponse(int key)
 {
     if (key != 'y' && key != KEY_ENTER)
         return;
-    std::memset(best_times, 0, sizeof best_times);
+    std::memset(map_best_times, 0, sizeof map_best_times);
     M_EnterPage(&page_data_options);
 }
 
@@ -554,7 +549,7 @@ static void EraseSecretsResponse(int key)
         return;
     for (emblem_t &e : emblem_table)
         e.collected = 0;
-    eggs_found = 0;
+    bonus_found = 0;
     progress_flags = 0;
     M_CloseMenus(false);
 }
@@ -688,7 +683,7 @@ void M_DrawTimeAttackPage()
     uint64_t sum = 0;
     for (int i = 0; i < NUMMAPS; i++)
         if (level_headers[i].timeattack)
-            sum += best_times[i];
+            sum += map_best_times[i];
     char text[64];
     V_DrawHudTextCentred(128, 36, 0, "Best Time Attack:");
     std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", static_cast<int>(sum / 126000),
@@ -696,8 +691,8 @@ void M_DrawTimeAttackPage()
                   static_cast<int>(sum % 35));
     V_DrawHudTextCentred(128, 48, 0, text);
     int map = cv_nextmap.value;
-    if (map >= 1 && map <= NUMMAPS && best_times[map - 1]) {
-        uint32_t t = best_times[map - 1];
+    if (map >= 1 && map <= NUMMAPS && map_best_times[map - 1]) {
+        uint32_t t = map_best_times[map - 1];
         std::snprintf(text, sizeof text, "Best Time: %d:%02d.%02d", t / 2100 % 60, t / 35 % 60,
                       t % 35);
         V_DrawHudTextCentred(160, 116, 0, text);
@@ -742,9 +737,9 @@ static void DrawStatRows(int from, int y)
         else
             std::snprintf(name, sizeof name, "%s", h.levelname);
         V_DrawHudText(68, y, 0x100000, name);
-        if (best_times[i]) {
+        if (map_best_times[i]) {
             char t[32];
-            M_FormatStatTime(best_times[i], t, sizeof t);
+            M_FormatStatTime(map_best_times[i], t, sizeof t);
             V_DrawHudText(252, y, 0, t);
         }
         stats_last = i;
@@ -759,15 +754,15 @@ bool M_TimeAttackTotal(uint64_t *sum)
     for (int i = 0; i < NUMMAPS; i++) {
         if (!level_headers[i].timeattack)
             continue;
-        *sum += best_times[i];
-        all = all && best_times[i];
+        *sum += map_best_times[i];
+        all = all && map_best_times[i];
     }
     return all;
 }
 
 int M_EggsFound()
 {
-    return std::popcount(static_cast<unsigned>(eggs_found & 0xFFF));
+    return std::popcount(static_cast<unsigned>(bonus_found & 0xFFF));
 }
 
 void M_DrawStatistics()

@@ -609,7 +609,7 @@ TEST(TouchAndDamage, AlternativeFireBonusAndSecretTouchesByTheirRules)
     player_t *p = StartTouchMap(GT_COOP);
     const bool kovar_kept = kovar_mode, modified_kept = modifiedgame;
     modifiedgame = false; // the secret runs only in the shipped game
-    collected_bonuses = 0;
+    bonus_found = 0;
     for (const auto &c : cases) {
         kovar_mode = c.kovar;
         p->powers[21] = 0;
@@ -627,14 +627,14 @@ TEST(TouchAndDamage, AlternativeFireBonusAndSecretTouchesByTheirRules)
         if (c.fire_power)
             EXPECT_EQ((p->mo->flags & OF_COLORMASK) >> OF_COLORSHIFT, 13u);
     }
-    EXPECT_EQ(collected_bonuses, 0x10);
+    EXPECT_EQ(bonus_found, 0x10u);
     kovar_mode = kovar_kept;
     modifiedgame = modified_kept;
     p->powers[21] = 0;
     p->bklumpcount = 0;
     p->boostring = 0;
     p->mo->momx = p->mo->momy = 0;
-    collected_bonuses = 0;
+    bonus_found = 0;
 }
 
 TEST(TouchAndDamage, TagHitsPassItOnAndNobodyDies)

@@ -357,7 +357,7 @@ TEST_F(MenuActions, SkinFrameHookGivesTheFrontPictureAndColourRow)
 TEST_F(MenuActions, TimeAttackTotalNeedsEveryTimeAttackLevel)
 {
     std::vector<levelheader_t> saved(level_headers, level_headers + NUMMAPS);
-    std::vector<uint32_t> saved_times(best_times, best_times + NUMMAPS);
+    std::vector<uint32_t> saved_times(map_best_times, map_best_times + NUMMAPS);
     struct {
         bool timeattack[3];
         uint32_t times[3];
@@ -372,14 +372,14 @@ TEST_F(MenuActions, TimeAttackTotalNeedsEveryTimeAttackLevel)
     for (const auto &c : cases) {
         for (int i = 0; i < NUMMAPS; i++) {
             level_headers[i].timeattack = i < 3 && c.timeattack[i];
-            best_times[i] = i < 3 ? c.times[i] : 0;
+            map_best_times[i] = i < 3 ? c.times[i] : 0;
         }
         uint64_t sum = 1;
         EXPECT_EQ(M_TimeAttackTotal(&sum), c.all) << c.times[1];
         EXPECT_EQ(sum, c.sum);
     }
     std::copy(saved.begin(), saved.end(), level_headers);
-    std::copy(saved_times.begin(), saved_times.end(), best_times);
+    std::copy(saved_times.begin(), saved_times.end(), map_best_times);
 }
 
 TEST_F(MenuActions, EggsFoundCountsTheTwelveEggBits)
@@ -389,13 +389,13 @@ TEST_F(MenuActions, EggsFoundCountsTheTwelveEggBits)
         int found;
     } cases[] = {{0, 0}, {0xFFF, 12}, {0x805, 3}, {0xF000, 0}, {0xFFFF, 12}};
     for (const auto &c : cases) {
-        eggs_found = c.set;
+        bonus_found = c.set;
         EXPECT_EQ(M_EggsFound(), c.found) << c.set;
     }
     // In April the page draws the count with the rest.
     menu_hooks.april = [] { return true; };
     M_DrawStatistics();
-    eggs_found = 0;
+    bonus_found = 0;
 }
 
 TEST_F(MenuActions, FogColourEdits)
