@@ -23,6 +23,7 @@
 #include "platform/i_system.h"
 #include "play/p_digest.h"
 #include "play/p_mobj.h"
+#include "play/p_snapshot.h"
 #include "play/p_user.h"
 #include "render/r_main.h"
 
@@ -903,6 +904,21 @@ void D_LaunchServer()
     D_SeatWaitingPlayers();
 }
 
+// The server's snapshot has arrived whole: the level continues from it.
+static void LoadSnapshot()
+{
+    std::vector<uint8_t> snapshot = D_TakeSnapshot();
+    NET_DebugLine("loading savegame length %d\n", int(snapshot.size()));
+    paused = false;
+    demo_playback = false;
+    if (!snapshot.empty() && P_ReadNetSnapshot(snapshot))
+        consistency_ring[gametic % 32] = D_SyncChecksum();
+    else
+        CON_Output("Can't load the level!\n");
+    gamestate = GS_LEVEL;
+    client_state = 5;
+}
+
 void D_JoinServerLoop()
 {
     if (server_node < 32)
@@ -943,13 +959,13 @@ void D_JoinServerLoop()
             client_state = 2;
             [[fallthrough]];
         case 2:
+            D_ExpectSnapshot();
             if (D_AskToJoin())
                 client_state = 3;
             break;
         case 4:
-            // No snapshot comes yet: the level is entered at the next map change.
-            gamestate = GS_WAITING;
-            client_state = 5;
+            if (D_SnapshotReceived())
+                LoadSnapshot();
             break;
         default:
             break;

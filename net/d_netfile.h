@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Searches the file in the user, data and current folders (10 levels deep);
 // on success the name buffer holds the path found. 1 found, 0 not found, 5
@@ -18,11 +19,23 @@ struct bytewriter_t;
 // file first) important flag, send status, size, name and digest; as many
 // as fit.
 void D_WriteFileList(bytewriter_t *w);
-// STAND-IN(net/d_netfile): file transfer and the net snapshot; nothing is
-// sent, requests and fragments are dropped.
+// Writes the net snapshot of the running level and queues it for the node as
+// file 0.
 void D_SendSnapshot(int node);
+// Queues a block of memory for the node under a file id; the queue owns it.
+void D_SendRam(int node, std::vector<uint8_t> data, int id);
+// STAND-IN(net/d_netfile): archive requests are dropped; only file 0, the
+// snapshot, travels.
 void D_ServeFileRequest(int node, bytereader_t r);
+// One FILEFRAGMENT on a client: written into the expected file 0.
 void D_TakeFileFragment(bytereader_t r);
-// Ends the transfers to a node (-1: to every node).
+// Ends the transfers to a node (-1: to every node, and the receipt here).
 void D_AbortFileTransfers(int node);
+// Sends this tic's fragments, one queued transfer at a time, nodes in turn.
 void D_RunFileTransmitter();
+// Readies the receipt of the server's snapshot as file 0, forgetting any earlier one.
+void D_ExpectSnapshot();
+// True once every byte of the expected snapshot has arrived.
+bool D_SnapshotReceived();
+// Hands the received snapshot over and forgets it.
+std::vector<uint8_t> D_TakeSnapshot();

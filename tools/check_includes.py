@@ -60,6 +60,9 @@ EXCEPTIONS = {
     # The level start places each player; a reborn player's record is reset.
     "play/p_setup.cpp": ["game/g_spawn.h", "game/g_game.h"],
     "play/p_mobj.cpp": ["game/g_spawn.h"],
+    # The snapshot carries the special-stage return map and the tokens held,
+    # and checks the map's marker name before building it.
+    "play/p_snapshot.cpp": ["game/g_game.h"],
     # The marker-lump name of a map number.
     "play/p_addons.cpp": ["game/g_game.h"],
     # A saved game names its map by number; its marker lump is looked up.

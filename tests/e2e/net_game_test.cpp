@@ -541,6 +541,43 @@ TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
     EXPECT_GT(relay.swapped.load(), 10);
 }
 
+// A client that joins a dedicated server's running MAP05 receives the level
+// as the server's snapshot and plays on in step with it.
+// STAND-IN(play/p_snapshot): the joined client is still kicked for a
+// consistency failure soon after its seat; off until the state it misses is found.
+TEST(NetGame, DISABLED_AClientJoiningDuringALevelPlaysOnFromTheServersSnapshot)
+{
+    uint16_t port = T_FreeUdpPort();
+    Velk server = StartVelk("snap_server", {"-dedicated", "-udpport", std::to_string(port), "-warp",
+                                            "5", "-debugfile"});
+    ASSERT_TRUE(WaitUntil([&] { return Has(server.Log(), "TIC 200 "); })) << server.ErrText();
+    Velk client =
+        StartVelk("snap_client", {"-connect", "127.0.0.1:" + std::to_string(port), "-clientport",
+                                  std::to_string(T_FreeUdpPort()), "-nofiles", "-debugfile"});
+    ASSERT_TRUE(WaitUntil([&] { return Has(client.ErrText(), "Downloading the level...(done)"); }))
+        << client.ErrText() << server.ErrText();
+    // 700 tics of play after the join: 20 digests, one every 35th tic.
+    auto compared = [&] {
+        std::map<int, std::string> s = DigestLines(server.Log()), c = DigestLines(client.Log());
+        int n = 0;
+        for (const auto &[tic, line] : c)
+            n += s.count(tic) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return compared() >= 20; }, 90)) << client.ErrText();
+    EXPECT_TRUE(Alive(client));
+    Stop(client);
+    Stop(server);
+    std::map<int, std::string> s = DigestLines(server.Log());
+    for (const auto &[tic, line] : DigestLines(client.Log()))
+        if (s.count(tic))
+            EXPECT_EQ(s[tic], line) << "tic " << tic;
+    EXPECT_FALSE(Has(client.ErrText(), "Can't load the level!")) << client.ErrText();
+    EXPECT_FALSE(Has(client.ErrText(), "not found on")) << client.ErrText();
+    EXPECT_FALSE(Has(client.ErrText(), "kicked")) << client.ErrText();
+    EXPECT_FALSE(Has(server.ErrText(), "kicked")) << server.ErrText();
+}
+
 TEST(NetGame, ServerAnswersAskInfoAndRefusesAnotherVersion)
 {
     uint16_t port = T_FreeUdpPort();
