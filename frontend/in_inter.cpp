@@ -398,6 +398,8 @@ void IN_Begin()
             kind = IK_MATCH;
         else if (current_gametype == GT_CTF)
             kind = IK_CTF;
+        else
+            kind = IK_MATCH; // any other game type shows the scores, so it ends by its timer
     }
     intermission.kind = kind;
     if (dedicated || kind == IK_NONE)

@@ -183,7 +183,8 @@ TEST(Intermission, MatchWithNoIntermissionTimeMovesOnAtTheFirstTic)
     } cases[] = {{GT_MATCH, 1, IK_MATCH},
                  {GT_TAG, 1, IK_MATCH},
                  {GT_CTF, 1, IK_CTF},
-                 {GT_COOP, 0, IK_TALLY}};
+                 {GT_COOP, 0, IK_TALLY},
+                 {GT_TIMERACE, 1, IK_MATCH}};
     for (const auto &c : cases) {
         current_gametype = c.gametype;
         IN_Begin();
