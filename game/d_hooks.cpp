@@ -18,6 +18,7 @@
 #include "game/d_main.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
+#include "game/g_gamedata.h"
 #include "game/g_input.h"
 #include "game/g_save.h"
 #include "net/d_clisrv.h"
@@ -220,6 +221,21 @@ static void MenuSetTimeAttack(bool on)
     time_attack_mode = on;
 }
 
+static int32_t NextMap()
+{
+    return nextmap;
+}
+
+static bool TimeAttackOn()
+{
+    return time_attack_mode;
+}
+
+static void TallyAskMapChange(int map, int gametype, int skill)
+{
+    D_AskMapChange(map, gametype, skill, 1, 0, 0, 0);
+}
+
 static void QuitRequested()
 {
     M_QuitNow('y');
@@ -256,7 +272,18 @@ void D_InstallHooks()
     i_focus_gained = FocusGained;
     i_resize_allowed = ResizeAllowed;
     i_quit_requested = QuitRequested;
-    in_tally_done = G_ContinueAfterTally;
+    in_hooks.continue_after_tally = G_ContinueAfterTally;
+    in_hooks.next_map = NextMap;
+    in_hooks.time_attack = TimeAttackOn;
+    in_hooks.set_time_attack = MenuSetTimeAttack;
+    in_hooks.write_game_data = G_WriteGameDataFile;
+    in_hooks.finish_demo = G_FinishDemo;
+    in_hooks.exit_game = D_ExitGame;
+    in_hooks.open_banner_title = D_OpenBannerTitle;
+    in_hooks.ask_map_change = TallyAskMapChange;
+    in_hooks.count_players = D_CountPlayersInGame;
+    in_hooks.map_lump_name = G_MapLumpName2;
+    in_hooks.skin_name = MenuSkinName;
     menu_hooks.game_tic = GameTic;
     menu_hooks.session_active = SessionActive;
     menu_hooks.request_exit_game = G_RequestExitGame;

@@ -73,7 +73,9 @@ TEST(LevelFlow, FinishedLevelGoesThroughTheIntermissionToTheHeadersNextMap)
     T_RunTic(ticcmd_t{});
     EXPECT_EQ(gamestate, GS_INTERMISSION);
     EXPECT_EQ(nextmap, 4);
-    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 5));
+    // The single-play tally: 35 tics, the count-up (at most 50000 of time
+    // bonus at 222 a tic) and 105 tics more.
+    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 35 + 50000 / 222 + 1 + 105 + 5));
     EXPECT_EQ(current_map, 5);
     ExpectAtStart(0);
     int32_t start_time = leveltime;

@@ -954,6 +954,31 @@ void AddOverlayPictures(wadwriter_t &wad, const std::map<int, glyph_t> &font)
     }
 }
 
+// The end-of-act screen: its backgrounds (the wide one for a 400-wide screen),
+// the special stage's tile, and the labels of the tally and the rankings.
+void AddIntermissionPictures(wadwriter_t &wad, const std::map<int, glyph_t> &font)
+{
+    AddPicture(wad, "INTERSCR", Backdrop(160, 6));
+    image_t wide = Blank(400, 200);
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 400; x++)
+            wide.At(x, y) = (((x + 2 * y) / 6) % 11) == 0 ? 160 : 161 + y * 6 / 200;
+    AddPicture(wad, "INTERSCW", wide);
+    image_t tile = Blank(64, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+            tile.At(x, y) = ((x / 8 + y / 8) & 1) ? 152 : 155;
+    AddPicture(wad, "SPECTILE", tile);
+    struct label_t {
+        const char *name, *text;
+    };
+    for (const label_t &l : {label_t{"YTMBONUS", "TIME BONUS"}, label_t{"YRINGBNS", "RING BONUS"},
+                             label_t{"YTOTAL", "TOTAL"}, label_t{"CSCORE", "SCORE"},
+                             label_t{"RESULT", "RESULTS"}, label_t{"GOTEMALL", "GOT THEM ALL"},
+                             label_t{"GLIMGEMS", "GEMS GLIMMER"}, label_t{"NOWSUPER", "NOW SUPER"}})
+        AddPicture(wad, l.name, BigText(font, l.text, 224, 4));
+}
+
 void BD_AddPictures()
 {
     wadwriter_t &wad = bd_archives[BD_MAIN];
@@ -1015,4 +1040,5 @@ void BD_AddPictures()
     AddPicture(wad, "M_PAUSE", BigText(font, "PAUSE", 224, 4));
     AddMenuPictures(wad, font);
     AddOverlayPictures(wad, font);
+    AddIntermissionPictures(wad, font);
 }
