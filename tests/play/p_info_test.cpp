@@ -110,6 +110,10 @@ TEST(ObjectTables, RowsKeepTheirConstraints)
         EXPECT_TRUE(things.insert(n).second) << "map-thing number " << n << " twice";
         if (t >= 373) {
             EXPECT_TRUE(n >= 300 && n <= 333) << "type " << t;
+        } else if (t == 113) {
+            // The starpost is numbered by its options from 1, so it takes the
+            // skill-free number: with the skill bits no post could be 1..3.
+            EXPECT_EQ(n, 3006) << "the starpost answers to the skill-free thing";
         } else if (t == 5 || t == 201) {
             EXPECT_TRUE(n == 2014 || n == 10005)
                 << "ring and coin answer to their own pattern things";
