@@ -778,6 +778,7 @@ void D_AddClientConsoleItems()
 static struct {
     bool pending;
     int map, gametype, skill, resetplayers, skip;
+    uint8_t random; // the random index when the change was asked for
 } map_request;
 
 void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int skip, int value)
@@ -805,9 +806,13 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int
         D_QueueTextCmd(TC_MAPCHANGE, change, length);
         return;
     }
-    // A demo replays the change as the text command it stands for.
+    // A demo replays the change as the text commands it stands for: the
+    // random index of the request, then the change, which thus loads the
+    // map from the same random state when played back.
+    uint8_t rnd = uint8_t(M_GetRandomIndex());
+    G_NoteDemoTextCmd(TC_RANDOMINDEX, &rnd, 1);
     G_NoteDemoTextCmd(TC_MAPCHANGE, change, length);
-    map_request = {true, map, gametype, skill, resetplayers, skip};
+    map_request = {true, map, gametype, skill, resetplayers, skip, rnd};
 }
 
 void D_RunPendingMapChange()
@@ -818,6 +823,7 @@ void D_RunPendingMapChange()
     if (!dedicated)
         player_in_game[consoleplayer] = true;
     current_gametype = map_request.gametype;
+    M_SetRandomIndex(map_request.random);
     G_SetUpNewGame(map_request.skill, G_MapLumpName(map_request.map), map_request.resetplayers,
                    map_request.skip);
 }
