@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -243,6 +244,8 @@ TEST(BotRace, ForgedJoinRequestsAreRefusedOnReceipt)
 struct RaceResult {
     std::vector<uint64_t> digests;
     int finished = 0;
+    int most_laps = 0;      // the laps the game counted for the leading racer
+    bool race_over = false; // someone crossed the line after the last lap
     int tics = 0;
     std::string stuck;
 };
@@ -280,6 +283,7 @@ RaceResult RunRace(int limit, int laps)
                 continue;
             if (p.powers[20] < waypoint[i])
                 done[i]++;
+            r.most_laps = std::max(r.most_laps, int(p.laps));
             waypoint[i] = p.powers[20];
             if (done[i] >= laps) {
                 r.finished++;
@@ -301,6 +305,17 @@ RaceResult RunRace(int limit, int laps)
         if (r.finished == RACERS)
             break;
     }
+    // The race itself goes on until the game counts the leader's last lap.
+    for (; r.tics < limit && r.most_laps < laps; r.tics++) {
+        T_RunTic(ticcmd_t{});
+        r.digests.push_back(P_StateDigest());
+        for (int i = 0; i < MAXPLAYERS; i++)
+            if (player_in_game[i] && player_slots[i].botrow)
+                r.most_laps = std::max(r.most_laps, int(player_slots[i].laps));
+    }
+    r.race_over = exit_countdown != 0 || player_slots[0].exitcountdown != 0;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        r.race_over = r.race_over || (player_in_game[i] && player_slots[i].exitcountdown);
     DropRacers();
     return r;
 }
@@ -311,6 +326,10 @@ TEST(BotRace, SevenRacersDriveTheCircuitsLapsAndTwoRunsAgree)
     RaceResult first = RunRace(LIMIT, 3);
     EXPECT_EQ(first.stuck, "");
     ASSERT_EQ(first.finished, RACERS) << "after " << first.tics << " tics";
+    // The circuit's starposts and finish line count the laps too, and the
+    // leader's last one finishes the race.
+    EXPECT_GE(first.most_laps, 3);
+    EXPECT_TRUE(first.race_over);
     RaceResult second = RunRace(LIMIT, 3);
     ASSERT_EQ(first.digests.size(), second.digests.size());
     for (size_t i = 0; i < first.digests.size(); i++)
