@@ -48,7 +48,6 @@ void G_RequestNextMap();
 void G_MarkPlayerReborn(int n);
 void G_RequestExitGame();
 void G_InitGameDefaults();
-void G_BuildCheatTable();
 void G_ReadGameDataFile();
 void G_WriteGameDataFile();
 void G_QueueLoadGame(unsigned slot);
@@ -79,10 +78,7 @@ void G_NewGameFromMenu(int skill, const char *mapname, int character, int splits
 const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
 
-// STAND-IN(game/g_game): cheats, the game-data file and the save and
-// load driver.
-void G_BuildCheatTable();
-bool G_CheatResponder(const event_t *event);
+// STAND-IN(game/g_game): the game-data file and the save and load driver.
 void G_ReadGameDataFile();
 void G_WriteGameDataFile();
 void G_QueueLoadGame(unsigned slot);

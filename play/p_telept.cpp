@@ -22,6 +22,19 @@ bool SplitScreen()
     return var && var->value;
 }
 
+// The local view angle and the chase camera of a player follow his body.
+void FollowView(player_t *p, angle_t angle)
+{
+    P_SetLocalAngle(p, angle);
+    int slot = int(p - player_slots);
+    if (SplitScreen() && slot == secondarydisplayplayer) {
+        if (P_ChaseCameraOn(1))
+            P_SnapCameraToPlayer(p, &chase_cameras[1]);
+    } else if (slot == shown_player && P_ChaseCameraOn(0)) {
+        P_SnapCameraToPlayer(p, &chase_cameras[0]);
+    }
+}
+
 } // namespace
 
 int P_WarpObject(mobj_t *object, fixed_t x, fixed_t y, fixed_t z, angle_t angle, int flash,
@@ -43,14 +56,7 @@ int P_WarpObject(mobj_t *object, fixed_t x, fixed_t y, fixed_t z, angle_t angle,
     p->viewz = fixed_t(int64_t(object->z) + p->viewheight);
     if (!keep_momentum)
         object->reactiontime = WARP_FREEZE_TICS;
-    P_SetLocalAngle(p, angle);
-    int slot = int(p - player_slots);
-    if (SplitScreen() && slot == secondarydisplayplayer) {
-        if (P_ChaseCameraOn(1))
-            P_SnapCameraToPlayer(p, &chase_cameras[1]);
-    } else if (slot == shown_player && P_ChaseCameraOn(0)) {
-        P_SnapCameraToPlayer(p, &chase_cameras[0]);
-    }
+    FollowView(p, angle);
     if (!keep_momentum) {
         p->speed = 0;
         p->rmomx = p->rmomy = 0;
@@ -61,4 +67,27 @@ int P_WarpObject(mobj_t *object, fixed_t x, fixed_t y, fixed_t z, angle_t angle,
     if (flash)
         p->flashcount = WARP_FLASH_TICS;
     return 1;
+}
+
+void P_SwapIntoPosition(mobj_t *object, fixed_t x, fixed_t y, fixed_t z, angle_t angle)
+{
+    if (!object)
+        return;
+    P_DetachFromMap(object);
+    object->x = x;
+    object->y = y;
+    object->z = z;
+    if (player_t *p = object->player) {
+        p->viewz = fixed_t(int64_t(z) + p->viewheight);
+        object->reactiontime = WARP_FREEZE_TICS;
+        FollowView(p, angle);
+        p->speed = 0;
+        p->rmomx = p->rmomy = 0;
+        p->cmomx = p->cmomy = 0;
+        P_ResetPlayerMoveStates(object);
+        P_EnterPlayerState(object, STANDING_STATE);
+        p->flashcount = WARP_FLASH_TICS;
+    }
+    object->angle = angle;
+    object->momx = object->momy = object->momz = 0;
 }

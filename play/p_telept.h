@@ -11,3 +11,6 @@ struct mobj_t;
 // keeps the horizontal speed, turned to the new angle, and the vertical speed.
 int P_WarpObject(mobj_t *object, fixed_t x, fixed_t y, fixed_t z, angle_t angle, int flash,
                  int keep_momentum);
+// Moves the object to the point without any check and leaves it unlinked
+// (the caller links it again); a player stands still there, frozen for a moment.
+void P_SwapIntoPosition(mobj_t *object, fixed_t x, fixed_t y, fixed_t z, angle_t angle);
