@@ -370,4 +370,124 @@ TEST_F(Effects, SteamTurnsSolidAndBack)
     EXPECT_TRUE(steam->flags & OF_PASSTHROUGH);
 }
 
+TEST_F(Effects, CapeSitsOnTheChasedObjectByItsPackedOffsets)
+{
+    mobj_t *chased = Spawn(64, 64, T_PIECE);
+    chased->health = 1;
+    chased->angle = ANG45;
+    chased->z = 8 << 16;
+    mobj_t *cape = Spawn(32, 32);
+    cape->tracer = chased;
+    // Low half of VAR1 set: the tracer; upper half 5 units up. VAR2: 10 along, 3 across.
+    Run(A_CAPECHASE, cape, (5 << 16) | 1, (10 << 16) | 3);
+    EXPECT_NEAR(Units(cape->x), 64 + 10 * std::cos(PI / 4), 0.01);
+    EXPECT_NEAR(Units(cape->y), 64 + 3 * std::sin(PI / 4), 0.01);
+    EXPECT_EQ(cape->z, 13 << 16);
+    EXPECT_EQ(cape->angle, ANG45);
+    // A chased object without health takes the cape with it, and says so in developer mode.
+    devmode = 1;
+    chased->health = 0;
+    T_Capture capture(T_DEBUGLOG);
+    Run(A_CAPECHASE, cape, 1, 0);
+    EXPECT_EQ(capture.Log(), "A_CapeChase called from object type 300, var1: 1, var2: 0\n"
+                             "Hmm, the guy I'm chasing (object type 301) has no health.. so I'll "
+                             "die too!\n");
+    EXPECT_EQ(cape->state, &state_table[S_VANISH]);
+}
+
+TEST_F(Effects, SparkFollowsOnlyLivingObjectsAndSuperPlayers)
+{
+    mobjtype_table[T_TYPE].speed = 20 << 16;
+    mobjtype_table[T_TYPE].damage = 90; // degrees per run
+    struct {
+        const char *what;
+        bool player, super;
+        int health;
+        bool follows;
+    } cases[] = {
+        {"object", false, false, 1, true},
+        {"dead object", false, false, 0, false},
+        {"player", true, false, 1, false},
+        {"super player", true, true, 1, true},
+    };
+    for (auto &c : cases) {
+        mobj_t *t = c.player ? Player(0, 64, 64, 0) : Spawn(64, 64, T_PIECE);
+        t->health = c.health;
+        player_slots[0].powers[PW_SUPER] = c.super;
+        mobj_t *spark = Spawn(32, 32);
+        spark->target = t;
+        Run(A_SPARKFOLLOW, spark);
+        if (!c.follows) {
+            EXPECT_EQ(spark->state, &state_table[S_VANISH]) << c.what;
+            continue;
+        }
+        // 90 degrees at the conversion's 11930464 per degree, a hair short of a quarter turn.
+        EXPECT_EQ(spark->angle, 90u * 11930464u) << c.what;
+        EXPECT_NEAR(Units(spark->x), 64, 0.02) << c.what;
+        EXPECT_NEAR(Units(spark->y), 84, 0.02) << c.what;
+        const double third = Units(t->height) / 3;
+        EXPECT_NEAR(Units(spark->z), third - 32, 0.001) << c.what;
+    }
+}
+
+TEST_F(Effects, FollowerLeavesWhenItsToggleIsOffAndOtherwiseTrailsItsPlayer)
+{
+    mobj_t *body = Player(0, 64, 128, ANG180);
+    player_t &p = player_slots[0];
+    p.runspeed = 10;
+    p.speed = 3;
+    mobj_t *follower = Spawn(64, 64, 423);
+    follower->target = body;
+    Run(A_CHEESENCHIPS, follower, 1);
+    EXPECT_EQ(follower->state, &state_table[S_VANISH]) << "the toggle is off";
+
+    p.abilityobject[0] = 1;
+    follower = Spawn(64, 64, 423);
+    follower->target = body;
+    P_EnterState(follower, 2416); // the fast loop while its player walks
+    ASSERT_EQ(follower->state, &state_table[2412]) << "the slow loop replaces it";
+    // 135 degrees to one side of his back: 180 - 135 = 45 degrees, 64 units away.
+    EXPECT_EQ(follower->angle, ANG45);
+    EXPECT_NEAR(Units(follower->x), 64 + 64 * std::cos(PI / 4), 0.01);
+    EXPECT_NEAR(Units(follower->y), 128 + 64 * std::sin(PI / 4), 0.01);
+    EXPECT_EQ(follower->z, body->z + body->height);
+    p.speed = 20;
+    Run(A_CHEESENCHIPS, follower, 1);
+    EXPECT_GE(follower->state - state_table, 2416);
+    EXPECT_LE(follower->state - state_table, 2419);
+}
+
+TEST_F(Effects, FishJumpsByItsThresholdAndDivesWhenFalling)
+{
+    mobjtype_table[T_TYPE].seestate = T_STATE + 1;
+    mobjtype_table[T_TYPE].meleestate = T_STATE + 2;
+    mobj_t *fish = Spawn(64, 64);
+    fish->watertop = 200 << 16;
+    Run(A_FISHJUMP, fish);
+    EXPECT_EQ(fish->threshold, 44);
+    EXPECT_EQ(fish->momz, 11 << 16);
+    EXPECT_EQ(fish->state, &state_table[T_STATE + 1]);
+    // In the air above the water's reach and falling: the dive.
+    fish->z = 150 << 16;
+    fish->momz = -1;
+    Run(A_FISHJUMP, fish);
+    EXPECT_EQ(fish->momz, -1);
+    EXPECT_EQ(fish->state, &state_table[T_STATE + 2]);
+}
+
+TEST_F(Effects, MouseTurnsAQuarterByTheByteWhenItsWaitRunsOut)
+{
+    mobjtype_table[T_TYPE].speed = 4 << 16;
+    for (int index : {0, 1, 2, 3}) {
+        M_SetRandomIndex(index);
+        const int byte = random_table[(index + 1) & 255];
+        mobj_t *mouse = Spawn(64, 64);
+        mouse->reactiontime = 1;
+        Run(A_MOUSETHINK, mouse);
+        EXPECT_EQ(mouse->angle, (byte & 1) ? ANG90 : ANG270) << index;
+        EXPECT_EQ(mouse->reactiontime, 7);
+        EXPECT_NEAR(std::hypot(Units(mouse->momx), Units(mouse->momy)), 4, 0.01);
+    }
+}
+
 } // namespace
