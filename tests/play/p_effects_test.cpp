@@ -490,4 +490,40 @@ TEST_F(Effects, MouseTurnsAQuarterByTheByteWhenItsWaitRunsOut)
     }
 }
 
+TEST_F(Effects, HoppersAndSnowballsTakeTheirParameters)
+{
+    // A hop on the floor: VAR1 units up, VAR2 units along the turned angle.
+    M_SetRandomIndex(9);
+    const int byte = random_table[10];
+    mobj_t *bunny = Spawn(64, 64);
+    Run(A_BUNNYHOP, bunny, 6, 3);
+    EXPECT_EQ(bunny->momz, 6 << 16);
+    EXPECT_EQ(bunny->angle, angle_t(byte) * 8192u);
+    EXPECT_NEAR(std::hypot(Units(bunny->momx), Units(bunny->momy)), 3, 0.01);
+    // In the air nothing happens.
+    mobj_t *high = Spawn(64, 64);
+    high->z = 40 << 16;
+    Run(A_BUNNYHOP, high, 6, 3);
+    EXPECT_EQ(high->momz, 0);
+
+    mobjtype_table[T_TYPE].speed = 5 << 16;
+    mobj_t *ball = Spawn(64, 64);
+    Run(A_SNOWBALL, ball, 4);
+    EXPECT_EQ(ball->momx, 5 << 16);
+    EXPECT_EQ(ball->fuse, 4 * 35);
+    ball->fuse = 9;
+    Run(A_SNOWBALL, ball, 4);
+    EXPECT_EQ(ball->fuse, 9) << "a running fuse stays";
+}
+
+TEST_F(Effects, FollowerWithoutTargetVanishesAndSaysSoInDevMode)
+{
+    devmode = 1;
+    mobj_t *follower = Spawn(64, 64, 424);
+    T_Capture capture(T_DEBUGLOG);
+    Run(A_CHEESENCHIPS, follower, 2);
+    EXPECT_EQ(capture.Log(), "Error: The Puffballs have no target\n");
+    EXPECT_EQ(follower->state, &state_table[S_VANISH]);
+}
+
 } // namespace
