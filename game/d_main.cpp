@@ -15,6 +15,7 @@
 #include "frontend/st_stuff.h"
 #include "game/d_digests.h"
 #include "game/d_hooks.h"
+#include "game/g_cheat.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
 #include "game/g_gamedata.h"

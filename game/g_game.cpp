@@ -14,6 +14,7 @@
 #include "frontend/st_stuff.h"
 #include "game/d_event.h"
 #include "game/d_main.h"
+#include "game/g_cheat.h"
 #include "game/g_demo.h"
 #include "game/g_input.h"
 #include "game/g_spawn.h"
@@ -652,34 +653,3 @@ const char *G_MapLumpName2(int map)
     return name;
 }
 
-// STAND-IN(game/g_game): of the cheats only the developer-mode switch, which
-// the menus' quit path reads.
-static void G_MarkGameAltered()
-{
-    if (modifiedgame && !mod_keeps_data)
-        return;
-    modifiedgame = true;
-    mod_keeps_data = false;
-    if (!netgame && !multiplayer)
-        CON_Output("WARNING: Game must be restarted to record statistics.\n");
-}
-
-// Outside net games and multiplayer: flips `devmode`.
-static void G_DevModeCommand()
-{
-    if (netgame || multiplayer)
-        return;
-    devmode = !devmode;
-    G_MarkGameAltered();
-}
-
-void G_BuildCheatTable()
-{
-    if (!CMD_IsCommand("devmode"))
-        CMD_Register("devmode", G_DevModeCommand);
-}
-// STAND-IN(game/g_game)
-bool G_CheatResponder(const event_t *)
-{
-    return false;
-}

@@ -44,7 +44,6 @@ void G_RequestNextMap();
 void G_MarkPlayerReborn(int n);
 void G_RequestExitGame();
 void G_InitGameDefaults();
-void G_BuildCheatTable();
 bool G_ExitGameRequested();
 void G_ClearExitGameRequest();
 bool G_ExitGameRequested();
@@ -72,6 +71,3 @@ void G_NewGameFromMenu(int skill, const char *mapname, int character, int splits
 const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
 
-// STAND-IN(game/g_game): cheats.
-void G_BuildCheatTable();
-bool G_CheatResponder(const event_t *event);

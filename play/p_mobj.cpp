@@ -6,6 +6,7 @@
 #include "core/z_zone.h"
 #include "game/g_spawn.h" // G_PlayerReborn: the game flow resets a reborn record
 #include "play/b_bot.h"
+#include "play/p_effects.h"
 #include "play/p_game.h"
 #include "play/p_lineexec.h"
 #include "play/p_maputl.h"
@@ -347,7 +348,7 @@ static int P_RunStateLoop(mobj_t *object, int state, int32_t *visits, const int3
             if (P_IsRetired(&object->thinker))
                 return 0;
         }
-        int next = st->nextstate;
+        int next = P_StateAfter(object, st);
         visits[state] = next + 1;
         if (object->tics != 0)
             return 1;
@@ -413,7 +414,7 @@ int P_AgeState(mobj_t *object)
         return 1;
     object->tics--;
     if (object->tics == 0 && object->state)
-        return P_EnterState(object, object->state->nextstate);
+        return P_EnterState(object, P_StateAfter(object, object->state));
     return 1;
 }
 

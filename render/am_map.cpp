@@ -2,6 +2,7 @@
 #include "render/am_map.h"
 
 int automap_active;
+int automap_cheat;
 
 void AM_Draw() {}
 // STAND-IN(render/am_map)

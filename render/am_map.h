@@ -2,6 +2,8 @@
 #pragma once
 
 extern int automap_active; // the automap replaces the level view
+// The map reveal of the hidden sequence, 0 (off), 1 or 2; kept for the whole run.
+extern int automap_cheat;
 
 void AM_Draw();
 // STAND-IN(render/am_map)
