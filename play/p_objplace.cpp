@@ -17,7 +17,9 @@
 #include "play/p_tick.h"
 #include "play/p_user.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -39,6 +41,12 @@ int32_t WholeDegrees(angle_t a)
     return int32_t((uint64_t(a) * 360) >> 32);
 }
 
+// The byte angle of d degrees: 256 steps a turn, cut toward zero.
+int32_t ByteAngle(int32_t degrees)
+{
+    return degrees * 256 / 360;
+}
+
 // A link into the old array, moved to the new one. With removed >= 0 the
 // record at that index is gone: links to it become null and later ones move
 // down by one. Links outside the old array are left alone.
@@ -56,9 +64,21 @@ void Repoint(mapthing_t *&link, const mapthing_t *old, int32_t count, mapthing_t
 
 void RepointAll(const mapthing_t *old, int32_t count, mapthing_t *fresh, int32_t removed)
 {
-    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
-        if (t->function == P_ObjectTic)
-            Repoint(reinterpret_cast<mobj_t *>(t)->spawnpoint, old, count, fresh, removed);
+    std::vector<const mobj_t *> live;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        mobj_t *m = reinterpret_cast<mobj_t *>(t);
+        Repoint(m->spawnpoint, old, count, fresh, removed);
+        live.push_back(m);
+    }
+    // A record keeps its object only while that object is still in play, so
+    // no record of the new array names a freed one.
+    std::sort(live.begin(), live.end());
+    int32_t fresh_count = removed >= 0 ? count - 1 : count + 1;
+    for (int32_t i = 0; i < fresh_count; i++)
+        if (fresh[i].mobj && !std::binary_search(live.begin(), live.end(), fresh[i].mobj))
+            fresh[i].mobj = nullptr;
     for (mapthing_t *&s : player_starts)
         Repoint(s, old, count, fresh, removed);
     for (mapthing_t *&s : match_starts)
@@ -392,8 +412,6 @@ void P_RemoveMapThing(int32_t index)
     int32_t count = num_things > 0 && map_things ? num_things : 0;
     if (index < 0 || index >= count)
         return;
-    if (map_things[index].mobj && map_things[index].mobj->spawnpoint == &map_things[index])
-        map_things[index].mobj->spawnpoint = nullptr;
     mapthing_t *fresh = NewArray(count - 1);
     for (int32_t i = 0, j = 0; i < count; i++)
         if (i != index)
@@ -405,7 +423,105 @@ void P_RemoveMapThing(int32_t index)
     Z_ReleaseBlock(old);
 }
 
-void P_MareFlightPlaceTic(player_t *, int)
+void P_MareFlightPlaceTic(player_t *p)
 {
-    // STAND-IN(play/p_objplace): the mare-flight placing buttons.
+    mobj_t *mo = p->mo;
+    if (!mo || !mo->subsector)
+        return;
+    p->flighttime = 3;
+    p->drillmeter = 35;
+    const uint8_t buttons = p->cmd.buttons;
+    const int32_t objflags = Var("objflags");
+    const int32_t pitch = p->flightpitch;
+    const int16_t x = int16_t(mo->x >> FRACBITS), y = int16_t(mo->y >> FRACBITS);
+    const sector_t *sector = mo->subsector->sector;
+    const int32_t h = WholeUnits(int64_t(mo->z) - sector->floorheight);
+    const int32_t facing = WholeDegrees(mo->angle);
+    // One new record at the object's spot, spawned by the pattern or the
+    // single-thing spawner.
+    auto place = [&](int type, int angle, int options, bool pattern) {
+        mapthing_t *t = P_AppendMapThing();
+        t->x = x;
+        t->y = y;
+        t->angle = int16_t(angle);
+        t->type = int16_t(type);
+        t->options = int16_t(options);
+        t->z = int16_t(sector->floorheight >> FRACBITS);
+        if (pattern)
+            P_SpawnPatternThing(t);
+        else
+            P_SpawnMapThing(t);
+    };
+
+    if ((buttons & BT_FIRE) && !p->attackdown) {
+        int s = pitch >= 90 && pitch <= 270 ? 90 : -90;
+        int angle = 256 * ByteAngle((facing + s) % 360) + ByteAngle(pitch % 360);
+        place(57, angle, h, true);
+        p->attackdown = 1;
+    }
+    if (!(buttons & BT_FIRE))
+        p->attackdown = 0;
+
+    if (!(buttons & BT_LIGHTDASH)) {
+        p->weapondelay = 0;
+    } else if (!p->weapondelay) {
+        if (h > PLACE_MAXHEIGHT) {
+            CON_Output("Sorry, you're too high to place this object (max: 4095 above bottom "
+                       "floor).\n");
+            return;
+        }
+        place(82, facing % 360, h * 16, false);
+        p->weapondelay = 1225;
+    }
+
+    if ((buttons & BT_CAMRIGHT) && !p->bklumpcount) {
+        place(2014, 0, h * 16 + objflags, true);
+        p->bklumpcount = 1;
+    }
+    if (!(buttons & BT_CAMRIGHT))
+        p->bklumpcount = 0;
+
+    if ((buttons & BT_CAMLEFT) && !p->jumped) {
+        CON_Output("Z is %d\n", int(h));
+        CON_Output("Z is %d\n", int(h * 16));
+        place(37, 0, h * 16 + objflags, true);
+        p->jumped = 1;
+    }
+    if (!(buttons & BT_CAMLEFT))
+        p->jumped = 0;
+
+    const int32_t fixednum = Var("mapthingnum");
+    if ((buttons & BT_USE) && !p->usedown && fixednum) {
+        int angle;
+        if (P_ObjectPresent(mo->target) && (mo->target->flags & OF_MAPOPTION)) {
+            angle = pitch;
+        } else {
+            angle = (360 - pitch) % 360;
+            if (angle >= 91 && angle <= 269)
+                angle = (angle + 180) % 360;
+        }
+        bool five = fixednum == 16 || fixednum == 2008;
+        if (five && h >= 2048) {
+            CON_Output("Sorry, you're too high to place this object (max: 2047 above bottom "
+                       "floor).\n");
+            return;
+        }
+        if (h >= 4096) {
+            CON_Output("Sorry, you're too high to place this object (max: 4095 above bottom "
+                       "floor).\n");
+            return;
+        }
+        int shift = five ? 5 : fixednum == 3006 ? 0 : 4;
+        int options = (fixednum == 3006 ? 0 : h << shift) + objflags;
+        static const int pattern_types[] = {57,   84,   44,   76,   77,   47, 2014,
+                                            2007, 2048, 2010, 2046, 2047, 37};
+        bool pattern = false;
+        for (int t : pattern_types)
+            pattern = pattern || t == fixednum;
+        place(fixednum, angle, options, pattern);
+        CON_Output("Spawned at %d\n", int(uint16_t(options) >> shift));
+        p->usedown = 1;
+    }
+    if (!(buttons & BT_USE))
+        p->usedown = 0;
 }

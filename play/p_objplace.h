@@ -26,9 +26,9 @@ bool P_PlaceTypeSelectable(int type);
 fixed_t P_SnapToPlaceGrid(fixed_t coordinate);
 // One tic of the placement mode; replaces the player's movement.
 void P_ObjectPlaceTic(player_t *player);
-// The buttons of a player in mare flight place mare things; run after the
-// flight movement. pitch is the flight's pitch angle in whole degrees.
-void P_MareFlightPlaceTic(player_t *player, int pitch);
+// The buttons of a player in mare flight place mare things, each once per
+// press; run after the flight movement of each tic.
+void P_MareFlightPlaceTic(player_t *player);
 
 // Grows the map-thing array by one zeroed record at its end and returns it.
 // Every link into the array (objects' spawn things, starts, respawn queue)

@@ -104,8 +104,9 @@ void ExpectLinksInArray()
     }
     for (int32_t i = 0; i < num_things; i++) {
         const mobj_t *m = map_things[i].mobj;
-        if (m && P_ObjectPresent(m) && m->state != &state_table[S_VANISH])
+        if (m && P_ObjectPresent(m) && m->state != &state_table[S_VANISH]) {
             EXPECT_EQ(m->spawnpoint, &map_things[i]) << i;
+        }
     }
     for (const mapthing_t *s : player_starts) {
         if (!s)
@@ -197,8 +198,9 @@ TEST(ObjectPlace, HeightsOutsideTheOptionsAreRefused)
         std::string err = T_StopCapture();
         EXPECT_EQ(num_things, before + (c.placed ? 1 : 0)) << c.speed;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
-        if (c.placed)
+        if (c.placed) {
             EXPECT_EQ(map_things[num_things - 1].options, int16_t((4095 << 4) + 7));
+        }
         StopPlacing();
     }
 }
@@ -268,13 +270,27 @@ TEST(ObjectPlace, LinksFollowTheArrayAsItGrowsAndShrinks)
     EXPECT_EQ(num_things, count);
     EXPECT_EQ(map_things[count - 2].x, saved_last.x);
     EXPECT_EQ(map_things[count - 2].type, saved_last.type);
-    if (last_object)
+    if (last_object) {
         EXPECT_EQ(last_object->spawnpoint, &map_things[count - 2]);
+    }
     ExpectLinksInArray();
     // Out of range does nothing.
     P_RemoveMapThing(-1);
     P_RemoveMapThing(num_things);
     EXPECT_EQ(num_things, count);
+
+    // A record whose object has left play names no object after the next
+    // rebuild of the array.
+    int32_t k = -1;
+    for (int32_t i = 0; i < num_things && k < 0; i++)
+        if (map_things[i].mobj && !map_things[i].mobj->player)
+            k = i;
+    ASSERT_GE(k, 0);
+    P_RemoveWithoutRespawn(map_things[k].mobj);
+    T_RunTic(ticcmd_t{});
+    P_AppendMapThing();
+    EXPECT_EQ(map_things[k].mobj, nullptr);
+    ExpectLinksInArray();
 }
 
 TEST(ObjectPlace, SelectionSkipsTypesThatCannotBePlaced)
@@ -288,8 +304,9 @@ TEST(ObjectPlace, SelectionSkipsTypesThatCannotBePlaced)
     for (const auto &c : cases)
         EXPECT_EQ(P_PlaceTypeSelectable(c.type), c.selectable) << c.type;
     for (int t = 0; t < NUMMOBJTYPES; t++)
-        if (mobjtype_table[t].doomednum == -1)
+        if (mobjtype_table[t].doomednum == -1) {
             EXPECT_FALSE(P_PlaceTypeSelectable(t)) << t;
+        }
 
     // Down from type 1 the selection wraps to the top.
     player_t *p = StartPlacing();
