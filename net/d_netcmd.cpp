@@ -18,13 +18,16 @@
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "play/b_bot.h"
+#include "play/p_addons.h"
 #include "play/p_boxes.h"
 #include "play/p_contact.h"
 #include "play/p_header.h"
 #include "play/p_info.h"
 #include "play/p_missile.h"
 #include "play/p_mobj.h"
+#include "play/p_objplace.h"
 #include "play/p_objtic.h"
+#include "play/p_setup.h"
 #include "play/p_user.h"
 #include "play/p_weather.h"
 #include "play/zef_script.h"
@@ -536,7 +539,7 @@ static cvar_t cv_mute = {"mute", "Off", CVF_ACTION | CVF_NETVAR, cv_onoff};
 static cvar_t cv_allowexitlevel = {"allowexitlevel", "No", CVF_NETVAR, cv_yesno};
 static cvar_t cv_allowteamchange = {"allowteamchange", "Yes", CVF_NETVAR, cv_yesno};
 static cvar_t cv_killingdead = {"killingdead", "Off", CVF_NETVAR, cv_onoff};
-static cvar_t cv_objectplace = {"objectplace", "Off", CVF_ACTION, cv_onoff};
+static cvar_t cv_objectplace = {"objectplace", "Off", CVF_ACTION, cv_onoff, P_ObjectPlaceChanged};
 static cvar_t cv_snapto = {"snapto", "Off", 0, snapto_choices};
 static cvar_t cv_speed = {"speed", "1", 0};
 static cvar_t cv_objflags = {"objflags", "7", 0};
@@ -650,6 +653,8 @@ void D_AddServerConsoleItems()
     InstallServerHandlers();
     CMD_Register("map", Command_Map);
     CMD_Register("playerpos", Command_PlayerPos);
+    CMD_Register(
+        "writethings", [] { P_WriteThingsLump(maplumpnum + 1); }, CMDF_TRUSTED);
     CMD_Register("ping", NET_PingCommand);
     CMD_Register("quit", I_ExitGame, CMDF_TRUSTED);
     M_RegisterConfigCommands();

@@ -38,6 +38,7 @@ uint64_t P_StateDigest()
     digest_t d;
     d.Add(leveltime);
     d.Add(M_GetRandomIndex());
+    d.Add(num_things); // the placement mode grows and shrinks the map things
     int32_t n = 0;
     for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
         if (t->function == P_ObjectTic)
@@ -80,9 +81,10 @@ uint64_t P_StateDigest()
             continue;
         const player_t &p = player_slots[i];
         d.Add(i);
-        for (int32_t v : {p.playerstate, p.rings, p.score, p.lives, p.exitcountdown, p.ringloss,
-                          p.enemychain, p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime,
-                          p.gotflag, p.huntcount, p.ringstreak, p.boostring, p.looppower})
+        for (int32_t v :
+             {p.playerstate, p.rings, p.score, p.lives, p.exitcountdown, p.ringloss, p.enemychain,
+              p.boxesbroken, p.scorechain, p.chaintimer, p.bonustime, p.gotflag, p.huntcount,
+              p.ringstreak, p.boostring, p.looppower, p.placetype})
             d.Add(v);
         const botslot_t &row = bot_slots[i];
         for (int32_t v : {p.botrow, p.laps, int32_t(row.tics), int32_t(row.springed)})

@@ -11,6 +11,7 @@
 #include "play/p_maputl.h"
 #include "play/p_missile.h"
 #include "play/p_mobj.h"
+#include "play/p_objplace.h"
 #include "play/p_powers.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
@@ -815,7 +816,8 @@ int P_MareTic(player_t *player)
         }
         return 0;
     }
-    // STAND-IN(play/p_objplace): flight in the object-placement mode.
     FlightTic(player);
+    if (P_ObjectPlaceOn() && player->mo == mo && P_ObjectPresent(mo))
+        P_MareFlightPlaceTic(player);
     return 1;
 }

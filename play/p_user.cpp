@@ -17,12 +17,14 @@
 #include "play/p_mare.h"
 #include "play/p_mobj.h"
 #include "play/p_move.h"
+#include "play/p_objplace.h"
 #include "play/p_objtic.h"
 #include "play/p_powers.h"
 #include "play/p_race.h"
 #include "play/p_sectorfx.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
+#include "play/p_waypoint.h"
 #include "play/zef_script.h"
 #include "render/r_main.h"
 #include "sound/s_sound.h"
@@ -992,7 +994,10 @@ static void P_MovementSteps(player_t *p)
         return;
     if ((level_type & LT_MAREFLIGHT) && P_MareTic(p))
         return;
-    // STAND-IN(play/p_objplace): the object-placement mode.
+    if (P_ObjectPlaceOn()) {
+        P_ObjectPlaceTic(p);
+        return;
+    }
     P_MoveOnGround(p);
     P_Animate(p);
     P_PlornsRide(p);
@@ -1290,10 +1295,9 @@ void P_PlayerTic(player_t *p)
     }
     if (p->viewtics)
         p->viewtics--;
-    // STAND-IN(play/p_objplace): objectplace keeps the pass-through.
     if (p->cheatflags & 0x1)
         mo->flags |= OF_PASSTHROUGH;
-    else if (!p->flightmode)
+    else if (!p->flightmode && !P_ObjectPlaceOn())
         mo->flags &= ~uint32_t(OF_PASSTHROUGH);
     if (IsRace()) {
         if (!P_AnyoneRacing())
@@ -1356,9 +1360,9 @@ void P_PlayerTic(player_t *p)
     P_TagHandOver(p);
     if (mo->reactiontime)
         mo->reactiontime--;
-    else if (mo->target && mo->target->type == 20) {
-        // STAND-IN(play/p_waypoint): the track ride.
-    } else if (!countdown_time_up)
+    else if (mo->target && mo->target->type == MT_TRACKWAYPOINT)
+        P_RideWaypointTrack(p);
+    else if (!countdown_time_up)
         P_MovementSteps(p);
     if (p->mo != mo || P_IsRetired(&mo->thinker))
         return;

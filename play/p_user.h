@@ -61,6 +61,7 @@ struct player_t {
     int32_t climbing;
     int32_t flashcount;
     int32_t attackdown, usedown, jumpdown;
+    int32_t placetype; // the object type the placement mode places, 0..442
     int32_t starpostx, starposty, starpostz, starpostbits, starposttime, starpostangle;
     uint8_t mare;
     int32_t charflags;    // STAND-IN(play/p_user)

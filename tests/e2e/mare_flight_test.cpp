@@ -3,11 +3,13 @@
 #include "tests/support/capture.h"
 #include "tests/support/tic_harness.h"
 
+#include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "game/g_game.h"
 #include "net/d_netcmd.h"
 #include "play/p_camera.h"
+#include "play/p_level.h"
 #include "play/p_maputl.h"
 #include "play/p_mare.h"
 #include "play/p_mobj.h"
@@ -443,6 +445,48 @@ TEST(MareFlight, CameraWatchesTheAxisFrom320UnitsUp)
     EXPECT_LT(std::abs(cam.z - (mo->z + eyes + 320 * FRACUNIT)), FRACUNIT);
     // The flight never writes the camera's variable.
     EXPECT_STREQ(height->text, height->defaultvalue);
+}
+
+TEST(MareFlight, PlacementModeAddsOneRingRecordPerPress)
+{
+    ASSERT_TRUE(StartMareRoom());
+    PlaceGoal();
+    PlaceAxis();
+    Place(AXIS_X + RADIUS, AXIS_Y, MT_AXISTRANSFER, 1);
+    PutPlayerOnCircle();
+    player_t *p = &player_slots[0];
+    P_EnterFlightMode(p, 10);
+    ASSERT_EQ(p->flightmode, 1);
+    // The placement mode belongs to single play.
+    bool was_netgame = netgame, was_multiplayer = multiplayer;
+    netgame = multiplayer = false;
+    CMD_RunNow("objectplace on");
+    ticcmd_t press = Sideways();
+    press.buttons = BT_CAMRIGHT;
+    struct {
+        bool pressed;
+        int32_t added; // records added by this tic
+    } steps[] = {{true, 1}, {true, 0}, {false, 0}, {true, 1}};
+    for (const auto &s : steps) {
+        int32_t before = num_things;
+        T_RunTic(s.pressed ? press : Sideways());
+        ASSERT_EQ(num_things, before + s.added);
+        if (!s.added)
+            continue;
+        const mapthing_t &t = map_things[num_things - 1];
+        EXPECT_EQ(t.type, 2014);
+        EXPECT_EQ(t.angle, 0);
+        // The height above the floor in the upper bits, objflags (7) below.
+        EXPECT_EQ(t.options & 15, 7);
+        EXPECT_GT(t.options >> 4, 0); // he flies above the floor
+        EXPECT_LT(t.options >> 4, 128);
+        // The flight never runs out while placing.
+        EXPECT_LE(p->flighttime, 3);
+        EXPECT_GT(p->flighttime, 0);
+    }
+    CMD_RunNow("objectplace off");
+    netgame = was_netgame;
+    multiplayer = was_multiplayer;
 }
 
 } // namespace

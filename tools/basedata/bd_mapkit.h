@@ -75,7 +75,8 @@ inline void BD_EmitMap(const mapsource_t &m, const char *name)
     }
 }
 
-// The arena, in its own source file.
+// The kart circuit and the arena, in their own source files.
+void BD_BuildMap03();
 void BD_BuildMap04();
 // The test room's east hall of map specials, added to MAP05's source.
 void BD_AddMap05Hall(mapsource_t &m);

@@ -295,6 +295,7 @@ void BuildMap06()
 void BD_AddMaps()
 {
     BuildMap01();
+    BD_BuildMap03();
     BD_BuildMap04();
     BuildMap05();
     BuildMap06();

@@ -148,7 +148,7 @@ struct mapheader_t {
     int map;
     const char *name;
     int act;
-    int typeoflevel; // 0x1000 lists the level; 0x2 race; 0x2000 Plorns rules
+    int typeoflevel; // 0x1000 lists the level; 0x2 race; 0x2000 Plorns, 0x4000 kart rules
     int nextlevel;   // a shipped map or a route 1100..1103
     int musicslot;   // the map's own song slot
     int skynum;      // a shipped "SKYn"
@@ -160,6 +160,7 @@ struct mapheader_t {
 
 constexpr mapheader_t map_headers[] = {
     {1, "PLORNS CIRCUIT", 1, 0x3002, 3, 1, 1, 0, 1, 1, 0},
+    {3, "KART CIRCUIT", 1, 0x5002, 1101, 3, 2, 0, 1, 1, 0},
     {4, "ARENA", 0, 0x101C, 4, 4, 2, 0, 0, 0, 0},
     {5, "TEST ROOM", 0, 0x1000, 5, 5, 1, 3, 0, 1, 1},
     {6, "MARE FLIGHT", 0, 0x1040, 6, 6, 2, 0, 0, 1, 0},
