@@ -652,6 +652,7 @@ void D_AddServerConsoleItems()
 {
     InstallServerHandlers();
     CMD_Register("map", Command_Map);
+    CMD_Register("exitgame", D_ExitGame);
     CMD_Register("playerpos", Command_PlayerPos);
     CMD_Register(
         "writethings", [] { P_WriteThingsLump(maplumpnum + 1); }, CMDF_TRUSTED);
@@ -833,4 +834,20 @@ void D_RunPendingMapChange()
                    map_request.skip);
 }
 void D_ApplyGametypeDefaults(int) {}
-void D_ExitGame() {}
+void D_ExitGame()
+{
+    D_LeaveNetGame();
+    if (kaulcom)
+        D_ClientFallBack();
+    CVAR_ClearStepMarks();
+    if (current_gametype == GT_CTF)
+        for (player_t &p : player_slots)
+            p.ctfteam = 0;
+    // The split-screen callback drops the second local player.
+    if (cv_splitscreen.value)
+        CVAR_SetInt(&cv_splitscreen, 0);
+    devmode = false;
+    // A time-attack run goes back to its own menu page.
+    if (!time_attack_mode)
+        D_OpenMenuTitle();
+}

@@ -805,9 +805,18 @@ static void TouchEmblem(mobj_t *special, mobj_t *toucher)
     P_EnterState(special, STATE_VANISH);
     Sparkle(special, 33, false);
     S_PlaySfx(toucher, 101);
-    if (special->health < 1 || special->health > 512)
+    if (special->health < 1 || special->health > MAXEMBLEMS)
         return;
-    // STAND-IN(play/p_inter): the emblem records and the game data save.
+    emblem_table[special->health - 1].collected = 1;
+    if (!modifiedgame || mod_keeps_data) {
+        int32_t collected = 0;
+        for (const emblem_t &e : emblem_table)
+            if (e.collected)
+                collected++;
+        if (collected == numemblems)
+            progress_flags |= 0x10;
+    }
+    G_WriteGameDataFile();
 }
 
 // The hunt objects the players in the game have found between them.

@@ -2,19 +2,24 @@
 // progress, and damaged files refused without harm.
 #include "game/g_save.h"
 
+#include "core/cmd_buffer.h"
 #include "core/m_flags.h"
 #include "game/g_game.h"
+#include "game/g_gamedata.h"
 #include "play/p_game.h"
+#include "play/p_inter.h"
 #include "play/p_mobj.h"
 #include "play/p_saveg.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "play/zef_script.h"
 #include "render/r_things.h"
 #include "tests/support/capture.h"
 #include "tests/support/tic_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -219,6 +224,112 @@ TEST_F(SaveGame, TruncatedAndFlippedFilesAreRefusedOrLoaded)
         EXPECT_TRUE(result >= 0 && result <= 2) << i;
     }
     Seat({0});
+}
+
+TEST_F(SaveGame, CorruptFileOnDiskLeavesTheGame)
+{
+    Seat({0});
+    std::vector<uint8_t> file = Save("broken");
+    file[40] = 5; // skill 5 is never saved
+    char path[512];
+    G_SaveGamePath(7, path, sizeof path);
+    FILE *f = std::fopen(path, "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    devmode = true;
+    std::string out;
+    {
+        T_Capture capture(T_DEBUGLOG);
+        G_ReadSaveGame(7);
+        out = capture.Log();
+    }
+    EXPECT_NE(out.find("Save game corrupt."), std::string::npos) << out;
+    EXPECT_EQ(gamestate, GS_MENUART);
+    EXPECT_FALSE(devmode);
+    EXPECT_FALSE(netgame);
+    std::remove(path);
+}
+
+TEST_F(SaveGame, ExitGameClearsTeamsAndOpensTheTitleOutsideTimeAttack)
+{
+    const struct {
+        int gametype;
+        bool time_attack;
+        int32_t team_after;
+        gamestate_t state_after;
+    } cases[] = {
+        {GT_CTF, false, 0, GS_MENUART},
+        {GT_MATCH, false, 2, GS_MENUART},
+        // The game is left all the same; the time-attack menu page is the menu's to open.
+        {GT_RACE, true, 2, GS_NONE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gametype);
+        gamestate = GS_LEVEL;
+        current_gametype = c.gametype;
+        time_attack_mode = c.time_attack;
+        player_slots[0].ctfteam = 2;
+        CMD_RunNow("exitgame");
+        EXPECT_EQ(player_slots[0].ctfteam, c.team_after);
+        EXPECT_EQ(gamestate, c.state_after);
+    }
+    time_attack_mode = false;
+    player_slots[0].ctfteam = 0;
+}
+
+TEST_F(SaveGame, TouchedEmblemIsKeptInTheGameData)
+{
+    static emblem_t kept_table[MAXEMBLEMS];
+    std::memcpy(kept_table, emblem_table, sizeof kept_table);
+    const int32_t kept_count = numemblems;
+    const uint32_t kept_flags = progress_flags;
+    const bool kept_loaded = gamedata_loaded;
+    const bool kept_modified = modifiedgame;
+    char path[512];
+    G_GameDataPath(path, sizeof path);
+    const struct {
+        int32_t count;           // numemblems: the entries in use plus 2
+        std::vector<int> before; // records collected already
+        int32_t health;          // the touched emblem's record number, from 1
+        bool modified;
+        bool all_found;
+    } cases[] = {
+        {3, {0, 1}, 3, false, true},
+        {4, {0}, 2, false, false},
+        {3, {0, 1}, 3, true, false}, // a modified game never unlocks
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.health);
+        for (emblem_t &e : emblem_table)
+            e.collected = 0;
+        for (int i : c.before)
+            emblem_table[i].collected = 1;
+        numemblems = c.count;
+        progress_flags = 0;
+        modifiedgame = c.modified;
+        gamedata_loaded = true;
+        std::remove(path);
+        mobj_t *mo = player_slots[0].mo;
+        ASSERT_NE(mo, nullptr);
+        mobj_t *emblem = P_NewObject(mo->x, mo->y, mo->z, 183);
+        ASSERT_NE(emblem, nullptr);
+        emblem->health = c.health;
+        P_HandleTouch(emblem, mo, 0);
+        EXPECT_EQ(emblem_table[c.health - 1].collected, 1);
+        EXPECT_EQ((progress_flags & 0x10) != 0, c.all_found);
+        // A modified game without a game-data file of its own writes none.
+        FILE *f = std::fopen(path, "rb");
+        EXPECT_EQ(f != nullptr, !c.modified) << path;
+        if (f)
+            std::fclose(f);
+    }
+    std::remove(path);
+    std::memcpy(emblem_table, kept_table, sizeof kept_table);
+    numemblems = kept_count;
+    progress_flags = kept_flags;
+    gamedata_loaded = kept_loaded;
+    modifiedgame = kept_modified;
 }
 
 } // namespace

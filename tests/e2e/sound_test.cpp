@@ -117,10 +117,9 @@ TEST(SoundProgram, LevelSongIsHeardAndItsSpoolFileGoesAtQuit)
     watcher.join();
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(seen) << "no spooled song in " << folder;
-    // Only the game data stays behind; no spooled song does.
+    // The game-data file stays; the spooled song goes.
     for (const auto &e : fs::directory_iterator(folder))
-        if (e.path().filename() != "velkplorns.dat")
-            EXPECT_NE(e.path().filename().string().rfind("velk", 0), 0u) << e.path();
+        EXPECT_NE(e.path().filename().string().rfind("velkwav.", 0), 0u) << e.path();
     EXPECT_NE(run.err.find("I_ShutdownMusic: shut down\n"), std::string::npos);
     EXPECT_GT(LoudSamples(T_ReadFile(opts.home + "/capture.raw")), 1000u);
 }

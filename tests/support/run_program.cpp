@@ -113,6 +113,11 @@ programrun_t T_RunProgram(const programopts_t &opts)
             else if (n == 0 || (errno != EAGAIN && errno != EINTR))
                 open = false;
         }
+        if (!opts.kill_after.empty() && (run.out.find(opts.kill_after) != std::string::npos ||
+                                         run.err.find(opts.kill_after) != std::string::npos)) {
+            kill(pid, SIGKILL);
+            break;
+        }
     }
     close(outp[0]);
     close(errp[0]);

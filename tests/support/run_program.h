@@ -26,6 +26,10 @@ struct programopts_t {
     std::string cwd;                      // current folder; empty means the scratch folder
     std::string stdin_text;               // written to standard input, then closed
     int timeout_seconds = 60;
+    // When set, the program is killed (exit_code -9) as soon as its standard
+    // output or error holds this text: for a run that has shown what it must
+    // and has no way of its own to stop there.
+    std::string kill_after;
 };
 
 // Runs the program with SDL's dummy video and audio drivers (unless opts.env names others).
