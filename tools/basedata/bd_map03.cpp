@@ -119,11 +119,11 @@ void BD_BuildMap03()
     for (int i = 0; i < 8; i++)
         BD_AddThing(m, 480 - 64 * (i / 2), i % 2 ? -64 : 64, 0, starts[i]);
 
-    // Starposts in the three checkpoint sectors, in track order; health is
-    // (options & 31) + 1, so with the skill bits 8, 16 and 24.
-    BD_AddThing(m, 1525, 190, 90, 113, BD_ALLSKILLS);
-    BD_AddThing(m, 640, 510, 180, 113, BD_ALLSKILLS | 8);
-    BD_AddThing(m, 11, 322, 270, 113, BD_ALLSKILLS | 16);
+    // Starposts (skill-free thing 3006) in the three checkpoint sectors, in
+    // track order; their number is (options & 31) + 1, so 1, 2 and 3.
+    BD_AddThing(m, 1525, 190, 90, 3006, 0);
+    BD_AddThing(m, 640, 510, 180, 3006, 1);
+    BD_AddThing(m, 11, 322, 270, 3006, 2);
 
     // Waypoints (323) along three racing lines, numbered from the finish
     // line: route 0 on the middle, 1 toward the infield, 2 toward the outside.
