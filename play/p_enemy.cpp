@@ -145,7 +145,14 @@ int32_t AttackPause(const mobj_t *mo)
 // A whole-unit speed times a factor, in 64 bits so no product wraps.
 fixed_t Units(int64_t units, int64_t factor = U)
 {
-    return Clamp(units * factor);
+    return Clamp(int64_t(Clamp(units)) * factor);
+}
+
+// A type an action may spawn: in the table, and not the player's body (type
+// 0, what an unset field holds).
+bool SpawnableType(int32_t type)
+{
+    return type > 0 && P_ValidType(type);
 }
 
 // The floor a flier measures its height from: the water top when it flies
@@ -215,7 +222,7 @@ void VisitAround(const mobj_t *mo, fixed_t range, blockthingfunc_t callback)
 mobj_t *DropGoop(mobj_t *mo)
 {
     const int32_t type = mo->info->painchance;
-    if (!P_ValidType(type))
+    if (!SpawnableType(type))
         return nullptr;
     mobj_t *goop = P_NewObject(mo->x, mo->y, Clamp(Top(mo) + 56 * U), type);
     mo->movedir = (mo->movedir + 1) & 7;
@@ -339,9 +346,13 @@ bool P_StepInMoveDir(mobj_t *mo)
 {
     if (mo->movedir < 0 || mo->movedir > 7)
         return false;
+    // SPEED counts whole units; a value of a unit or more in 16.16 (as some
+    // rows give their chasers) is taken as the speed itself, so no step
+    // leaves the map.
     const int64_t speed = mo->info->speed;
-    const fixed_t x = Clamp(int64_t(mo->x) + speed * step_x[mo->movedir]);
-    const fixed_t y = Clamp(int64_t(mo->y) + speed * step_y[mo->movedir]);
+    const int64_t fixed_speed = std::llabs(speed) >= U ? speed : speed * U;
+    const fixed_t x = Clamp(int64_t(mo->x) + fixed_speed * step_x[mo->movedir] / U);
+    const fixed_t y = Clamp(int64_t(mo->y) + fixed_speed * step_y[mo->movedir] / U);
     if (mo->type == TYPE_SKIMMER) {
         sector_t *s = R_LocateSubsector(x, y)->sector;
         bool water = false;
@@ -525,7 +536,7 @@ void A_SKULLATTACK(mobj_t *mo)
 // A missile of the type named by the RAISESTATE field, checked against the table.
 static mobj_t *RaiseTypeMissile(mobj_t *mo)
 {
-    if (!P_ValidType(mo->info->raisestate))
+    if (!SpawnableType(mo->info->raisestate))
         return nullptr;
     return P_SpawnMissile(mo, mo->target, mo->info->raisestate);
 }
@@ -561,7 +572,7 @@ static void FireShot(mobj_t *mo, bool rapid)
         return;
     Face(mo, mo->target);
     const angle_t side = (M_GameRandom() & 1) ? mo->angle - ANG90 : mo->angle + ANG90;
-    if (P_ValidType(var1)) {
+    if (SpawnableType(var1)) {
         const fixed_t x = Clamp(int64_t(mo->x) + FixedProduct(43 * U, Cos(side)));
         const fixed_t y = Clamp(int64_t(mo->y) + FixedProduct(43 * U, Sin(side)));
         const fixed_t z = Clamp(int64_t(mo->z) + int64_t(var2) * U + 48 * U);
@@ -588,7 +599,7 @@ static void TurretFire(mobj_t *mo, bool rapid)
     const int32_t var1 = action_var1, var2 = action_var2;
     const int32_t type = var1 ? var1 : TYPE_TURRETSHOT;
     // The object tic fires the type kept here: one outside the table never starts.
-    if (!P_ValidType(type) || type > 0xFFFF)
+    if (!SpawnableType(type) || type > 0xFFFF)
         return;
     const int64_t reach = int64_t(var2 ? var2 : 2048) * U;
     for (int tries = 0; tries < 32; tries++) {
@@ -631,7 +642,7 @@ void A_DROPMINE(mobj_t *mo)
         if (!P_ObjectPresent(ref) || (Horizontal(mo, ref) >> FRACBITS) > reach)
             return;
     }
-    if (!P_ValidType(mo->info->raisestate))
+    if (!SpawnableType(mo->info->raisestate))
         return;
     mobj_t *mine = P_NewObject(mo->x, mo->y, Clamp(int64_t(mo->z) + int64_t(var1) * U - 12 * U),
                                mo->info->raisestate);
@@ -833,7 +844,7 @@ void A_JETBTHINK(mobj_t *mo)
         mobj_t *t = mo->target;
         if (P_ObjectPresent(t) && int64_t(mo->z) - mo->floorz > 32 * U &&
             P_TargetInMeleeReach(mo) && !mo->reactiontime && t->z >= mo->floorz &&
-            P_ValidType(mo->info->raisestate)) {
+            SpawnableType(mo->info->raisestate)) {
             SoundAtFront(mo, mo->info->attacksound);
             mobj_t *bomb =
                 P_NewObject(mo->x, mo->y, Clamp(int64_t(mo->z) - 32 * U), mo->info->raisestate);
@@ -873,9 +884,10 @@ void A_BUZZFLY(mobj_t *mo)
                              : game_skill == 2 ? speed * U
                                                : speed * U * 5 / 4;
         const int64_t d = dist > 0 ? dist : 1;
-        mo->momx = Clamp(fast * (int64_t(t->x) - mo->x) / d);
-        mo->momy = Clamp(fast * (int64_t(t->y) - mo->y) / d);
-        mo->momz = Clamp(fast * (int64_t(t->z) - mo->z) / d);
+        // 128-bit products: a speed of any size times a map distance.
+        mo->momx = Clamp(int64_t(__int128(fast) * (int64_t(t->x) - mo->x) / d));
+        mo->momy = Clamp(int64_t(__int128(fast) * (int64_t(t->y) - mo->y) / d));
+        mo->momz = Clamp(int64_t(__int128(fast) * (int64_t(t->z) - mo->z) / d));
         const int64_t next = int64_t(mo->z) + mo->momz;
         if (mo->watertop > mo->floorz && next < mo->watertop && mo->z >= mo->watertop) {
             mo->momz = 0;
@@ -915,7 +927,7 @@ void A_CRAWLACOMMANDERTHINK(mobj_t *mo)
         MomentumAlong(mo, R_AngleBetween(mo->x, mo->y, t->x, t->y) + ANG180, 20 * U);
         return;
     }
-    if (var1 && mo->health == 1 && M_GameRandom() <= 1 && P_ValidType(var1))
+    if (var1 && mo->health == 1 && M_GameRandom() <= 1 && SpawnableType(var1))
         P_SpawnMissile(mo, t, var1);
     Face(mo, t);
     if (mo->threshold && dist > 256 * U) {

@@ -260,6 +260,8 @@ void BD_AddMap05Hall(mapsource_t &m)
         BD_Sector(0, 256, "METALF", "METALF", 192), "BRICK");
     MW_AddSector(m, BD_Clockwise({{2800, 1936}, {2800, 2064}, {2928, 2064}, {2928, 1936}}),
                  BD_Sector(-32, 256, "METALF", "METALF", 192, 0, 680), "BRICK");
-    BD_AddThing(m, 2400, 2000, 0, 72, 1);
+    // The axis stands apart from the flight tests' mare 0: axis 7 of mare
+    // 15, whose low bits are also the every-skill bits of a thing.
+    BD_AddThing(m, 2400, 2000, 0, 72, (15 << 10) | 7);
     BD_AddThing(m, 2400, 2384, 180, THING_OF_TYPE + 177);
 }
