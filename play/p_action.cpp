@@ -516,30 +516,3 @@ void A_DUALACTION(mobj_t *object)
     }
     dual_depth--;
 }
-
-// STAND-IN(play/p_enemy): the effect, enemy and boss actions do
-// nothing yet.
-void A_LOOK(mobj_t *) {}
-void A_CHASE(mobj_t *) {}
-void A_BOSSDEATH(mobj_t *) {}
-void A_DROPMINE(mobj_t *) {}
-void A_JETCHASE(mobj_t *) {}
-void A_JETBTHINK(mobj_t *) {}
-void A_JETGTHINK(mobj_t *) {}
-void A_JETGSHOOT(mobj_t *) {}
-void A_SHOOTBULLET(mobj_t *) {}
-void A_DETONCHASE(mobj_t *) {}
-void A_CRAWLACOMMANDERTHINK(mobj_t *) {}
-void A_BOSSSCREAM(mobj_t *) {}
-void A_BOSS2POGOSFX(mobj_t *) {}
-void A_BOSSJETFUME(mobj_t *) {}
-void A_TURRETFIRE(mobj_t *) {}
-void A_SUPERTURRETFIRE(mobj_t *) {}
-void A_TURRETSTOP(mobj_t *) {}
-void A_SKIMCHASE(mobj_t *) {}
-void A_SKULLATTACK(mobj_t *) {}
-void A_CYBERATTACK(mobj_t *) {}
-void A_SUPERFIRESHOT(mobj_t *) {}
-void A_BUZZFLY(mobj_t *) {}
-void P_MineArmedAction(mobj_t *) {}
-void P_BombBlastAction(mobj_t *) {}

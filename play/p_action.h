@@ -129,8 +129,9 @@ bool P_ValidSound(int32_t sound);
 bool P_ActionVarsValid(const state_t &st);
 
 // Each action reads VAR1 and VAR2 from action_var1 and action_var2 at its
-// start. The item-box and racing-item actions live in play/p_boxes.cpp; the
-// effect, enemy and boss actions do nothing yet (STAND-IN(play/p_enemy)).
+// start. The item-box and racing-item actions live in play/p_boxes.cpp, the
+// effect and scenery actions in play/p_effects.cpp, the enemy and boss actions
+// in play/p_enemy.cpp.
 void A_EXPLODE(mobj_t *object);
 void A_PAIN(mobj_t *object);
 void A_FALL(mobj_t *object);

@@ -15,7 +15,7 @@ const char *const static_sprite_names[NUMSTATICSPRITES] = {
     "NULL", "PLRN", "FLAM", "SHLL", "TNT1", "TRET", "BUS2", "PODK", "RING", "COIN", // 0..9
     "EMER", "SNOW", "RAIN", "SPLH", "XPLD", "SPRG", "SHDJ", "SHDF", "SHDW", "SHDB", // 10..19
     "SHDR", "IVSP", "SPRK", "DECO", "SMOK", "BMPR", "PUMA", "BALL", "FANS", "AXIS", // 20..29
-    "MISL", "DISS", "BOSS", "1UPS", "STAR", "DUST", "GLOW", "X037", "X038", "X039", // 30..39
+    "MISL", "DISS", "BOSS", "1UPS", "STAR", "DUST", "GLOW", "CRWB", "CRWR", "X039", // 30..39
     "X040", "X041", "X042", "X043", "X044", "X045", "X046", "X047", "X048", "X049", // 40..49
     "X050", "X051", "X052", "X053", "X054", "X055", "X056", "X057", "X058", "X059", // 50..59
     "X060", "X061", "X062", "X063", "X064", "X065", "X066", "X067", "X068", "X069", // 60..69
@@ -78,9 +78,16 @@ const staterun_t static_state_runs[] = {
     {971, 974, "PLRN", 48, 2, ACT_NONE, 0, 0, 971},
     {975, 978, "PLRN", 52, 2, ACT_NONE, 0, 0, 975},
     {979, 980, "PLRN", 56, -1, ACT_NONE, 0, 0, 980},
-    {981, 981, "XPLD", 0, 3, ACT_NONE, 0, 0, 604},    // a player's tracer bursting
-    {1068, 1070, "BOSS", 0, 4, ACT_NONE, 0, 0, 1068}, // type 177 boss
-    {1114, 1127, "DUST", 0, 2, ACT_NONE, 0, 0, 0},    // dust trail (translucent)
+    {981, 981, "XPLD", 0, 3, ACT_NONE, 0, 0, 604},     // a player's tracer bursting
+    {1000, 1000, "CRWB", 0, 5, ACT_LOOK, 0, 0, 1000},  // blue crawla looking ahead
+    {1001, 1006, "CRWB", 0, 3, ACT_CHASE, 0, 0, 1001}, // blue crawla chasing
+    {1010, 1010, "CRWR", 0, 5, ACT_LOOK, 1, 0, 1010},  // red crawla looking all around
+    {1011, 1016, "CRWR", 0, 2, ACT_CHASE, 0, 0, 1011}, // red crawla chasing
+    {1068, 1070, "BOSS", 0, 4, ACT_NONE, 0, 0, 1068},  // type 177 boss
+    {1071, 1071, "BOSS", 3, 35, ACT_NONE, 0, 0, 1072}, // type 177 struck down
+    {1072, 1072, "BOSS", 3, 1, ACT_BOSSDEATH, 0, 0, 1073},
+    {1073, 1073, "BOSS", 4, -1, ACT_NONE, 0, 0, 1073},                   // type 177 fleeing
+    {1114, 1127, "DUST", 0, 2, ACT_NONE, 0, 0, 0},                       // dust trail (translucent)
     {1130, 1130, "TRET", FF_FULLBRIGHT, 35, ACT_TURRETSTOP, 0, 0, 1131}, // type 193 turret
     {1131, 1131, "TRET", FF_FULLBRIGHT, 35, ACT_TURRETFIRE, 0, 0, 1130},
     {1169, 1169, "PODK", 0, 20, ACT_NONE, 0, 0, 2463}, // hopping enemy's rest, back to its hop
@@ -136,15 +143,23 @@ const typerow_t static_type_rows[] = {
      .flags = OF_DAMAGEABLE}, // player
     {.number = 1,
      .doomednum = 1501,
-     .spawnstate = 353,
+     .spawnstate = 1000,
      .spawnhealth = 1,
+     .seestate = 1001,
+     .reactiontime = 32,
+     .deathstate = 603,
+     .speed = 3,
      .radius = 24 * U,
      .height = 32 * U,
      .flags = OF_FOE | OF_DAMAGEABLE | OF_BLOCKING | OF_TOUCHABLE}, // blue crawla
     {.number = 2,
      .doomednum = 1502,
-     .spawnstate = 354,
+     .spawnstate = 1010,
      .spawnhealth = 1,
+     .seestate = 1011,
+     .reactiontime = 32,
+     .deathstate = 603,
+     .speed = 5,
      .radius = 24 * U,
      .height = 32 * U,
      .flags = OF_FOE | OF_DAMAGEABLE | OF_BLOCKING | OF_TOUCHABLE}, // red crawla
@@ -372,8 +387,11 @@ const typerow_t static_type_rows[] = {
      .speed = 8 * U,
      .flags = OF_TOUCHABLE},
     {.number = 177,
+     .doomednum = 1677,
      .spawnstate = 1068,
      .spawnhealth = 8,
+     .deathstate = 1071,
+     .xdeathstate = 1073,
      .radius = 24 * U,
      .height = 52 * U,
      .flags = OF_DAMAGEABLE | OF_BOSSTYPE | OF_BLOCKING},

@@ -4,6 +4,7 @@
 #include "core/m_random.h"
 #include "play/p_action.h"
 #include "play/p_contact.h"
+#include "play/p_enemy.h"
 #include "play/p_floor.h"
 #include "play/p_game.h"
 #include "play/p_inter.h"
@@ -245,31 +246,7 @@ void P_ObjectSectorEffects(mobj_t *mo)
 
 int P_ScanForPlayersAsTarget(mobj_t *mo, int all_around)
 {
-    if (mo->lastlook < 0)
-        mo->lastlook = M_GameRandom() & 31;
-    const int stop = (mo->lastlook - 1) & 31;
-    int seen = 0;
-    for (;;) {
-        const int slot = mo->lastlook;
-        if (player_in_game[slot]) {
-            if (seen++ == 2)
-                return 0;
-            player_t *p = &player_slots[slot];
-            bool ok = (p->rings > 0 || plorns_mode) && p->mo && P_HasLineOfSight(mo, p->mo);
-            if (ok && !all_around) {
-                angle_t an = R_AngleBetween(mo->x, mo->y, p->mo->x, p->mo->y) - mo->angle;
-                ok = !(an > ANG90 && an < ANG270) ||
-                     P_RoughDistance(p->mo->x - mo->x, p->mo->y - mo->y) <= 64 * FRACUNIT;
-            }
-            if (ok) {
-                mo->target = p->mo;
-                return 1;
-            }
-        }
-        if (slot == stop)
-            return 0;
-        mo->lastlook = (slot + 1) & 31;
-    }
+    return P_ScanForPlayers(mo, all_around != 0, false);
 }
 
 void P_WipeOutEnemies()
@@ -437,20 +414,32 @@ static void P_BossTic(mobj_t *mo)
         if (Gone(mo))
             return;
     }
-    if (t == MT_BOSS && !hurt)
-        return;
-    if (!P_ObjectPresent(mo->target) || !(mo->target->flags & OF_DAMAGEABLE)) {
+    const state_t *spawn = &state_table[info->spawnstate];
+    if (t == MT_BOSS && !hurt) {
+        // The orbit finds its own target, the nearest axis.
+        if (mo->state == spawn)
+            P_BossOrbitAxis(mo);
+    } else if (!P_ObjectPresent(mo->target) || !(mo->target->flags & OF_DAMAGEABLE)) {
         if (P_ScanForPlayersAsTarget(mo, 1)) {
             int sound = mo->health <= 0 ? info->mass : info->seesound;
             if (sound)
                 S_PlaySfx(mo, sound);
         }
-        return;
-    }
-    // STAND-IN(play/p_enemy): the orbit, goop and hover-chase routines of the bosses.
-    if (mo->state == &state_table[info->meleestate] ||
-        (mo->state == &state_table[info->missilestate] && mo->health > info->damage))
+    } else if (t == MT_BOSS) {
+        const state_t *st = mo->state;
+        if (st == &state_table[info->raisestate] || st == spawn ||
+            (st >= &state_table[1068] && st <= &state_table[1070])) {
+            mo->flags &= ~OF_WEIGHTLESS;
+            P_BossDropGoop(mo);
+        }
+    } else if (mo->state == spawn) {
+        P_BossHoverChase(mo);
+    } else if (mo->state == &state_table[info->meleestate] ||
+               (mo->state == &state_table[info->missilestate] && mo->health > info->damage)) {
         P_FaceTarget(mo);
+    }
+    if (Gone(mo))
+        return;
     if (mo->flags2 & OF2_CRUISE) {
         mo->momx = FixedProduct(12 * FRACUNIT, fine_cosine[mo->angle >> ANGLETOFINESHIFT]);
         mo->momy = FixedProduct(12 * FRACUNIT, fine_sine[mo->angle >> ANGLETOFINESHIFT]);
@@ -700,7 +689,8 @@ static bool P_SpecialTic(mobj_t *mo)
         }
         if (mo->type == 148) {
             P_ObjectWaterContact(mo);
-            // STAND-IN(play/p_enemy): the pacing water boss comes with the boss actions.
+            if (!P_WaterBossPace(mo))
+                return false;
             break;
         }
         P_ObjectWaterContact(mo);

@@ -249,4 +249,19 @@ void BD_AddMap05Hall(mapsource_t &m)
     BD_AddThing(m, px + 96, 352, 0, 47);
     BD_AddThing(m, HALL_X + CELL * 4, 576, 0, 84);
     BD_AddThing(m, 1200, 448, 0, THING_OF_TYPE + 36);
+
+    // The boss arena, closed off in the north-east: the second boss kind
+    // circles its axis; its death raises the sunken ledge on the east wall
+    // (tag 680, to the arena's floor).
+    MW_AddSector(
+        m,
+        BD_Clockwise(
+            {{2000, 1600}, {2000, 2400}, {2800, 2400}, {2800, 2064}, {2800, 1936}, {2800, 1600}}),
+        BD_Sector(0, 256, "METALF", "METALF", 192), "BRICK");
+    MW_AddSector(m, BD_Clockwise({{2800, 1936}, {2800, 2064}, {2928, 2064}, {2928, 1936}}),
+                 BD_Sector(-32, 256, "METALF", "METALF", 192, 0, 680), "BRICK");
+    // The axis stands apart from the flight tests' mare 0: axis 7 of mare
+    // 15, whose low bits are also the every-skill bits of a thing.
+    BD_AddThing(m, 2400, 2000, 0, 72, (15 << 10) | 7);
+    BD_AddThing(m, 2400, 2384, 180, THING_OF_TYPE + 177);
 }
