@@ -10,6 +10,7 @@
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
 #include "play/p_game.h"
+#include "play/p_setup.h"
 #include "play/p_user.h"
 #include "tests/support/capture.h"
 #include "tests/support/tic_harness.h"
@@ -300,6 +301,13 @@ TEST_F(Chat, FullQueueDropsTheCharacterAndSaysSo)
         count++;
     }
     EXPECT_EQ(count, HU_CHATQUEUESIZE - 1);
+    // The ticker prints the shown player's message once.
+    ASSERT_EQ(shown_player, 0);
+    T_Capture capture(T_DEBUGLOG);
+    HU_TickMessages();
+    HU_TickMessages();
+    EXPECT_EQ(capture.Log(), "[Message unsent]\n");
+    EXPECT_EQ(hud_messages[0], nullptr);
 }
 
 TEST_F(Chat, InputLineTakesCapitalsTurnsQuotesAndStopsAt79)
@@ -381,6 +389,52 @@ TEST_F(Scores, EqualScoresRankTheLaterSlotFirst)
         EXPECT_EQ(rows[r].key, order[r]) << r;
         EXPECT_EQ(rows[r].score, scores[order[r]]) << r;
     }
+}
+
+TEST_F(Scores, PlainRaceRanksTheLowestTimeFirst)
+{
+    current_gametype = GT_RACE;
+    for (int32_t i = 0; i < num_sectors; i++)
+        ASSERT_NE(map_sectors[i].special, 994) << "a level with a lap sector is loaded";
+    const int32_t times[3] = {300, 200, 200};
+    for (int i = 0; i < 3; i++) {
+        player_in_game[i] = true;
+        player_slots[i].realtime = times[i];
+        player_slots[i].score = 1000 * (3 - i); // score does not count in a race
+    }
+    rankrow_t rows[HU_MAXROWS];
+    ASSERT_EQ(HU_ScoreRows(rows), 3);
+    const int order[3] = {2, 1, 0};
+    for (int r = 0; r < 3; r++) {
+        EXPECT_EQ(rows[r].key, order[r]) << r;
+        EXPECT_EQ(rows[r].score, times[order[r]]) << r;
+    }
+}
+
+TEST_F(Scores, ScoresShowWhileTheirKeyIsHeldAndTheChatIsClosed)
+{
+    static const int scores_keys[2] = {0, 'q'};
+    const int *saved_keys = hu_scores_keys;
+    hu_scores_keys = scores_keys;
+    current_gametype = GT_COOP;
+    struct {
+        bool held, chat_open, shown;
+    } cases[] = {
+        {true, false, true},
+        {true, true, false},
+        {false, false, false},
+    };
+    for (const auto &c : cases) {
+        key_down['q'] = c.held;
+        hu_chat_open = c.chat_open;
+        HU_TickMessages();
+        EXPECT_EQ(scores_shown, c.shown) << c.held << c.chat_open;
+    }
+    key_down['q'] = 0;
+    hu_chat_open = false;
+    hu_scores_keys = saved_keys;
+    HU_TickMessages();
+    EXPECT_FALSE(scores_shown);
 }
 
 TEST_F(Scores, TeamsSumTheirPlayersByColour)
