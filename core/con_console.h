@@ -43,7 +43,7 @@ extern bool con_is_open;        // open or opening, set each tic
 extern int view_clip_top;
 extern int view_window_y;
 // Shared with the heads-up display: the chat input line is open (the console
-// leaves events to it; nothing opens it yet), the bottom of the overlay lines
+// leaves events to it), the bottom of the overlay lines
 // in pixels (set by each overlay drawing), and the view border under the
 // overlay needing a repaint (set by each new line).
 extern bool hu_chat_open;

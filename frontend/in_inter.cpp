@@ -8,6 +8,7 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "frontend/f_finale.h"
+#include "frontend/hu_stuff.h"
 #include "frontend/menu/m_menu.h"
 #include "platform/i_system.h"
 #include "play/p_game.h"
@@ -21,6 +22,7 @@
 #include "sound/s_music.h"
 #include "sound/s_sound.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -919,13 +921,16 @@ void IN_Paint()
     case IK_SPECIAL:
         PaintSpecialTally();
         break;
-    case IK_TEAM:
-        // STAND-IN(frontend/hu_stuff): the team rows of the scores screen.
+    case IK_TEAM: {
         if (intermission.result)
             V_DrawPatchWithFlags(112, 2, 0, intermission.result);
         V_DrawHudTextCentred(160, 24, 0, intermission.level_text);
         V_FillBox(4, 42, 312, 1, 4);
+        rankrow_t rows[HU_MAXROWS];
+        int count = std::min(HU_SumTeamScores(rows, nullptr), 9); // nine rows fit under the rule
+        HU_DrawRankingList(40, 48, rows, count, demo_playback ? shown_player : consoleplayer);
         break;
+    }
     case IK_MATCH:
     case IK_CTF:
     case IK_TIMED:

@@ -13,6 +13,7 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "frontend/hu_stuff.h"
 #include "frontend/in_inter.h"
 #include "frontend/menu/m_menu.h"
 #include "game/d_main.h"
@@ -30,9 +31,11 @@
 #include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/zef_script.h"
+#include "render/am_map.h"
 #include "render/opengl/hwr_bsp.h"
 #include "render/opengl/hwr_texture.h"
 #include "render/r_draw.h"
+#include "render/r_main.h"
 #include "render/r_patch.h"
 #include "render/r_things.h"
 #include "render/scr_screen.h"
@@ -310,4 +313,8 @@ void D_InstallHooks()
     menu_hooks.ask_map_change = MenuAskMapChange;
     menu_hooks.set_time_attack = MenuSetTimeAttack;
     menu_hooks.april = MenuApril;
+    hu_talk_keys = game_controls[GC_TALKKEY];
+    hu_scores_keys = game_controls[GC_SCORES];
+    hu_view_height = &viewwindowheight;
+    hu_automap_shown = &automap_active;
 }

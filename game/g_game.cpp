@@ -326,7 +326,7 @@ bool G_ExitGameRequested()
 // while the level loads.
 static void G_ShowLevelLoading()
 {
-    HU_FlushChat();
+    HU_BeginLevel();
     // The console is shown while the level loads.
     if (graphics_started && !dedicated)
         CON_DrawNow();

@@ -6,6 +6,7 @@
 #include "core/m_flags.h"
 #include "core/m_misc.h"
 #include "core/m_random.h"
+#include "frontend/hu_stuff.h"
 #include "game/d_main.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
@@ -473,6 +474,8 @@ static void InstallServerHandlers()
     player_exit_request = QueueExitLevel;
     D_SetTextCmdHandler(TC_RANDOMINDEX, Got_RandomIndex);
     D_SetTextCmdHandler(TC_BOTJOINED, Got_BotJoined);
+    D_SetTextCmdHandler(TC_CHAT, HU_ReceiveSay);
+    hu_find_player = D_PlayerNumFromText;
 }
 
 // The net game's console items. Those that another module reads live with
