@@ -228,6 +228,10 @@ void CVAR_Set(cvar_t *var, const char *text)
     if (cvar_refuses_change && cvar_refuses_change(var))
         return;
     if (var->flags & CVF_NETVAR) {
+        // While the server's set is applied its values hold: a change
+        // routine's own correction is neither refused aloud nor sent.
+        if (reading_netvars)
+            return;
         if (is_server || consoleplayer == admin_player) {
             uint8_t payload[256];
             size_t len = std::strlen(text);

@@ -287,7 +287,11 @@ static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player
     if (kaulcom && kaulcom->numslots < p + 1)
         kaulcom->numslots = int16_t(p + 1);
     CON_Output("Player %d is in the game (node %d)\n", p + 1, node);
-    if (D_CountPlayersInGame() > 1)
+    // A second player, or a player on another machine than the server's, makes
+    // the game multiplayer on every machine: the client set it when it
+    // connected, and the single-play rules (a reborn player reloads the level)
+    // must not hold on the server alone.
+    if (D_CountPlayersInGame() > 1 || node != 0)
         multiplayer = true;
     if (node == my_node) {
         player_node[p] = 0;

@@ -325,6 +325,8 @@ void WritePlayer(std::vector<uint8_t> &b, const player_t &p)
         WS32(b, v);
     for (int32_t v : p.abilityobject)
         WS32(b, v);
+    for (int32_t v : p.afterrun)
+        WS32(b, v);
     W8(b, p.mare);
     W8(b, uint32_t(uint8_t(p.cmd.forwardmove)));
     W8(b, uint32_t(uint8_t(p.cmd.sidemove)));
@@ -837,6 +839,8 @@ bool ReadPlayer(bytereader_t &r, player_t &p, uint32_t refs[3])
     for (int32_t &v : p.powers)
         v = RS32(r);
     for (int32_t &v : p.abilityobject)
+        v = RS32(r);
+    for (int32_t &v : p.afterrun)
         v = RS32(r);
     p.mare = BR_U8(r);
     p.cmd.forwardmove = int8_t(BR_U8(r));

@@ -213,6 +213,41 @@ TEST(ConsoleVariables, NetworkVariableOnAClientIsRefused)
     consoleplayer = 0;
 }
 
+// A change routine that puts the variable back (as one that keeps an option
+// off in single play does) must not undo the server's value on a client.
+void PutNetVarBack()
+{
+    CVAR_Set(&t_net, "7");
+}
+
+TEST(ConsoleVariables, AClientReadingTheServersSetKeepsItsValuesDespiteChangeRoutines)
+{
+    RegisterAll();
+    CVAR_ApplyValue(&t_net, "7");
+    is_server = false;
+    consoleplayer = 1;
+    admin_player = -1;
+    t_net.flags |= CVF_ACTION;
+    t_net.callback = PutNetVarBack;
+    std::string out = Captured([] {
+        uint8_t block[] = {0, 0, '5', 0};
+        block[0] = uint8_t(t_net.net_id);
+        block[1] = uint8_t(t_net.net_id >> 8);
+        const uint8_t *cursor = block;
+        CVAR_ReadNetVars(&cursor, block + sizeof block);
+    });
+    int32_t value = t_net.value;
+    // Outside the read the client's own change is still refused.
+    std::string refused = Captured([] { CVAR_Set(&t_net, "8"); });
+    t_net.flags &= ~uint32_t(CVF_ACTION);
+    t_net.callback = nullptr;
+    is_server = true;
+    consoleplayer = 0;
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(out.find("Only the server"), std::string::npos) << out;
+    EXPECT_EQ(refused, "Only the server can change this variable: t_net 5\n");
+}
+
 TEST(ConsoleVariables, NetIdIsThePrimeWeightedSum)
 {
     // 'a' x 2 + 'b' x 3

@@ -543,9 +543,7 @@ TEST(NetGame, FourMachinesAgreeThroughALossyRelay)
 
 // A client that joins a dedicated server's running MAP05 receives the level
 // as the server's snapshot and plays on in step with it.
-// STAND-IN(play/p_snapshot): the joined client is still kicked for a
-// consistency failure soon after its seat; off until the state it misses is found.
-TEST(NetGame, DISABLED_AClientJoiningDuringALevelPlaysOnFromTheServersSnapshot)
+TEST(NetGame, AClientJoiningDuringALevelPlaysOnFromTheServersSnapshot)
 {
     uint16_t port = T_FreeUdpPort();
     Velk server = StartVelk("snap_server", {"-dedicated", "-udpport", std::to_string(port), "-warp",
@@ -574,6 +572,8 @@ TEST(NetGame, DISABLED_AClientJoiningDuringALevelPlaysOnFromTheServersSnapshot)
             EXPECT_EQ(s[tic], line) << "tic " << tic;
     EXPECT_FALSE(Has(client.ErrText(), "Can't load the level!")) << client.ErrText();
     EXPECT_FALSE(Has(client.ErrText(), "not found on")) << client.ErrText();
+    // The snapshot's net variables are the server's: none is refused on the client.
+    EXPECT_FALSE(Has(client.ErrText(), "Only the server can change")) << client.ErrText();
     EXPECT_FALSE(Has(client.ErrText(), "kicked")) << client.ErrText();
     EXPECT_FALSE(Has(server.ErrText(), "kicked")) << server.ErrText();
 }

@@ -115,6 +115,26 @@ TEST(NetSnapshot, ARestoredLevelPlaysOnLikeTheOriginal)
     }
 }
 
+TEST(NetSnapshot, ThePlayerBlockCarriesTheWordsBesideHalfrun)
+{
+    StartMap05();
+    player_t &p = player_slots[0];
+    p.halfrun = 5;
+    p.afterrun[0] = 11;
+    p.afterrun[1] = -22;
+    p.afterrun[2] = 33;
+    p.looppower = 9;
+    std::vector<uint8_t> snapshot;
+    P_WriteNetSnapshot(snapshot);
+    p.halfrun = p.afterrun[0] = p.afterrun[1] = p.afterrun[2] = p.looppower = 0;
+    ASSERT_TRUE(P_ReadNetSnapshot(snapshot));
+    EXPECT_EQ(player_slots[0].halfrun, 5);
+    EXPECT_EQ(player_slots[0].afterrun[0], 11);
+    EXPECT_EQ(player_slots[0].afterrun[1], -22);
+    EXPECT_EQ(player_slots[0].afterrun[2], 33);
+    EXPECT_EQ(player_slots[0].looppower, 9);
+}
+
 TEST(NetSnapshot, TruncatedOrBitFlippedSnapshotsAreRefusedOrLoaded)
 {
     StartMap05();

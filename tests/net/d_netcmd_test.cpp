@@ -207,4 +207,38 @@ TEST_F(PlayerInfo, AnAddedPlayerIsSentTheMessageOfTheDayAsOneLine)
     EXPECT_NE(said[1].find("Welcome quit all"), std::string::npos) << said[1];
 }
 
+// Whether a game is multiplayer must agree on every machine: a client set it
+// when it connected, so a player seated from another machine sets it too.
+TEST_F(PlayerInfo, SeatingAPlayerFromAnotherMachineMakesTheGameMultiplayer)
+{
+    struct {
+        int node;      // the seated player's machine; 0 is the server's own
+        bool other_in; // another player (slot 1) is in the game already
+        bool want;
+    } cases[] = {
+        {1, false, true},  // the first player of a dedicated server
+        {0, false, false}, // a lone server seats its own player: still single play
+        {0, true, true},   // the server's second player
+        {4, true, true},
+    };
+    my_node = 0;
+    for (const auto &c : cases) {
+        for (int p = 0; p < 3; p++)
+            player_in_game[p] = p == 1 && c.other_in;
+        multiplayer = false;
+        uint8_t *buffer = tic_textcmds[7 % 32][0];
+        buffer[0] = 3;
+        buffer[1] = TC_ADDPLAYER;
+        buffer[2] = uint8_t(c.node);
+        buffer[3] = 2;
+        D_ExecuteTextCmds(7);
+        EXPECT_TRUE(player_in_game[2]) << "node " << c.node;
+        EXPECT_EQ(multiplayer, c.want) << "node " << c.node << " other " << c.other_in;
+        std::memset(tic_textcmds, 0, sizeof tic_textcmds);
+        local_textcmd[0] = 0;
+    }
+    multiplayer = false;
+    consoleplayer = 0;
+}
+
 } // namespace
