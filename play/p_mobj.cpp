@@ -1016,6 +1016,9 @@ void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
         R_SetPlayerSkinNum(p, p->skin);
     p->mo = mo;
     p->playerstate = PST_LIVE;
+    // A Plorns racer starts every life on his board; the race rules keep him on it.
+    if (plorns_mode)
+        p->powers[PW_RIDING] = 1;
     if (p->botrow)
         BOT_PlaceBesideOwner(playernum);
 }
