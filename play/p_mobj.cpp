@@ -1017,10 +1017,11 @@ void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
         R_SetPlayerSkinNum(p, p->skin);
     p->mo = mo;
     p->playerstate = PST_LIVE;
-    // A Plorns player starts every life on his board; a race's racers mount
-    // theirs when the start freeze ends (P_PlornsRide).
+    // A Plorns racer who joins or comes back once his race has started is on
+    // his board at once; at the start the racers mount theirs as the start
+    // freeze ends (P_PlornsRide).
     constexpr int start_freeze_tics = 140;
-    if (plorns_mode && !(P_IsRaceGame() && leveltime < start_freeze_tics))
+    if (plorns_mode && P_IsRaceGame() && leveltime >= start_freeze_tics)
         p->powers[PW_RIDING] = 1;
     if (p->botrow)
         BOT_PlaceBesideOwner(playernum);

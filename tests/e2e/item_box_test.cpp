@@ -252,28 +252,20 @@ TEST(ItemBoxRows, RandomBoxWithOnlyTheExtraLifeGivesTheExtraLifeIcon)
 
 TEST(ItemBoxRows, PlornsRacersMountTheirBoardsAsTheStartFreezeEnds)
 {
-    struct {
-        int gametype;
-        int32_t riding_at_spawn; // a race holds its racers still first
-    } cases[] = {{GT_RACE, 0}, {GT_COOP, 1}};
-    for (const auto &c : cases) {
-        player_t *p = StartMap(PLORNS_HALL_MAP, c.gametype);
-        EXPECT_EQ(p->powers[PW_RIDING], c.riding_at_spawn) << c.gametype;
-        EXPECT_EQ(p->boardclass, 0) << "skin 0's vantor";
-        const fixed_t x = p->mo->x;
-        for (int i = 0; i < 200 && leveltime < 140; i++)
-            T_RunTic(ticcmd_t{});
-        if (c.gametype == GT_RACE) {
-            EXPECT_EQ(p->mo->x, x) << "still through the race's start freeze";
-        }
-        EXPECT_EQ(p->powers[PW_RIDING], c.riding_at_spawn) << c.gametype;
+    player_t *p = StartMap(PLORNS_HALL_MAP, GT_RACE);
+    EXPECT_EQ(p->powers[PW_RIDING], 0) << "held still first";
+    EXPECT_EQ(p->boardclass, 0) << "skin 0's vantor";
+    const fixed_t x = p->mo->x;
+    for (int i = 0; i < 200 && leveltime < 140; i++)
         T_RunTic(ticcmd_t{});
-        EXPECT_EQ(p->powers[PW_RIDING], 1) << c.gametype;
-        for (int i = 0; i < 5; i++)
-            T_RunTic(Forward());
-        EXPECT_EQ(p->running, 1) << "a player on his board starts running " << c.gametype;
-        EXPECT_EQ(p->powers[PW_RIDING], 1) << c.gametype;
-    }
+    EXPECT_EQ(p->mo->x, x) << "still through the race's start freeze";
+    EXPECT_EQ(p->powers[PW_RIDING], 0);
+    T_RunTic(ticcmd_t{});
+    EXPECT_EQ(p->powers[PW_RIDING], 1);
+    for (int i = 0; i < 5; i++)
+        T_RunTic(Forward());
+    EXPECT_EQ(p->running, 1) << "a racer on his board starts running";
+    EXPECT_EQ(p->powers[PW_RIDING], 1);
 }
 
 } // namespace
