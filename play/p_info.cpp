@@ -237,13 +237,20 @@ static const staterun_t mod_state_runs[] = {
     {2323, 2323, "RTEX", 0, 1, ACT_NONE, 0, 0, 2322},
     {2324, 2324, "FAKE", 1, 18, ACT_MONITORPOP, 0, 0, 2325},
     {2325, 2325, "FAKE", 1, 18, ACT_SUPERSNEAKERS, 0, 0, S_VANISH},
-    // icons that rise from popped capsules and kart boxes
-    {2326, 2327, "ATTV", 2, 18, ACT_NONE, 0, 0, S_VANISH},
-    {2328, 2329, "MSTR", 2, 18, ACT_NONE, 0, 0, S_VANISH},
-    {2330, 2331, "SHEL", 2, 18, ACT_NONE, 0, 0, S_VANISH},
-    {2332, 2333, "RSHL", 2, 18, ACT_NONE, 0, 0, S_VANISH},
-    {2334, 2335, "SRTV", 2, 18, ACT_NONE, 0, 0, S_VANISH},
-    {2336, 2337, "RINV", 0, 18, ACT_NONE, 0, 0, S_VANISH},
+    // icons that rise from popped capsules and kart boxes, one state each
+    // giving its item (entered from the icon's spawn state 1194..1205)
+    {2326, 2326, "ATTV", 2, 18, ACT_AIRBOX, 0, 0, S_VANISH},        // 380 air tank
+    {2327, 2327, "ATTV", 3, 18, ACT_INVINCIBILITY, 0, 0, S_VANISH}, // 387 star
+    {2328, 2328, "MSTR", 2, 18, ACT_SUPERSNEAKERS, 0, 0, S_VANISH}, // 389 mushroom
+    {2329, 2329, "MSTR", 3, 18, ACT_RINGBOX, 0, 0, S_VANISH},       // 412 super ring
+    {2330, 2330, "SHEL", 2, 18, ACT_JUMPSHIELD, 0, 0, S_VANISH},    // 391 shell
+    {2331, 2331, "SHEL", 3, 18, ACT_RINGBOX, 0, 0, S_VANISH},       // 414 silver ring
+    {2332, 2332, "RSHL", 2, 18, ACT_RINGSHIELD, 0, 0, S_VANISH},    // 393 red shell
+    {2333, 2333, "RSHL", 3, 18, ACT_BOMBSHIELD, 0, 0, S_VANISH},    // 401 bomb
+    {2334, 2334, "SRTV", 2, 18, ACT_FIRESHIELD, 0, 0, S_VANISH},    // 395 banana
+    {2335, 2335, "SRTV", 3, 18, ACT_FIRESHIELD, 0, 0, S_VANISH},    // 420 fire capsule
+    {2336, 2336, "RINV", 0, 18, ACT_WATERSHIELD, 0, 0, S_VANISH},   // 398 fake item
+    {2337, 2337, "RINV", 1, 18, ACT_INVINCIBILITY, 0, 0, S_VANISH}, // 418 invincibility
     // 2338..2341 stay zero
     // kart-mode items riding behind their holder
     {2342, 2343, "FAIK", 0, 1, ACT_KARTITEMS, 0, 0, 2342},
@@ -343,7 +350,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 380,
      .flags = CAPSULE_FLAGS},
     {.number = 380,
-     .spawnstate = 2326,
+     .spawnstate = 1194,
      .seesound = 134,
      .reactiontime = 10,
      .speed = 2 * U,
@@ -401,7 +408,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 387,
      .flags = CAPSULE_FLAGS},
     {.number = 387,
-     .spawnstate = 2326,
+     .spawnstate = 1195,
      .reactiontime = 10,
      .speed = 2 * U,
      .radius = 8 * U,
@@ -419,7 +426,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 389,
      .flags = CAPSULE_FLAGS},
     {.number = 389,
-     .spawnstate = 2328,
+     .spawnstate = 1196,
      .reactiontime = 10,
      .speed = 2 * U,
      .radius = 8 * U,
@@ -437,7 +444,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 391,
      .flags = CAPSULE_FLAGS},
     {.number = 391,
-     .spawnstate = 2330,
+     .spawnstate = 1198,
      .reactiontime = 10,
      .speed = 2 * U,
      .radius = 8 * U,
@@ -455,7 +462,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 393,
      .flags = CAPSULE_FLAGS},
     {.number = 393,
-     .spawnstate = 2332,
+     .spawnstate = 1200,
      .reactiontime = 10,
      .speed = 2 * U,
      .radius = 8 * U,
@@ -473,7 +480,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 395,
      .flags = CAPSULE_FLAGS},
     {.number = 395,
-     .spawnstate = 2334,
+     .spawnstate = 1202,
      .reactiontime = 10,
      .speed = 2 * U,
      .radius = 8 * U,
@@ -497,7 +504,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 398,
      .flags = CAPSULE_FLAGS},
     {.number = 398,
-     .spawnstate = 2336,
+     .spawnstate = 1204,
      .reactiontime = 10,
      .speed = 2 * U,
      .radius = 8 * U,
@@ -521,7 +528,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 401,
      .flags = CAPSULE_FLAGS},
     {.number = 401,
-     .spawnstate = 2332,
+     .spawnstate = 1201,
      .reactiontime = 10,
      .speed = 2 * U,
      .radius = 8 * U,
@@ -555,7 +562,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 412,
      .flags = CAPSULE_FLAGS},
     {.number = 412,
-     .spawnstate = 2328,
+     .spawnstate = 1197,
      .seesound = 23,
      .reactiontime = 10,
      .speed = 2 * U,
@@ -575,7 +582,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 414,
      .flags = CAPSULE_FLAGS},
     {.number = 414,
-     .spawnstate = 2330,
+     .spawnstate = 1199,
      .seesound = 23,
      .reactiontime = 25,
      .speed = 2 * U,
@@ -606,7 +613,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 418,
      .flags = CAPSULE_FLAGS},
     {.number = 418,
-     .spawnstate = 2332,
+     .spawnstate = 1205,
      .reactiontime = 25,
      .speed = 2 * U,
      .radius = 8 * U,
@@ -625,7 +632,7 @@ static const typerow_t mod_type_rows[] = {
      .damage = 420,
      .flags = CAPSULE_FLAGS},
     {.number = 420,
-     .spawnstate = 2334,
+     .spawnstate = 1203,
      .seesound = 34,
      .reactiontime = 25,
      .speed = 2 * U,

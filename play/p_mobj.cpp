@@ -11,6 +11,7 @@
 #include "play/p_lineexec.h"
 #include "play/p_maputl.h"
 #include "play/p_objtic.h"
+#include "play/p_race.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "play/p_weather.h"
@@ -1017,6 +1018,12 @@ void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
         R_SetPlayerSkinNum(p, p->skin);
     p->mo = mo;
     p->playerstate = PST_LIVE;
+    // A Plorns racer who joins or comes back once his race has started is on
+    // his board at once; at the start the racers mount theirs as the start
+    // freeze ends (P_PlornsRide).
+    constexpr int start_freeze_tics = 140;
+    if (plorns_mode && P_IsRaceGame() && leveltime >= start_freeze_tics)
+        p->powers[PW_RIDING] = 1;
     if (p->botrow)
         BOT_PlaceBesideOwner(playernum);
 }

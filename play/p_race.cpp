@@ -163,6 +163,9 @@ void P_PlornsRide(player_t *p)
         return;
     int32_t *pw = p->powers;
     if (plorns_mode) {
+        // Held still through the start freeze, the racers get on their boards as it ends.
+        if (P_IsRaceGame() && leveltime == RACE_START_TICS)
+            pw[PW_RIDING] = 1;
         const bool ground = OnGround();
         // Board start.
         if (pw[PW_RIDING] == 1 && (p->walking || (InStates(mo, PS_STAND, PS_STAND) && ground))) {

@@ -1,6 +1,7 @@
 #include "core/cvar_vars.h"
 #include "game/g_game.h"
 #include "play/p_action.h"
+#include "play/p_boxes.h"
 #include "play/p_info.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
@@ -174,6 +175,78 @@ TEST(ObjectTables, InventoryNeedsAreMet)
     for (int s : {226, 227, 228, 229, 234, 235, 242, 243, 250, 251, 252, 253, 258, 259, 1130, 1131})
         EXPECT_NE(state_table[s].sprite, SPR_DISS) << "state " << s;
     EXPECT_EQ(state_table[2404].frame & FF_FULLBRIGHT, FF_FULLBRIGHT);
+}
+
+// The first action along a state chain (at most 8 states), or null.
+actionf_t FirstAction(int state, int *at = nullptr)
+{
+    for (int i = 0; i < 8 && state > 0 && state < NUMSTATES; i++) {
+        if (state_table[state].action) {
+            if (at)
+                *at = state;
+            return state_table[state].action;
+        }
+        state = state_table[state].nextstate;
+    }
+    return nullptr;
+}
+
+// Every box pops through its death state; the pop leaves remains of the
+// box's SPEED type and sends the box to 314, so the item comes from the
+// icon of its DAMAGE type, whose own chain runs the icon action once.
+TEST(ObjectTables, EveryBoxPopsAndItsIconGivesItsItem)
+{
+    StartTables();
+    struct {
+        int box;
+        actionf_t pop, give;
+        int rings; // the icon's REACTIONTIME where it names the rings given
+    } cases[] = {
+        {6, A_MONITORPOP, A_RINGBOX, 10},         {7, A_MONITORPOP, A_RINGBOX, 25},
+        {9, A_MONITORPOP, A_INVINCIBILITY, -1},   {10, A_MONITORPOP, A_WATERSHIELD, -1},
+        {14, A_MONITORPOP, A_RINGSHIELD, -1},     {15, A_MONITORPOP, A_FIRESHIELD, -1},
+        {17, A_MONITORPOP, A_SUPERSNEAKERS, -1},  {47, A_MONITORPOP, A_EXTRALIFE, -1},
+        {48, A_MONITORPOP, A_BOMBSHIELD, -1},     {49, A_MONITORPOP, A_JUMPSHIELD, -1},
+        {131, A_MONITORPOP, A_MIXUP, -1},         {184, A_MONITORPOP, A_DROVAKBOX, -1},
+        {379, A_MONITORPOP, A_AIRBOX, -1},        {411, A_MONITORPOP, A_RINGBOX, 10},
+        {413, A_MONITORPOP, A_RINGBOX, 25},       {417, A_MONITORPOP, A_INVINCIBILITY, -1},
+        {419, A_MONITORPOP, A_FIRESHIELD, -1},    {386, A_MONITORPOP, A_INVINCIBILITY, -1},
+        {388, A_MONITORPOP, A_SUPERSNEAKERS, -1}, {390, A_MONITORPOP, A_JUMPSHIELD, -1},
+        {392, A_MONITORPOP, A_RINGSHIELD, -1},    {394, A_ITEMPOP, A_FIRESHIELD, -1},
+        {397, A_CAPSULEPOP, A_WATERSHIELD, -1},   {400, A_MONITORPOP, A_BOMBSHIELD, -1},
+    };
+    std::set<int> giving_states;
+    for (const auto &c : cases) {
+        const mobjtype_t &box = mobjtype_table[c.box];
+        EXPECT_EQ(state_table[box.deathstate].action, c.pop) << "box " << c.box;
+        EXPECT_GT(box.speed, 0) << "box " << c.box << " leaves remains";
+        EXPECT_LT(box.speed, NUMMOBJTYPES) << "box " << c.box;
+        ASSERT_GT(box.damage, 0) << "box " << c.box << " names its icon";
+        ASSERT_LT(box.damage, NUMMOBJTYPES) << "box " << c.box;
+        const mobjtype_t &icon = mobjtype_table[box.damage];
+        EXPECT_EQ(state_table[icon.spawnstate].action, nullptr)
+            << "a spawn state's action never runs: icon " << box.damage;
+        int at = 0;
+        EXPECT_EQ(FirstAction(icon.spawnstate, &at), c.give) << "icon of box " << c.box;
+        // Two kinds sharing a giving state would give the same item.
+        if (box.damage != MT_EXTRALIFEICON) {
+            EXPECT_TRUE(giving_states.insert(at).second) << "icon of box " << c.box;
+        }
+        if (c.rings >= 0) {
+            EXPECT_EQ(icon.reactiontime, c.rings) << "box " << c.box;
+        }
+    }
+    // The random boxes draw their icon; their pop is the one of their draw.
+    struct {
+        int box;
+        actionf_t pop;
+    } random[] = {{MT_RANDOMBOX, A_MONITORPOP},
+                  {MT_RANDOMKARTBOX, A_ITEMPOP},
+                  {MT_RANDOMCAPSULE, A_CAPSULEPOP}};
+    for (const auto &r : random) {
+        EXPECT_EQ(state_table[mobjtype_table[r.box].deathstate].action, r.pop) << r.box;
+        EXPECT_GT(mobjtype_table[r.box].speed, 0) << r.box;
+    }
 }
 
 TEST(ObjectTables, RestoreBringsBackOnlyTheChosenTables)
