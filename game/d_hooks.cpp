@@ -3,6 +3,7 @@
 #include "game/d_hooks.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -27,6 +28,7 @@
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
 #include "platform/i_input.h"
+#include "platform/i_system.h"
 #include "play/b_bot.h"
 #include "play/p_finish.h"
 #include "play/p_game.h"
@@ -203,9 +205,23 @@ static void MenuOpenDemo(const char *path)
     G_QueuePlayDemo(path);
 }
 
+// A time-attack run records into the user folder, beside the replay folder of
+// the mod that the intermission keeps a best run in.
 static void MenuPrepareDemo(const char *name)
 {
-    G_PrepareDemoRecording(name);
+    char path[256], folder[256];
+    int n = std::snprintf(path, sizeof path, "%s/%s", user_folder, name);
+    // Room for the ".lmp" that recording adds.
+    if (n <= 0 || n + 4 >= int(sizeof path))
+        return;
+    n = std::snprintf(folder, sizeof folder, "%s/replay", user_folder);
+    if (n > 0 && n < int(sizeof folder)) {
+        I_MakeDirectory(folder, 0755);
+        n = std::snprintf(folder, sizeof folder, "%s/replay/%s", user_folder, mod_folder_name);
+        if (n > 0 && n < int(sizeof folder))
+            I_MakeDirectory(folder, 0755);
+    }
+    G_PrepareDemoRecording(path);
     G_WriteDemoHeader();
 }
 

@@ -1444,12 +1444,14 @@ void D_RunGameTics(uint32_t realtics)
             neededtic++;
         else
             consistency_ring[gametic % 32] = D_SyncChecksum();
-        // Every second (35 tics) of a level the whole state's digest, for comparing
-        // machines' logs.
-        // A demo being recorded or played gives one every tic.
+        // Every second (35 tics) of a net game's level the whole state's digest, for
+        // comparing machines' logs; a demo being recorded or played gives one every
+        // tic, in a lone game too, for comparing a playback with its recording.
         bool demo = demo_recording || demo_playback;
-        if ((netgame || demo) && debug_log && gamestate == GS_LEVEL && (demo || gametic % 35 == 0))
-            NET_DebugLine("DIGEST %u %016llx\n", unsigned(gametic),
-                          static_cast<unsigned long long>(P_StateDigest()));
+        if (debug_log && gamestate == GS_LEVEL && (demo || (netgame && gametic % 35 == 0))) {
+            std::fprintf(debug_log, "DIGEST %u %016llx\n", unsigned(gametic),
+                         static_cast<unsigned long long>(P_StateDigest()));
+            std::fflush(debug_log);
+        }
     }
 }

@@ -5,12 +5,15 @@
 
 #include "core/m_argv.h"
 #include "core/m_flags.h"
+#include "core/m_misc.h"
 #include "core/m_random.h"
+#include "frontend/menu/m_menu.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
 #include "play/p_digest.h"
+#include "play/p_game.h"
 #include "play/p_user.h"
 #include "tests/support/capture.h"
 #include "tests/support/run_program.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -344,6 +348,33 @@ TEST(Demo, PlaybackIgnoresFileSaveLoadAndScriptCommands)
             EXPECT_NE(out.find("unknown net command"), std::string::npos) << out;
         G_FinishDemo();
     }
+    AfterDemo();
+}
+
+TEST(Demo, TimeAttackRecordsIntoTheUserFolderBesideTheModsReplayFolder)
+{
+    StartQuiet();
+    std::string user = user_folder;
+    std::filesystem::remove_all(user + "/replay");
+    std::filesystem::remove(user + "/temp.lmp");
+    std::filesystem::remove("temp.lmp");
+    // The menu's time-attack start, then its run's end.
+    time_attack_mode = true;
+    ASSERT_NE(menu_hooks.prepare_demo, nullptr);
+    menu_hooks.prepare_demo("temp");
+    EXPECT_TRUE(demo_recording);
+    EXPECT_TRUE(std::filesystem::is_directory(user + "/replay/" + mod_folder_name));
+    T_StartCapture(T_STDERR);
+    EXPECT_TRUE(G_FinishDemo());
+    std::string out = T_StopCapture();
+    EXPECT_EQ(out.find("recorded"), std::string::npos) << "a time-attack run says nothing";
+    EXPECT_FALSE(time_attack_mode);
+
+    std::string file = T_ReadFile(user + "/temp.lmp");
+    ASSERT_EQ(file.size(), DEMOHEADERSIZE + 1);
+    EXPECT_EQ(uint8_t(file.front()), DEMOVERSION);
+    EXPECT_EQ(uint8_t(file.back()), DEMOMARKER);
+    EXPECT_FALSE(std::filesystem::exists("temp.lmp")) << "not in the data folder";
     AfterDemo();
 }
 

@@ -197,6 +197,41 @@ TEST(GameResponder, F12CyclesTheViewOrGoesOnAsAKey)
     current_gametype = 0;
 }
 
+TEST(GameResponder, F12InAMatchCyclesTheViewInDeveloperModeOnly)
+{
+    // Only developer mode opens the view change in a game type that keeps it
+    // closed; the debug messages' switch has no say in it.
+    const struct {
+        int verbose, devmode;
+        int want_shown;
+    } cases[] = {
+        {1, 0, 0},
+        {0, 1, 2},
+        {1, 1, 2},
+    };
+    event_t f12{EV_KEYDOWN, KEY_F12, 0, 0};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "verbose " << c.verbose << " devmode " << c.devmode);
+        ResetGame();
+        gamestate = GS_LEVEL;
+        current_gametype = 1; // match
+        consoleplayer = 0;
+        shown_player = 0;
+        player_in_game[0] = player_in_game[2] = true;
+        verbose = c.verbose;
+        devmode = c.devmode;
+        std::memset(key_down, 0, sizeof key_down);
+        T_StartCapture(T_STDERR);
+        G_HandleGameEvent(&f12);
+        T_StopCapture();
+        EXPECT_EQ(shown_player, c.want_shown);
+    }
+    verbose = 0;
+    devmode = 0;
+    gamestate = GS_NONE;
+    current_gametype = 0;
+}
+
 TEST(GameResponder, KeyOverTitlePagesOpensTheMenu)
 {
     ResetGame();

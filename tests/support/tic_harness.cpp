@@ -1,5 +1,7 @@
 #include "tests/support/tic_harness.h"
 
+#include "core/cmd_buffer.h"
+#include "core/cvar_vars.h"
 #include "core/m_argv.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
@@ -84,6 +86,11 @@ bool T_StartGame(const std::vector<std::string> &args)
     table.push_back(nullptr);
     arg_count = int(words.size());
     arg_values = table.data();
+    // Start-up makes the zone anew; commands and variables that earlier tests
+    // registered would be left pointing into the freed one, so the lists start
+    // empty, as in a program that just began.
+    CMD_UnregisterAll();
+    CVAR_UnregisterAll();
     D_FindHomeFolder();
     I_InitSdlCore();
     D_StartUp();
