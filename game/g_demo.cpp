@@ -352,7 +352,12 @@ static void PlayOrTimeCommand(bool timing)
                           : "playdemo <demoname>: playback a demo\n");
         return;
     }
-    if (netgame) {
+    // A server alone (a dedicated one playing without a screen) may play
+    // one; a game with other machines may not.
+    bool peers = !is_server;
+    for (int node = 1; node < 32; node++)
+        peers = peers || node_in_game[node];
+    if (netgame && peers) {
         CON_Output("\nYou can't play a demo while in net game\n");
         return;
     }

@@ -240,9 +240,10 @@ TEST_F(SaveGame, CorruptFileOnDiskLeavesTheGame)
     devmode = true;
     std::string out;
     {
-        T_Capture capture(T_DEBUGLOG);
+        // Leaving the game closes the debug log, so the console's echo is read.
+        T_Capture capture(T_STDOUT | T_STDERR);
         G_ReadSaveGame(7);
-        out = capture.Log();
+        out = capture.Out() + capture.Err();
     }
     EXPECT_NE(out.find("Save game corrupt."), std::string::npos) << out;
     EXPECT_EQ(gamestate, GS_MENUART);
