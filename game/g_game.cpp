@@ -652,4 +652,3 @@ const char *G_MapLumpName2(int map)
     G_FormatMapName(name, map);
     return name;
 }
-

@@ -70,4 +70,3 @@ void G_NewGameFromMenu(int skill, const char *mapname, int character, int splits
 // (the second keeps a name while the first is reused).
 const char *G_MapLumpName(int map);
 const char *G_MapLumpName2(int map);
-
