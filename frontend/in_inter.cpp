@@ -11,6 +11,7 @@
 #include "frontend/hu_stuff.h"
 #include "frontend/menu/m_menu.h"
 #include "platform/i_system.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
 #include "play/p_mobj.h"
@@ -798,8 +799,7 @@ static void PaintRanking(int kind)
 {
     char text[16];
     if (kind == IK_CTF) {
-        // STAND-IN(play/p_ctf): the team scores are 0 until the flags are kept.
-        int32_t blue = 0, red = 0;
+        int32_t blue = blue_score, red = red_score;
         if (intermission.blue_flag) {
             V_DrawPatchHalfSize(128 - V_PatchWidth(intermission.blue_flag) / 4, 2, 0,
                                 intermission.blue_flag);

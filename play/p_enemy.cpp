@@ -16,6 +16,7 @@
 #include "play/p_missile.h"
 #include "play/p_mobj.h"
 #include "play/p_move.h"
+#include "play/p_objplace.h"
 #include "play/p_objtic.h"
 #include "play/p_plane.h"
 #include "play/p_setup.h"
@@ -297,7 +298,9 @@ mobj_t *SpawnPiece(mobj_t *mo, fixed_t x, fixed_t y, fixed_t z, int type)
 
 bool P_ScanForPlayers(mobj_t *mo, bool all_around, bool as_tracer)
 {
-    // STAND-IN(play/p_objplace): nobody is looked for while objects are being placed.
+    // Nobody is looked for while objects are being placed.
+    if (P_ObjectPlaceOn())
+        return false;
     if (mo->lastlook < 0 || mo->lastlook >= MAXPLAYERS)
         mo->lastlook = M_GameRandom() & 31;
     const int stop = (mo->lastlook - 1) & 31;
