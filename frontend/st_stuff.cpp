@@ -176,7 +176,8 @@ void ST_Init()
 
 void ST_BindViewPlayer()
 {
-    if (!overlay_first_bind)
+    // Without a display there is no palette to put back.
+    if (!overlay_first_bind && render_system != RENDER_NONE)
         V_SelectPalette(0);
     overlay_first_bind = false;
     overlay_player = &player_slots[std::clamp(shown_player, 0, MAXPLAYERS - 1)];

@@ -29,6 +29,7 @@
 #include "play/p_header.h"
 #include "play/p_map.h"
 #include "play/p_mobj.h"
+#include "play/p_objplace.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
@@ -167,7 +168,10 @@ void G_RunTic()
         p->itemdirection = p->cmd.forwardmove > 0 ? 1 : p->cmd.forwardmove < 0 ? -1 : 0;
         if (kart_mode)
             G_RemapKartCommand(&p->cmd);
-        p->cmd.buttons &= uint8_t(~BT_TAUNT);
+        // The player never sees the taunt button, except the placement
+        // cursor, which deletes with it.
+        if (!P_ObjectPlaceOn())
+            p->cmd.buttons &= uint8_t(~BT_TAUNT);
     }
 
     G_RunStateTicker();
@@ -196,8 +200,9 @@ static bool G_CycleShownPlayer(const event_t *ev)
             continue;
         break;
     } while (true);
-    // STAND-IN(frontend/st_stuff): during a "-playdemo" demo the status bar is
-    // to be told of the new view player; it binds to no player yet.
+    // A demo played alone shows whoever is viewed, so the overlay follows.
+    if (singledemo)
+        ST_BindViewPlayerEvent(ev);
     CON_Output("Viewpoint: %s\n", player_names[shown_player]);
     return true;
 }
@@ -335,6 +340,7 @@ static void G_ShowLevelLoading()
 void G_InitGameDefaults()
 {
     level_load_screen = G_ShowLevelLoading;
+    player_spawn_notice = ST_BindViewPlayer;
     sstage_start = 50;
     sstage_end = 56;
     spstage_start = 1;
@@ -479,6 +485,7 @@ void G_EnterLevel(int resetplayers)
     }
 
     shown_player = consoleplayer;
+    ST_BindViewPlayer();
     if (!cv_splitscreen.value)
         secondarydisplayplayer = consoleplayer;
     gameaction = GA_NOTHING;

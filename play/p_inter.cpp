@@ -13,6 +13,7 @@
 #include "play/p_map.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
+#include "play/p_objplace.h"
 #include "play/p_plane.h"
 #include "play/p_race.h"
 #include "play/p_setup.h"
@@ -451,6 +452,9 @@ static int DamagePlayer(mobj_t *target, mobj_t *inflictor, mobj_t *source, int &
 
 int P_InflictDamage(mobj_t *target, mobj_t *inflictor, mobj_t *source, int damage)
 {
+    // The placement cursor edits the level; nothing in it gets hurt meanwhile.
+    if (P_ObjectPlaceOn())
+        return 0;
     if (!target || !(target->flags & OF_DAMAGEABLE) || target->health < 1)
         return 0;
     if (target->player && target->player->flightmode && source == target)
@@ -1012,6 +1016,8 @@ static void TouchHoopCentre(mobj_t *centre, player_t *p)
 
 void P_HandleTouch(mobj_t *special, mobj_t *toucher, int heightcheck)
 {
+    if (P_ObjectPlaceOn())
+        return;
     if (!special || !toucher || toucher->health <= 0 || special->health <= 0 || !toucher->player)
         return;
     if (heightcheck &&

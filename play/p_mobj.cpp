@@ -1001,6 +1001,8 @@ int32_t token_count;
 int32_t tokens_collected;
 int32_t mare_count;
 
+void (*player_spawn_notice)();
+
 void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
 {
     player_t *p = &player_slots[playernum];
@@ -1026,6 +1028,8 @@ void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
         p->powers[PW_RIDING] = 1;
     if (p->botrow)
         BOT_PlaceBesideOwner(playernum);
+    if (player_spawn_notice)
+        player_spawn_notice();
 }
 
 void P_RespawnPlayerAtCheckpoint(int playernum)

@@ -218,6 +218,9 @@ extern int32_t hunt_spot_count[3];
 extern int32_t token_count;
 extern int32_t tokens_collected;
 extern int32_t mare_count; // star posts placed in this level; counted as its things spawn
+// Told after every player spawn and respawn (the overlay rebinds to the shown
+// player); set by the game at start-up, null: nobody to tell.
+extern void (*player_spawn_notice)();
 // Puts the player of the slot into the level at the map thing.
 void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum);
 // Puts the player of the slot into the level at his respawn point.

@@ -14,6 +14,7 @@
 #include "net/d_netcmd.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
+#include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_map.h"
 #include "play/p_mobj.h"
@@ -205,12 +206,12 @@ TEST(ObjectPlace, HeightsOutsideTheOptionsAreRefused)
     }
 }
 
-// The tic exchange clears the taunt button before any player sees it, so the
-// deleting step is shown on the player's command as the think receives it.
+// A real tic with the taunt button held: the tic runner keeps the button for
+// the placement cursor, which deletes with it.
 void TauntTic(player_t *p)
 {
-    p->cmd = Buttons(BT_TAUNT);
-    P_ObjectPlaceTic(p);
+    T_RunTic(Buttons(BT_TAUNT));
+    EXPECT_TRUE(p->cmd.buttons & BT_TAUNT) << "the placement cursor sees the taunt button";
 }
 
 TEST(ObjectPlace, TauntDeletesOnlyObjectsThatCameFromAThing)
@@ -246,10 +247,56 @@ TEST(ObjectPlace, TauntDeletesOnlyObjectsThatCameFromAThing)
     err = T_StopCapture();
     EXPECT_NE(err.find("Deleting...\nDeleted.\n"), std::string::npos) << err;
     EXPECT_EQ(num_things, with_placed - 1);
-    EXPECT_EQ(placed->state, &state_table[S_VANISH]);
+    // Vanishing within the same tic retires it; the record stays readable
+    // until the next world tic frees it.
+    EXPECT_TRUE(!P_ObjectPresent(placed) || placed->state == &state_table[S_VANISH]);
     EXPECT_EQ(placed->spawnpoint, nullptr);
     ExpectLinksInArray();
     StopPlacing();
+}
+
+// Outside the placement mode the tic runner still takes the taunt button away.
+TEST(ObjectPlace, TauntButtonReachesOnlyThePlacementCursor)
+{
+    player_t *p = StartPlacing();
+    T_RunTic(Buttons(BT_TAUNT | BT_FIRE));
+    EXPECT_EQ(p->cmd.buttons, BT_TAUNT | BT_FIRE);
+    StopPlacing();
+    T_RunTic(Buttons(BT_TAUNT | BT_FIRE));
+    EXPECT_EQ(p->cmd.buttons, BT_FIRE);
+}
+
+// The cursor flies through the level as an editor: touching a ring collects
+// nothing and no damage lands on it or on anything else until it is off again.
+TEST(ObjectPlace, NoPickupsOrDamageWhilePlacing)
+{
+    player_t *p = StartPlacing();
+    int ring_type = TypeOfThingNumber(2014);
+    ASSERT_GE(ring_type, 0);
+    mobj_t *ring = P_NewObject(p->mo->x, p->mo->y, p->mo->z, ring_type);
+    mobj_t *other = P_NewObject(p->mo->x + 128 * FRACUNIT, p->mo->y, p->mo->z, ring_type);
+    other->flags |= OF_DAMAGEABLE;
+    const int rings = p->rings, health = p->mo->health, other_health = other->health;
+    p->powers[PW_FLASHING] = 0;
+    p->powers[PW_INVULNERABILITY] = 0;
+
+    P_HandleTouch(ring, p->mo, 0);
+    EXPECT_EQ(p->rings, rings);
+    EXPECT_NE(ring->state, &state_table[S_VANISH]);
+    EXPECT_EQ(P_InflictDamage(p->mo, other, other, 1), 0);
+    EXPECT_EQ(p->mo->health, health);
+    EXPECT_EQ(P_InflictDamage(other, p->mo, p->mo, 1), 0);
+    EXPECT_EQ(other->health, other_health);
+    T_RunTics(std::vector<ticcmd_t>(3, ticcmd_t{}));
+    EXPECT_EQ(p->rings, rings);
+    EXPECT_EQ(p->mo->health, health);
+
+    // The same touch with the mode off collects the ring.
+    StopPlacing();
+    P_HandleTouch(ring, p->mo, 0);
+    EXPECT_EQ(p->rings, rings + 1);
+    EXPECT_EQ(ring->state, &state_table[S_VANISH]);
+    P_RemoveWithoutRespawn(other);
 }
 
 TEST(ObjectPlace, LinksFollowTheArrayAsItGrowsAndShrinks)

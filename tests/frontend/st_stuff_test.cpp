@@ -6,9 +6,11 @@
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/w_wad.h"
+#include "net/d_netcmd.h"
 #include "platform/i_video.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
+#include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
@@ -272,6 +274,36 @@ TEST_F(Overlay, CapsuleWithoutARingRequirementLeavesTheBarOut)
         EXPECT_EQ(Count(0, 0, 640, 400, 197), c.progress) << c.angle;
     }
     player_slots[0].capsule = nullptr;
+}
+
+// The overlay follows the shown player: a level start binds it to the console
+// player, and so does his respawn, each time forgetting the flash palette.
+TEST(OverlayBinding, LevelStartAndRespawnBindTheShownPlayer)
+{
+    ASSERT_TRUE(T_StartGame({"-nosound"}));
+    D_AskMapChange(5, GT_MATCH, game_skill, 1, 0, 0, 0);
+    overlay_player = nullptr;
+    flash_palette_cache = 11;
+    T_RunTic(ticcmd_t{});
+    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    player_t *p = &player_slots[consoleplayer];
+    EXPECT_EQ(overlay_player, p);
+    EXPECT_EQ(flash_palette_cache, -1);
+
+    ASSERT_NE(p->mo, nullptr);
+    P_ObjectDies(p->mo, nullptr, nullptr);
+    T_RunTic(ticcmd_t{});
+    ASSERT_EQ(p->playerstate, PST_DEAD);
+    overlay_player = &player_slots[(consoleplayer + 1) % MAXPLAYERS];
+    flash_palette_cache = 12;
+    ticcmd_t jump{};
+    jump.buttons = BT_JUMP; // a match brings him back when he jumps
+    for (int i = 0; i < 40 && p->playerstate != PST_LIVE; i++)
+        T_RunTic(jump);
+    ASSERT_EQ(p->playerstate, PST_LIVE);
+    EXPECT_EQ(overlay_player, p);
+    EXPECT_EQ(flash_palette_cache, -1);
+    overlay_player = nullptr;
 }
 
 TEST(OverlayHoming, BandsByDistanceWithExactly3072StillBeeping)

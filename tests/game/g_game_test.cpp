@@ -3,6 +3,7 @@
 
 #include "core/cvar_vars.h"
 #include "frontend/menu/m_menu.h"
+#include "frontend/st_stuff.h"
 #include "game/d_event.h"
 #include "game/g_input.h"
 #include "game/g_spawn.h"
@@ -187,6 +188,32 @@ TEST(GameResponder, F12CyclesTheViewOrGoesOnAsAKey)
     EXPECT_EQ(key_down[KEY_F12], 0) << "the view change used the key";
     EXPECT_TRUE(G_HandleGameEvent(&f12));
     EXPECT_EQ(shown_player, 0) << "past the empty slots back to the console player";
+
+    // A demo played alone tells the overlay of the new view; otherwise the
+    // overlay keeps its binding until the next spawn or level.
+    struct {
+        bool singledemo;
+        int want_bound; // slot the overlay shows afterwards, -1 unchanged
+    } demo_cases[] = {{false, -1}, {true, 2}};
+    for (const auto &c : demo_cases) {
+        singledemo = c.singledemo;
+        shown_player = 0;
+        overlay_player = nullptr;
+        flash_palette_cache = 10;
+        T_StartCapture(T_STDERR);
+        EXPECT_TRUE(G_HandleGameEvent(&f12));
+        T_StopCapture();
+        EXPECT_EQ(shown_player, 2);
+        if (c.want_bound < 0) {
+            EXPECT_EQ(overlay_player, nullptr);
+            EXPECT_EQ(flash_palette_cache, 10);
+        } else {
+            EXPECT_EQ(overlay_player, &player_slots[c.want_bound]);
+            EXPECT_EQ(flash_palette_cache, -1) << "rebinding forgets the flash palette";
+        }
+    }
+    singledemo = false;
+    overlay_player = nullptr;
 
     current_gametype = 1; // match: the view stays and the key is mapped
     shown_player = 2;

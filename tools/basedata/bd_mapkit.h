@@ -60,6 +60,9 @@ inline mapline_t &BD_Line(mapsource_t &m, const char *map, mapvertex_t a, mapver
     return m.lines[size_t(line)];
 }
 
+// The map's "<name>R" race map from its lines (bd_pictures.cpp).
+void BD_AddRaceMap(const mapsource_t &m, const char *name);
+
 inline void BD_EmitMap(const mapsource_t &m, const char *name)
 {
     std::vector<wadlump_t> lumps;
@@ -73,6 +76,7 @@ inline void BD_EmitMap(const mapsource_t &m, const char *name)
             lumpname[i] = l.name[i];
         WW_AddLump(bd_archives[BD_MAIN], lumpname, l.data);
     }
+    BD_AddRaceMap(m, name);
 }
 
 // The kart circuit and the arena, in their own source files.

@@ -7,6 +7,7 @@
 // font indices 82 (light) and 90 (shade) where the text colour codes remap
 // them; the title and credits fonts, which are never remapped, use ramps.
 #include "tools/basedata/bd_local.h"
+#include "tools/basedata/bd_mapkit.h"
 
 #include "core/m_bytes.h"
 
@@ -1041,4 +1042,47 @@ void BD_AddPictures()
     AddMenuPictures(wad, font);
     AddOverlayPictures(wad, font);
     AddIntermissionPictures(wad, font);
+}
+
+// The race map is drawn half size at V(219, 1), so its 202 x 96 pixels fill the
+// screen's top right corner. One picture pixel is 340 map units, map (0, 0)
+// sits on pixel (146, 48) and map y points up; the overlay places its player
+// icons by the same rule. Two-sided lines are drawn darker than the walls.
+void BD_AddRaceMap(const mapsource_t &m, const char *name)
+{
+    constexpr int WIDTH = 202, HEIGHT = 96, ORIGIN_X = 146, ORIGIN_Y = 48, UNITS = 340;
+    constexpr int WALL = 112, OPENING = 118;
+    auto floor_div = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    image_t img = Blank(WIDTH, HEIGHT);
+    for (const mapline_t &l : m.lines) {
+        if (l.v1 < 0 || l.v2 < 0 || size_t(l.v1) >= m.vertexes.size() ||
+            size_t(l.v2) >= m.vertexes.size())
+            continue;
+        const mapvertex_t &a = m.vertexes[size_t(l.v1)], &b = m.vertexes[size_t(l.v2)];
+        int x0 = ORIGIN_X + floor_div(a.x, UNITS), y0 = ORIGIN_Y - floor_div(a.y, UNITS);
+        int x1 = ORIGIN_X + floor_div(b.x, UNITS), y1 = ORIGIN_Y - floor_div(b.y, UNITS);
+        int colour = l.back >= 0 ? OPENING : WALL;
+        // Bresenham's walk; pixels off the picture are left out.
+        int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
+        while (true) {
+            // A wall wins over an opening on a shared pixel.
+            if (x0 >= 0 && y0 >= 0 && x0 < WIDTH && y0 < HEIGHT && img.At(x0, y0) != WALL)
+                img.At(x0, y0) = colour;
+            if (x0 == x1 && y0 == y1)
+                break;
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+    char lump[16];
+    std::snprintf(lump, sizeof lump, "%.5sR", name);
+    AddPicture(bd_archives[BD_MAIN], lump, img);
 }
