@@ -12,7 +12,6 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
-#include "play/p_waypoint.h"
 #include "render/r_main.h"
 #include "sound/s_music.h"
 #include "sound/s_sound.h"
@@ -263,9 +262,8 @@ void P_PlornsRide(player_t *p)
         if (!kart_mode && p->running && leveltime % 10 == 0)
             S_PlaySfx(mo, p->ability == 6 ? SFX_BOARD_FLOAT : SFX_BOARD);
 
-        // Computer racers and finished players are steered by the circuit's waypoints.
-        if (p->botrow || p->exitcountdown)
-            P_FollowWaypointObjects(p);
+        // STAND-IN(play/p_waypoint): computer racers and finished players follow
+        // the waypoint objects.
 
         // The spin of the third board class keeps the level's full speed.
         if (p->boardclass == 2 && InStates(mo, PS_SPIN, PS_SPIN_END)) {

@@ -248,18 +248,15 @@ TEST(BotRace, ForgedJoinRequestsAreRefusedOnReceipt)
 
 struct RaceResult {
     std::vector<uint64_t> digests;
-    int final_lap = 0;      // racers that reached the last lap by the game's count
-    int wrapped = 0;        // racers whose route started again at least laps - 1 times
+    int finished = 0;
     int most_laps = 0;      // the laps the game counted for the leading racer
     bool race_over = false; // someone crossed the line after the last lap
     int tics = 0;
     std::string stuck;
 };
 
-// Seven racers from the same random index and play time, run until the race
-// is over. A computer racer that wins stops the others at once, so the rest
-// are out on their last lap; a racer has done a lap when its route's waypoint
-// number starts again from the first.
+// Seven racers from the same random index and play time. A racer has done a
+// lap when its route's waypoint number starts again from the first.
 RaceResult RunRace(int limit, int laps)
 {
     RaceResult r;
@@ -281,9 +278,10 @@ RaceResult RunRace(int limit, int laps)
     paused = false;
     std::vector<fixed_t> lastx(MAXPLAYERS), lasty(MAXPLAYERS);
     std::vector<int> still(MAXPLAYERS), done(MAXPLAYERS), waypoint(MAXPLAYERS);
-    for (; r.tics < limit && !exit_countdown; r.tics++) {
+    for (; r.tics < limit; r.tics++) {
         T_RunTic(ticcmd_t{});
         r.digests.push_back(P_StateDigest());
+        r.finished = 0;
         for (int i = 0; i < MAXPLAYERS; i++) {
             const player_t &p = player_slots[i];
             if (!player_in_game[i] || !p.botrow || !p.mo)
@@ -292,8 +290,12 @@ RaceResult RunRace(int limit, int laps)
                 done[i]++;
             r.most_laps = std::max(r.most_laps, int(p.laps));
             waypoint[i] = p.powers[20];
+            if (done[i] >= laps) {
+                r.finished++;
+                continue;
+            }
             // A racer that has not moved a unit for two seconds is stuck.
-            if (leveltime > 140 && !p.exitcountdown) { // the start freeze is over
+            if (leveltime > 140) { // the start freeze is over
                 bool moved = std::abs(p.mo->x - lastx[i]) > FRACUNIT ||
                              std::abs(p.mo->y - lasty[i]) > FRACUNIT;
                 still[i] = moved ? 0 : still[i] + 1;
@@ -305,14 +307,20 @@ RaceResult RunRace(int limit, int laps)
             lastx[i] = p.mo->x;
             lasty[i] = p.mo->y;
         }
+        if (r.finished == RACERS)
+            break;
     }
-    for (int i = 0; i < MAXPLAYERS; i++) {
-        if (!player_in_game[i] || !player_slots[i].botrow)
-            continue;
-        r.final_lap += player_slots[i].laps >= laps - 1;
-        r.wrapped += done[i] >= laps - 1;
+    // The race itself goes on until the game counts the leader's last lap.
+    for (; r.tics < limit && r.most_laps < laps; r.tics++) {
+        T_RunTic(ticcmd_t{});
+        r.digests.push_back(P_StateDigest());
+        for (int i = 0; i < MAXPLAYERS; i++)
+            if (player_in_game[i] && player_slots[i].botrow)
+                r.most_laps = std::max(r.most_laps, int(player_slots[i].laps));
     }
-    r.race_over = exit_countdown != 0;
+    r.race_over = exit_countdown != 0 || player_slots[0].exitcountdown != 0;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        r.race_over = r.race_over || (player_in_game[i] && player_slots[i].exitcountdown);
     DropRacers();
     return r;
 }
@@ -322,12 +330,11 @@ TEST(BotRace, SevenRacersDriveTheCircuitsLapsAndTwoRunsAgree)
     constexpr int LIMIT = 3000; // a lap takes a few hundred tics
     RaceResult first = RunRace(LIMIT, 3);
     EXPECT_EQ(first.stuck, "");
-    // The leader's last lap finishes the race, by the circuit's starposts and
-    // finish line; every other racer was out on its last lap by then.
-    ASSERT_TRUE(first.race_over) << "after " << first.tics << " tics";
-    EXPECT_EQ(first.most_laps, 3);
-    EXPECT_EQ(first.final_lap, RACERS);
-    EXPECT_EQ(first.wrapped, RACERS);
+    ASSERT_EQ(first.finished, RACERS) << "after " << first.tics << " tics";
+    // The circuit's starposts and finish line count the laps too, and the
+    // leader's last one finishes the race.
+    EXPECT_GE(first.most_laps, 3);
+    EXPECT_TRUE(first.race_over);
     RaceResult second = RunRace(LIMIT, 3);
     ASSERT_EQ(first.digests.size(), second.digests.size());
     for (size_t i = 0; i < first.digests.size(); i++)

@@ -48,10 +48,8 @@ void BuildMap01()
                           Point(c.cx + ro * std::cos(a), c.cy + ro * std::sin(a))});
         }
     };
-    // Start straight: grid, approach, the finish strip, then on. The strip is
-    // wider than a boosted board moves in a tic (120 units), so no racer
-    // crosses the line between two of its sector checks.
-    for (int x : {256, 448, 512, 672, 768, 1024})
+    // Start straight: grid, approach, the 32-unit finish strip, then on.
+    for (int x : {256, 512, 576, 608, 768, 1024})
         st.push_back({Point(x, 128), Point(x, 256 - ro)});
     arc(corners[0]);
     for (int y : {512, 768})
