@@ -19,6 +19,7 @@
 #include "render/r_things.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -27,6 +28,9 @@ botslot_t bot_slots[32];
 int bot_requests[BOT_MAXREQUESTS];
 int bot_request_top;
 bool bot_add_pending;
+char bot_queued_adds[BOT_MAXQUEUEDADDS][BOT_ADDLINE];
+int bot_queued_add_count;
+static bool queued_add_trusted[BOT_MAXQUEUEDADDS]; // typed, not read from a script of a file
 void (*bot_seat_node)(int slot);
 bool (*bot_node_in_game)(int node);
 
@@ -357,6 +361,26 @@ void BOT_NoteSpring(const player_t *player)
         row->springed = 1;
 }
 
+// The next `addbot` typed while one was pending, once this machine's add has
+// been carried out.
+static void RunQueuedAdd()
+{
+    if (bot_add_pending || bot_queued_add_count <= 0)
+        return;
+    char line[BOT_ADDLINE + 8];
+    std::snprintf(line, sizeof line, "addbot %s", bot_queued_adds[0]);
+    bool trusted = queued_add_trusted[0];
+    bot_queued_add_count--;
+    std::memmove(bot_queued_adds[0], bot_queued_adds[1],
+                 sizeof bot_queued_adds[0] * size_t(bot_queued_add_count));
+    std::memmove(queued_add_trusted, queued_add_trusted + 1,
+                 sizeof queued_add_trusted[0] * size_t(bot_queued_add_count));
+    if (trusted)
+        CMD_RunNow(line);
+    else
+        CMD_RunNowUntrusted(line);
+}
+
 bool BOT_ReceiveJoin(int player, int skin, int colour, const char *name)
 {
     bot_add_pending = false;
@@ -368,9 +392,14 @@ bool BOT_ReceiveJoin(int player, int skin, int colour, const char *name)
         std::strlen(name) > MAXNAME) {
         CON_Output("Illegal addbot command received from %s\n",
                    player >= 0 && player < MAXPLAYERS ? player_names[player] : "?");
+        if (player == consoleplayer)
+            RunQueuedAdd();
         return false;
     }
     BOT_AddBotPlayer(skin, player, colour, name);
+    // The next waiting add counts this racer among the console player's.
+    if (player == consoleplayer)
+        RunQueuedAdd();
     return true;
 }
 
@@ -384,8 +413,17 @@ static int FindSkin(const char *name)
 
 static void Command_AddBot()
 {
-    if (bot_add_pending)
+    if (bot_add_pending) {
+        // One add travels at a time; the others wait their turn.
+        const char *args = CMD_ArgCount() > 1 ? CMD_ArgsAfterFirst() : "";
+        if (bot_queued_add_count >= BOT_MAXQUEUEDADDS || std::strlen(args) >= BOT_ADDLINE) {
+            CON_Output("Too many bots are waiting to be added.\n");
+            return;
+        }
+        queued_add_trusted[bot_queued_add_count] = CMD_LineIsTrusted();
+        std::snprintf(bot_queued_adds[bot_queued_add_count++], BOT_ADDLINE, "%s", args);
         return;
+    }
     if (gamestate != GS_LEVEL) {
         CON_Output("You cannot add bots outside of a game...\n");
         return;

@@ -38,6 +38,12 @@ extern int bot_request_top; // requests held; 0 empty
 // Set by `addbot`, cleared when a text command 23 is carried out: one add at
 // a time travels.
 extern bool bot_add_pending;
+// `addbot` lines typed while an add was pending, oldest first: each runs when
+// the add before it has been carried out. Kept for the session.
+constexpr int BOT_MAXQUEUEDADDS = 32;
+constexpr int BOT_ADDLINE = 96; // the longest argument text kept
+extern char bot_queued_adds[BOT_MAXQUEUEDADDS][BOT_ADDLINE];
+extern int bot_queued_add_count;
 
 extern cvar_t cv_maxbots, cv_botcanflyme, cv_botcoopai;
 

@@ -522,8 +522,9 @@ void P_MovePlayerZ(mobj_t *mo)
     }
     P_FofLimits(mo, LIMITS_PLAYER);
     if (mo->z < mo->floorz) {
-        p->viewheight -= mo->floorz - mo->z;
-        p->deltaviewheight = (P_EyeHeight() - p->viewheight) / 8;
+        // A body falls without end: keep the view's sums in range.
+        p->viewheight = Clamp(int64_t(p->viewheight) - (int64_t(mo->floorz) - mo->z));
+        p->deltaviewheight = Clamp((int64_t(P_EyeHeight()) - p->viewheight) / 8);
     }
     mo->z = Clamp(int64_t(mo->z) + mo->momz);
     if (p->playerstate == PST_DEAD) {

@@ -20,6 +20,7 @@
 #include "render/r_things.h"
 #include "render/v_video.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 int viewwidth = 320, viewwindowheight = 200, scaledviewwidth = 320;
@@ -420,7 +421,11 @@ void R_PrepareViewFrame(player_t *player)
     viewmobj = player->mo;
     // STAND-IN(play/p_user): the player's view height; the eyes sit
     // `viewheight` units above the object's feet.
-    viewz = viewmobj->z + (cv_viewheight.value << FRACBITS);
+    // A body falling without end would take the eyes past where the wall
+    // heights' differences to them still fit in 16.16: half the range holds.
+    constexpr int64_t VIEWZ_LIMIT = int64_t(16383) << FRACBITS;
+    viewz = fixed_t(std::clamp(int64_t(viewmobj->z) + (int64_t(cv_viewheight.value) << FRACBITS),
+                               -VIEWZ_LIMIT, VIEWZ_LIMIT));
     viewangle = viewmobj->angle;
     aimingangle = 0;
     angle_t angle, aiming;

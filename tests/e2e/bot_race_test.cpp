@@ -48,6 +48,7 @@ void DropRacers()
         *p = player_t{};
     }
     bot_add_pending = false;
+    bot_queued_add_count = 0;
     bot_request_top = 0;
 }
 
@@ -166,9 +167,13 @@ TEST(BotRace, AddbotInSplitScreenAndOnAServerSeatsOneRacerPerCommand)
                   std::string::npos)
             << cap.Log();
         EXPECT_EQ(T_CountLines(cap.Log(), "Added bot"), 1);
+        // The first arrives, and the waiting one is sent at once.
+        DeliverTextCmds();
+        EXPECT_TRUE(bot_add_pending);
+        EXPECT_EQ(RacersInGame(), 1);
         DeliverTextCmds();
         EXPECT_FALSE(bot_add_pending);
-        ASSERT_EQ(RacersInGame(), 1);
+        ASSERT_EQ(RacersInGame(), 2);
         int slot = 1; // the first free slot after the console player
         const player_t &r = player_slots[slot];
         EXPECT_TRUE(player_in_game[slot]);
