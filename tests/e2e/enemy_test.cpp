@@ -203,6 +203,32 @@ TEST(Enemy, SecondBossWithoutAxisReportsAndDies)
     (void)p;
 }
 
+TEST(Enemy, PennedCrawlaOfTheTestRoomChasesAlongItsFence)
+{
+    // The pen south of MAP05's start room: its crawla sees the player at his
+    // start through the fence, walks up to it and stays on its side.
+    player_t *p = StartMap(5, GT_COOP);
+    mobj_t *pen = nullptr;
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic || P_IsRetired(t))
+            continue;
+        mobj_t *mo = reinterpret_cast<mobj_t *>(t);
+        if (mo->type == BLUE_CRAWLA && mo->y < 0)
+            pen = mo;
+    }
+    ASSERT_NE(pen, nullptr);
+    const fixed_t start_y = pen->y;
+    for (int tic = 0; tic < 10; tic++)
+        T_RunTic(ticcmd_t{});
+    EXPECT_EQ(pen->target, p->mo);
+    for (int tic = 0; tic < 350; tic++) {
+        T_RunTic(ticcmd_t{});
+        ASSERT_LT(pen->y, 0) << "the fence holds at tic " << tic;
+    }
+    EXPECT_GT(pen->y, start_y + 64 * U) << "it walked toward him";
+    EXPECT_EQ(pen->target, p->mo);
+}
+
 TEST(Enemy, BossOfTheTestRoomOrbitsAndItsDeathRaisesTheLedge)
 {
     player_t *p = StartMap(5, GT_COOP);

@@ -578,6 +578,59 @@ TEST(NetGame, AClientJoiningDuringALevelPlaysOnFromTheServersSnapshot)
     EXPECT_FALSE(Has(server.ErrText(), "kicked")) << server.ErrText();
 }
 
+// A server and a client play MAP05 for two minutes of real time (4200 tics)
+// while the crawla penned behind the start room's fence chases their
+// players: every chase step and turn draws from the game's random index, so
+// a machine that let anything else steer an enemy would fall out of step.
+TEST(NetGame, ServerAndClientStayInStepWithChasingEnemies)
+{
+    const int TICS = 4200;
+    uint16_t port = T_FreeUdpPort();
+    Velk server = StartVelk("chase_server",
+                            {"-server", "-udpport", std::to_string(port), "-warp", "5",
+                             "-debugfile", "+disallowjoin", "On"},
+                            "alias poll \"wait 10; exec go.cfg -noerror; poll\"\npoll\n");
+    Velk client =
+        StartVelk("chase_client", {"-connect", "127.0.0.1:" + std::to_string(port), "-clientport",
+                                   std::to_string(T_FreeUdpPort()), "-debugfile"});
+    ASSERT_TRUE(WaitUntil([&] { return Has(server.ErrText(), "Server added player 1 node 1"); }))
+        << server.ErrText() << client.ErrText();
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Has(client.ErrText(), "Join accepted, wait next map change...\n"); }));
+    std::ofstream(server.data + "/go.cfg") << "map map05\nalias poll \"\"\n";
+    auto level_tics = [](const Velk &v) { return TicLines(v.Log(), "p[1]"); };
+    ASSERT_TRUE(WaitUntil([&] { return level_tics(client).size() >= size_t(TICS); }, TICS / 35 * 3))
+        << client.ErrText();
+    EXPECT_TRUE(Alive(server));
+    EXPECT_TRUE(Alive(client));
+    Stop(client);
+    Stop(server);
+
+    std::map<int, std::string> s = level_tics(server), sd = DigestLines(server.Log());
+    int compared = 0;
+    for (const auto &[tic, line] : level_tics(client)) {
+        auto it = s.find(tic);
+        if (it == s.end())
+            continue;
+        EXPECT_EQ(it->second, line) << "tic " << tic;
+        compared++;
+    }
+    EXPECT_GE(compared, TICS - 50);
+    int digests = 0;
+    for (const auto &[tic, line] : DigestLines(client.Log())) {
+        auto it = sd.find(tic);
+        if (it == sd.end())
+            continue;
+        EXPECT_EQ(it->second, line) << "tic " << tic;
+        digests++;
+    }
+    EXPECT_GE(digests, TICS / 35 - 2);
+    for (const Velk *v : {&server, &client}) {
+        EXPECT_FALSE(Has(v->ErrText(), "has been kicked (Consistency failure)")) << v->ErrText();
+        EXPECT_FALSE(Has(v->ErrText(), "kicked")) << v->ErrText();
+    }
+}
+
 TEST(NetGame, ServerAnswersAskInfoAndRefusesAnotherVersion)
 {
     uint16_t port = T_FreeUdpPort();

@@ -234,14 +234,15 @@ void BD_AddMap05Hall(mapsource_t &m)
     // control sector finishes the level.
     AddControl(m, next(64), Y, 64, 64, Control(0, HALL_CEILING, 160, 982), {{47, TAG_EXIT, 0}});
 
-    // Objects: item boxes on the bank, two enemy kinds, the pushable ball,
+    // Objects: item boxes on the bank, the second enemy kind, the pushable ball,
     // a token, a hoop and ring patterns in the plain cells, and a bubble
     // source on the tinted pool's floor.
     const int boxes[] = {6, 14, 17, 132};
     for (int i = 0; i < 4; i++)
         BD_AddThing(m, 1344, 64 + 128 * i, 180, THING_OF_TYPE + boxes[i]);
     const int px = HALL_X + CELL * 8;
-    BD_AddThing(m, px + 32, 288, 180, THING_OF_TYPE + 1);
+    // The first enemy kind stands in the pen south of the start room.
+    BD_AddThing(m, 192, -128, 90, THING_OF_TYPE + 1);
     BD_AddThing(m, px + 96, 288, 180, THING_OF_TYPE + 2);
     BD_AddThing(m, px + 32, 352, 0, THING_OF_TYPE + 8);
     BD_AddThing(m, px + 64, 416, 0, THING_OF_TYPE + 149);

@@ -253,6 +253,21 @@ void BuildMap05()
     BD_AddThing(m, 448, 128, 0, 2014);
     BD_AddThing(m, 448, 384, 0, 2014);
     BD_AddThing(m, 640, 256, 0, 304);
+    // A pen south of the start room behind a fence (the room's south wall
+    // made two-sided and blocking): the hall's first crawla stands in it, sees
+    // the starts through the fence and chases whoever stands there without
+    // ever getting through. Its ceiling at 40 keeps a chase camera (from the
+    // view height up) out.
+    MW_AddSector(m, {{0, -192}, {0, 0}, {384, 0}, {384, -192}},
+                 BD_Sector(0, 40, "METALF", "METALF", 192), "BRICK");
+    int fence = MW_FindLine(m, {0, 0}, {384, 0});
+    if (fence < 0) {
+        std::fprintf(stderr, "velkgen: MAP05 has no pen fence line\n");
+        std::exit(1);
+    }
+    m.lines[size_t(fence)].flags |= 1;
+    m.sides[size_t(m.lines[size_t(fence)].front)].middle = "FENCE";
+    m.sides[size_t(m.lines[size_t(fence)].back)].middle = "FENCE";
     BD_AddMap05Hall(m);
     BD_EmitMap(m, "MAP05");
 }
