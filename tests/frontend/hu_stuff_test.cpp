@@ -7,8 +7,10 @@
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/m_keys.h"
+#include "game/g_game.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
@@ -433,6 +435,46 @@ TEST_F(Scores, ScoresShowWhileTheirKeyIsHeldAndTheChatIsClosed)
     key_down['q'] = 0;
     hu_chat_open = false;
     hu_scores_keys = saved_keys;
+    HU_TickMessages();
+    EXPECT_FALSE(scores_shown);
+}
+
+TEST_F(Scores, ARoundReachingItsPointLimitOpensTheScoresByItself)
+{
+    ASSERT_NE(hu_round_over, nullptr) << "the game points the screen at its flag";
+    const int saved_state = gamestate, saved_action = gameaction;
+    const int32_t saved_red = red_score, saved_blue = blue_score;
+    ScopedVar limit("pointlimit", "100");
+    // Match, tag and capture rounds open the scores; the level of the other
+    // game types completes all the same, with the scores left closed.
+    struct {
+        int gametype;
+        bool opens;
+    } cases[] = {
+        {GT_MATCH, true}, {GT_TAG, true}, {GT_CTF, true}, {GT_COOP, false}, {GT_RACE, false}};
+    player_in_game[0] = true;
+    for (const auto &c : cases) {
+        current_gametype = c.gametype;
+        gamestate = GS_LEVEL;
+        gameaction = GA_NOTHING;
+        round_over = false;
+        red_score = blue_score = 0;
+        player_slots[0].score = 0;
+        P_AddPlayerScore(&player_slots[0], 60);
+        HU_TickMessages();
+        EXPECT_FALSE(scores_shown) << c.gametype << ": below the limit";
+        EXPECT_EQ(gameaction, GA_NOTHING) << c.gametype;
+        red_score = 100; // a capture round counts the better team's score
+        P_AddPlayerScore(&player_slots[0], 40);
+        HU_TickMessages();
+        EXPECT_EQ(scores_shown, c.opens) << c.gametype;
+        EXPECT_EQ(gameaction, GA_COMPLETED) << c.gametype;
+    }
+    gamestate = gamestate_t(saved_state);
+    gameaction = gameaction_t(saved_action);
+    red_score = saved_red;
+    blue_score = saved_blue;
+    round_over = false;
     HU_TickMessages();
     EXPECT_FALSE(scores_shown);
 }
