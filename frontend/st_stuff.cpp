@@ -236,8 +236,10 @@ void ST_TickContinue()
     player_t *p = &player_slots[std::clamp(consoleplayer, 0, MAXPLAYERS - 1)];
     if (st_continue_taken && p->playerstate != PST_DEAD)
         st_continue_taken = false;
-    if (!ContinueScreenUp(p))
+    if (!ContinueScreenUp(p)) {
+        continue_fade_pending = false;
         return;
+    }
     if (!HasContinues(p)) {
         ExitToTitle();
         return;

@@ -8,6 +8,7 @@
 #include "core/m_flags.h"
 #include "core/m_keys.h"
 #include "game/g_game.h"
+#include "game/g_save.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
 #include "play/p_finish.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -516,6 +518,38 @@ TEST(RaceTime, ReadsMinutesSecondsAndTics)
         HU_FormatRaceTime(text, sizeof text, c.tics);
         EXPECT_STREQ(text, c.text) << c.tics;
     }
+}
+
+TEST(MessageLine, GoodSaveBecomesThePlayersMessageShownAtTheNextTic)
+{
+    ASSERT_TRUE(T_StartGame({"-nosound"}));
+    ASSERT_FALSE(dedicated);
+    cvar_t *show = CVAR_Lookup("showmessages");
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(show->value, 0) << "messages are shown by default";
+    const int saved_shown = shown_player;
+    shown_player = consoleplayer;
+    hud_messages[consoleplayer] = nullptr;
+    {
+        T_Capture capture(T_DEBUGLOG);
+        G_WriteSaveGame(0, "t");
+        EXPECT_EQ(capture.Log().find("Game Saved."), std::string::npos)
+            << "the message waits for the heads-up display";
+    }
+    ASSERT_NE(hud_messages[consoleplayer], nullptr);
+    EXPECT_STREQ(hud_messages[consoleplayer], "Game Saved.");
+    {
+        T_Capture capture(T_DEBUGLOG);
+        HU_TickMessages();
+        HU_TickMessages();
+        EXPECT_EQ(capture.Log(), "Game Saved.\n") << "once";
+    }
+    EXPECT_EQ(hud_messages[consoleplayer], nullptr);
+    shown_player = saved_shown;
+    // The menus look for saved games: leave none behind.
+    char path[512];
+    G_SaveGamePath(0, path, sizeof path);
+    EXPECT_EQ(std::remove(path), 0) << path;
 }
 
 } // namespace
