@@ -38,7 +38,6 @@ extern const int *hu_scores_keys;
 extern int (*hu_find_player)(const char *text);
 // The round has been decided (the match, tag or capture game is over); set by
 // the game at start-up (null: never).
-// STAND-IN(game/g_game): the game keeps no round-over flag yet, so this stays null.
 extern const bool *hu_round_over;
 // The renderer's view window height in pixels and its automap flag; set by
 // the game at start-up (null: no view, no automap).

@@ -1,5 +1,6 @@
 #include "frontend/st_stuff.h"
 
+#include "core/con_console.h"
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/w_wad.h"
@@ -16,6 +17,7 @@
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/v_video.h"
+#include "sound/s_music.h"
 #include "sound/s_sound.h"
 
 #include <algorithm>
@@ -69,7 +71,13 @@ static patch_t *p_sbotime, *p_sbocolon, *p_getall, *p_timeup, *p_homing[6], *p_r
 static patch_t *p_superico, *p_kolblink, *p_countdown[6], *p_weapons[5], *p_items[16];
 static patch_t *p_counter, *p_needles[21], *p_rflagico, *p_wair, *p_rair, *p_thirty, *p_sixty;
 static patch_t *p_boost, *p_tpscore, *p_bflagico, *p_gotrflag, *p_gotbflag, *p_nonicon;
-static patch_t *p_stats[5], *p_nbracket, *p_nhud[22], *p_minus;
+static patch_t *p_stats[5], *p_nbracket, *p_nhud[22], *p_minus, *p_cont1, *p_cont2;
+
+void (*st_fade_in)();
+void (*st_exit_to_title)();
+bool st_continue_taken;
+// The fade-in waits for the next frame drawn.
+static bool continue_fade_pending;
 
 static patch_t *Load(const char *name)
 {
@@ -128,6 +136,8 @@ void ST_Init()
         p_race[i] = Load(race[i]);
     p_superico = Load("SUPERICO");
     p_kolblink = Load("KOLBLINK");
+    p_cont1 = Load("CONT1");
+    p_cont2 = Load("CONT2");
     // Index n is the countdown digit n: CNTAA0 shows 0, CNTFA0 shows 5.
     for (int i = 5; i >= 0; i--) {
         std::snprintf(name, sizeof name, "CNT%cA0", 'A' + i);
@@ -190,6 +200,99 @@ void ST_BindViewPlayerEvent(const event_t *)
 }
 
 void ST_TickStub() {}
+
+// The continue screen's song.
+constexpr int MUS_CONTINUE = 1045;
+// Tics after the screen opens before a press counts, and before the game
+// gives up on it.
+constexpr int32_t CONTINUE_LOCKOUT = 35, CONTINUE_WAIT = 350;
+
+static bool SinglePlay()
+{
+    return !netgame && !multiplayer;
+}
+
+// The continue timer runs between 1 and one below the continue time, with no
+// lives left.
+static bool ContinueScreenUp(const player_t *p)
+{
+    return SinglePlay() && p->lives <= 0 && p->deadtimer >= 1 && p->deadtimer <= gameovertics - 1;
+}
+
+static bool HasContinues(const player_t *p)
+{
+    return p->continues > 0 || p->continues == -1; // -1: without end
+}
+
+static void ExitToTitle()
+{
+    continue_fade_pending = false;
+    st_continue_taken = false;
+    if (st_exit_to_title)
+        st_exit_to_title();
+}
+
+void ST_TickContinue()
+{
+    player_t *p = &player_slots[std::clamp(consoleplayer, 0, MAXPLAYERS - 1)];
+    if (st_continue_taken && p->playerstate != PST_DEAD)
+        st_continue_taken = false;
+    if (!ContinueScreenUp(p)) {
+        continue_fade_pending = false;
+        return;
+    }
+    if (!HasContinues(p)) {
+        ExitToTitle();
+        return;
+    }
+    const int32_t c = gameovertics;
+    if (p->deadtimer > c - 2) {
+        p->deadtimer--;
+        S_SwitchMusic(MUS_CONTINUE, 0);
+        continue_fade_pending = true;
+    }
+    if (p->deadtimer < c - CONTINUE_WAIT) {
+        ExitToTitle();
+        return;
+    }
+    if (p->deadtimer >= c - CONTINUE_LOCKOUT || !(p->cmd.buttons & (BT_JUMP | BT_USE)))
+        return;
+    if (p->continues != -1)
+        p->continues--;
+    p->score = 0;
+    // STAND-IN(play/p_game): the two per-game counters a continue clears, and
+    // the flag kept beside them, are not named by play yet.
+    if (game_skill >= 1 && game_skill <= 5)
+        p->lives = 1;
+    else
+        CON_Output("ERROR: PLAYER SKILL UNDETERMINED!\n");
+    p->starpostx = p->starposty = p->starpostz = 0;
+    p->starpostnum = p->starpostbits = p->starposttime = p->starpostangle = 0;
+    p->respawn_at_checkpoint = 0;
+    st_continue_taken = true;
+}
+
+// Black, the continue picture, the question and the seconds left.
+static void DrawContinueScreen(const player_t *p)
+{
+    bool up = ContinueScreenUp(p) && HasContinues(p);
+    if (!up && !(st_continue_taken && p->playerstate == PST_DEAD))
+        return;
+    if (continue_fade_pending) {
+        continue_fade_pending = false;
+        if (st_fade_in)
+            st_fade_in();
+    }
+    V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
+    patch_t *picture = up ? p_cont1 : p_cont2;
+    if (picture)
+        V_DrawPatchWithFlags((320 - V_PatchWidth(picture)) / 2, 64, 0, picture);
+    V_DrawHudText(128, 128, 0, "CONTINUE?");
+    const int32_t c = gameovertics;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", (p->deadtimer - c + 385) / 35);
+    V_DrawHudText(p->deadtimer < c - CONTINUE_LOCKOUT ? 160 : 152, 144, 0, text);
+}
 
 // Cuts the name at 8 characters into a text of the cache's own and loads it.
 static void CacheSkinPicture(const char *name, int skin, patch_t **table, bool *pending)
@@ -1076,8 +1179,7 @@ void ST_PaintOverlay()
     if (netgame && current_gametype == GT_RACE && p->lives <= 0 && shown_player == consoleplayer &&
         exit_countdown != 1)
         V_DrawHudTextCentred(160, 66, 0, "Press F12 to watch another player.");
-    // STAND-IN(game/d_main): the continue screen needs the fade-in and the
-    // exit to the title screen from the game flow.
+    DrawContinueScreen(p);
     DrawRaceStart(v);
     DrawRaceMap(v);
     if (v.plorns)

@@ -58,6 +58,17 @@ void ST_BindViewPlayerEvent(const event_t *event);
 // The status ticker of a running level: nothing to do.
 void ST_TickStub();
 
+// The continue screen of single play. Its choices are made once a tic from
+// the tic command, so a replayed game takes them again; the drawer only draws.
+// Set by the game at start-up (null: nothing happens): the fade-in of the next
+// frame, and the way back to the title screen.
+extern void (*st_fade_in)();
+extern void (*st_exit_to_title)();
+// The player took a continue and is still waiting to be reborn (CONT2 shows).
+extern bool st_continue_taken;
+// Once a level tic, after the world tic: the console player's continue timer.
+void ST_TickContinue();
+
 // The skin loader's calls for every skin: a picture name (at most its first
 // 8 characters count; the caller's text is left alone) and the skin number;
 // numbers outside 0..32 are refused.

@@ -17,6 +17,7 @@
 #include "frontend/hu_stuff.h"
 #include "frontend/in_inter.h"
 #include "frontend/menu/m_menu.h"
+#include "frontend/st_stuff.h"
 #include "game/d_main.h"
 #include "game/g_demo.h"
 #include "game/g_game.h"
@@ -333,4 +334,7 @@ void D_InstallHooks()
     hu_scores_keys = game_controls[GC_SCORES];
     hu_view_height = &viewwindowheight;
     hu_automap_shown = &automap_active;
+    hu_round_over = &round_over;
+    st_fade_in = [] { frame_wipe = 1; };
+    st_exit_to_title = D_ExitGame;
 }

@@ -48,6 +48,7 @@ int32_t next_map_override;
 int32_t reload_requested;
 uint32_t level_start_tic;
 bool singledemo;
+bool round_over;
 
 ticcmd_t tic_commands[BACKUPTICS][32];
 
@@ -84,6 +85,7 @@ static void G_RunStateTicker()
     case GS_LEVEL:
         P_WorldTic();
         ST_TickStub();
+        ST_TickContinue();
         AM_Tick();
         HU_TickMessages();
         break;
@@ -297,8 +299,11 @@ bool G_HandleGameEvent(const event_t *ev)
 
 void G_RequestLevelComplete()
 {
-    if (gamestate == GS_LEVEL)
-        gameaction = GA_COMPLETED;
+    if (gamestate != GS_LEVEL)
+        return;
+    gameaction = GA_COMPLETED;
+    if (current_gametype == GT_MATCH || current_gametype == GT_TAG || current_gametype == GT_CTF)
+        round_over = true;
 }
 
 void G_RequestNextMap()
@@ -469,6 +474,7 @@ void G_SetUpNewGame(int skill, const char *mapname, int resetplayers, int skippr
 void G_EnterLevel(int resetplayers)
 {
     level_start_tic = gametic;
+    round_over = false;
     if (drawn_gamestate == GS_LEVEL)
         drawn_gamestate = GS_FORCEWIPE;
     if (gamestate == GS_INTERMISSION)

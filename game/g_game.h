@@ -29,6 +29,9 @@ extern int32_t next_map_override;
 extern int32_t reload_requested;
 extern uint32_t level_start_tic; // game tic of the level's start; set by each level start
 extern bool singledemo;          // "-playdemo": quit when the demo ends; set at start-up
+// A match, tag or capture round has been decided (its level completed); set by
+// the level-complete request, cleared by each level start.
+extern bool round_over;
 
 // Filled each tic, by the local command builder and by the net layer.
 extern ticcmd_t tic_commands[BACKUPTICS][32];

@@ -5,6 +5,7 @@
 #include "core/m_flags.h"
 #include "core/m_misc.h"
 #include "core/z_zone.h"
+#include "frontend/hu_stuff.h"
 #include "frontend/in_inter.h"
 #include "frontend/menu/m_menu.h"
 #include "game/d_main.h"
@@ -85,8 +86,7 @@ void G_WriteSaveGame(unsigned slot, const char *description)
     std::free(buffer);
     gameaction = GA_NOTHING;
     if (ok)
-        // STAND-IN(frontend/hu_stuff): the console player's message line.
-        CON_Output("Game Saved.\n");
+        hud_messages[std::clamp(consoleplayer, 0, MAXPLAYERS - 1)] = "Game Saved.";
     else
         CON_Output("Error while writing to %s for save slot %u, base: %s\n", path, slot,
                    savegame_name);

@@ -7,8 +7,11 @@
 #include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/m_keys.h"
+#include "game/g_game.h"
+#include "game/g_save.h"
 #include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
+#include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -437,6 +441,46 @@ TEST_F(Scores, ScoresShowWhileTheirKeyIsHeldAndTheChatIsClosed)
     EXPECT_FALSE(scores_shown);
 }
 
+TEST_F(Scores, ARoundReachingItsPointLimitOpensTheScoresByItself)
+{
+    ASSERT_NE(hu_round_over, nullptr) << "the game points the screen at its flag";
+    const int saved_state = gamestate, saved_action = gameaction;
+    const int32_t saved_red = red_score, saved_blue = blue_score;
+    ScopedVar limit("pointlimit", "100");
+    // Match, tag and capture rounds open the scores; the level of the other
+    // game types completes all the same, with the scores left closed.
+    struct {
+        int gametype;
+        bool opens;
+    } cases[] = {
+        {GT_MATCH, true}, {GT_TAG, true}, {GT_CTF, true}, {GT_COOP, false}, {GT_RACE, false}};
+    player_in_game[0] = true;
+    for (const auto &c : cases) {
+        current_gametype = c.gametype;
+        gamestate = GS_LEVEL;
+        gameaction = GA_NOTHING;
+        round_over = false;
+        red_score = blue_score = 0;
+        player_slots[0].score = 0;
+        P_AddPlayerScore(&player_slots[0], 60);
+        HU_TickMessages();
+        EXPECT_FALSE(scores_shown) << c.gametype << ": below the limit";
+        EXPECT_EQ(gameaction, GA_NOTHING) << c.gametype;
+        red_score = 100; // a capture round counts the better team's score
+        P_AddPlayerScore(&player_slots[0], 40);
+        HU_TickMessages();
+        EXPECT_EQ(scores_shown, c.opens) << c.gametype;
+        EXPECT_EQ(gameaction, GA_COMPLETED) << c.gametype;
+    }
+    gamestate = gamestate_t(saved_state);
+    gameaction = gameaction_t(saved_action);
+    red_score = saved_red;
+    blue_score = saved_blue;
+    round_over = false;
+    HU_TickMessages();
+    EXPECT_FALSE(scores_shown);
+}
+
 TEST_F(Scores, TeamsSumTheirPlayersByColour)
 {
     ScopedVar teamplay("teamplay", "1");
@@ -474,6 +518,38 @@ TEST(RaceTime, ReadsMinutesSecondsAndTics)
         HU_FormatRaceTime(text, sizeof text, c.tics);
         EXPECT_STREQ(text, c.text) << c.tics;
     }
+}
+
+TEST(MessageLine, GoodSaveBecomesThePlayersMessageShownAtTheNextTic)
+{
+    ASSERT_TRUE(T_StartGame({"-nosound"}));
+    ASSERT_FALSE(dedicated);
+    cvar_t *show = CVAR_Lookup("showmessages");
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(show->value, 0) << "messages are shown by default";
+    const int saved_shown = shown_player;
+    shown_player = consoleplayer;
+    hud_messages[consoleplayer] = nullptr;
+    {
+        T_Capture capture(T_DEBUGLOG);
+        G_WriteSaveGame(0, "t");
+        EXPECT_EQ(capture.Log().find("Game Saved."), std::string::npos)
+            << "the message waits for the heads-up display";
+    }
+    ASSERT_NE(hud_messages[consoleplayer], nullptr);
+    EXPECT_STREQ(hud_messages[consoleplayer], "Game Saved.");
+    {
+        T_Capture capture(T_DEBUGLOG);
+        HU_TickMessages();
+        HU_TickMessages();
+        EXPECT_EQ(capture.Log(), "Game Saved.\n") << "once";
+    }
+    EXPECT_EQ(hud_messages[consoleplayer], nullptr);
+    shown_player = saved_shown;
+    // The menus look for saved games: leave none behind.
+    char path[512];
+    G_SaveGamePath(0, path, sizeof path);
+    EXPECT_EQ(std::remove(path), 0) << path;
 }
 
 } // namespace

@@ -306,6 +306,169 @@ TEST(OverlayBinding, LevelStartAndRespawnBindTheShownPlayer)
     overlay_player = nullptr;
 }
 
+// Fills of the generated continue pictures.
+constexpr uint8_t CONT1_FILL = 240, CONT2_FILL = 242;
+
+int fades, exits;
+
+// A dead single player with no lives and one continue, the hooks counted;
+// puts back what it changed.
+struct ContinueScreen : Overlay {
+    void (*saved_fade)(), (*saved_exit)();
+    int saved_skill;
+    bool saved_netgame, saved_multiplayer;
+    player_t *p = &player_slots[0];
+    int32_t c = gameovertics; // the continue time
+
+    void SetUp() override
+    {
+        Overlay::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(consoleplayer, 0);
+        saved_fade = st_fade_in;
+        saved_exit = st_exit_to_title;
+        saved_skill = game_skill;
+        saved_netgame = netgame;
+        saved_multiplayer = multiplayer;
+        st_fade_in = [] { fades++; };
+        st_exit_to_title = [] { exits++; };
+        fades = exits = 0;
+        netgame = multiplayer = false;
+        game_skill = 2;
+        st_continue_taken = false;
+        p->playerstate = PST_DEAD;
+        p->lives = 0;
+        p->continues = 1;
+        p->score = 1234;
+        p->cmd = ticcmd_t{};
+        p->deadtimer = c - 1;
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            st_fade_in = saved_fade;
+            st_exit_to_title = saved_exit;
+            game_skill = saved_skill;
+            netgame = saved_netgame;
+            multiplayer = saved_multiplayer;
+            st_continue_taken = false;
+        }
+        Overlay::TearDown();
+    }
+    // The continue picture's fill centred at virtual y 64 (real 128..192).
+    int Picture(uint8_t fill) const { return Count(256, 128, 384, 192, fill); }
+};
+
+TEST_F(ContinueScreen, OpensWithOneFadeAndWaitsBeforeAPressCounts)
+{
+    ST_TickContinue();
+    // The first shown tic takes one off the timer; the next frame fades in.
+    EXPECT_EQ(p->deadtimer, c - 2);
+    EXPECT_EQ(fades, 0);
+    ST_PaintOverlay();
+    EXPECT_EQ(fades, 1);
+    EXPECT_EQ(Count(0, 0, 640, 120, 0), 640 * 120) << "the screen is black";
+    EXPECT_GT(Picture(CONT1_FILL), 0);
+    EXPECT_EQ(Picture(CONT2_FILL), 0);
+    Clear();
+    ST_TickContinue();
+    ST_PaintOverlay();
+    EXPECT_EQ(fades, 1) << "only once";
+    EXPECT_EQ(p->deadtimer, c - 2) << "the dead think counts it down, not the screen";
+    EXPECT_GT(Picture(CONT1_FILL), 0);
+
+    // A press within the first second (timer at C - 35 or above) is not taken.
+    p->cmd.buttons = BT_JUMP;
+    p->deadtimer = c - 35;
+    ST_TickContinue();
+    EXPECT_EQ(p->lives, 0);
+    EXPECT_EQ(p->continues, 1);
+    EXPECT_FALSE(st_continue_taken);
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(ContinueScreen, JumpOrUseTakesAContinueAndShowsTheSecondPicture)
+{
+    struct {
+        uint8_t buttons;
+        int32_t continues, want_continues;
+        bool taken;
+    } cases[] = {
+        {BT_JUMP, 1, 0, true}, {BT_USE, 2, 1, true},   {BT_JUMP | BT_USE, -1, -1, true},
+        {0, 1, 1, false},      {BT_FIRE, 1, 1, false},
+    };
+    for (const auto &k : cases) {
+        st_continue_taken = false;
+        p->lives = 0;
+        p->score = 1234;
+        p->starpostnum = 3;
+        p->starpostx = 99;
+        p->respawn_at_checkpoint = 1;
+        p->continues = k.continues;
+        p->deadtimer = c - 36;
+        p->cmd.buttons = k.buttons;
+        ST_TickContinue();
+        EXPECT_EQ(st_continue_taken, k.taken) << int(k.buttons);
+        EXPECT_EQ(p->continues, k.want_continues) << int(k.buttons);
+        EXPECT_EQ(p->lives, k.taken ? 1 : 0) << int(k.buttons);
+        EXPECT_EQ(p->score, k.taken ? 0 : 1234) << int(k.buttons);
+        EXPECT_EQ(p->starpostnum, k.taken ? 0 : 3) << int(k.buttons);
+        EXPECT_EQ(p->starpostx, k.taken ? 0 : 99) << int(k.buttons);
+        EXPECT_EQ(p->respawn_at_checkpoint, k.taken ? 0 : 1) << int(k.buttons);
+        Clear();
+        ST_PaintOverlay();
+        EXPECT_EQ(Picture(CONT2_FILL) > 0, k.taken) << int(k.buttons);
+        EXPECT_EQ(Picture(CONT1_FILL) > 0, !k.taken) << int(k.buttons);
+    }
+    EXPECT_EQ(exits, 0);
+    // Once the continue's player is reborn the screen is gone.
+    st_continue_taken = true;
+    p->lives = 1;
+    p->playerstate = PST_LIVE;
+    ST_TickContinue();
+    EXPECT_FALSE(st_continue_taken);
+    Clear();
+    ST_PaintOverlay();
+    EXPECT_EQ(Picture(CONT2_FILL), 0);
+    EXPECT_EQ(Picture(CONT1_FILL), 0);
+}
+
+TEST_F(ContinueScreen, LeadsToTheTitleWhenUnansweredOrWithoutContinues)
+{
+    struct {
+        int32_t timer_below_c, continues;
+        bool multiplayer;
+        int exits;
+    } cases[] = {
+        {351, 1, false, 1},                   // ten seconds unanswered
+        {350, 1, false, 0}, {1, 0, false, 1}, // no continue left: at once
+        {349, 0, false, 1}, {0, 0, false, 0}, // the screen is not up yet
+        {351, 1, true, 0},                    // only in single play
+        {1, 0, true, 0},
+    };
+    for (const auto &k : cases) {
+        exits = 0;
+        multiplayer = k.multiplayer;
+        p->continues = k.continues;
+        p->deadtimer = c - k.timer_below_c;
+        ST_TickContinue();
+        EXPECT_EQ(exits, k.exits) << k.timer_below_c << " " << k.continues << k.multiplayer;
+        EXPECT_EQ(p->lives, 0);
+    }
+    // With lives left there is no continue screen at all.
+    exits = 0;
+    multiplayer = false;
+    p->lives = 1;
+    p->continues = 0;
+    p->deadtimer = c - 1;
+    ST_TickContinue();
+    Clear();
+    ST_PaintOverlay();
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(Picture(CONT1_FILL), 0);
+}
+
 TEST(OverlayHoming, BandsByDistanceWithExactly3072StillBeeping)
 {
     struct {
