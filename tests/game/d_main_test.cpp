@@ -4,6 +4,7 @@
 #include "core/m_argv.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "frontend/in_inter.h"
 #include "frontend/menu/m_menu.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
@@ -121,6 +122,8 @@ static std::vector<uint8_t> FrameAfterEntering(int state, const char *interscree
     // A mode change that a start-up earlier in the process left asked for
     // would replace (and free) the screen memory above.
     pending_video_mode = 0;
+    // Nor is an intermission that an earlier test began still shown.
+    intermission.kind = IK_NONE;
     int old_render = render_system;
     render_system = RENDER_SOFTWARE;
     for (int i = 0; i < NUMSCREENS; i++)
