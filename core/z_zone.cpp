@@ -87,6 +87,16 @@ void Z_CreateHeap(int megabytes)
     zone_heap = zone;
 }
 
+static bool ZoneHoldsBlocks()
+{
+    if (!zone_heap)
+        return false;
+    for (const zblock_t *b = zone_heap->sentinel.next; b != &zone_heap->sentinel; b = b->next)
+        if (!IsFree(b))
+            return true;
+    return false;
+}
+
 void Z_Init()
 {
     int mb = ZONE_DEFAULT_MB;
@@ -105,10 +115,13 @@ void Z_Init()
         size_t free_bytes = I_MemoryAvailable(&total);
         CON_Output("system memory %dMB free %dMB\n", int(total >> 20), int(free_bytes >> 20));
     }
-    zone_megabytes = uint8_t(mb);
-
-    CON_Output("%d megabytes requested for Z_Init.\n", int(zone_megabytes));
-    Z_CreateHeap(zone_megabytes);
+    CON_Output("%d megabytes requested for Z_Init.\n", mb);
+    // Blocks in a zone already in place still have users (the start-up run
+    // again inside one process): dropping it would leave them dangling.
+    if (ZoneHoldsBlocks())
+        CON_Output("Keeping the zone in use (%d megabytes)\n", int(zone_heap->size >> 20));
+    else
+        Z_CreateHeap(mb);
 
     CMD_Register("memfree", Z_CmdMemfree);
 }

@@ -49,7 +49,8 @@ extern uint8_t zone_megabytes; // zone size in megabytes; set by Z_Init ("-mb")
 // at start-up by D_InstallHooks, null before (counted as none).
 extern size_t (*zone_texture_memory)();
 
-// Creates the zone ("-mb" sets its size) and registers "memfree".
+// Creates the zone ("-mb" sets its size) and registers "memfree"; a zone
+// that already holds blocks is kept as it is.
 void Z_Init();
 // Replaces the zone with an empty one of the given size (Z_Init's second half).
 void Z_CreateHeap(int megabytes);

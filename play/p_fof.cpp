@@ -723,7 +723,7 @@ void P_StartMapSpecials()
     sstage_timer = 3156;
     sstage_rings_needed = 1;
     P_ClearSurfaceGates();
-    level_has_item_blocks = level_has_floating_fofs = 0;
+    level_has_item_blocks = level_has_floating_fofs = level_has_finish_line = 0;
 
     StartSectorSpecials();
 

@@ -115,6 +115,47 @@ TEST_F(Zone, MegabyteSwitchChoosesTheZoneSize)
     }
 }
 
+// Start-up run a second time in one process: a block still in use keeps its
+// zone, whatever "-mb" asks, while a zone with nothing in it is made anew.
+TEST_F(Zone, InitKeepsAZoneThatHoldsBlocks)
+{
+    InitWith({"-mb", "1"});
+    uint8_t *held = static_cast<uint8_t *>(Z_AllocBlock(64, ZT_STATIC, nullptr, 0));
+    ASSERT_NE(held, nullptr);
+    std::memset(held, 0x5A, 64);
+    zheap_t *first = zone_heap;
+    auto init_again = [&](std::vector<std::string> args) {
+        words = {"velk"};
+        words.insert(words.end(), args.begin(), args.end());
+        argv.clear();
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        arg_count = int(words.size());
+        arg_values = argv.data();
+        cmdrec_t *commands = cmd_list;
+        cmd_list = nullptr;
+        T_StartCapture(T_STDOUT | T_STDERR);
+        Z_Init();
+        T_StopCapture();
+        cmd_list = commands;
+    };
+    init_again({"-mb", "2"});
+    EXPECT_EQ(zone_heap, first);
+    EXPECT_EQ(zone_heap->size, 1u << 20);
+    EXPECT_EQ(zone_megabytes, 1);
+    for (int i = 0; i < 64; i++)
+        ASSERT_EQ(held[i], 0x5A) << i;
+    Z_CheckHeap(1);
+
+    // (The first Z_Init's command record is in that zone too.)
+    Z_CreateHeap(1);
+    init_again({"-mb", "2"});
+    EXPECT_EQ(zone_heap->size, 2u << 20);
+    EXPECT_EQ(zone_megabytes, 2);
+    Z_CheckHeap(1);
+}
+
 TEST_F(Zone, ZeroByteBlocksAreDistinct)
 {
     InitWith({"-mb", "1"});

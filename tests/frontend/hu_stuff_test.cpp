@@ -398,8 +398,14 @@ TEST_F(Scores, EqualScoresRankTheLaterSlotFirst)
 TEST_F(Scores, PlainRaceRanksTheLowestTimeFirst)
 {
     current_gametype = GT_RACE;
+    // A level without a lap sector: one that an earlier test loaded loses its
+    // lap sectors for this test.
+    std::vector<int32_t> lap_sectors;
     for (int32_t i = 0; i < num_sectors; i++)
-        ASSERT_NE(map_sectors[i].special, 994) << "a level with a lap sector is loaded";
+        if (map_sectors[i].special == 994) {
+            lap_sectors.push_back(i);
+            map_sectors[i].special = 0;
+        }
     const int32_t times[3] = {300, 200, 200};
     for (int i = 0; i < 3; i++) {
         player_in_game[i] = true;
@@ -413,6 +419,8 @@ TEST_F(Scores, PlainRaceRanksTheLowestTimeFirst)
         EXPECT_EQ(rows[r].key, order[r]) << r;
         EXPECT_EQ(rows[r].score, times[order[r]]) << r;
     }
+    for (int32_t i : lap_sectors)
+        map_sectors[i].special = 994;
 }
 
 TEST_F(Scores, ScoresShowWhileTheirKeyIsHeldAndTheChatIsClosed)

@@ -3,6 +3,8 @@
 
 #include "core/m_argv.h"
 #include "core/w_wad.h"
+#include "core/z_zone.h"
+#include "frontend/in_inter.h"
 #include "frontend/menu/m_menu.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
@@ -10,11 +12,13 @@
 #include "play/p_header.h"
 #include "render/v_video.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tic_harness.h"
 #include "tools/ww_wadwriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +119,11 @@ static std::vector<uint8_t> FrameAfterEntering(int state, const char *interscree
     vidstate.rowbytes = 320;
     vidstate.bpp = 1;
     vidstate.dupx = vidstate.dupy = 1;
+    // A mode change that a start-up earlier in the process left asked for
+    // would replace (and free) the screen memory above.
+    pending_video_mode = 0;
+    // Nor is an intermission that an earlier test began still shown.
+    intermission.kind = IK_NONE;
     int old_render = render_system;
     render_system = RENDER_SOFTWARE;
     for (int i = 0; i < NUMSCREENS; i++)
@@ -173,4 +182,32 @@ TEST(FrameDisplay, PausePictureUnderTheMenuOnlyInANetGame)
     paused = false;
     menu_open = 0;
     netgame = false;
+}
+
+// An earlier test's archive, its name index and a cached lump all sit in the
+// zone that start-up would make anew; starting the game after them must
+// neither touch a freed zone nor keep the old archive. The started game runs
+// in a child process, so the tests after this one keep their own state.
+TEST(StartUp, InProcessStartAfterAnotherTestOpenedAnArchive)
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddLump(wad, "EARLIER", std::vector<uint8_t>(16, 0x11));
+    std::string path = T_ScratchFolder() + "/earlier.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    ASSERT_GE(W_OpenArchive(path.c_str()), 0);
+    int lump = W_FindLumpByName("EARLIER");
+    ASSERT_GE(lump, 0);
+    ASSERT_NE(W_LoadLumpTagged(lump, ZT_STATIC), nullptr);
+    // The start-up takes stderr over, so the child answers in its exit code.
+    EXPECT_EXIT(
+        {
+            if (!T_StartGame({"-nosound", "-server", "-warp", "1"}))
+                std::_Exit(1);
+            if (W_FindLumpByName("EARLIER") != -1 || W_FindLumpByName("PLAYPAL") < 0)
+                std::_Exit(2);
+            if (!T_RunUntilState(GS_LEVEL, 3) || current_map != 1)
+                std::_Exit(3);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }

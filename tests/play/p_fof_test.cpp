@@ -125,6 +125,18 @@ TEST_F(StartUp, GravityFromSpecial991)
     EXPECT_EQ(gravity_value, DEFAULT_GRAVITY);
 }
 
+// The finish-line gate is the level's own: a level without sector special 994
+// started after one with it has none.
+TEST_F(StartUp, FinishLineFromSpecial994OnlyOnItsLevel)
+{
+    map_sectors[1].special = 994;
+    P_StartMapSpecials();
+    EXPECT_EQ(level_has_finish_line, 1);
+    map_sectors[1].special = 0;
+    P_StartMapSpecials();
+    EXPECT_EQ(level_has_finish_line, 0);
+}
+
 TEST_F(StartUp, FrictionFromAHundredUnitLine)
 {
     fixed_t friction = 0, movefactor = 0;

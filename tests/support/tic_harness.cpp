@@ -86,9 +86,9 @@ bool T_StartGame(const std::vector<std::string> &args)
     table.push_back(nullptr);
     arg_count = int(words.size());
     arg_values = table.data();
-    // Start-up makes the zone anew; commands and variables that earlier tests
-    // registered would be left pointing into the freed one, so the lists start
-    // empty, as in a program that just began.
+    // Start-up registers its own commands and variables; those that earlier
+    // tests registered go first, so the lists start empty, as in a program
+    // that just began. (The zone, with what earlier tests left in it, stays.)
     CMD_UnregisterAll();
     CVAR_UnregisterAll();
     D_FindHomeFolder();
