@@ -26,6 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 
+// Bit of a player's cheatflags that the invulnerability cheat flips: no hurt gets through.
+constexpr int32_t CHEAT_NODAMAGE = 0x2;
+
 // STAND-IN(play/p_finish): the worth of the tokens taken
 // until the game-wide counters are joined.
 static int32_t token_total;
@@ -351,7 +354,7 @@ static int DamagePlayer(mobj_t *target, mobj_t *inflictor, mobj_t *source, int &
     if (p->exitcountdown)
         return 0;
     if (p->flightmode) {
-        if (p->powers[PW_FLASHING] || (p->cheatflags & 0x4))
+        if (p->powers[PW_FLASHING] || (p->cheatflags & CHEAT_NODAMAGE))
             return 1;
         p->flyangle = (p->flyangle + 180) % 360;
         target->momx = target->momy = 0;
@@ -384,7 +387,7 @@ static int DamagePlayer(mobj_t *target, mobj_t *inflictor, mobj_t *source, int &
             if (target->health > damage && !p->powers[PW_FLASHING] && !Invincible(p))
                 P_AnnounceHit(target, inflictor, source);
         }
-        if (p->cheatflags & 0x4)
+        if (p->cheatflags & CHEAT_NODAMAGE)
             return 0;
     }
     if (damage == 10000) {
