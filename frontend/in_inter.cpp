@@ -10,6 +10,7 @@
 #include "frontend/f_finale.h"
 #include "frontend/hu_stuff.h"
 #include "frontend/menu/m_menu.h"
+#include "frontend/st_stuff.h"
 #include "platform/i_system.h"
 #include "play/p_finish.h"
 #include "play/p_game.h"
@@ -842,8 +843,14 @@ static void PaintRanking(int kind)
         std::snprintf(text, sizeof text, "%d", i + 1);
         V_DrawHudTextCentred(x + 6, y, 0, text);
         if (row.slot >= 0 && row.slot < MAXPLAYERS && player_in_game[row.slot] && row.name) {
-            // STAND-IN(frontend/st_stuff): the lives face goes at (x + 16, y - 4)
-            // once the per-skin face caches are built.
+            const player_t &pl = player_slots[row.slot];
+            int skin = pl.skin >= 0 && pl.skin < ST_SKINSLOTS ? pl.skin : 0;
+            if (const patch_t *face = st_skin_faces[skin]) {
+                const uint8_t *remap = pl.skincolor >= 1 && pl.skincolor <= 15 && st_colour_table
+                                           ? st_colour_table(pl.skincolor)
+                                           : nullptr;
+                V_DrawPatchHalfSizeRemapped(x + 16, y - 4, 0, face, remap);
+            }
             char name[22];
             std::snprintf(name, sizeof name, "%.*s", cut, row.name);
             V_DrawHudText(x + 36, y, 0, name);
