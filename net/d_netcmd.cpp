@@ -822,7 +822,10 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int
     // A demo replays the change as the text commands it stands for: the
     // random index of the request, then the change, which thus loads the
     // map from the same random state when played back.
-    uint8_t rnd = uint8_t(M_GetRandomIndex());
+    // A lone game being recorded starts its new game from index 0; the demo
+    // says so, so that a playback on a server (where the new game keeps the
+    // index) starts from it too.
+    uint8_t rnd = uint8_t(!netgame && demo_recording ? 0 : M_GetRandomIndex());
     G_NoteDemoTextCmd(TC_RANDOMINDEX, &rnd, 1);
     G_NoteDemoTextCmd(TC_MAPCHANGE, change, length);
     map_request = {true, map, gametype, skill, resetplayers, skip, rnd};

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -55,12 +60,23 @@ TEST(DemoProgram, PlaybackGivesTheRecordedDigestAtEveryTicWithAndWithoutAScreen)
     std::vector<std::string> recorded = T_Digests(rec.log);
     ASSERT_GT(recorded.size(), 150u);
     EXPECT_NE(recorded.front(), recorded.back()) << "the level moved";
+    // The dedicated run plays without a screen and without a socket: its
+    // port is held here, so the server goes on alone whatever other tests
+    // hold (the default port may be one of them).
+    uint16_t port = T_FreeUdpPort();
+    int held = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(held, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
     const struct {
         const char *what;
         std::vector<std::string> args;
     } cases[] = {
         {"software", {"-playdemo", "d1", "-debugfile"}},
-        {"dedicated", {"-dedicated", "-playdemo", "d1", "-debugfile"}},
+        {"dedicated",
+         {"-dedicated", "-udpport", std::to_string(port), "-playdemo", "d1", "-debugfile"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,6 +86,7 @@ TEST(DemoProgram, PlaybackGivesTheRecordedDigestAtEveryTicWithAndWithoutAScreen)
         ASSERT_EQ(run.exit_code, 0) << run.err;
         T_ExpectSameDigests(recorded, T_Digests(log));
     }
+    close(held);
 }
 
 } // namespace

@@ -318,6 +318,8 @@ struct ContinueScreen : Overlay {
     int saved_skill;
     bool saved_netgame, saved_multiplayer;
     player_t *p = &player_slots[0];
+    int32_t saved_lives = 0, saved_continues = 0, saved_score = 0, saved_deadtimer = 0;
+    int saved_state = PST_LIVE;
     int32_t c = gameovertics; // the continue time
 
     void SetUp() override
@@ -331,6 +333,11 @@ struct ContinueScreen : Overlay {
         saved_skill = game_skill;
         saved_netgame = netgame;
         saved_multiplayer = multiplayer;
+        saved_lives = p->lives;
+        saved_continues = p->continues;
+        saved_score = p->score;
+        saved_deadtimer = p->deadtimer;
+        saved_state = p->playerstate;
         st_fade_in = [] { fades++; };
         st_exit_to_title = [] { exits++; };
         fades = exits = 0;
@@ -353,6 +360,11 @@ struct ContinueScreen : Overlay {
             netgame = saved_netgame;
             multiplayer = saved_multiplayer;
             st_continue_taken = false;
+            p->lives = saved_lives;
+            p->continues = saved_continues;
+            p->score = saved_score;
+            p->deadtimer = saved_deadtimer;
+            p->playerstate = decltype(p->playerstate)(saved_state);
         }
         Overlay::TearDown();
     }
