@@ -81,6 +81,9 @@ struct Restore {
         render_system = render;
         vidstate = vid;
         time_attack_mode = false;
+        // A finished time-attack run leaves the game for the menus, which
+        // would hold the next test's single-player game still.
+        menu_open = 0;
         IN_ReleaseGraphics();
     }
 };
