@@ -5,6 +5,8 @@
 #include "core/m_keys.h"
 #include "play/p_game.h"
 
+finalestate_t finale_state;
+
 void F_BeginIntro()
 {
     gamestate = GS_INTRO;
@@ -22,29 +24,19 @@ void F_BeginOptionsArt()
     gamestate = GS_OPTIONSART;
 }
 void F_PaintActText() {}
-void F_PaintEvaluation() {}
 void F_PaintIntro() {}
 void F_PaintCutscene() {}
-void F_PaintEnding() {}
 void F_PaintTitle() {}
 void F_DrawMenuArt() {}
 void F_DrawOptionsArt() {}
-void F_PaintCredits() {}
 // STAND-IN(frontend/f_finale)
 void F_TickActText() {}
-void F_TickEvaluation() {}
 void F_TickIntro() {}
 void F_TickCutscene() {}
-void F_TickEnding() {}
 void F_TickTitleScreens() {}
-void F_TickCredits() {}
 void F_BeginCutscene(int, int, int)
 {
     gamestate = GS_CUTSCENE;
-}
-void F_BeginEvaluation()
-{
-    gamestate = GS_EVALUATION;
 }
 bool F_ActTextKey(const event_t *)
 {
@@ -57,10 +49,6 @@ bool F_IntroSkipKey(const event_t *event)
     return event->kind == EV_KEYDOWN;
 }
 bool F_CutsceneSkipKey(const event_t *)
-{
-    return false;
-}
-bool F_CreditsSkipKey(const event_t *)
 {
     return false;
 }
