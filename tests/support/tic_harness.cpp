@@ -1,4 +1,5 @@
 #include "tests/support/tic_harness.h"
+#include "tests/support/run_program.h"
 
 #include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
@@ -81,6 +82,15 @@ bool T_StartGame(const std::vector<std::string> &args)
     setenv("VELKWADDIR", VELK_DATA_DIR, 1);
     words.assign(1, "velk");
     words.insert(words.end(), args.begin(), args.end());
+    // A server opens its socket: on a port of its own, so that whatever other
+    // test programs hold the usual one, this one starts the same game.
+    auto has = [&](const char *word) {
+        return std::find(args.begin(), args.end(), word) != args.end();
+    };
+    if ((has("-server") || has("-dedicated")) && !has("-udpport")) {
+        words.push_back("-udpport");
+        words.push_back(std::to_string(T_FreeUdpPort()));
+    }
     for (std::string &w : words)
         table.push_back(w.data());
     table.push_back(nullptr);
