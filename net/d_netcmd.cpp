@@ -14,6 +14,7 @@
 #include "game/g_ticcmd.h"
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
+#include "net/d_netinfo.h"
 #include "platform/i_input.h"
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
@@ -665,6 +666,7 @@ void D_AddServerConsoleItems()
         "writethings", [] { P_WriteThingsLump(maplumpnum + 1); }, CMDF_TRUSTED);
     CMD_Register("ping", NET_PingCommand);
     CMD_Register("quit", I_ExitGame, CMDF_TRUSTED);
+    D_RegisterInfoCommands();
     M_RegisterConfigCommands();
     CVAR_Register(&cv_internetserver);
     CVAR_Register(&cv_servername);
