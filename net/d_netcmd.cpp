@@ -662,8 +662,6 @@ void D_AddServerConsoleItems()
     CMD_Register("map", Command_Map);
     CMD_Register("exitgame", D_ExitGame);
     CMD_Register("playerpos", Command_PlayerPos);
-    CMD_Register(
-        "writethings", [] { P_WriteThingsLump(maplumpnum + 1); }, CMDF_TRUSTED);
     CMD_Register("ping", NET_PingCommand);
     CMD_Register("quit", I_ExitGame, CMDF_TRUSTED);
     D_RegisterInfoCommands();

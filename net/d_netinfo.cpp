@@ -306,4 +306,7 @@ void D_RegisterInfoCommands()
     CMD_Register("displayplayer", Command_DisplayPlayer);
     CMD_Register("tunes", Command_Tunes);
     CMD_Register("skynum", Command_SkyNum);
+    // A file of the user's folder is written: data-supplied text may not.
+    CMD_Register(
+        "writethings", [] { P_WriteThingsLump(maplumpnum + 1); }, CMDF_TRUSTED);
 }

@@ -111,6 +111,21 @@ class InfoCommands : public testing::Test
     mobj_t body{};
 };
 
+TEST_F(InfoCommands, ADedicatedServerHasOnlyTheServerHalf)
+{
+    T_ResetCommands();
+    dedicated = 1;
+    D_RegisterInfoCommands();
+    dedicated = 0;
+    for (const char *name :
+         {"showmap", "listwad", "gametype", "jumptoaxis", "version", "nodes", "isgamemodified"})
+        EXPECT_TRUE(CMD_IsCommand(name)) << name;
+    for (const char *name :
+         {"startmovie", "stopmovie", "teleport", "rteleport", "playintro", "writethings",
+          "orderpizza", "resetcamera", "displayplayer", "tunes", "skynum"})
+        EXPECT_FALSE(CMD_IsCommand(name)) << name;
+}
+
 TEST_F(InfoCommands, ReportsOutOfALevel)
 {
     current_gametype = GT_RACE;
