@@ -14,6 +14,7 @@
 #include "game/g_ticcmd.h"
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
+#include "net/d_netinfo.h"
 #include "platform/i_input.h"
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
@@ -661,10 +662,9 @@ void D_AddServerConsoleItems()
     CMD_Register("map", Command_Map);
     CMD_Register("exitgame", D_ExitGame);
     CMD_Register("playerpos", Command_PlayerPos);
-    CMD_Register(
-        "writethings", [] { P_WriteThingsLump(maplumpnum + 1); }, CMDF_TRUSTED);
     CMD_Register("ping", NET_PingCommand);
     CMD_Register("quit", I_ExitGame, CMDF_TRUSTED);
+    D_RegisterInfoCommands();
     M_RegisterConfigCommands();
     CVAR_Register(&cv_internetserver);
     CVAR_Register(&cv_servername);

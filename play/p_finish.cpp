@@ -13,6 +13,7 @@
 #include "play/p_tick.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
+#include "sound/s_music.h"
 #include "sound/s_sound.h"
 
 mobj_t *hunt_objects[3];
@@ -207,9 +208,11 @@ void P_RestorePlayerMusic(player_t *player)
     else if (!kart_mode && !kovar_mode && invincible > 1)
         S_SwitchMusic(MUS_INVINCIBLE, 1);
     if (invincible == 1)
-        S_SwitchMusic(mapmusic, 1);
+        S_SwitchMusic(mapmusic & MUSIC_SLOTBITS, 1);
     if (kart_mode && lap > 118)
-        S_SwitchMusic(invincible >= 1 && invincible <= 695 ? MUS_INVINCIBLE_RACE : mapmusic, 1);
+        S_SwitchMusic(invincible >= 1 && invincible <= 695 ? MUS_INVINCIBLE_RACE
+                                                           : mapmusic & MUSIC_SLOTBITS,
+                      1);
 }
 
 void P_CheckAutosave()

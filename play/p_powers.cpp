@@ -44,7 +44,7 @@ constexpr int countdown_at[6] = {386, 316, 246, 176, 106, 36};
 void LevelMusicInNetGame(const player_t *player)
 {
     if ((netgame || multiplayer) && P_IsLocalPlayer(player))
-        S_SwitchMusic(mapmusic, 1);
+        S_SwitchMusic(mapmusic & MUSIC_SLOTBITS, 1);
 }
 
 void CountdownNumber(player_t *player, int32_t air)

@@ -390,7 +390,7 @@ void P_KartDeadMusic(const player_t *p)
 {
     const cvar_t *laps = CVAR_Lookup("numlaps");
     if (kart_mode && P_IsLocalPlayer(p) && laps && p->laps == laps->value - 1)
-        S_SwitchMusic(mapmusic, 1);
+        S_SwitchMusic(mapmusic & MUSIC_SLOTBITS, 1);
 }
 
 void P_PlornsRingLevel(player_t *p)

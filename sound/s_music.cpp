@@ -127,7 +127,7 @@ void S_SwitchMusicOnce(int number)
 void S_PlayLevelMusic()
 {
     music_paused = false;
-    S_SwitchMusic(mapmusic, 1);
+    S_SwitchMusic(mapmusic & MUSIC_SLOTBITS, 1);
 }
 
 void S_HaltMusic()

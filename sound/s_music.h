@@ -13,6 +13,9 @@ struct musicslot_t {
 
 constexpr int NUMMUSIC = 1055;
 constexpr int MUS_LASTSLOT = NUMMUSIC - 1;
+// The slot of a level music number; the bits above it mark how the song was
+// chosen (0x800 by a map special, 0x1000 by hand).
+constexpr int MUSIC_SLOTBITS = 0x7FF;
 
 // 1..99 "map01m".., 100..1035 "mapa0m".."mapzzm", 1036..1053 the named
 // songs, 1054 set by the start-up additions; kept for the whole run.
