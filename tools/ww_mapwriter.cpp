@@ -231,3 +231,13 @@ bool MW_BuildMap(const mapsource_t &map, const std::string &name, std::vector<wa
     }
     return true;
 }
+
+bool MW_AddMap(wadwriter_t &wad, const mapsource_t &map, const std::string &name)
+{
+    std::vector<wadlump_t> lumps;
+    if (!MW_BuildMap(map, name, lumps))
+        return false;
+    for (const wadlump_t &l : lumps)
+        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    return true;
+}

@@ -62,6 +62,9 @@ std::vector<uint8_t> MW_SectorsLump(const mapsource_t &map);
 // checks) in a scratch folder and returns the marker and the ten map lumps in
 // marker order. False (with a message on standard error) when zdbsp fails.
 bool MW_BuildMap(const mapsource_t &map, const std::string &name, std::vector<wadlump_t> &out);
+// Compiles the map and adds its marker and lumps to the archive; false when
+// the node builder fails (nothing is added then).
+bool MW_AddMap(wadwriter_t &wad, const mapsource_t &map, const std::string &name);
 
 // Reads an archive file's lumps; false when it is not a readable archive.
 bool MW_ReadArchive(const std::string &path, std::vector<wadlump_t> &out);

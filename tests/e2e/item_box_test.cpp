@@ -67,10 +67,7 @@ const std::string &BoxArchive()
     for (auto &m : maps) {
         std::string name = "MAP" + std::to_string(m.map);
         WW_AddText(wad, name + "D", m.header);
-        std::vector<wadlump_t> lumps;
-        EXPECT_TRUE(MW_BuildMap(m.source, name, lumps)) << name;
-        for (const wadlump_t &l : lumps)
-            WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+        EXPECT_TRUE(MW_AddMap(wad, m.source, name)) << name;
     }
     EXPECT_TRUE(WW_WriteFile(wad, path));
     return path;

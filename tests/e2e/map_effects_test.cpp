@@ -142,10 +142,7 @@ const std::string &SpecialsArchive()
     for (const auto &e : maps) {
         std::string n = std::to_string(e.map);
         WW_AddText(wad, "MAP" + n + "D", "LEVEL " + n + "\nNEXTLEVEL = " + n + "\nSKYNUM = 1\n\n");
-        std::vector<wadlump_t> lumps;
-        EXPECT_TRUE(MW_BuildMap(e.source, "MAP" + n, lumps));
-        for (const wadlump_t &l : lumps)
-            WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+        EXPECT_TRUE(MW_AddMap(wad, e.source, "MAP" + n));
     }
     WW_AddText(wad, "SCR34077", "echo MARK-FLOOR\n");
     WW_AddText(wad, "SCR35088", "echo MARK-NOENEMY\n");

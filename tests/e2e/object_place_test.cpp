@@ -408,10 +408,7 @@ const std::string &TrackArchive()
         m.lines[size_t(line)].special = 18;
         m.lines[size_t(line)].tag = 1;
         m.things.push_back({64, 64, 0, 1, 7});
-        std::vector<wadlump_t> lumps;
-        EXPECT_TRUE(MW_BuildMap(m, special == 998 ? "MAP13" : "MAP14", lumps));
-        for (const wadlump_t &l : lumps)
-            WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+        EXPECT_TRUE(MW_AddMap(wad, m, special == 998 ? "MAP13" : "MAP14"));
     }
     EXPECT_TRUE(WW_WriteFile(wad, path));
     return path;

@@ -52,11 +52,8 @@ const std::string &FinishArchive()
     WW_AddText(wad, "MAP11D", "LEVEL 11\nNEXTLEVEL = 11\nSKYNUM = 1\n\n");
     WW_AddText(wad, "MAP12D", "LEVEL 12\nNEXTLEVEL = 12\nSKYNUM = 1\n\n");
     for (int map : {EXIT_MAP, PLAIN_MAP}) {
-        std::vector<wadlump_t> lumps;
         EXPECT_TRUE(
-            MW_BuildMap(RoomSource(map == EXIT_MAP ? 982 : 0), "MAP" + std::to_string(map), lumps));
-        for (const wadlump_t &l : lumps)
-            WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+            MW_AddMap(wad, RoomSource(map == EXIT_MAP ? 982 : 0), "MAP" + std::to_string(map)));
     }
     EXPECT_TRUE(WW_WriteFile(wad, path));
     return path;

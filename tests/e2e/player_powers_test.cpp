@@ -45,10 +45,7 @@ const std::string &HallArchive()
     m.things.push_back({64, 512, 0, 1, 7});
     wadwriter_t wad = WW_Begin("PWAD");
     WW_AddText(wad, "MAP17D", "LEVEL 17\nNEXTLEVEL = 17\nSKYNUM = 1\n\n");
-    std::vector<wadlump_t> lumps;
-    EXPECT_TRUE(MW_BuildMap(m, "MAP17", lumps));
-    for (const wadlump_t &l : lumps)
-        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    EXPECT_TRUE(MW_AddMap(wad, m, "MAP17"));
     EXPECT_TRUE(WW_WriteFile(wad, path));
     return path;
 }

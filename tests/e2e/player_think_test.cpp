@@ -61,10 +61,7 @@ const std::string &CourseArchive()
     WW_AddText(wad, "MAP07D", "LEVEL 7\nNEXTLEVEL = 7\nSKYNUM = 1\n\n");
     WW_AddText(wad, "MAP08D", "LEVEL 8\nNEXTLEVEL = 8\nSKYNUM = 1\nFORCECHARACTER = 1\n\n");
     for (int map : {7, 8}) {
-        std::vector<wadlump_t> lumps;
-        EXPECT_TRUE(MW_BuildMap(CourseSource(map == 7), "MAP0" + std::to_string(map), lumps));
-        for (const wadlump_t &l : lumps)
-            WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+        EXPECT_TRUE(MW_AddMap(wad, CourseSource(map == 7), "MAP0" + std::to_string(map)));
     }
     EXPECT_TRUE(WW_WriteFile(wad, path));
     return path;

@@ -60,10 +60,7 @@ const std::string &SpecialsArchive()
     path = T_ScratchFolder() + "/sectorspecials.wad";
     wadwriter_t wad = WW_Begin("PWAD");
     WW_AddText(wad, "MAP31D", "LEVEL 31\nNEXTLEVEL = 31\nSKYNUM = 1\n\n");
-    std::vector<wadlump_t> lumps;
-    EXPECT_TRUE(MW_BuildMap(SpecialsSource(), "MAP31", lumps));
-    for (const wadlump_t &l : lumps)
-        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    EXPECT_TRUE(MW_AddMap(wad, SpecialsSource(), "MAP31"));
     EXPECT_TRUE(WW_WriteFile(wad, path));
     return path;
 }
@@ -177,10 +174,7 @@ const std::string &BasesArchive()
     m.things.push_back({448, 128, 0, 1500 + 78, 7}); // blue flag
     wadwriter_t wad = WW_Begin("PWAD");
     WW_AddText(wad, "MAP34D", "LEVEL 34\nNEXTLEVEL = 34\nSKYNUM = 1\n\n");
-    std::vector<wadlump_t> lumps;
-    EXPECT_TRUE(MW_BuildMap(m, "MAP34", lumps));
-    for (const wadlump_t &l : lumps)
-        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    EXPECT_TRUE(MW_AddMap(wad, m, "MAP34"));
     EXPECT_TRUE(WW_WriteFile(wad, path));
     return path;
 }
@@ -394,10 +388,7 @@ void AddScriptMap(wadwriter_t &wad, int map)
     std::snprintf(digits, sizeof digits, "%02d", map);
     std::string n = digits;
     WW_AddText(wad, "MAP" + n + "D", "LEVEL " + n + "\nNEXTLEVEL = " + n + "\nSKYNUM = 1\n\n");
-    std::vector<wadlump_t> lumps;
-    EXPECT_TRUE(MW_BuildMap(m, "MAP" + n, lumps));
-    for (const wadlump_t &l : lumps)
-        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    EXPECT_TRUE(MW_AddMap(wad, m, "MAP" + n));
 }
 
 const std::string &ScriptArchive()

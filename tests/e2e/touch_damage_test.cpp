@@ -45,10 +45,7 @@ const std::string &TouchArchive()
     m.things.push_back({64, 128, 0, 1, 7});
     wadwriter_t wad = WW_Begin("PWAD");
     WW_AddText(wad, "MAP09D", "LEVEL 9\nNEXTLEVEL = 9\nSKYNUM = 1\n\n");
-    std::vector<wadlump_t> lumps;
-    EXPECT_TRUE(MW_BuildMap(m, "MAP09", lumps));
-    for (const wadlump_t &l : lumps)
-        WW_AddLump(wad, std::string_view(l.name, strnlen(l.name, 8)), l.data);
+    EXPECT_TRUE(MW_AddMap(wad, m, "MAP09"));
     EXPECT_TRUE(WW_WriteFile(wad, path));
     return path;
 }

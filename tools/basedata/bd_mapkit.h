@@ -65,16 +65,9 @@ void BD_AddRaceMap(const mapsource_t &m, const char *name);
 
 inline void BD_EmitMap(const mapsource_t &m, const char *name)
 {
-    std::vector<wadlump_t> lumps;
-    if (!MW_BuildMap(m, name, lumps)) {
+    if (!MW_AddMap(bd_archives[BD_MAIN], m, name)) {
         std::fprintf(stderr, "velkgen: cannot build %s\n", name);
         std::exit(1);
-    }
-    for (const wadlump_t &l : lumps) {
-        char lumpname[9] = {};
-        for (int i = 0; i < 8; i++)
-            lumpname[i] = l.name[i];
-        WW_AddLump(bd_archives[BD_MAIN], lumpname, l.data);
     }
     BD_AddRaceMap(m, name);
 }
