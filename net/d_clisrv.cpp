@@ -1463,3 +1463,19 @@ void D_RunGameTics(uint32_t realtics)
         }
     }
 }
+
+void D_RefreshServerList(int also_master)
+{
+    D_ClearServerList(-1);
+    if (!netgame && netdrv_open && netdrv_open()) {
+        multiplayer = true;
+        netgame = true;
+    }
+    if (!netgame)
+        return;
+    D_QueryNode(BROADCASTADDR);
+    if (also_master)
+        MSRV_AskListedServers();
+    // STAND-IN(frontend/menu/m_multi): the answers fill server_list; the
+    // connect menu's rows (menu_servers) are not filled from it yet.
+}

@@ -448,3 +448,45 @@ TEST_F(Master, FailedConnectionIsReportedOnceAndNotRetried)
 }
 
 } // namespace
+
+namespace
+{
+
+std::vector<std::string> resolved_texts;
+std::vector<int> asked_nodes;
+void RecordAsk()
+{
+    if (kaulcom->data[6] == PT_ASKINFO)
+        asked_nodes.push_back(kaulcom->remotenode);
+}
+int ResolveTwoThenFail(const char *text)
+{
+    resolved_texts.push_back(text);
+    return resolved_texts.size() <= 2 ? int(resolved_texts.size()) + 4 : -1;
+}
+
+TEST_F(Master, ListedServersAreAskedUntilOneDoesNotResolve)
+{
+    ScriptedMaster master({[](int fd, ScriptedMaster &) {
+        for (int i = 0; i < 4; i++)
+            Send(fd, Message(205, RecordBytes("127.0.0." + std::to_string(i + 1),
+                                              std::to_string(5029 + i), "s")));
+        Send(fd, Message(205, ""));
+    }});
+    CVAR_Set(&cv_masterserver, master.Address().c_str());
+    D_AllocKaulcom();
+    netgame = true;
+    netdrv_resolve_node = ResolveTwoThenFail;
+    void (*saved_send)() = netdrv_send;
+    netdrv_send = RecordAsk;
+    resolved_texts.clear();
+    asked_nodes.clear();
+    MSRV_AskListedServers();
+    netdrv_send = saved_send;
+    master.Finish();
+    const std::vector<std::string> want = {"127.0.0.1:5029", "127.0.0.2:5030", "127.0.0.3:5031"};
+    EXPECT_EQ(resolved_texts, want);
+    EXPECT_EQ(asked_nodes, (std::vector<int>{5, 6}));
+}
+
+} // namespace
