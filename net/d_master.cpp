@@ -117,6 +117,53 @@ bool ReceiveAll(uint8_t *bytes, size_t length, std::chrono::steady_clock::time_p
     return true;
 }
 
+// A lookup the resolver would not give up stays here, reachable, since the
+// resolver still writes into it.
+void *abandoned_lookup;
+
+// A name lookup that waits for the resolver at most MSRV_WAIT_MS.
+bool LookUpHost(const char *host, in_addr *ip)
+{
+    struct lookup_t {
+        gaicb request;
+        addrinfo hints;
+        char name[64];
+    };
+    auto *l = new lookup_t{};
+    std::snprintf(l->name, sizeof l->name, "%s", host);
+    l->hints.ai_family = AF_INET;
+    l->hints.ai_socktype = SOCK_STREAM;
+    l->request.ar_name = l->name;
+    l->request.ar_request = &l->hints;
+    gaicb *list[1] = {&l->request};
+    if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) {
+        delete l;
+        return false;
+    }
+    auto deadline = Deadline();
+    while (gai_error(&l->request) == EAI_INPROGRESS && RemainingMs(deadline) > 0) {
+        int ms = RemainingMs(deadline);
+        timespec wait{ms / 1000, long(ms % 1000) * 1000000};
+        gai_suspend(list, 1, &wait);
+    }
+    int result = gai_error(&l->request);
+    if (result == EAI_INPROGRESS) {
+        int cancel = gai_cancel(&l->request);
+        if (cancel == EAI_NOTCANCELED) {
+            abandoned_lookup = l;
+            return false;
+        }
+        result = cancel == EAI_ALLDONE ? gai_error(&l->request) : EAI_CANCELED;
+    }
+    bool found = result == 0 && l->request.ar_result;
+    if (found)
+        *ip = reinterpret_cast<sockaddr_in *>(l->request.ar_result->ai_addr)->sin_addr;
+    if (l->request.ar_result)
+        freeaddrinfo(l->request.ar_result);
+    delete l;
+    return found;
+}
+
 void CopyText(char *out, size_t size, const char *text)
 {
     std::snprintf(out, size, "%s", text ? text : "");
@@ -317,19 +364,9 @@ int MSRV_Dial(const char *host, const char *port, bool without_blocking)
         return MSRV_ENOSOCKET;
     }
     in_addr ip{};
-    if (!inet_aton(host, &ip)) {
-        // A name lookup may itself wait on the resolver; it is asked only
-        // when the setting is not a dotted address.
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo *found = nullptr;
-        if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) {
-            MSRV_Hangup();
-            return MSRV_ENOHOST;
-        }
-        ip = reinterpret_cast<sockaddr_in *>(found->ai_addr)->sin_addr;
-        freeaddrinfo(found);
+    if (!inet_aton(host, &ip) && !LookUpHost(host, &ip)) {
+        MSRV_Hangup();
+        return MSRV_ENOHOST;
     }
     char *end = nullptr;
     long number = std::strtol(port, &end, 10);

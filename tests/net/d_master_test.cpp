@@ -359,6 +359,38 @@ TEST_F(Master, SilentOrAbsentMasterFailsTheListsInsteadOfWaiting)
     EXPECT_EQ(MSRV_Dial("127.0.0.1", "99999", false), MSRV_ENOCONNECT);
 }
 
+TEST_F(Master, DialLooksUpNamesAndGivesUpOnAConnectionThatNeverCompletes)
+{
+    ScriptedMaster named({[](int, ScriptedMaster &) {}});
+    EXPECT_EQ(MSRV_Dial("localhost", std::to_string(named.port).c_str(), false), 0);
+    MSRV_Hangup();
+
+    // A listener whose queue of one is taken: the kernel drops further
+    // connection requests, as a host that has gone away would.
+    int full = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(full, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    getsockname(full, reinterpret_cast<sockaddr *>(&a), &len);
+    listen(full, 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 2; i++) {
+        int f = socket(AF_INET, SOCK_STREAM, 0);
+        fcntl(f, F_SETFL, O_NONBLOCK);
+        connect(f, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        fillers.push_back(f);
+    }
+    pollfd p{fillers[0], POLLOUT, 0};
+    poll(&p, 1, 2000);
+    EXPECT_EQ(MSRV_Dial("127.0.0.1", std::to_string(ntohs(a.sin_port)).c_str(), false),
+              MSRV_ENOCONNECT);
+    for (int f : fillers)
+        close(f);
+    close(full);
+}
+
 // Names the keep-alive node as a driver would, without opening one.
 std::string resolved_text;
 int ResolveForTest(const char *text)
