@@ -328,6 +328,7 @@ void D_InstallHooks()
     menu_hooks.enforce_one_key = G_EnforceOneKeyPerControl;
     menu_hooks.store_mode_variables = SCR_StoreModeVariables;
     menu_hooks.ask_map_change = MenuAskMapChange;
+    menu_hooks.refresh_server_list = D_RefreshServerList;
     menu_hooks.set_time_attack = MenuSetTimeAttack;
     menu_hooks.april = MenuApril;
     hu_talk_keys = game_controls[GC_TALKKEY];

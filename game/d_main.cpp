@@ -23,6 +23,7 @@
 #include "game/g_sound.h"
 #include "game/g_spawn.h"
 #include "net/d_clisrv.h"
+#include "net/d_master.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
 #include "platform/i_input.h"

@@ -17,6 +17,7 @@
 #include "game/g_game.h"
 #include "game/g_input.h"
 #include "game/g_ticcmd.h"
+#include "net/d_master.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
@@ -869,6 +870,8 @@ void D_LeaveNetGame()
             NET_SetPacketType(PT_SERVERSHUTDOWN);
             HSendPacket(node, true, 0, 0);
         }
+        if (server_running && cv_internetserver.value)
+            MSRV_Withdraw();
     } else if (server_node > 0 && server_node < MAXNETNODES && node_in_game[server_node]) {
         NET_SetPacketType(PT_CLIENTQUIT);
         HSendPacket(server_node, true, 0, 0);
@@ -894,6 +897,8 @@ void D_LaunchServer()
         if (netgame && netdrv_open && !netdrv_open()) {
             netgame = false;
             multiplayer = false;
+        } else if (netgame && cv_internetserver.value) {
+            MSRV_Announce();
         }
         if (dedicated)
             kaulcom->numslots = 1;
@@ -1398,8 +1403,11 @@ void D_UpdateSession()
     if (!is_server)
         D_SendLocalCommands();
 
-    if (is_server && !demo_playback)
+    if (is_server && !demo_playback) {
+        if (cv_internetserver.value)
+            MSRV_Poll();
         MakeTics(uint32_t(realtics), now);
+    }
 
     NET_ResendTicker();
     NET_UpdateStatistics();
@@ -1454,4 +1462,20 @@ void D_RunGameTics(uint32_t realtics)
             std::fflush(debug_log);
         }
     }
+}
+
+void D_RefreshServerList(int also_master)
+{
+    D_ClearServerList(-1);
+    if (!netgame && netdrv_open && netdrv_open()) {
+        multiplayer = true;
+        netgame = true;
+    }
+    if (!netgame)
+        return;
+    D_QueryNode(BROADCASTADDR);
+    if (also_master)
+        MSRV_AskListedServers();
+    // STAND-IN(frontend/menu/m_multi): the answers fill server_list; the
+    // connect menu's rows (menu_servers) are not filled from it yet.
 }

@@ -77,6 +77,9 @@ int D_CountPlayersInGame();
 int D_PlayerNumFromText(const char *text);
 int D_FindServerEntry(int node);
 void D_ClearServerList(int keep_node);
+// The connect menu's search: asks the local network, and with `also_master`
+// the servers the master lists, for their information.
+void D_RefreshServerList(int also_master);
 
 // Runs the tics that are due; realtics is the clock's advance since the last pass.
 void D_RunGameTics(uint32_t realtics);

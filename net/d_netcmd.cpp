@@ -13,6 +13,7 @@
 #include "game/g_input.h"
 #include "game/g_ticcmd.h"
 #include "net/d_clisrv.h"
+#include "net/d_master.h"
 #include "net/d_net.h"
 #include "net/d_netinfo.h"
 #include "platform/i_input.h"
@@ -497,12 +498,9 @@ static const cvchoice_t screenshot_choices[] = {
     {0, "Default"}, {1, "HOME"}, {2, "VELK"}, {3, "CUSTOM"}, {0, nullptr}};
 cvar_t cv_screenshot_option = {"screenshot_option", "Default", CVF_AUTOSAVE, screenshot_choices};
 cvar_t cv_screenshot_folder = {"screenshot_folder", "", CVF_AUTOSAVE};
-cvar_t cv_internetserver = {"internetserver", "No",    0, cv_yesno, nullptr, 0,
-                            nullptr,          nullptr, 0, 0,        nullptr};
 
 static const cvchoice_t maxsend_range[] = {{0, "MIN"}, {51200, "MAX"}, {0, nullptr}};
 cvar_t cv_maxsend = {"maxsend", "200", CVF_AUTOSAVE, maxsend_range};
-cvar_t cv_servername = {"servername", "VELK server", CVF_AUTOSAVE};
 
 static const cvchoice_t any_count[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
 static const cvchoice_t lap_range[] = {{3, "MIN"}, {99, "MAX"}, {0, nullptr}};
@@ -666,8 +664,7 @@ void D_AddServerConsoleItems()
     CMD_Register("quit", I_ExitGame, CMDF_TRUSTED);
     D_RegisterInfoCommands();
     M_RegisterConfigCommands();
-    CVAR_Register(&cv_internetserver);
-    CVAR_Register(&cv_servername);
+    MSRV_RegisterCommands();
     // In this order: the item frequencies keep it in the list.
     for (cvar_t *v : {&cv_respawnitemtime,
                       &cv_respawnitem,

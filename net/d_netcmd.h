@@ -67,11 +67,10 @@ void D_ShrinkSlotCount();
 extern cvar_t cv_timetic;
 extern cvar_t cv_netstat;
 extern cvar_t cv_renderview;
-extern cvar_t cv_internetserver;
 extern cvar_t cv_racetype;
 extern cvar_t cv_screenshot_option;
 extern cvar_t cv_screenshot_folder;
-extern cvar_t cv_servername, cv_maxsend;
+extern cvar_t cv_maxsend;
 
 void D_AddServerConsoleItems();
 void D_AddClientConsoleItems();

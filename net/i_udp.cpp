@@ -723,6 +723,32 @@ void I_SdlNetShutdown()
     sdl_started = false;
 }
 
+// Outside the transport: the bytes go as they are through whichever driver
+// holds the open socket, and the shared packet buffer is left alone.
+bool I_SendBareDatagram(int node, const void *bytes, int length)
+{
+    if (node < 1 || node >= BROADCASTADDR || length < 0 || length > MAXPACKETLENGTH)
+        return false;
+    if (sdl_sock) {
+        if (!sdl_channel_bound[node - 1])
+            return false;
+        uint8_t copy[MAXPACKETLENGTH];
+        memcpy(copy, bytes, size_t(length));
+        UDPpacket out{};
+        out.channel = node - 1;
+        out.data = copy;
+        out.len = length;
+        out.maxlen = length;
+        return SDLNet_UDP_Send(sdl_sock, out.channel, &out) != 0;
+    }
+    if (sock_fd < 0 || !node_used[node])
+        return false;
+    ssize_t n =
+        sendto(sock_fd, bytes, size_t(length), 0,
+               reinterpret_cast<const sockaddr *>(&node_addr[node]), sizeof node_addr[node]);
+    return n == length;
+}
+
 uint16_t I_SdlNetBoundPort()
 {
     if (!sdl_sock)

@@ -33,6 +33,10 @@ void SOCK_NodeAddressText(int node, char *out, size_t size);
 // Port the open socket is bound to, 0 when none is open.
 uint16_t SOCK_BoundPort();
 
+// Sends `length` bytes to a node as one datagram without a packet header,
+// through the driver whose socket is open; false when nothing was sent.
+bool I_SendBareDatagram(int node, const void *bytes, int length);
+
 // The first-choice driver over SDL_net: node n is UDP channel n - 1, node 32
 // (channel 31) the broadcast address. False when SDL_net cannot start.
 bool I_SdlNetInit();

@@ -99,11 +99,11 @@ TEST_F(Menu, EveryPageLinkAndVariableResolves)
             EXPECT_TRUE(!e.var_name || kind == MS_CVAR || e.status == MS_DISABLED) << i;
         }
     }
-    // Variables of the OpenGL renderer and the master-server client that no
-    // module registers yet, and allowjoin, which a net session registers.
-    const std::set<std::string> not_yet = {
-        "allowjoin", "gr_anisotropicmode", "gr_filtermode", "gr_fogdensity",
-        "gr_fov",    "gr_transwall",       "masterserver"};
+    // Variables of the OpenGL renderer that no module registers yet, and
+    // allowjoin, which a net session registers.
+    const std::set<std::string> not_yet = {"allowjoin",     "gr_anisotropicmode",
+                                           "gr_filtermode", "gr_fogdensity",
+                                           "gr_fov",        "gr_transwall"};
     std::string names;
     for (const std::string &n : missing)
         if (!not_yet.count(n))

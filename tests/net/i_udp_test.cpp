@@ -504,3 +504,44 @@ TEST(NetSwitches, ConnectQueuesOneConnectCommandWithTheAddressAsOneWord)
 }
 
 } // namespace
+
+namespace
+{
+
+// A datagram outside the transport (the master's keep-alive): its bytes
+// arrive as they are, and the packet buffer, which may hold a packet being
+// built or read, is left as it was.
+void CheckBareDatagram(Peer &to)
+{
+    int node = netdrv_resolve_node(("127.0.0.1:" + std::to_string(to.port)).c_str());
+    ASSERT_GT(node, 0);
+    for (int i = 0; i < MAXPACKETLENGTH; i++)
+        kaulcom->data[i] = uint8_t(i * 7);
+    kaulcom->remotenode = 3;
+    kaulcom->datalength = 77;
+    const kaulcom_t before = *kaulcom;
+
+    const uint8_t tic[4] = {0, 0, 0x12, 0x34};
+    EXPECT_TRUE(I_SendBareDatagram(node, tic, 4));
+    uint8_t got[16];
+    ASSERT_EQ(recv(to.fd, got, sizeof got, 0), 4);
+    EXPECT_EQ(std::vector<uint8_t>(got, got + 4), std::vector<uint8_t>(tic, tic + 4));
+    EXPECT_EQ(std::memcmp(kaulcom->data, before.data, sizeof before.data), 0);
+    EXPECT_EQ(kaulcom->remotenode, 3);
+    EXPECT_EQ(kaulcom->datalength, 77);
+
+    for (int bad : {-1, 0, node + 1, int(BROADCASTADDR), int(BROADCASTADDR) + 1})
+        EXPECT_FALSE(I_SendBareDatagram(bad, tic, 4)) << bad;
+}
+
+} // namespace
+
+TEST_F(UdpDriver, BareDatagramGoesAsItIsAndLeavesThePacketBufferAlone)
+{
+    CheckBareDatagram(NewPeer());
+}
+
+TEST_F(SdlNetDriver, BareDatagramGoesAsItIsAndLeavesThePacketBufferAlone)
+{
+    CheckBareDatagram(NewPeer());
+}
