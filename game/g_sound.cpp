@@ -4,6 +4,7 @@
 #include "game/d_main.h"
 #include "game/g_game.h"
 #include "net/d_clisrv.h"
+#include "play/p_camera.h"
 #include "play/p_game.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
@@ -24,13 +25,26 @@ static soundlistener_t ListenerOf(int player)
     if (player < 0 || player >= MAXPLAYERS || !player_slots[player].mo)
         return l;
     const mobj_t *mo = player_slots[player].mo;
-    // STAND-IN(play/p_camera): the chase camera's position and angle while
-    // `chasecam` is on; the cameras do not keep a position yet.
     l.mo = mo;
     l.x = mo->x;
     l.y = mo->y;
     l.z = mo->z;
     l.angle = mo->angle;
+    l.aiming = player_slots[player].aiming;
+    // The shown player hears from the first chase camera while chasecam is
+    // on, the second local player from the second while chasecam2 is.
+    const camera_t *camera = nullptr;
+    if (player == shown_player && cv_chasecam.value)
+        camera = &chase_cameras[0];
+    else if (player == secondarydisplayplayer && cv_splitscreen.value && cv_chasecam2.value)
+        camera = &chase_cameras[1];
+    if (camera && camera->chase) {
+        l.x = camera->x;
+        l.y = camera->y;
+        l.z = camera->z;
+        l.angle = camera->angle;
+        l.aiming = camera->aiming;
+    }
     return l;
 }
 

@@ -416,28 +416,34 @@ void R_PrepareViewFrame(player_t *player)
         camera->chase = 0;
     }
 
-    // STAND-IN(play/p_camera): the chase camera and the remote view have no
-    // position yet, so every view is from the player's eyes.
-    viewmobj = player->mo;
-    // STAND-IN(play/p_user): the player's view height; the eyes sit
-    // `viewheight` units above the object's feet.
+    // STAND-IN(play/p_lineexec): the view from another object (the player
+    // record's viewobject while viewtics runs) is not kept yet.
     // A body falling without end would take the eyes past where the wall
     // heights' differences to them still fit in 16.16: half the range holds.
     constexpr int64_t VIEWZ_LIMIT = int64_t(16383) << FRACBITS;
-    viewz = fixed_t(std::clamp(int64_t(viewmobj->z) + (int64_t(cv_viewheight.value) << FRACBITS),
-                               -VIEWZ_LIMIT, VIEWZ_LIMIT));
-    viewangle = viewmobj->angle;
-    aimingangle = 0;
-    angle_t angle, aiming;
-    if (!demo_playback && player->playerstate != 1 && r_local_view &&
-        r_local_view(player, &angle, &aiming)) {
-        viewangle = angle;
-        aimingangle = aiming;
+    viewmobj = player->mo;
+    int64_t eyes;
+    if (camera->chase) {
+        eyes = int64_t(camera->z) + camera->height / 2;
+        viewangle = camera->angle;
+        aimingangle = camera->aiming;
+        viewx = camera->x;
+        viewy = camera->y;
+    } else {
+        eyes = player->viewz;
+        viewangle = viewmobj->angle;
+        aimingangle = player->aiming;
+        angle_t angle, aiming;
+        if (!demo_playback && player->playerstate != 1 && r_local_view &&
+            r_local_view(player, &angle, &aiming)) {
+            viewangle = angle;
+            aimingangle = aiming;
+        }
+        viewx = viewmobj->x;
+        viewy = viewmobj->y;
     }
-
+    viewz = fixed_t(std::clamp(eyes, -VIEWZ_LIMIT, VIEWZ_LIMIT));
     viewplayer = player;
-    viewx = viewmobj->x;
-    viewy = viewmobj->y;
     viewsin = fine_sine[viewangle >> ANGLETOFINESHIFT];
     viewcos = fine_cosine[viewangle >> ANGLETOFINESHIFT];
     sscount = 0;

@@ -399,8 +399,7 @@ static listener3d_t ListenerRecord(const soundlistener_t &l)
     r.y = l.y / 65536.0;
     r.z = (l.z + l.mo->height) / 65536.0 - 5.0;
     r.angle = l.angle / 11930464.7111;
-    // STAND-IN(play/p_user): the player's vertical aiming, not kept yet.
-    r.aiming = 0;
+    r.aiming = int32_t(l.aiming) / 11930464.7111;
     r.momx = l.mo->momx / 65536.0 / TICRATE;
     r.momy = l.mo->momy / 65536.0 / TICRATE;
     r.momz = l.mo->momz / 65536.0 / TICRATE;

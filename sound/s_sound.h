@@ -57,6 +57,7 @@ struct soundlistener_t {
     const mobj_t *mo; // null: no listener
     fixed_t x, y, z;
     angle_t angle;
+    angle_t aiming; // vertical aim, a binary angle (upward positive)
 };
 
 // What sound reads of the layers above it. The game flow fills these in at

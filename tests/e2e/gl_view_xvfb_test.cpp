@@ -140,7 +140,12 @@ void DrawFrom(int view, player_t *player, int x, int y, int degrees, int above =
     mo->y = y * U;
     mo->z = R_LocateSubsector(mo->x, mo->y)->sector->floorheight + above * U;
     mo->angle = angle_t(uint64_t(degrees) * 0x100000000ull / 360);
+    // The view from the body's eyes, looking level, not from the chase camera.
+    cv_chasecam.value = cv_chasecam2.value = 0;
+    player->viewz = mo->z + cv_viewheight.value * FRACUNIT;
+    player->aiming = 0;
     HWR_DrawPlayerView(view, player);
+    cv_chasecam.value = cv_chasecam2.value = 1;
     mo->x = sx;
     mo->y = sy;
     mo->z = sz;
@@ -187,7 +192,7 @@ double MatchingBlockShare(const picture_t &a, const picture_t &b, double distanc
         for (int x = 0; x + 16 <= a.width; x += 16) {
             ma.push_back(Mean(a, x, y, x + 16, y + 16));
             mb.push_back(Mean(b, x, y, x + 16, y + 16));
-            for (int(rgb_t::*c) : {&rgb_t::r, &rgb_t::g, &rgb_t::b}) {
+            for (int rgb_t::*c : {&rgb_t::r, &rgb_t::g, &rgb_t::b}) {
                 ab += double(ma.back().*c) * double(mb.back().*c);
                 aa += double(ma.back().*c) * double(ma.back().*c);
             }

@@ -18,6 +18,7 @@
 #include "core/z_zone.h"
 #include "game/g_game.h"
 #include "platform/i_video.h"
+#include "play/p_camera.h"
 #include "play/p_digest.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
@@ -116,6 +117,15 @@ bool StartMap01()
     return StartMap(1);
 }
 
+// The view from the body's eyes: the chase camera off, the eyes the view
+// height above the feet, looking level.
+void EyesAtBody(player_t *p)
+{
+    cv_chasecam.value = 0;
+    p->viewz = p->mo->z + cv_viewheight.value * FRACUNIT;
+    p->aiming = 0;
+}
+
 // Puts the first player's body at a spot, `above` units over the floor there,
 // facing `degrees`, draws the view and puts the body back.
 frame_t DrawFrom(ownframe_t &own, int x, int y, int degrees, int above = 0)
@@ -127,7 +137,9 @@ frame_t DrawFrom(ownframe_t &own, int x, int y, int degrees, int above = 0)
     mo->y = y * U;
     mo->z = R_LocateSubsector(mo->x, mo->y)->sector->floorheight + above * U;
     mo->angle = angle_t(uint64_t(degrees) * 0x100000000ull / 360);
+    EyesAtBody(&player_slots[0]);
     R_DrawPlayerView(&player_slots[0]);
+    cv_chasecam.value = 1;
     mo->x = sx;
     mo->y = sy;
     mo->z = sz;
@@ -228,6 +240,37 @@ TEST(SoftwareView, Map01FromThreeFixedViewsMatchesTheGoldens)
     ExpectGolden("map01_right", DrawFrom(own, 1534, 560, 90));
     CMD_RunNow("viewheight 16");
     ExpectGolden("map01_top", DrawFrom(own, 1100, 1270, 180));
+}
+
+TEST(SoftwareView, ChaseCameraOnShowsTheCameraItsOffTheEyes)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    player_t *p = &player_slots[0];
+    camera_t &cam = chase_cameras[0];
+    cv_chasecam.value = 1;
+    cam.chase = 1;
+    cam.x = p->mo->x - 128 * FRACUNIT;
+    cam.y = p->mo->y + 16 * FRACUNIT;
+    cam.z = p->mo->z + 60 * FRACUNIT;
+    cam.height = 16 * FRACUNIT;
+    cam.angle = ANG90;
+    cam.aiming = 0x08000000;
+    R_PrepareViewFrame(p);
+    EXPECT_EQ(viewx, cam.x);
+    EXPECT_EQ(viewy, cam.y);
+    EXPECT_EQ(viewz, cam.z + 8 * FRACUNIT) << "the eyes sit half the camera's height up";
+    EXPECT_EQ(viewangle, ANG90);
+    EXPECT_EQ(aimingangle, angle_t(0x08000000));
+    EXPECT_EQ(viewmobj, p->mo);
+
+    cv_chasecam.value = 0;
+    p->viewz = p->mo->z + 37 * FRACUNIT;
+    R_PrepareViewFrame(p);
+    EXPECT_EQ(cam.chase, 0);
+    EXPECT_EQ(viewx, p->mo->x);
+    EXPECT_EQ(viewy, p->mo->y);
+    EXPECT_EQ(viewz, p->viewz) << "the eyes are the player's own view height";
 }
 
 TEST(SoftwareView, TurningNinetyDegreesShiftsTheSkyByOneTextureWidth)

@@ -43,7 +43,8 @@ struct T_SoundEar {
         cv_soundvolume.value = 31;
         ear = at;
         sound_hooks.listeners = [](soundlistener_t out[2]) {
-            out[0] = soundlistener_t{const_cast<mobj_t *>(ear), ear->x, ear->y, ear->z, ear->angle};
+            out[0] =
+                soundlistener_t{const_cast<mobj_t *>(ear), ear->x, ear->y, ear->z, ear->angle, 0};
             return 1;
         };
         cv_snd_channels.value = 8;

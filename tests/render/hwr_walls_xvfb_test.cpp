@@ -408,13 +408,12 @@ std::vector<uint16_t> DrawPlayerViewFrom(float x, float y, float z)
     body.subsector = R_LocateSubsector(body.x, body.y);
     body.player = &player;
     player.mo = &body;
-    int eyes = cv_viewheight.value;
-    cv_viewheight.value = 0;
+    player.viewz = body.z;
+    cv_chasecam.value = 0;
     cv_gr_fov.value = 90 << 16;
     const float blue[4] = {0, 0, 1, 1};
     render_driver.ClearBuffer(1, 1, blue);
     HWR_DrawPlayerView(0, &player);
-    cv_viewheight.value = eyes;
     std::vector<uint16_t> frame(size_t(vidstate.width * vidstate.height));
     render_driver.ReadRect(0, 0, vidstate.width, vidstate.height, vidstate.width * 2, frame.data());
     return frame;

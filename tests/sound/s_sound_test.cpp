@@ -22,8 +22,8 @@ namespace
 mobj_t listener_mo;
 int Listener(soundlistener_t out[2])
 {
-    out[0] = soundlistener_t{&listener_mo, listener_mo.x, listener_mo.y, listener_mo.z,
-                             listener_mo.angle};
+    out[0] = soundlistener_t{&listener_mo,  listener_mo.x,     listener_mo.y,
+                             listener_mo.z, listener_mo.angle, 0};
     return 1;
 }
 
