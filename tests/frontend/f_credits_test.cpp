@@ -245,6 +245,57 @@ TEST(Credits, PagesTurnEveryIntervalAndStopOnTheLastPage)
     mod_credits = kept;
 }
 
+// What the melt hooks saw: the page current when the new one was captured.
+struct {
+    int starts, ends, steps, end_page, end_width, first_step_tics;
+} melt;
+void MeltStart()
+{
+    melt.starts++;
+}
+void MeltEnd(int x, int y, int width, int height)
+{
+    melt.ends++;
+    melt.end_page = finale_state.pageframe;
+    melt.end_width = x == 0 && y == 0 && height == vidstate.height ? width : -1;
+}
+int MeltStep(int, int, int, int, int tics)
+{
+    if (melt.steps++ == 0)
+        melt.first_step_tics = tics;
+    return 1; // the melt has finished
+}
+
+TEST(Credits, SoftwarePageChangeMeltsToTheNewPageOnly)
+{
+    Restore restore;
+    ASSERT_TRUE(restore.started);
+    f_wipe_hooks = {MeltStart, MeltEnd, MeltStep};
+    const struct {
+        int render;
+        int melts;
+    } cases[] = {{RENDER_SOFTWARE, 1}, {RENDER_NONE, 0}};
+    for (const auto &c : cases) {
+        render_system = c.render;
+        melt = {};
+        F_BeginCredits();
+        for (int frame = 1; frame < 175; frame++)
+            F_PaintCredits();
+        EXPECT_EQ(melt.starts, 0) << "no melt while page 0 stays, render " << c.render;
+        F_PaintCredits();
+        EXPECT_EQ(finale_state.pageframe, 1);
+        EXPECT_EQ(melt.starts, c.melts) << "render " << c.render;
+        EXPECT_EQ(melt.ends, c.melts) << "render " << c.render;
+        // A finished melt ends the loop at its first step.
+        EXPECT_EQ(melt.steps, c.melts) << "render " << c.render;
+        if (c.melts) {
+            EXPECT_EQ(melt.end_page, 1) << "the new page is captured";
+            EXPECT_EQ(melt.end_width, vidstate.width);
+            EXPECT_GE(melt.first_step_tics, 1);
+        }
+    }
+}
+
 TEST(Credits, ConfiguredCutsceneReplacesTheCreditsWhenInRange)
 {
     Restore restore;

@@ -94,50 +94,68 @@ void Ellipse(picture_t &pic, int cx, int cy, int rx, int ry, int colour)
         }
 }
 
-// The game end's character, 96 by 150: a head with eyes at (14..40, 43)
-// relative to the blink's place, hair, and shoulders.
+// The game end's pictures share fixed places on the screen: the character
+// at (216, 36), the blink at (230, 79), the hand at (189, 111) and the mouth
+// at (254, 98). The face is turned a little, its middle at screen x 262,
+// its eyes at screen x 248..255 and 268..275, rows 80..83.
+constexpr int FACE_X = 262 - 216, FACE_Y = 64;
+constexpr int EYE_LEFT = 248 - 216, EYE_RIGHT = 268 - 216, EYE_TOP = 80 - 36;
+
+// The character, 96 by 150: head with hair and eyes, neck and shoulders.
 picture_t Character()
 {
     picture_t pic = Blank(96, 150);
     constexpr int skin = 54, hair = 124, shirt = 200, eye = 31;
-    Ellipse(pic, 48, 60, 30, 36, skin);
-    for (int y = 16; y < 44; y++)
-        for (int x = 16; x < 80; x++)
-            if (pic.At(x, y) == skin && (y < 36 || x < 24 || x > 72))
-                pic.At(x, y) = hair;
-    for (int y = 100; y < 150; y++)
+    Ellipse(pic, FACE_X, FACE_Y, 28, 34, skin);
+    for (int y = 0; y < 150; y++)
         for (int x = 0; x < 96; x++)
-            if (y > 110 || (x > 36 && x < 60))
-                pic.At(x, y) = y > 110 ? shirt : skin;
-    // Eyes at the blink's place (230, 79) of a picture drawn at (216, 36).
-    for (int e : {18, 36})
-        for (int y = 46; y < 50; y++)
-            for (int x = e; x < e + 6; x++)
+            if (pic.At(x, y) == skin &&
+                (y < 40 || ((x < FACE_X - 22 || x > FACE_X + 22) && y < 60)))
+                pic.At(x, y) = hair;
+    for (int y = 96; y < 150; y++)
+        for (int x = 0; x < 96; x++)
+            if (y > 108)
+                pic.At(x, y) = shirt;
+            else if (x > FACE_X - 9 && x < FACE_X + 9)
+                pic.At(x, y) = skin;
+    for (int e : {EYE_LEFT, EYE_RIGHT})
+        for (int y = EYE_TOP; y < EYE_TOP + 4; y++)
+            for (int x = e; x < e + 8; x++)
                 pic.At(x, y) = eye;
     return pic;
 }
 
-// Closed eyes (lids over both eyes), half shut with a line of the eye showing.
+// Lids over both eyes, 46 by 6 from (230, 79): shut, or half shut with a
+// line of the eye still showing.
 picture_t Blink(bool half)
 {
-    picture_t pic = Blank(30, 6);
+    picture_t pic = Blank(46, 6);
     constexpr int lid = 52, eye = 31;
-    for (int e : {4, 22})
+    for (int e : {EYE_LEFT + 216 - 230, EYE_RIGHT + 216 - 230})
         for (int y = 0; y < 6; y++)
-            for (int x = e; x < e + 8 && x < 30; x++)
+            for (int x = e; x < e + 8; x++)
                 pic.At(x, y) = half && y == 4 ? eye : lid;
     return pic;
 }
 
-// A hand raised to the chin: frame 1 low, 3 at its height.
+// The hand on its way to the chin, 64 by 40 from (189, 111): a forearm from
+// the lower left to the palm, frame 1 low, frame 3 with the palm at the chin.
 picture_t Hand(int frame)
 {
-    picture_t pic = Blank(24, 28);
+    picture_t pic = Blank(64, 40);
     constexpr int skin = 54, edge = 58;
-    int top = 18 - 6 * frame;
-    for (int y = top < 0 ? 0 : top; y < 28; y++)
-        for (int x = 4; x < 20; x++)
-            pic.At(x, y) = (x == 4 || x == 19 || y == top) ? edge : skin;
+    int palm_x = 40 + 4 * frame, palm_y = 30 - 9 * frame;
+    for (int t = 0; t <= 32; t++) {
+        int cx = t * palm_x / 32, cy = 39 - t * (39 - palm_y) / 32;
+        for (int y = cy - 3; y <= cy + 3; y++)
+            for (int x = cx - 1; x <= cx + 1; x++)
+                if (x >= 0 && x < 64 && y >= 0 && y < 40)
+                    pic.At(x, y) = skin;
+    }
+    for (int y = palm_y - 5; y <= palm_y + 5; y++)
+        for (int x = palm_x - 4; x <= palm_x + 4; x++)
+            if (x >= 0 && x < 64 && y >= 0 && y < 40)
+                pic.At(x, y) = (y == palm_y - 5 || x == palm_x + 4) ? edge : skin;
     return pic;
 }
 
@@ -172,10 +190,16 @@ void BD_AddCreditPictures()
                 {"CEMRA0", 176}, {"CEMLA0", 192}, {"CEMYA0", 160}};
     for (const auto &g : gems)
         AddPicture(g.name, Emerald(g.ramp));
+    // The "new" badge: NEW in white on red, 3 by 5 letters.
     picture_t badge = Blank(24, 8);
+    constexpr const char *letters[5] = {"X..X.XXX.X...X", "XX.X.X...X...X", "X.XX.XX..X.X.X",
+                                        "X..X.X...XX.XX", "X..X.XXX.X...X"};
     for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 24; x++)
-            badge.At(x, y) = (y == 0 || y == 7 || x == 0 || x == 23) ? 35 : 176;
+        for (int x = 0; x < 24; x++) {
+            int lx = x - 5, ly = y - 1;
+            bool ink = lx >= 0 && lx < 14 && ly >= 0 && ly < 5 && letters[ly][lx] == 'X';
+            badge.At(x, y) = ink ? 80 : 176;
+        }
     AddPicture("NWNGA0", badge);
 
     AddPicture("ZYRLDEND", Character());
