@@ -385,21 +385,25 @@ TEST(Evaluation, EveryEmblemCollectedMarksTheFullSet)
     emeralds = 0;
     for (emblem_t &e : emblem_table)
         e.collected = 0;
-    // Three placed emblems besides the two prizes; 510 comes with the game.
+    // Three placed emblems and the two prizes (the count holds both); 510
+    // comes with the finish, 511 with all seven emeralds above the easy skills.
     const struct {
-        int collected_before; // placed emblems held, of 0..2
+        int placed_held; // of the three placed emblems
+        uint16_t emeralds;
         bool full;
-    } cases[] = {{3, true}, {2, false}};
+    } cases[] = {{3, 0x7F, true}, {3, 0x3F, false}, {2, 0x7F, false}};
     for (const auto &c : cases) {
-        numemblems = 4;
+        numemblems = 5;
         for (int i = 0; i < 3; i++)
-            emblem_table[i].collected = i < c.collected_before;
-        emblem_table[510].collected = 0;
+            emblem_table[i].collected = i < c.placed_held;
+        emblem_table[510].collected = emblem_table[511].collected = 0;
+        emeralds = c.emeralds;
         progress_flags = 0;
         F_BeginEvaluation();
         for (int tic = 1; tic <= 175; tic++)
             F_TickEvaluation();
-        EXPECT_EQ((progress_flags & 0x10) != 0, c.full) << c.collected_before;
+        EXPECT_EQ((progress_flags & 0x10) != 0, c.full)
+            << c.placed_held << " placed, emeralds " << c.emeralds;
     }
     numemblems = kept;
 }
