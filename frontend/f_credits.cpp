@@ -483,6 +483,8 @@ void F_BeginEnding()
     finale_state.pageframe = 0;
     finale_state.mouth = 0;
     finale_state.mouthframes = ending_mouth_table[0].frames;
+    for (const char *name : {"ZYRLDEND", "DEHAND1", "DEHAND2", "DEHAND3", "DEBLINK1", "DEBLINK2"})
+        Picture(name);
 }
 
 void F_TickEnding()

@@ -245,6 +245,40 @@ TEST(Credits, PagesTurnEveryIntervalAndStopOnTheLastPage)
     mod_credits = kept;
 }
 
+// The first screen row with any ink, after the page is drawn on black.
+int FirstInkRow(int page)
+{
+    V_FillBox(0, 0, vidstate.width, vidstate.height, 0);
+    F_DrawCreditsPage(page);
+    for (int y = 0; y < vidstate.height; y++)
+        for (int x = 0; x < vidstate.width; x++)
+            if (vidstate.buffer[size_t(y) * size_t(vidstate.rowbytes) + size_t(x)])
+                return y;
+    return -1;
+}
+
+TEST(Credits, TitleSitsHigherTheMoreLinesThePageHas)
+{
+    Restore restore;
+    ASSERT_TRUE(restore.started);
+    ASSERT_TRUE(vidstate.buffer);
+    ASSERT_EQ(vidstate.width, 320);
+    F_BeginCredits();
+    // Page 0 has one line: 200 / 2 - 16 = 84. Page 9 has five: 200 / 6 = 33.
+    // Page 0 has no backdrop; page 9's is taken away to see the text alone.
+    creditpage_t five = credit_pages[9];
+    credit_pages[0].title[0] = 'T'; // both titles begin with a capital T
+    std::snprintf(credit_pages[18].title, CREDIT_TEXT, "%s", five.title);
+    credit_pages[18].lines = five.lines;
+    std::memcpy(credit_pages[18].line, five.line, sizeof five.line);
+    int one = FirstInkRow(0), many = FirstInkRow(18);
+    ASSERT_GE(one, 0);
+    ASSERT_GE(many, 0);
+    EXPECT_EQ(one - many, 84 - 33);
+    credit_pages[18] = creditpage_t{};
+    EXPECT_EQ(FirstInkRow(18), -1) << "without MODBY lines the last page is empty";
+}
+
 // What the melt hooks saw: the page current when the new one was captured.
 struct {
     int starts, ends, steps, end_page, end_width, first_step_tics;
