@@ -67,3 +67,41 @@ bool F_ActTextKey(const event_t *event);
 bool F_IntroSkipKey(const event_t *event);
 bool F_CutsceneSkipKey(const event_t *event);
 bool F_CreditsSkipKey(const event_t *event);
+
+// The credits, the evaluation and the game end (frontend/f_credits.cpp).
+constexpr int CREDIT_PAGES = 19;
+constexpr int CREDIT_TEXT = 32;
+struct creditpage_t {
+    char title[CREDIT_TEXT];
+    uint8_t lines; // 0..8
+    char line[8][CREDIT_TEXT];
+    char realname[8][CREDIT_TEXT]; // the variant shown with "realnames" on
+};
+// Pages 0..16 the game's own (filled by F_BeginCredits), 17 the closing
+// picture, 18 the modification's (from its MODBY lines); zero at start-up.
+extern creditpage_t credit_pages[CREDIT_PAGES];
+
+// The game end's lip-sync track: a mouth picture for so many frames.
+constexpr int ENDING_MOUTH_RECORDS = 530;
+struct mouthrecord_t {
+    uint16_t kind;  // 1..4 MOUTB0..MOUTE0, any other MOUTA0
+    int32_t frames; // how long it shows
+};
+extern const mouthrecord_t *const ending_mouth_table;
+
+// The renderer's melt between two credits pages, set at start-up by the game
+// flow; while any is null the pages change without a melt.
+struct fwipehooks_t {
+    void (*capture_start)();
+    void (*capture_end)(int x, int y, int width, int height);
+    int (*step)(int x, int y, int width, int height, int tics);
+};
+extern fwipehooks_t f_wipe_hooks;
+
+// Enters the credits (game state 13), or the configured credits cutscene.
+void F_BeginCredits();
+void F_DrawCreditsPage(int page);
+// Enters the game end (game state 9).
+void F_BeginEnding();
+// The add-on unlockables the evaluation lists as earned, in order; their count.
+int F_EvaluationUnlocked(const char *names[15]);

@@ -624,7 +624,9 @@ void IN_FinishSpecialRoute()
         OpenBannerTitle();
         return;
     }
-    switch (NextMap()) {
+    // The map number NEXTLEVEL named; the hook gives it minus one.
+    int next = NextMap() + 1;
+    switch (next) {
     case 1100:
         DeleteRouteSave();
         F_BeginEvaluation();
@@ -633,13 +635,12 @@ void IN_FinishSpecialRoute()
         DeleteRouteSave();
         if ((!modifiedgame || mod_keeps_data) && game_skill == 4)
             progress_flags |= 0x80;
-        // STAND-IN(frontend/f_finale): the credits begin here.
-        OpenBannerTitle();
+        F_BeginCredits();
         break;
     case 1102:
     case 1103:
         if ((netgame || multiplayer) && in_hooks.ask_map_change)
-            in_hooks.ask_map_change(NextMap() == 1102 ? 41 : 25, GT_RACE, game_skill);
+            in_hooks.ask_map_change(next == 1102 ? 41 : 25, GT_RACE, game_skill);
         else
             F_BeginEvaluation();
         break;

@@ -14,6 +14,7 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "frontend/f_finale.h"
 #include "frontend/hu_stuff.h"
 #include "frontend/in_inter.h"
 #include "frontend/menu/m_menu.h"
@@ -42,6 +43,7 @@
 #include "render/r_patch.h"
 #include "render/r_things.h"
 #include "render/scr_screen.h"
+#include "render/wipe_screen.h"
 #include "sound/i_music.h"
 #include "sound/s_sound.h"
 
@@ -304,6 +306,7 @@ void D_InstallHooks()
     in_hooks.count_players = D_CountPlayersInGame;
     in_hooks.map_lump_name = G_MapLumpName2;
     in_hooks.skin_name = MenuSkinName;
+    f_wipe_hooks = {WIPE_CaptureStart, WIPE_CaptureEnd, WIPE_Step};
     menu_hooks.game_tic = GameTic;
     menu_hooks.session_active = SessionActive;
     menu_hooks.request_exit_game = G_RequestExitGame;

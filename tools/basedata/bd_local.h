@@ -38,3 +38,5 @@ void BD_AddScripts();  // MAINCFG, OBJCTCFG
 void BD_AddMusic();    // lumps of the music-only archives
 void BD_AddTextures(); // PNAMES, TEXTURE1 and patches, flats, C_START colormaps, ANIMATED
 void BD_AddMaps();     // the maps, compiled with the node builder
+// The credits, evaluation and game-end pictures.
+void BD_AddCreditPictures();
