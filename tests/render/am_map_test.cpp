@@ -12,6 +12,7 @@
 #include "play/p_setup.h"
 #include "play/p_user.h"
 #include "render/am_map.h"
+#include "render/r_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -521,6 +522,202 @@ TEST_F(AutomapTest, GridLinesFallEvery128UnitsFromTheBlockmapOrigin)
     EXPECT_GE(columns, 2);
     EXPECT_GE(rows, 1);
     EXPECT_EQ(columns + rows, int(std::count(drawn_colours.begin(), drawn_colours.end(), 104)));
+}
+
+TEST_F(AutomapTest, FollowingSnapsToAWholePixelAndIsNotKeptInTheLevel)
+{
+    ASSERT_TRUE(Press(KEY_TAB));
+    // At scale 2 a frame pixel is half a unit; the window is 160 x 100 units.
+    am_scale = 2 * U;
+    am_inv_scale = U / 2;
+    am_window.w = 160 * U;
+    am_window.h = 100 * U;
+    // Far outside the level's bounds. x: 1000.3 units is pixel 2000.6,
+    // snapped to 2000, back to 1000 units; y: -500.75 units is pixel
+    // -1001.5, snapped down to -1002, back to -501.
+    body.x = 1000 * U + 0x4CCD;
+    body.y = -500 * U - 3 * U / 4;
+    AM_Tick();
+    EXPECT_EQ(am_window.x, 1000 * U - 80 * U);
+    EXPECT_EQ(am_window.y, -501 * U - 50 * U);
+    EXPECT_EQ(am_window.x2, 1080 * U);
+    EXPECT_EQ(am_window.y2, -451 * U);
+    // The window moves again only when the player does.
+    am_window.x = 0;
+    AM_Tick();
+    EXPECT_EQ(am_window.x, 0);
+    body.x += U;
+    AM_Tick();
+    EXPECT_EQ(am_window.x, 1001 * U - 80 * U);
+    // Not following, it stays.
+    ASSERT_TRUE(Press('f'));
+    body.x = 200 * U;
+    AM_Tick();
+    EXPECT_EQ(am_window.x, 1001 * U - 80 * U);
+}
+
+TEST_F(AutomapTest, WholeMapTwiceGivesBackTheWindowOrCentresOnThePlayer)
+{
+    ASSERT_TRUE(Press(KEY_TAB));
+    ASSERT_TRUE(Press('f'));
+    const amwindow_t before = am_window;
+    const fixed_t scale_before = am_scale;
+    ASSERT_TRUE(Press('0'));
+    EXPECT_EQ(am_whole_map, 1);
+    // 1.6 pixels a unit: the inverse is 0.625, the frame 200 x 125 units.
+    EXPECT_EQ(am_scale, am_min_scale);
+    EXPECT_EQ(am_inv_scale, 40960);
+    EXPECT_EQ(am_window.w, 200 * U);
+    EXPECT_EQ(am_window.h, 125 * U);
+    EXPECT_NEAR(am_window.x + am_window.w / 2, before.x + before.w / 2, 1);
+    EXPECT_NEAR(am_window.y + am_window.h / 2, before.y + before.h / 2, 1);
+    ASSERT_TRUE(Press('0'));
+    EXPECT_EQ(am_whole_map, 0);
+    EXPECT_EQ(am_window.x, before.x);
+    EXPECT_EQ(am_window.y, before.y);
+    EXPECT_EQ(am_window.w, before.w);
+    EXPECT_EQ(am_window.h, before.h);
+    EXPECT_EQ(am_window.x2, before.x2);
+    EXPECT_NEAR(am_scale, scale_before, 2);
+    // Following, the way back is centred on where the player is now.
+    ASSERT_TRUE(Press('f'));
+    ASSERT_TRUE(Press('0'));
+    body.x = 250 * U;
+    body.y = 60 * U;
+    ASSERT_TRUE(Press('0'));
+    EXPECT_EQ(am_window.w, before.w);
+    EXPECT_EQ(am_window.x, 250 * U - before.w / 2);
+    EXPECT_EQ(am_window.y, 60 * U - before.h / 2);
+}
+
+TEST_F(AutomapTest, ReopeningKeepsTheZoomUntilARescaleOrANewMap)
+{
+    const int16_t saved_map = current_map;
+    ASSERT_TRUE(Press(KEY_TAB));
+    ASSERT_TRUE(Press('='));
+    for (int i = 0; i < 5; i++)
+        AM_Tick();
+    EXPECT_FALSE(Key(EV_KEYUP, '='));
+    const fixed_t zoomed = am_scale;
+    ASSERT_TRUE(Press('m'));
+    ASSERT_TRUE(Press(KEY_TAB));
+    body.x = 200 * U;
+    ASSERT_TRUE(Press(KEY_TAB));
+    EXPECT_EQ(am_scale, zoomed);
+    EXPECT_NE(am_mark_x[0], AM_NOMARK);
+    // Re-centred on the player at every opening.
+    EXPECT_NEAR(am_window.x + am_window.w / 2, 200 * U, 1);
+
+    // A new screen size: frame, scales and marks start over.
+    ASSERT_TRUE(Press(KEY_TAB));
+    vidstate.width = 640;
+    vidstate.height = 400;
+    am_rescale_needed = 1;
+    ASSERT_TRUE(Press(KEY_TAB));
+    EXPECT_EQ(am_rescale_needed, 0);
+    EXPECT_EQ(am_frame.width, 640);
+    EXPECT_EQ(am_frame.height, 400);
+    // 640 pixels over 200 units (3.2) is below 400 over 80 (5).
+    EXPECT_EQ(am_min_scale, 209715);
+    EXPECT_EQ(am_max_scale, 400 * U / 32);
+    EXPECT_NEAR(am_scale, 3.2 / 0.7 * U, 2);
+    EXPECT_EQ(am_mark_x[0], AM_NOMARK);
+
+    // Another map does the same.
+    ASSERT_TRUE(Press('m'));
+    ASSERT_TRUE(Press(KEY_TAB));
+    current_map = int16_t(saved_map + 1);
+    ASSERT_TRUE(Press(KEY_TAB));
+    EXPECT_EQ(am_mark_x[0], AM_NOMARK);
+    EXPECT_EQ(am_last_map, saved_map + 1);
+    current_map = saved_map;
+}
+
+TEST_F(AutomapTest, ArrowsAndObjectsByPlayerCountAndReveal)
+{
+    player_t saved_slots[3] = {player_slots[0], player_slots[1], player_slots[2]};
+    uint8_t *saved_tables = translationtables;
+    sector_t *saved_sectors = map_sectors;
+    int32_t saved_num_sectors = num_sectors;
+    std::vector<uint8_t> tables(16 * 256, 0);
+    tables[2 * 256 + 120] = 77; // the middle of colour 3's ramp
+    translationtables = tables.data();
+    mobj_t second{}, absent{}, things[2]{};
+    second.x = 180 * U;
+    second.y = 40 * U;
+    absent.x = 140 * U;
+    absent.y = 40 * U;
+    things[0].x = 120 * U;
+    things[0].y = 30 * U;
+    things[1].x = 170 * U;
+    things[1].y = 70 * U;
+    things[0].snext = &things[1];
+    sector_t sector{};
+    sector.thinglist = &things[0];
+    map_sectors = &sector;
+    num_sectors = 1;
+    player_slots[0].skincolor = 0;
+    player_slots[1].mo = &absent; // not in the game
+    player_slots[2].mo = &second;
+    player_slots[2].skincolor = 3;
+    player_in_game[2] = true;
+
+    struct {
+        bool multiplayer;
+        int reveal;
+        int player_lines, white_lines, ramp_lines; // colours 209, 112 and 77
+    } cases[] = {
+        {false, 0, 7, 0, 0},  {false, 1, 16, 0, 0},
+        {false, 2, 16, 6, 0}, // two objects of three lines
+        {true, 0, 0, 7, 7},   {true, 1, 0, 7, 7},
+    };
+    ASSERT_TRUE(Press(KEY_TAB));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        multiplayer = c.multiplayer;
+        automap_cheat = c.reveal;
+        am_line_drawer = RecordLine;
+        drawn_lines.clear();
+        drawn_colours.clear();
+        AM_Draw();
+        auto count = [&](int colour) {
+            return int(std::count(drawn_colours.begin(), drawn_colours.end(), colour));
+        };
+        EXPECT_EQ(count(209), c.player_lines);
+        EXPECT_EQ(count(112), c.white_lines);
+        EXPECT_EQ(count(77), c.ramp_lines);
+        EXPECT_EQ(int(drawn_lines.size()), c.player_lines + c.white_lines + c.ramp_lines);
+    }
+    // The arrow's shaft runs from 16 units behind the player to 18.29 ahead,
+    // turned with him: flat facing east, upright facing north.
+    multiplayer = false;
+    automap_cheat = 0;
+    const double shaft = (0x124924 + 0x100000) / double(U) * am_scale / U;
+    for (angle_t angle : {angle_t(0), ANG90}) {
+        SCOPED_TRACE(angle);
+        body.angle = angle;
+        drawn_lines.clear();
+        drawn_colours.clear();
+        AM_Draw();
+        ASSERT_FALSE(drawn_lines.empty());
+        const frameline_t &f = drawn_lines[0];
+        if (angle == 0) {
+            EXPECT_EQ(f.ay, f.by);
+            EXPECT_NEAR(f.bx - f.ax, shaft, 1.5);
+        } else {
+            EXPECT_NEAR(f.ax, f.bx, 1);
+            EXPECT_NEAR(f.ay - f.by, shaft, 1.5); // frame y grows downward
+        }
+    }
+    body.angle = 0;
+    player_slots[0] = saved_slots[0];
+    player_slots[1] = saved_slots[1];
+    player_slots[2] = saved_slots[2];
+    player_in_game[2] = false;
+    translationtables = saved_tables;
+    map_sectors = saved_sectors;
+    num_sectors = saved_num_sectors;
+    automap_cheat = 0;
 }
 
 } // namespace
