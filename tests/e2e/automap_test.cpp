@@ -14,6 +14,7 @@
 #include "game/d_main.h"
 #include "platform/i_video.h"
 #include "play/p_game.h"
+#include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
@@ -187,6 +188,27 @@ TEST(AutomapProgram, WithoutDeveloperModeTabChangesNothing)
     EXPECT_EQ(automap_active, 1);
     T_RunTic(ticcmd_t{});
     EXPECT_EQ(automap_active, 0);
+}
+
+TEST(AutomapProgram, TheConsolePlayersDeathClosesTheMap)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    devmodeguard_t guard;
+    devmode = 1;
+    D_DrawFrame();
+    TapTab();
+    ASSERT_EQ(automap_active, 1);
+    player_t &p = player_slots[consoleplayer];
+    int32_t lives = p.lives;
+    P_ObjectDies(p.mo, nullptr, nullptr);
+    EXPECT_EQ(p.playerstate, PST_DEAD);
+    EXPECT_EQ(automap_active, 0);
+    EXPECT_EQ(am_stopped, 1);
+    // The level starts again for the tests after this one.
+    p.lives = lives;
+    T_StartGame({"-warp", "1"});
+    T_RunUntilState(GS_LEVEL, 3);
 }
 
 } // namespace
