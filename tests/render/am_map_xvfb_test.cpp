@@ -71,9 +71,17 @@ TEST(AutomapWindow, LinesOfTheLevelInTheWallColour)
         body.y = 100 * U;
         body.angle = ANG90;
         player_slots[0].mo = &body;
+        std::fill(std::begin(player_in_game), std::end(player_in_game), false);
         player_in_game[0] = true;
         consoleplayer = 0;
+        multiplayer = false;
         devmode = 1;
+        // Whatever this process did with the map before, this surface is new.
+        AM_Close();
+        am_rescale_needed = 1;
+        am_grid = 0;
+        automap_cheat = 0;
+        key_down[KEY_ALT] = 0;
         event_t tab{EV_KEYDOWN, KEY_TAB, 0, 0};
         ASSERT_TRUE(AM_HandleEvent(&tab));
         event_t whole{EV_KEYDOWN, '0', 0, 0};
