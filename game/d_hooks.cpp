@@ -34,6 +34,7 @@
 #include "play/b_bot.h"
 #include "play/p_finish.h"
 #include "play/p_game.h"
+#include "play/p_inter.h"
 #include "play/zef_script.h"
 #include "render/am_map.h"
 #include "render/opengl/hwr_bsp.h"
@@ -338,6 +339,11 @@ void D_InstallHooks()
     hu_scores_keys = game_controls[GC_SCORES];
     hu_view_height = &viewwindowheight;
     hu_automap_shown = &automap_active;
+    am_player_messages = hud_messages;
+    console_player_death = [] {
+        if (automap_active)
+            AM_Close();
+    };
     hu_round_over = &round_over;
     st_fade_in = [] { frame_wipe = 1; };
     st_exit_to_title = D_ExitGame;

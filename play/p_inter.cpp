@@ -38,6 +38,7 @@ int32_t tag_points[MAXPLAYERS];
 // Home points of the two team flags while one is carried: the map thing the
 // flag came from.
 static mapthing_t *flag_home[2];
+void (*console_player_death)();
 
 constexpr fixed_t HURT_BOUNCE = 0x6E666;
 constexpr fixed_t HURT_BOUNCE_WATER = 0x40AED;
@@ -638,6 +639,8 @@ void P_ObjectDies(mobj_t *target, mobj_t *inflictor, mobj_t *source)
         if (current_gametype == GT_COOP && p->lives > 0)
             p->lives--;
         p->playerstate = PST_DEAD;
+        if (Slot(p) == consoleplayer && console_player_death)
+            console_player_death();
         if (current_gametype == GT_TAG && !(p->tagtimer) && !SourcePlayer(source)) {
             for (int i = 0; i < MAXPLAYERS; i++)
                 player_slots[i].tagtimer = 0;

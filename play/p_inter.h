@@ -20,6 +20,9 @@ int P_InflictDamage(mobj_t *target, mobj_t *inflictor, mobj_t *source, int damag
 // Turns a dying object into a corpse: score, obituary, lives, the tag
 // hand-over and the freed animal. Called when health reaches 0.
 void P_ObjectDies(mobj_t *target, mobj_t *inflictor, mobj_t *source);
+// Called when the console player's object dies (null: nothing); set by the
+// game at start-up to close the automap.
+extern void (*console_player_death)();
 // Scatters up to 32 of the lost rings and the weapon rings around the player.
 void P_DropRingsOnHit(player_t *player, int count);
 // Drops (toss 0) or throws (toss 1) a carried team flag.

@@ -12,6 +12,7 @@
 #include "play/p_mobj.h"
 #include "play/p_setup.h"
 #include "play/p_user.h"
+#include "render/am_map.h"
 #include "render/opengl/hwr_main.h"
 #include "render/r_data.h"
 #include "render/r_draw.h"
@@ -401,7 +402,7 @@ void R_RecomputeView()
             level = level < 0 ? 0 : level > 31 ? 31 : level;
             scalelight[i][j] = colormaps + level * 256;
         }
-    // STAND-IN(render/am_map): the automap's rescale flag is raised here.
+    am_rescale_needed = 1;
 }
 
 void R_PrepareViewFrame(player_t *player)
