@@ -1020,6 +1020,9 @@ void P_SpawnPlayerAtThing(mapthing_t *thing, int playernum)
         R_SetPlayerSkinNum(p, p->skin);
     p->mo = mo;
     p->playerstate = PST_LIVE;
+    // The eyes stand at the full height from the first frame, before a tic.
+    p->viewheight = P_EyeHeight();
+    p->viewz = mo->z + p->viewheight;
     // A Plorns racer who joins or comes back once his race has started is on
     // his board at once; at the start the racers mount theirs as the start
     // freeze ends (P_PlornsRide).
