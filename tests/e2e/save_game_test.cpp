@@ -195,8 +195,9 @@ TEST_F(SaveGame, DamagedFilesAreRefusedBeforeTheGameChanges)
         EXPECT_EQ(current_map, map_kept) << c.what;
         EXPECT_EQ(game_skill, skill_kept) << c.what;
         EXPECT_EQ(player_slots[0].score, 77) << c.what;
-        if (c.at == 40 && c.value == 5)
+        if (c.at == 40 && c.value == 5) {
             EXPECT_NE(out.find("Save game corrupt."), std::string::npos) << out;
+        }
     }
     // The frame and one stream byte are needed before the version is read.
     EXPECT_EQ(G_LoadSaveFile(good.data(), 40), 1);

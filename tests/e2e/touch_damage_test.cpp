@@ -556,11 +556,11 @@ TEST(TouchAndDamage, AlternativeFireBonusAndSecretTouchesByTheirRules)
         void (*arrange)(mobj_t *special, player_t *p);
         bool (*observed)(const mobj_t *special, const player_t *p);
     } cases[] = {
-        {153, 1, true, 0, true, 1, 0},     // fire power in the alternative mode
-        {153, 1, false, 0, false, 0, 0},   // nothing outside it
-        {191, 0x10, false, 0, true, 0, 0}, // a bonus bit
-        {231, 1, false, 3, false, 0, 280}, // the third step of the sequence
-        {231, 1, false, 2, false, 0, 2},   // too early: nothing
+        {153, 1, true, 0, true, 1, 0, nullptr, nullptr},     // fire power in the alternative mode
+        {153, 1, false, 0, false, 0, 0, nullptr, nullptr},   // nothing outside it
+        {191, 0x10, false, 0, true, 0, 0, nullptr, nullptr}, // a bonus bit
+        {231, 1, false, 3, false, 0, 280, nullptr, nullptr}, // the third step of the sequence
+        {231, 1, false, 2, false, 0, 2, nullptr, nullptr},   // too early: nothing
         // The floor switch throws the first spring-block up by 5 units a tic.
         {150, 1, false, 0, true, 0, 0,
          [](mobj_t *, player_t *p) {
