@@ -3,6 +3,7 @@
 // fragments; the server's answer to a file request.
 #include "net/d_netfile.h"
 
+#include "core/m_argv.h"
 #include "core/m_bytes.h"
 #include "core/m_misc.h"
 #include "core/w_wad.h"
@@ -244,6 +245,38 @@ TEST_F(NetFile, FragmentsOutsideTheFileOrThePayloadAreRefused)
     EXPECT_TRUE(FilesOutsideDownloads().empty());
 }
 
+TEST_F(NetFile, LeavingTheNetGameDeletesAPartlyReceivedFile)
+{
+    std::vector<uint8_t> content = Bytes("12345678");
+    Request({"extra.wad", 8, DigestOfBytes(content)});
+    Take(Fragment(1, 0, 4, Bytes("1234")));
+    ASSERT_EQ(needed_files[1].status, NF_DOWNLOADING);
+    ASSERT_FALSE(fs::is_empty(user + "/DOWNLOAD"));
+    D_AbortFileTransfers(-1);
+    EXPECT_EQ(needed_file_count, 0);
+    EXPECT_TRUE(fs::is_empty(user + "/DOWNLOAD"));
+    // A fragment of the forgotten transfer is ignored.
+    Take(Fragment(1, 0x80000000u | 4, 4, Bytes("5678")));
+    EXPECT_TRUE(fs::is_empty(user + "/DOWNLOAD"));
+}
+
+// A file that is already there, or a link planted under the name a download
+// is first written to, cannot make the download write anywhere else.
+TEST_F(NetFile, ADownloadReplacesWhatItsNamesHoldWithoutFollowingLinks)
+{
+    std::vector<uint8_t> content = Bytes("new bytes");
+    std::string outside = WriteFile(here + "/outside.txt", Bytes("untouched"));
+    fs::create_directories(user + "/DOWNLOAD");
+    fs::create_symlink(outside, user + "/DOWNLOAD/.extra.wad.part");
+    fs::create_symlink(outside, user + "/DOWNLOAD/extra.wad");
+    Request({"extra.wad", uint32_t(content.size()), DigestOfBytes(content)});
+    Take(Fragment(1, 0x80000000u, uint16_t(content.size()), content));
+    EXPECT_EQ(needed_files[1].status, NF_FOUND);
+    EXPECT_EQ(T_ReadFile(outside), "untouched");
+    EXPECT_FALSE(fs::is_symlink(Downloaded("extra.wad")));
+    EXPECT_EQ(T_ReadFile(Downloaded("extra.wad")), "new bytes");
+}
+
 TEST_F(NetFile, ListedNamesKeepOnlyASafeBareName)
 {
     struct {
@@ -339,6 +372,23 @@ TEST_F(NetFile, ComparisonGoesByBareNameAndDigest)
     EXPECT_EQ(D_CompareServerFiles(), 2);
     EXPECT_NE(capture.Err().find("since it uses other.wad\nYou are using velk.wad\n"),
               std::string::npos);
+}
+
+TEST_F(NetFile, NoFilesSwitchSkipsEveryComparison)
+{
+    char program[] = "velk", nofiles[] = "-nofiles";
+    char *argv[] = {program, nofiles, nullptr};
+    arg_count = 2;
+    arg_values = argv;
+    // Even another main data file and a missing archive let the client in.
+    bool read = ReadList(FileList({{"other.wad", 0, digest_t{}}, {"missing.wad", 4, digest_t{}}}));
+    int compared = D_CompareServerFiles();
+    arg_count = 0;
+    arg_values = nullptr;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(compared, 1);
+    EXPECT_TRUE(D_LoadDownloadedFiles());
+    EXPECT_EQ(wad_file_count, 1);
 }
 
 TEST_F(NetFile, TheServerListsItsArchivesWithImportanceAndSendStatus)
