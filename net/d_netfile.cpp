@@ -761,6 +761,9 @@ void TakeDownloadFragment(neededfile_t &f, uint32_t position, const uint8_t *dat
     if (size && pwrite(f.fd, data, size, off_t(at)) != ssize_t(size))
         I_FatalError("Can't write %s: disk full ?\n", f.name);
     f.received += uint32_t(size);
+    // The server learns at once that four more fragments are in.
+    if (f.fragments % 4 == 3)
+        NET_SendAckList(server_node);
     if (f.fragments++ % 4 == 0) {
         uint32_t tics = I_TicCount() - f.started;
         double speed = tics ? double(f.received) / 1024.0 * 35.0 / double(tics) : 0.0;

@@ -24,7 +24,7 @@ constexpr uint8_t REQUESTFILE = 14, FILEFRAGMENT = 15;
 std::string BuildExtraWad(const std::string &folder)
 {
     wadwriter_t w = WW_Begin("PWAD");
-    std::vector<uint8_t> bulk(3000);
+    std::vector<uint8_t> bulk(9000); // several fragments
     for (size_t i = 0; i < bulk.size(); i++)
         bulk[i] = uint8_t(i * 13 + 1);
     WW_AddLump(w, "EXTRADAT", bulk);
@@ -82,7 +82,7 @@ TEST(NetDownload, ServerWithDownloadsOffStopsAClientLackingAFile)
     EXPECT_TRUE(WaitUntil([&] { return !Alive(client); })) << client.ErrText();
     std::string err = client.ErrText();
     EXPECT_TRUE(Has(err, "To play on this server you need these files:\n")) << err;
-    EXPECT_TRUE(Has(err, "  \"extra.wad\" (2KB) not found (server has downloading disabled)\n"))
+    EXPECT_TRUE(Has(err, "  \"extra.wad\" (8KB) not found (server has downloading disabled)\n"))
         << err;
     EXPECT_FALSE(fs::exists(client.home + "/velk/DOWNLOAD/extra.wad"));
     Stop(client);
