@@ -16,7 +16,9 @@
 #include "play/p_snapshot.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -52,6 +54,18 @@ std::string TemporaryPath(const char *name)
 void CopyName(char *out, size_t room, const char *in)
 {
     std::snprintf(out, room, "%s", in);
+}
+
+// True for a file inside the download folder: a download of an earlier
+// game is as untrusted as one of this game.
+bool InDownloadFolder(const char *path)
+{
+    char folder[PATH_MAX], file[PATH_MAX];
+    std::string downloads = std::string(user_folder) + "/" + DOWNLOAD_FOLDER;
+    if (!realpath(downloads.c_str(), folder) || !realpath(path, file))
+        return false;
+    size_t n = std::strlen(folder);
+    return std::strncmp(file, folder, n) == 0 && file[n] == '/';
 }
 
 } // namespace
@@ -412,7 +426,8 @@ bool D_LoadDownloadedFiles()
             else if (D_FindNeededFile(path, f.digest, true) != 1)
                 break;
             // What a server handed over may not run trusted console text.
-            int at = downloaded ? W_OpenUntrustedArchive(path) : W_OpenArchive(path);
+            bool untrusted = downloaded || InDownloadFolder(path);
+            int at = untrusted ? W_OpenUntrustedArchive(path) : W_OpenArchive(path);
             if (at < 0)
                 break;
             modifiedgame = true;

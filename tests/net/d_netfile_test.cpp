@@ -391,6 +391,30 @@ TEST_F(NetFile, NoFilesSwitchSkipsEveryComparison)
     EXPECT_EQ(wad_file_count, 1);
 }
 
+// What an earlier game downloaded is found again, and still loads as an
+// archive another machine supplied; the same archive elsewhere is trusted.
+TEST_F(NetFile, AFileFoundInTheDownloadFolderLoadsUntrusted)
+{
+    struct {
+        const char *folder;
+        bool untrusted;
+    } cases[] = {{"/DOWNLOAD", true}, {"/DOWNLOAD/old", true}, {"/mods", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        T_CloseArchives();
+        ASSERT_EQ(W_OpenArchive(main_path.c_str()), 0);
+        fs::remove_all(user + "/DOWNLOAD");
+        fs::remove_all(user + "/mods");
+        std::vector<uint8_t> bytes = ArchiveBytes("MAP01", "kept from before");
+        WriteFile(user + c.folder + "/kept.wad", bytes);
+        ASSERT_TRUE(ReadList(FileList({Main(), {"kept.wad", 10, DigestOfBytes(bytes)}})));
+        ASSERT_EQ(D_CompareServerFiles(), 1);
+        ASSERT_TRUE(D_LoadDownloadedFiles());
+        ASSERT_EQ(wad_file_count, 2);
+        EXPECT_EQ(wad_files[1]->untrusted, c.untrusted);
+    }
+}
+
 TEST_F(NetFile, TheServerListsItsArchivesWithImportanceAndSendStatus)
 {
     std::vector<uint8_t> music = ArchiveBytes("O_TITLE", "song");
