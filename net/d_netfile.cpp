@@ -676,6 +676,7 @@ void D_AbortFileTransfers(int node)
     }
     for (int n = 0; n < MAXNETNODES; n++)
         ClearQueue(n);
+    next_node = 0;
     // Fragments still awaiting their acknowledgement would only be resent.
     NET_DropPacketsOfType(PT_FILEFRAGMENT);
     receipt = receipt_t{};

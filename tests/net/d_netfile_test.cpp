@@ -23,6 +23,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -514,6 +516,51 @@ TEST_F(NetFile, RequestsAreServedForLoadedArchivesOnly)
         fragments++;
     }
     EXPECT_EQ(fragments, 1);
+}
+
+std::vector<std::pair<int, std::vector<uint8_t>>> wire; // node, datagram
+void RecordSend()
+{
+    wire.push_back({kaulcom->remotenode,
+                    std::vector<uint8_t>(kaulcom->data, kaulcom->data + kaulcom->datalength)});
+}
+
+// Each fragment of a tic goes to the next node with something queued, and a
+// node's transfers go one after another.
+TEST_F(NetFile, FragmentsGoToTheWaitingNodesInTurn)
+{
+    void (*saved_send)() = netdrv_send;
+    bool (*saved_can_send)() = netdrv_can_send;
+    bool saved_netgame = netgame;
+    uint32_t saved_bandwidth = net_bandwidth;
+    NET_ResetAllAcks();
+    netdrv_send = RecordSend;
+    netdrv_can_send = nullptr;
+    netgame = true;
+    wire.clear();
+    // 512-byte packets leave 494 bytes a fragment; seven fragments a tic.
+    net_bandwidth = 7 * 512 * 35;
+    D_SendRam(2, std::vector<uint8_t>(600, 'a'), 0);  // two fragments
+    D_SendRam(2, std::vector<uint8_t>(10, 'b'), 7);   // then one
+    D_SendRam(5, std::vector<uint8_t>(1000, 'c'), 0); // three
+    D_RunFileTransmitter();
+    std::vector<std::tuple<int, int, uint32_t, int>> got; // node, id, position, size
+    for (const auto &[node, d] : wire)
+        if (d.size() >= 18 && d[6] == PT_FILEFRAGMENT)
+            got.push_back({node, d[8], READ_BE32(d.data() + 12), READ_BE16(d.data() + 16)});
+    using F = std::tuple<int, int, uint32_t, int>;
+    std::vector<F> want = {
+        F{2, 0, 0, 494},   F{5, 0, 0, 494},          F{2, 0, 0x80000000u | 494, 106},
+        F{5, 0, 494, 494}, F{2, 7, 0x80000000u, 10}, F{5, 0, 0x80000000u | 988, 12}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(D_QueuedTransfers(2), 0);
+    EXPECT_EQ(D_QueuedTransfers(5), 0);
+    D_AbortFileTransfers(-1);
+    NET_ResetAllAcks();
+    netdrv_send = saved_send;
+    netdrv_can_send = saved_can_send;
+    netgame = saved_netgame;
+    net_bandwidth = saved_bandwidth;
 }
 
 // The whole road in one process: the server's list, the client's request
