@@ -16,6 +16,7 @@
 #include "tests/support/run_program.h"
 #include "tools/ww_wadwriter.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -391,6 +392,51 @@ TEST_F(NetFile, NoFilesSwitchSkipsEveryComparison)
     EXPECT_EQ(compared, 1);
     EXPECT_TRUE(D_LoadDownloadedFiles());
     EXPECT_EQ(wad_file_count, 1);
+}
+
+// A client that cannot or will not download stops with the list of what it
+// lacks and why.
+TEST_F(NetFile, MissingFilesThatCannotBeDownloadedStopTheClientWithTheirList)
+{
+    WriteFile(user + "/stale.wad", Bytes("old"));
+    listed_t stale = {"stale.wad", 3072, digest_t{}};
+    stale.digest[0] = 0xab;
+    stale.digest[15] = 0x01;
+    listed_t big = {"big.wad", 5000, digest_t{}};
+    big.send_status = SEND_TOOBIG;
+    listed_t off = {"off.wad", 10, digest_t{}};
+    off.send_status = SEND_DISABLED;
+    struct {
+        std::vector<listed_t> files;
+        bool nodownload;
+        const char *text;
+    } cases[] = {
+        {{Main(), stale},
+         true,
+         "To play on this server you should have these files:\n  \"stale.wad\" (3KB) has wrong "
+         "md5sum, needs: ab000000000000000000000000000001\n\nRemove -nodownload"},
+        {{Main(), big, stale},
+         false,
+         "To play on this server you need these files:\n  \"big.wad\" (4KB) not found (too big "
+         "to download from server)\n  \"stale.wad\" (3KB) has wrong md5sum"},
+        {{Main(), off},
+         false,
+         "  \"off.wad\" (0KB) not found (server has downloading disabled)\n\nMake sure you get "
+         "them somewhere, or you won't be able to join!\n"},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(ReadList(FileList(c.files)));
+        ASSERT_EQ(D_CompareServerFiles(), 0);
+        char program[] = "velk", nodownload[] = "-nodownload";
+        char *argv[] = {program, nodownload, nullptr};
+        arg_count = c.nodownload ? 2 : 1;
+        arg_values = argv;
+        EXPECT_EXIT(D_PrepareDownloads(), testing::ExitedWithCode(255), testing::HasSubstr(c.text));
+        arg_count = 0;
+        arg_values = nullptr;
+    }
 }
 
 // What an earlier game downloaded is found again, and still loads as an
