@@ -239,6 +239,9 @@ static void RunScriptLumps(int index, const char *lumpname, const char *message)
     }
 }
 
+// Set while W_OpenUntrustedArchive opens its file.
+static bool opening_untrusted;
+
 int W_OpenArchive(const char *name)
 {
     if (wad_file_count >= MAX_WAD_FILES) {
@@ -302,6 +305,7 @@ int W_OpenArchive(const char *name)
         static_cast<archive_t *>(Z_AllocBlock(sizeof(archive_t), ZT_STATIC, nullptr, 0));
     archive->file_name = Z_CopyString(path);
     archive->digest_verified = false;
+    archive->untrusted = opening_untrusted;
     archive->lump_count = count;
     archive->lumps =
         static_cast<lumprec_t *>(Z_AllocBlock(count * sizeof(lumprec_t), ZT_STATIC, nullptr, 0));
@@ -338,6 +342,20 @@ int W_OpenArchive(const char *name)
     RunScriptLumps(index, "MAINCFG", "Loading main config from %s\n");
     RunScriptLumps(index, "OBJCTCFG", "Loading object config from %s\n");
     return index;
+}
+
+int W_OpenUntrustedArchive(const char *name)
+{
+    opening_untrusted = true;
+    int index = W_OpenArchive(name);
+    opening_untrusted = false;
+    return index;
+}
+
+bool W_LumpUntrusted(int lump)
+{
+    int index = lump >> 16;
+    return lump >= 0 && index < wad_file_count && wad_files[index] && wad_files[index]->untrusted;
 }
 
 bool W_InitMultipleFiles(char **names)

@@ -33,6 +33,8 @@ struct archive_t {
     uint32_t *hash_next;
     uint32_t hash_mask;
     bool digest_verified; // W_VerifyFileDigest found the expected digest
+    // Came from another machine: its scripts are data-supplied text.
+    bool untrusted;
 };
 
 // A {prefix, length} pair of a lump-name check list; a zero length or a null
@@ -66,6 +68,11 @@ bool W_InitMultipleFiles(char **names);
 // Adds one archive (or a ".zef" script as an archive of one lump); its index,
 // or -1 with a message when it cannot be used.
 int W_OpenArchive(const char *name);
+// As W_OpenArchive, for a file another machine supplied: marked untrusted
+// before its scripts run.
+int W_OpenUntrustedArchive(const char *name);
+// True when the lump's archive is marked untrusted.
+bool W_LumpUntrusted(int lump);
 // Lump number of a name (newest archive first, the first of equal names
 // within one archive), -1 when absent. Lump numbers hold the archive index in
 // the upper 16 bits and the lump index in the lower 16.

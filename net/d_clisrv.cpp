@@ -124,9 +124,10 @@ void LeaveToTitle(const char *message)
 // The SERVERINFO answer to an ASKINFO, built over the question.
 void AnswerInfo(int node, uint32_t echoed_time_le)
 {
-    // Within the largest packet the peers' drivers take in.
+    // The whole file list must reach the asker, so the answer may use the
+    // largest datagram the sockets take in whatever the packet limit.
     uint8_t *payload = NET_Payload();
-    bytewriter_t w = BW_Begin({payload, size_t(packet_limit - PACKETHEADERSIZE)});
+    bytewriter_t w = BW_Begin({payload, size_t(MAXPACKETLENGTH - PACKETHEADERSIZE)});
     BW_U8(w, NETVERSION);
     BW_Bytes(w, "\0\0\0", 3);
     BW_BE32(w, NETSUBVERSION);
@@ -951,8 +952,22 @@ void D_JoinServerLoop()
                     at = D_FindServerEntry(server_node);
                 }
                 if (at >= 0) {
+                    const foundserver_t &found = server_list[at];
+                    size_t listed = found.length > 64 ? size_t(found.length - 64) : 0;
+                    bool readable = D_ReadNeededFiles(BR_Begin({found.info + 64, listed}));
                     CON_Output("Checking files...\n");
-                    client_state = 2;
+                    int files = readable ? D_CompareServerFiles() : 2;
+                    if (!readable)
+                        CON_Output("The server lists a file that cannot be taken\n");
+                    if (files == 2) {
+                        LeaveToTitle("You cannot connect to this server");
+                        client_state = 0;
+                        return;
+                    }
+                    if (files == 1)
+                        client_state = 2;
+                    else if (D_PrepareDownloads())
+                        client_state = 1;
                 }
             } else if (!asked || I_TicCount() - last_ask >= 35) {
                 D_QueryNode(server_node);
@@ -961,9 +976,16 @@ void D_JoinServerLoop()
             }
             break;
         case 1:
+            if (D_DownloadsPending())
+                break;
             client_state = 2;
             [[fallthrough]];
         case 2:
+            if (!D_LoadDownloadedFiles()) {
+                LeaveToTitle("The files needed could not be had");
+                client_state = 0;
+                return;
+            }
             D_ExpectSnapshot();
             if (D_AskToJoin())
                 client_state = 3;

@@ -669,6 +669,12 @@ void NET_ResendTicker()
     }
 }
 
+void NET_SendAckList(int node)
+{
+    if (node > 0 && node < MAXNETNODES && netgame && net_nodes[node].firstacktosend)
+        SendAckList(node);
+}
+
 void NET_CloseNode(int node)
 {
     bool forced = (node & FORCECLOSE) != 0;

@@ -146,6 +146,8 @@ void NET_DebugLine(const char *format, ...) __attribute__((format(printf, 1, 2))
 void NET_ResendTicker();
 // Closes a node; FORCECLOSE in the argument drops its outstanding packets.
 void NET_CloseNode(int node);
+// Sends the node the list of acknowledgements owed to it now.
+void NET_SendAckList(int node);
 // Forgets that the packet just received from the node arrived, so it comes again.
 void NET_TakeAckBack(int node);
 // Receives and resends until nothing is outstanding, at most `seconds`.

@@ -15,6 +15,7 @@
 #include "net/d_clisrv.h"
 #include "net/d_master.h"
 #include "net/d_net.h"
+#include "net/d_netfile.h"
 #include "net/d_netinfo.h"
 #include "platform/i_input.h"
 #include "platform/i_joystick.h"
@@ -530,7 +531,6 @@ static cvar_t cv_timelimit = {"timelimit", "0", CVF_ACTION | CVF_NETVAR | CVF_QU
                               any_count};
 static cvar_t cv_playdemospeed = {"playdemospeed", "0", 0, any_count};
 static cvar_t cv_forceskin = {"forceskin", "No", CVF_ACTION | CVF_NETVAR, cv_yesno};
-static cvar_t cv_nodownloading = {"nodownloading", "Off", 0, cv_onoff};
 static cvar_t cv_startrings = {"startrings", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
                                start_range};
 static cvar_t cv_startlives = {"startlives", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,

@@ -566,9 +566,9 @@ bool I_SdlNetInit()
     netdrv_ban = SOCK_AddBan;
     netdrv_clear_bans = SOCK_EmptyBanList;
     netdrv_banned = node_banned;
-    // Never more than the buffer it receives into.
-    sdl_packet.maxlen = hardware_max_packet < int{MAXPACKETLENGTH} ? int{hardware_max_packet}
-                                                                   : int{MAXPACKETLENGTH};
+    // The whole packet buffer: a server's information with its file list
+    // may be longer than the largest packet this machine sends.
+    sdl_packet.maxlen = MAXPACKETLENGTH;
     return server;
 }
 

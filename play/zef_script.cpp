@@ -66,6 +66,9 @@ uint8_t disablespeedadjust;
 namespace
 {
 
+// Set while a script of an archive marked untrusted is read.
+bool reading_untrusted;
+
 constexpr size_t LINESIZE = 1000; // a line holds at most 999 characters
 
 // Copies at most max characters of the text and terminates (out has max + 1).
@@ -389,6 +392,11 @@ bool GoodDataFileName(const char *name)
 
 void SetGameDataName(const char *value)
 {
+    // A file another machine supplied may not stop the program with it.
+    if (!GoodDataFileName(value) && reading_untrusted) {
+        ZEF_Warning("Maincfg: bad data file name '%s'\n", value);
+        return;
+    }
     if (!GoodDataFileName(value))
         I_FatalError("Maincfg: bad data file name '%s'\n", value);
     G_WriteGameDataFile();
@@ -482,6 +490,7 @@ char *ZEF_ReadToHash(char *out, size_t n, zefbuffer_t *buffer)
 
 void ZEF_ReadLump(int lump)
 {
+    reading_untrusted = W_LumpUntrusted(lump);
     size_t size = W_LumpSize(lump);
     zefbuffer_t buffer;
     buffer.text = static_cast<char *>(Z_AllocBlock(size + 1, ZT_STATIC, nullptr, 0));
@@ -492,6 +501,7 @@ void ZEF_ReadLump(int lump)
     buffer.cursor = 0;
     ZEF_RunScript(&buffer);
     Z_ReleaseBlock(buffer.text);
+    reading_untrusted = false;
 }
 
 namespace
