@@ -149,11 +149,18 @@ TEST(NetSnapshot, TruncatedOrBitFlippedSnapshotsAreRefusedOrLoaded)
     }
     // The level records lie after the players' state durations; flips there
     // hit masks, indices and counts. A fixed stride covers them evenly.
+    // The first bytes, whatever the level holds, are the frame: its markers
+    // and counts.
     size_t from = n > 40000 ? n - 40000 : 0;
+    std::vector<size_t> spots;
+    for (size_t at = 0; at < 64 && at < n; at++)
+        spots.push_back(at);
+    for (size_t at = from; at < n; at += 797)
+        spots.push_back(at);
     int loaded = 0, refused = 0;
-    for (size_t at = from, k = 0; at < n; at += 797, k++) {
+    for (size_t k = 0; k < spots.size(); k++) {
         std::vector<uint8_t> bad = snapshot;
-        bad[at] ^= uint8_t(1u << (k % 8));
+        bad[spots[k]] ^= uint8_t(1u << (k % 8));
         (P_ReadNetSnapshot(bad) ? loaded : refused)++;
     }
     EXPECT_GT(refused, 0);

@@ -1,4 +1,6 @@
 #include "tests/support/tic_harness.h"
+
+#include "frontend/menu/m_menu.h"
 #include "tests/support/run_program.h"
 
 #include "core/cmd_buffer.h"
@@ -68,6 +70,10 @@ bool T_StartGame(const std::vector<std::string> &args)
             p.ctfteam = 0;
             p.gotflag = 0;
         }
+        // No menu is open at start-up; one left open would hold a game
+        // outside a net game still.
+        if (menu_open)
+            M_CloseMenus(false);
         // What "-warp n" asks of a running server.
         for (size_t i = 0; i + 1 < args.size(); i++)
             if (args[i] == "-warp")
