@@ -19,8 +19,8 @@ extern cvar_t cv_forceskin;
 // The skin forced on the players: set by `setforcedskin` on a dedicated server,
 // or taken from the server player's skin while `forceskin` is on.
 extern int forced_skin;
-// Player-info commands of each local player sent and not yet run; reset
-// with the net game's state.
+// Player-info commands of each local player sent and not yet run; counted
+// down as they run, never below 0.
 extern int pending_player_info[2];
 
 // Registers the client items: name, colour, skin and auto-aim of both local
