@@ -8,6 +8,7 @@
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
+#include "play/b_bot.h"
 #include "play/p_game.h"
 #include "play/p_user.h"
 #include "tests/support/capture.h"
@@ -255,6 +256,61 @@ TEST_F(NetAdmin, VerifyTakesOnlyAPlayerNumber)
     }
     CMD_RunNow("verify 31");
     EXPECT_EQ(Queued(), (std::vector<uint8_t>{TC_ADMINGRANTED, 31}));
+}
+
+TEST_F(NetAdmin, KickAllbotsTakesTheRacersThisMachineMayKick)
+{
+    // Players 3 and 4 are computer racers of player 1, player 5 one of player 2.
+    const int owner_of[3] = {1, 1, 2};
+    for (int i = 0; i < 3; i++) {
+        player_in_game[3 + i] = true;
+        player_slots[3 + i].botrow = i + 1;
+        bot_slots[i].owner = owner_of[i];
+    }
+    struct {
+        bool server;
+        int console, admin;
+        const char *line;
+        std::vector<uint8_t> kicks;
+    } cases[] = {
+        {true,
+         0,
+         -1,
+         "kick ALLBOTS",
+         {TC_KICK, 3, KR_KICKED, TC_KICK, 4, KR_KICKED, TC_KICK, 5, KR_KICKED}},
+        // A client kicks only the racers of its own player.
+        {false, 1, -1, "kick allbots", {TC_KICK, 3, KR_KICKED, TC_KICK, 4, KR_KICKED}},
+        {false,
+         2,
+         2,
+         "kick AllBots",
+         {TC_KICK, 3, KR_KICKED, TC_KICK, 4, KR_KICKED, TC_KICK, 5, KR_KICKED}},
+        {false, 2, -1, "kick 5", {TC_KICK, 5, KR_KICKED}}, // its own racer by number
+        {false, 2, -1, "kick 3", {}},
+        {false, 2, -1, "kick 1", {}},
+    };
+    for (const auto &c : cases) {
+        is_server = c.server;
+        consoleplayer = c.console;
+        admin_player = c.admin;
+        local_textcmd[0] = 0;
+        std::string text;
+        {
+            T_Capture out(T_STDOUT | T_DEBUGLOG);
+            CMD_RunNow(c.line);
+            text = out.Log();
+        }
+        EXPECT_EQ(Queued(), c.kicks) << c.line << " on player " << c.console;
+        if (c.kicks.empty()) {
+            EXPECT_NE(text.find("You are not the server (or admin)\n"), std::string::npos)
+                << c.line;
+        }
+    }
+    consoleplayer = 0;
+    for (int i = 0; i < 3; i++) {
+        player_slots[3 + i] = player_t{};
+        bot_slots[i].owner = 0;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -222,6 +223,45 @@ TEST_F(NetPlayer, ALocalNameIsTrimmedCutOrKeptWhenItCannotBeUsed)
         EXPECT_STREQ(D_CleanLocalName(0, c.text), c.want) << '"' << c.text << '"';
         EXPECT_STREQ(cv_playername.text, c.want);
     }
+}
+
+TEST_F(NetPlayer, APlayerInfoCutShortChangesNothing)
+{
+    const std::vector<std::vector<uint8_t>> cut = {
+        {TC_PLAYERINFO},
+        {TC_PLAYERINFO, 7},
+        {TC_PLAYERINFO, 7, 'b', 'o', 'b'},         // the name without its end
+        {TC_PLAYERINFO, 7, 'b', 'o', 'b', 0, 'z'}, // the skin without its end
+    };
+    for (const auto &bytes : cut) {
+        std::memset(tic_textcmds, 0, sizeof tic_textcmds);
+        uint8_t *buffer = tic_textcmds[5 % 32][1];
+        buffer[0] = uint8_t(bytes.size());
+        std::memcpy(buffer + 1, bytes.data(), bytes.size());
+        // What lies behind the command must not be read as its name.
+        std::memcpy(buffer + 1 + bytes.size(), "zed\0zyrel\0", 10);
+        player_slots[1].skincolor = 3;
+        T_Capture out(T_STDOUT | T_DEBUGLOG);
+        D_ExecuteTextCmds(5);
+        EXPECT_STREQ(player_names[1], "Player 2") << bytes.size();
+        EXPECT_EQ(player_slots[1].skincolor, 3) << bytes.size();
+    }
+}
+
+TEST_F(NetPlayer, AColourOtherThanTheOneAskedForIsALineNotAStop)
+{
+    CVAR_SetIntSilently(&cv_playercolor, 7);
+    pending_player_info[0] = 0;
+    Put(5, 0,
+        {TC_PLAYERINFO, 3, 'P', 'l', 'a', 'y', 'e', 'r', ' ', '1', 0, 'z', 'y', 'r', 'e', 'l', 0});
+    T_Capture out(T_STDOUT | T_DEBUGLOG);
+    D_ExecuteTextCmds(5);
+    std::string text = out.Out() + out.Log();
+    EXPECT_NE(text.find("consoleplayer color received as 3, cv_playercolor.value is 7"),
+              std::string::npos)
+        << text;
+    // The game goes on with the colour every machine applied.
+    EXPECT_EQ(player_slots[0].skincolor, 3);
 }
 
 } // namespace
