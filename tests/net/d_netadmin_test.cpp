@@ -313,4 +313,37 @@ TEST_F(NetAdmin, KickAllbotsTakesTheRacersThisMachineMayKick)
     }
 }
 
+bool FullBanList(int)
+{
+    return false;
+}
+
+TEST_F(NetAdmin, TheServersBanKicksAsBannedOrPlainlyWhenTheListIsFull)
+{
+    struct {
+        bool (*ban)(int);
+        uint8_t reason;
+        bool full_line;
+    } cases[] = {
+        {FakeBan, KR_BANNED, false},
+        {FullBanList, KR_KICKED, true},
+    };
+    for (const auto &c : cases) {
+        banned_nodes.clear();
+        netdrv_ban = c.ban;
+        local_textcmd[0] = 0;
+        std::string text;
+        {
+            T_Capture out(T_STDOUT | T_DEBUGLOG);
+            CMD_RunNow("ban 2");
+            text = out.Log();
+        }
+        EXPECT_EQ(Queued(), (std::vector<uint8_t>{TC_KICK, 2, c.reason}));
+        EXPECT_EQ(text.find("Too many bans!") != std::string::npos, c.full_line) << text;
+        if (c.ban == FakeBan) {
+            EXPECT_EQ(banned_nodes, std::vector<int>{2});
+        }
+    }
+}
+
 } // namespace
