@@ -5,8 +5,10 @@
 #include "core/m_flags.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "core/cmd_buffer.h"
 #include "core/cvar_vars.h"
@@ -254,6 +256,24 @@ void ConsoleBind()
         }
     if (!any)
         CON_Output("Empty\n");
+}
+
+// The typed line as the console and the logs show it: the argument of
+// `password` and `login` is a secret and shows as stars.
+static const char *EchoedInput(const char *input)
+{
+    static char shown[CON_INPUTSIZE + 16];
+    const char *word = input + 1;
+    while (*word == ' ')
+        word++;
+    for (const char *secret : {"password", "login"}) {
+        size_t n = std::strlen(secret);
+        if (!strncasecmp(word, secret, n) && word[n] == ' ') {
+            std::snprintf(shown, sizeof shown, "%.*s ********", int(word + n - input), input);
+            return shown;
+        }
+    }
+    return input;
 }
 
 bool HandleCompletion()
@@ -581,7 +601,7 @@ bool CON_HandleEvent(const event_t *ev)
         if (con_cursor > 1) {
             CMD_QueueText(input + 1);
             CMD_QueueText("\n");
-            CON_Output("%s\n", input);
+            CON_Output("%s\n", EchoedInput(input));
             con_input_index = (con_input_index + 1) % CON_HISTORY;
             ResetInputLine(con_input_index);
             con_browse_index = con_input_index;

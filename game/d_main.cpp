@@ -118,6 +118,8 @@ void D_SetAdminPassword(const char *text)
         for (size_t i = 0; i < 8; i++)
             admin_password[i] = i < n ? text[i] : 'a';
         admin_password_set = true;
+        if (n < 8)
+            CON_Output("Warning: a password shorter than 8 characters is easy to guess\n");
     } else {
         // Unpredictable bytes, so nobody can guess a password that was never
         // set; logins are refused anyway while admin_password_set is false.
@@ -142,7 +144,11 @@ bool D_AdminPasswordMatches(const char *text, size_t length)
 {
     if (!admin_password_set || length < 8)
         return false;
-    return std::memcmp(text, admin_password, 8) == 0;
+    // All 8 bytes are compared whatever they hold: the time taken tells nothing.
+    uint8_t diff = 0;
+    for (size_t i = 0; i < 8; i++)
+        diff |= uint8_t(text[i] ^ admin_password[i]);
+    return diff == 0;
 }
 
 // Formats into a fixed buffer; a text that would not fit stops the program

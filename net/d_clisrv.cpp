@@ -19,6 +19,7 @@
 #include "game/g_ticcmd.h"
 #include "net/d_master.h"
 #include "net/d_net.h"
+#include "net/d_netadmin.h"
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
 #include "platform/i_system.h"
@@ -461,6 +462,9 @@ void TakeTextCommand(int node, bool second, bytereader_t r)
             NET_TakeAckBack(node);
         return;
     }
+    // A login is checked here and never filed: no other machine, log or demo sees it.
+    if (D_TakeLoginAtIntake(p, r.data + r.pos, size_t(length)))
+        return;
     int room = packet_limit - 22 - length - kaulcom->numslots * 8;
     for (uint32_t tic = maketic; tic < firstticstosend + BACKUPTICS; tic++) {
         uint8_t *buffer = tic_textcmds[tic % BACKUPTICS][p];
@@ -584,55 +588,6 @@ void ExpireIdleNodes()
         if (now - node_last_seen[node] > IDLE_NODE_TICS && NET_PendingAcks(node) == 0)
             DropNode(node);
     }
-}
-
-void Command_GetPlayerNum()
-{
-    for (int i = 0; i < MAXNETPLAYERS; i++)
-        if (player_in_game[i])
-            CON_Output("num:%2d  node:%2d  %s\n", i, player_node[i], player_names[i]);
-}
-
-void Command_Kick()
-{
-    if (CMD_ArgCount() != 2 && CMD_ArgCount() != 3) {
-        CON_Output("kick <playername> or <playernum> : kick a player\n");
-        return;
-    }
-    if (!is_server && consoleplayer != admin_player) {
-        CON_Output("You are not the server\n");
-        return;
-    }
-    int p = D_PlayerNumFromText(CMD_Arg(1));
-    if (p == 255)
-        return;
-    uint8_t kick[2] = {uint8_t(p), KR_KICKED};
-    D_QueueTextCmd(TC_KICK, kick, 2);
-}
-
-void Command_Ban()
-{
-    if (CMD_ArgCount() < 2) {
-        CON_Output("ban <playername/playernum> : ban and kick a player\n");
-        return;
-    }
-    if (!is_server) {
-        CON_Output("You are not the server\n");
-        return;
-    }
-    int p = D_PlayerNumFromText(CMD_Arg(1));
-    if (p == 255)
-        return;
-    if (!netdrv_ban || !netdrv_ban(player_node[p]))
-        CON_Output("Too many bans! Geez, that's a lot of people you're excluding...\n");
-    uint8_t kick[2] = {uint8_t(p), KR_BANNED};
-    D_QueueTextCmd(TC_KICK, kick, 2);
-}
-
-void Command_ClearBans()
-{
-    if (netdrv_clear_bans)
-        netdrv_clear_bans();
 }
 
 // Sleeps until the tic clock moves, a little at a time.
@@ -1129,10 +1084,7 @@ void D_InitSession()
     static bool registered;
     if (!registered) {
         registered = true;
-        CMD_Register("getplayernum", Command_GetPlayerNum);
-        CMD_Register("kick", Command_Kick);
-        CMD_Register("ban", Command_Ban);
-        CMD_Register("clearbans", Command_ClearBans);
+        D_RegisterSessionAdminItems();
         CMD_Register("connect", D_ConnectCommand);
         CVAR_Register(&cv_allowjoin);
         CVAR_Register(&cv_disallowjoin);
@@ -1378,6 +1330,13 @@ void D_SendLocalCommands()
             NET_SetPacketType(PT_TEXTCMD);
             if (HSendPacket(server_node < 0 ? 0 : server_node, true, 0, local_textcmd[0] + 1))
                 local_textcmd[0] = 0;
+        }
+        // A login travels alone, so that the server can take it out whole.
+        if (login_request[0]) {
+            std::memcpy(NET_Payload(), login_request, sizeof login_request);
+            NET_SetPacketType(PT_TEXTCMD);
+            if (HSendPacket(server_node < 0 ? 0 : server_node, true, 0, int(sizeof login_request)))
+                login_request[0] = 0;
         }
         if (local_textcmd2[0]) {
             std::memcpy(NET_Payload(), local_textcmd2, size_t(local_textcmd2[0]) + 1);

@@ -15,8 +15,10 @@
 #include "net/d_clisrv.h"
 #include "net/d_master.h"
 #include "net/d_net.h"
+#include "net/d_netadmin.h"
 #include "net/d_netfile.h"
 #include "net/d_netinfo.h"
+#include "net/d_netplayer.h"
 #include "platform/i_input.h"
 #include "platform/i_joystick.h"
 #include "platform/i_system.h"
@@ -185,12 +187,6 @@ static bool FromServerOrAdmin(int player)
     return player == serverplayer || (admin_player >= 0 && player == admin_player);
 }
 
-static void Got_AutoAim(const uint8_t **cursor, const uint8_t *end, int player)
-{
-    if (const uint8_t *p = TakeParameters(cursor, end, 1, player))
-        player_autoaim[player] = p[0];
-}
-
 static void Got_RandomIndex(const uint8_t **cursor, const uint8_t *end, int player)
 {
     const uint8_t *p = TakeParameters(cursor, end, 1, player);
@@ -202,72 +198,6 @@ bool added_to_game;
 
 // The tic at which this machine last sent its players' info; none yet.
 static uint32_t playerinfo_sent_tic = UINT32_MAX;
-
-// A player name is at most 21 characters, a skin name at most 15.
-constexpr size_t MAXPLAYERNAME = 21, MAXSKINNAME = 15;
-
-bool D_ValidPlayerName(const char *name)
-{
-    size_t n = std::strlen(name);
-    if (n == 0 || n > MAXPLAYERNAME || name[0] == ' ' || name[n - 1] == ' ' ||
-        (name[0] >= '0' && name[0] <= '9'))
-        return false;
-    for (size_t i = 0; i < n; i++) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == ';' || !(std::isalnum(c) || std::ispunct(c) || c == ' '))
-            return false;
-    }
-    return true;
-}
-
-// Another player in game already has the name (any case).
-static bool NameTaken(const char *name, int player)
-{
-    for (int i = 0; i < 32; i++)
-        if (i != player && player_in_game[i] && !strcasecmp(player_names[i], name))
-            return true;
-    return false;
-}
-
-static void Got_PlayerInfo(const uint8_t **cursor, const uint8_t *end, int player)
-{
-    const uint8_t *colour = TakeParameters(cursor, end, 1, player);
-    char name[MAXPLAYERNAME + 2], skin[MAXSKINNAME + 1];
-    if (!colour || !TakeText(cursor, end, name, sizeof name, player) ||
-        !TakeText(cursor, end, skin, sizeof skin, player))
-        return;
-    // A client not yet in the game has no player records to keep in step.
-    if (netgame && !is_server && !added_to_game)
-        return;
-    if (strcasecmp(name, player_names[player])) {
-        if (!D_ValidPlayerName(name)) {
-            CON_Output("Player %d sent a bad name change\n", player + 1);
-            if (netgame)
-                KickOffender(player);
-            return;
-        }
-        // The later of two equal names gives way, one character at a time;
-        // a last single character becomes the player's own digit.
-        while (NameTaken(name, player)) {
-            size_t n = std::strlen(name);
-            if (n == 1) {
-                name[0] = char('0' + player % 8);
-                break;
-            }
-            name[n - 1] = '\0';
-        }
-        CON_Output("%s renamed to %s\n", player_names[player], name);
-        size_t n = std::min(std::strlen(name), sizeof player_names[player] - 1);
-        std::memcpy(player_names[player], name, n);
-        player_names[player][n] = '\0';
-    }
-    player_t *pl = &player_slots[player];
-    pl->skincolor = *colour & 15;
-    if (pl->mo)
-        pl->mo->flags =
-            (pl->mo->flags & ~uint32_t(OF_COLORMASK)) | (uint32_t(pl->skincolor) << OF_COLORSHIFT);
-    R_SetPlayerSkinByName(pl, skin);
-}
 
 static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player)
 {
@@ -324,7 +254,7 @@ static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player
     }
 }
 
-static void Got_Kick(const uint8_t **cursor, const uint8_t *end, int player)
+void D_HandleKick(const uint8_t **cursor, const uint8_t *end, int player)
 {
     const uint8_t *b = TakeParameters(cursor, end, 2, player);
     if (!b)
@@ -468,14 +398,13 @@ static void QueueExitLevel()
 
 void D_InstallSessionHandlers()
 {
-    D_SetTextCmdHandler(TC_KICK, Got_Kick);
+    D_SetTextCmdHandler(TC_KICK, D_HandleKickRequest);
     D_SetTextCmdHandler(TC_ADDPLAYER, Got_AddPlayer);
 }
 
 static void InstallServerHandlers()
 {
-    D_SetTextCmdHandler(TC_PLAYERINFO, Got_PlayerInfo);
-    D_SetTextCmdHandler(TC_AUTOAIM, Got_AutoAim);
+    D_RegisterPlayerServerItems();
     D_SetTextCmdHandler(TC_MAPCHANGE, Got_MapChange);
     D_SetTextCmdHandler(TC_EXITLEVEL, Got_ExitLevel);
     player_exit_request = QueueExitLevel;
@@ -530,7 +459,6 @@ static cvar_t cv_advancemap = {"advancemap", "Next", CVF_NETVAR, advancemap_choi
 static cvar_t cv_timelimit = {"timelimit", "0", CVF_ACTION | CVF_NETVAR | CVF_QUIETREGISTER,
                               any_count};
 static cvar_t cv_playdemospeed = {"playdemospeed", "0", 0, any_count};
-static cvar_t cv_forceskin = {"forceskin", "No", CVF_ACTION | CVF_NETVAR, cv_yesno};
 static cvar_t cv_startrings = {"startrings", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
                                start_range};
 static cvar_t cv_startlives = {"startlives", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
@@ -554,59 +482,12 @@ static cvar_t cv_grid = {"grid", "0", 0};
 static cvar_t cv_skipmapcheck = {"skipmapcheck", "Off", CVF_AUTOSAVE, cv_onoff};
 static cvar_t cv_dummyconsvar = {"dummyconsvar", "Off", CVF_ACTION | CVF_NOHELP, cv_onoff};
 
-static const cvchoice_t color_choices[] = {
-    {0, "None"},   {1, "Grey"},   {2, "Peach"},     {3, "Dark_Red"}, {4, "Silver"}, {5, "Orange"},
-    {6, "Red"},    {7, "Blue"},   {8, "Dark_Blue"}, {9, "Pink"},     {10, "Beige"}, {11, "Purple"},
-    {12, "Green"}, {13, "White"}, {14, "Gold"},     {15, "Yellow"},  {0, nullptr}};
 static const cvchoice_t crosshair_choices[] = {
     {0, "Off"}, {1, "Cross"}, {2, "Angle"}, {3, "Point"}, {0, nullptr}};
 static const cvchoice_t mouse2port_choices[] = {
     {1, "COM1"}, {2, "COM2"}, {3, "COM3"}, {4, "COM4"}, {0, nullptr}};
 
-// Client items that no module reads yet; the default of `name` is set at
-// registration from the user's name.
-static cvar_t cv_playername = {"name", "Player", CVF_ACTION | CVF_QUIETREGISTER};
-static cvar_t cv_playername2 = {"name2", "Fenko", CVF_ACTION | CVF_QUIETREGISTER};
-static cvar_t cv_playercolor = {"color", "Blue", CVF_ACTION | CVF_QUIETREGISTER, color_choices};
-static cvar_t cv_playercolor2 = {"color2", "Orange", CVF_ACTION | CVF_QUIETREGISTER, color_choices};
-static cvar_t cv_skin = {"skin", "zyrel", CVF_ACTION | CVF_QUIETREGISTER};
-static cvar_t cv_skin2 = {"skin2", "Fenko", CVF_ACTION | CVF_QUIETREGISTER};
-static cvar_t cv_autoaim = {"autoaim", "On", CVF_ACTION | CVF_QUIETREGISTER, cv_onoff};
-static cvar_t cv_autoaim2 = {"autoaim2", "On", CVF_ACTION | CVF_QUIETREGISTER, cv_onoff};
 static cvar_t cv_realnames = {"realnames", "Off", CVF_NOHELP, cv_onoff};
-
-// Colour byte, name and skin name, each text with its NUL.
-static void QueuePlayerInfo(void (*queue)(int, const uint8_t *, int), const cvar_t &name,
-                            const cvar_t &colour, const cvar_t &skin)
-{
-    if (!name.text || !skin.text)
-        return;
-    uint8_t b[1 + MAXPLAYERNAME + 1 + MAXSKINNAME + 1];
-    size_t n = 0;
-    b[n++] = uint8_t(colour.value & 15);
-    size_t len = std::min(std::strlen(name.text), MAXPLAYERNAME);
-    std::memcpy(b + n, name.text, len);
-    n += len;
-    b[n++] = 0;
-    len = std::min(std::strlen(skin.text), MAXSKINNAME);
-    std::memcpy(b + n, skin.text, len);
-    n += len;
-    b[n++] = 0;
-    queue(TC_PLAYERINFO, b, int(n));
-}
-
-void D_SendPlayerInfo()
-{
-    QueuePlayerInfo(D_QueueTextCmd, cv_playername, cv_playercolor, cv_skin);
-    if (cv_splitscreen.value)
-        QueuePlayerInfo(D_QueueTextCmd2, cv_playername2, cv_playercolor2, cv_skin2);
-    uint8_t aim = uint8_t(cv_autoaim.value);
-    D_QueueTextCmd(TC_AUTOAIM, &aim, 1);
-    if (cv_splitscreen.value) {
-        aim = uint8_t(cv_autoaim2.value);
-        D_QueueTextCmd2(TC_AUTOAIM, &aim, 1);
-    }
-}
 static cvar_t cv_resetmusic = {"resetmusic", "No", CVF_AUTOSAVE, cv_yesno};
 static cvar_t cv_crosshair = {"crosshair", "Cross", CVF_AUTOSAVE, crosshair_choices};
 static cvar_t cv_crosshair2 = {"crosshair2", "Cross", CVF_AUTOSAVE, crosshair_choices};
@@ -657,6 +538,7 @@ static void Command_PlayerPos()
 void D_AddServerConsoleItems()
 {
     InstallServerHandlers();
+    D_RegisterAdminItems();
     CMD_Register("map", Command_Map);
     CMD_Register("exitgame", D_ExitGame);
     CMD_Register("playerpos", Command_PlayerPos);
@@ -742,11 +624,8 @@ void D_AddClientConsoleItems()
 {
     if (dedicated)
         return;
-    const char *user = I_UserName();
-    cv_playername.defaultvalue = user ? user : "Player";
-    for (cvar_t *v : {&cv_playername, &cv_playername2, &cv_playercolor, &cv_playercolor2, &cv_skin,
-                      &cv_skin2, &cv_autoaim, &cv_autoaim2, &cv_realnames})
-        CVAR_Register(v);
+    D_RegisterPlayerClientItems();
+    CVAR_Register(&cv_realnames);
     CVAR_Register(&cv_netstat);
     CVAR_Register(&cv_resetmusic);
     for (cvar_t *v : {&cv_crosshair, &cv_crosshair2, &cv_showmessages, &cv_mouse2port})

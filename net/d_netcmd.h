@@ -52,13 +52,10 @@ void D_ExecuteTextCmds(uint32_t tic);
 // This machine's players have been added to the net game; cleared when the
 // connection is shut.
 extern bool added_to_game;
-// Queues the local players' info (text command 1) and auto-aim (2).
-void D_SendPlayerInfo();
-// A name a player may take: 1 to 21 letters, digits, marks or blanks, no ';',
-// no blank at either end, no digit first.
-bool D_ValidPlayerName(const char *name);
 // Installs the handlers of kick (3) and add player (12).
 void D_InstallSessionHandlers();
+// The kick handler (text command 3): removes the target player on every machine.
+void D_HandleKick(const uint8_t **cursor, const uint8_t *end, int player);
 // Leaves every player record the kick handler clears: the slot count shrinks.
 void D_ShrinkSlotCount();
 // Console items of the net game: commands and the game flow's variables.

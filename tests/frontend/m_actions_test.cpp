@@ -303,7 +303,9 @@ TEST_F(MenuActions, SetupPlayerPreviewAnimates)
     menu_hooks.skin_frame = PreviewFrame;
     cvar_t *colour = CVAR_Lookup("color");
     ASSERT_NE(colour, nullptr);
-    CVAR_SetInt(colour, 3);
+    // Set silently: in single play the colour's callback gives it back the
+    // skin's own colour.
+    CVAR_SetIntSilently(colour, 3);
     ASSERT_EQ(colour->value, 3);
 
     gamestate = GS_LEVEL;

@@ -1,6 +1,7 @@
 // The net text commands that carry a player's info: the name rule, and the
 // handler every machine runs when the tic's commands are executed.
 #include "net/d_netcmd.h"
+#include "net/d_netplayer.h"
 
 #include "core/cmd_buffer.h"
 #include "core/m_flags.h"
