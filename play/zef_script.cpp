@@ -28,6 +28,7 @@
 
 int zef_warnings;
 bool zef_loaded;
+bool zef_untrusted_archive;
 
 cvar_t cv_runscripts = {"runscripts", "Yes", 0, cv_yesno, nullptr, 1};
 
@@ -389,8 +390,13 @@ bool GoodDataFileName(const char *name)
 
 void SetGameDataName(const char *value)
 {
-    if (!GoodDataFileName(value))
+    if (!GoodDataFileName(value)) {
+        if (zef_untrusted_archive) {
+            CON_Output("Maincfg: bad data file name '%s'\n", value);
+            return;
+        }
         I_FatalError("Maincfg: bad data file name '%s'\n", value);
+    }
     G_WriteGameDataFile();
     CopyText(gamedata_name, sizeof gamedata_name - 1, value);
     M_LowerCaseInPlace(gamedata_name);

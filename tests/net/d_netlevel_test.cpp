@@ -1,0 +1,339 @@
+// The level and game commands' handlers and the game-rule callbacks: who may
+// send what, forged map changes, saves and loads in a net game, the game-type
+// defaults and the lines the callbacks print.
+#include "net/d_netlevel.h"
+
+#include "core/cmd_buffer.h"
+#include "core/m_flags.h"
+#include "core/w_wad.h"
+#include "game/g_save.h"
+#include "net/d_clisrv.h"
+#include "net/d_netcmd.h"
+#include "play/p_game.h"
+#include "play/p_user.h"
+#include "play/p_weather.h"
+#include "tests/support/capture.h"
+#include "tests/support/fresh_state.h"
+#include "tests/support/run_program.h"
+#include "tools/ww_wadwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Puts one command {id, payload...} in a tic's buffer of a player.
+void PutCommand(uint32_t tic, int player, const std::vector<uint8_t> &command)
+{
+    uint8_t *buffer = tic_textcmds[tic % 32][player];
+    std::memcpy(buffer + 1, command.data(), command.size());
+    buffer[0] = uint8_t(command.size());
+}
+
+// A map-change command: skill, flags, type, skip, value and the lump name.
+std::vector<uint8_t> MapChange(uint8_t skill, uint8_t type, const char *name)
+{
+    std::vector<uint8_t> b = {TC_MAPCHANGE, skill, 0, type, 0, 0};
+    b.insert(b.end(), name, name + std::strlen(name) + 1);
+    return b;
+}
+
+// The server's changes of net variables arrive at once, as the net variable
+// command would bring them to every machine.
+void ApplyNetVarAtOnce(int id, const uint8_t *parameters, int count)
+{
+    if (id != 4 || count < 3)
+        return;
+    uint16_t net_id = uint16_t(parameters[0] | parameters[1] << 8);
+    for (cvar_t *v = cvar_list; v; v = v->next)
+        if (v->net_id == net_id)
+            CVAR_ApplyValue(v, reinterpret_cast<const char *>(parameters + 2));
+}
+
+class NetLevel : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        T_ResetCommands();
+        D_AddServerConsoleItems();
+        D_InstallSessionHandlers();
+        G_AddSaveCommands();
+        saved_queue = cvar_queue_text_cmd;
+        cvar_queue_text_cmd = ApplyNetVarAtOnce;
+        std::memset(tic_textcmds, 0, sizeof tic_textcmds);
+        local_textcmd[0] = 0;
+        is_server = true;
+        netgame = true;
+        multiplayer = true;
+        demo_playback = false;
+        paused = false;
+        serverplayer = 0;
+        admin_player = -1;
+        consoleplayer = 0;
+        current_gametype = GT_COOP;
+        gamestate = GS_TITLE;
+        for (int p = 0; p < 3; p++) {
+            player_in_game[p] = true;
+            std::snprintf(player_names[p], sizeof player_names[p], "Player %d", p + 1);
+            player_slots[p] = player_t{};
+        }
+    }
+    void TearDown() override
+    {
+        std::memset(tic_textcmds, 0, sizeof tic_textcmds);
+        local_textcmd[0] = 0;
+        netgame = multiplayer = demo_playback = paused = false;
+        current_gametype = GT_COOP;
+        for (int p = 0; p < 3; p++)
+            player_in_game[p] = false;
+        T_CloseArchives();
+        cvar_queue_text_cmd = saved_queue;
+        // The next test program's fixtures register the items afresh.
+        T_ResetCommands();
+    }
+    void (*saved_queue)(int, const uint8_t *, int) = nullptr;
+    // Runs the tic's commands; returns what they printed. A command that
+    // leaves the game closes the debug log, so its lines are not caught then.
+    std::string Execute(uint32_t tic, int streams = T_STDOUT | T_DEBUGLOG)
+    {
+        T_Capture out(streams);
+        D_ExecuteTextCmds(tic);
+        return out.Out() + out.Err() + out.Log();
+    }
+    bool KickQueuedFor(int player)
+    {
+        return local_textcmd[0] == 3 && local_textcmd[1] == TC_KICK && local_textcmd[2] == player &&
+               local_textcmd[3] == KR_CONSISTENCY;
+    }
+};
+
+TEST_F(NetLevel, CommandsOfTheServerAreRefusedFromAnyOtherPlayerWithAKick)
+{
+    const std::vector<uint8_t> digest(16, 0xab);
+    std::vector<uint8_t> addfile = {TC_ADDFILE, 'x', '.', 'w', 'a', 'd', 0, 0};
+    addfile.insert(addfile.end(), digest.begin(), digest.end());
+    std::vector<uint8_t> runzef = {TC_RUNZEF, 'a', '.', 'z', 'e', 'f', 0, 0};
+    runzef.insert(runzef.end(), digest.begin(), digest.end());
+    struct {
+        std::vector<uint8_t> command;
+        const char *line;
+    } cases[] = {
+        {MapChange(2, GT_COOP, "MAP01"), "Illegal map change received from Player 2\n"},
+        {{TC_EXITLEVEL}, "Illegal exitlevel command received from Player 2\n"},
+        {addfile, "Illegal addfile command received from Player 2\n"},
+        {{TC_LOADGAME, 1}, "Illegal load game command received from Player 2\n"},
+        {{TC_SAVEGAME, 1, 'h', 'i', 0}, "Illegal save game command received from Player 2\n"},
+        {{TC_PAUSE, 1}, "Illegal pause command received from Player 2\n"},
+        {runzef, "Illegal runzef command received from Player 2\n"},
+    };
+    for (const auto &c : cases) {
+        local_textcmd[0] = 0;
+        PutCommand(4, 1, c.command);
+        std::string out = Execute(4);
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.line << out;
+        EXPECT_TRUE(KickQueuedFor(1)) << c.line;
+        EXPECT_FALSE(paused) << c.line;
+        EXPECT_EQ(gamestate, GS_TITLE) << c.line;
+    }
+}
+
+TEST_F(NetLevel, AnAdministratorMayPauseAndResumeAndEveryMachineSaysWho)
+{
+    admin_player = 2;
+    PutCommand(6, 2, {TC_PAUSE, 1});
+    EXPECT_NE(Execute(6).find("Game paused by Player 3\n"), std::string::npos);
+    EXPECT_TRUE(paused);
+    PutCommand(7, 2, {TC_PAUSE, 0});
+    EXPECT_NE(Execute(7).find("Game unpaused by Player 3\n"), std::string::npos);
+    EXPECT_FALSE(paused);
+    EXPECT_EQ(local_textcmd[0], 0); // nobody kicked
+}
+
+TEST_F(NetLevel, AForgedMapChangeOfTheServerWithABadSkillTypeOrMapStartsNothing)
+{
+    // An archive with one map lump, so that only the field under test is wrong.
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddLump(wad, "MAP01", std::vector<uint8_t>(4, 0));
+    std::string path = T_ScratchFolder() + "/onemap.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    ASSERT_GE(W_OpenArchive(path.c_str()), 0);
+    struct {
+        uint8_t skill, type;
+        const char *map;
+    } cases[] = {
+        {0, GT_COOP, "MAP01"}, {6, GT_COOP, "MAP01"}, {255, GT_MATCH, "MAP01"}, {2, 5, "MAP01"},
+        {2, 41, "MAP01"},      {2, 44, "MAP01"},      {2, GT_COOP, "MAP99"},    {5, 43, "MAPZZ"},
+    };
+    for (const auto &c : cases) {
+        PutCommand(8, 0, MapChange(c.skill, c.type, c.map));
+        std::string out = Execute(8);
+        EXPECT_NE(out.find("Bad map change received from Player 1\n"), std::string::npos)
+            << int(c.skill) << " " << int(c.type) << " " << c.map;
+        EXPECT_EQ(out.find("Speeding off"), std::string::npos) << out;
+        EXPECT_EQ(current_gametype, GT_COOP);
+        EXPECT_EQ(gamestate, GS_TITLE);
+    }
+}
+
+TEST_F(NetLevel, AnAddedFileIsLookedForByItsBareNameOnly)
+{
+    struct {
+        const char *name;
+        const char *line;
+    } cases[] = {
+        {"../evil.wad", "Unknown error finding wad file (../evil.wad) the server added.\n"},
+        {"..", "Unknown error finding wad file (..) the server added.\n"},
+        {"dir/", "Unknown error finding wad file (dir/) the server added.\n"},
+        // The path goes; the bare name is not here.
+        {"/etc/missing.wad", "The server tried to add missing.wad,\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> b = {TC_ADDFILE};
+        b.insert(b.end(), c.name, c.name + std::strlen(c.name) + 1);
+        b.insert(b.end(), 17, 0);
+        PutCommand(9, 0, b);
+        std::string out = Execute(9, T_STDOUT | T_STDERR);
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.name << out;
+        EXPECT_FALSE(modifiedgame) << c.name;
+        netgame = true;
+    }
+}
+
+TEST_F(NetLevel, SavesAndLoadsOfTheServerAreRefusedInANetGame)
+{
+    char path[512];
+    G_SaveGamePath(3, path, sizeof path);
+    std::remove(path);
+    PutCommand(10, 0, {TC_SAVEGAME, 3, 'n', 'e', 't', 0});
+    Execute(10);
+    EXPECT_EQ(std::fopen(path, "rb"), nullptr);
+    // A load of the net game's server reads nothing; alone it tries the slot.
+    PutCommand(11, 0, {TC_LOADGAME, 3});
+    EXPECT_EQ(Execute(11).find("Couldn't read file"), std::string::npos);
+    netgame = multiplayer = false;
+    PutCommand(12, 0, {TC_LOADGAME, 3});
+    EXPECT_NE(Execute(12).find("Couldn't read file"), std::string::npos);
+    EXPECT_EQ(local_textcmd[0], 0); // the server is not kicked
+}
+
+TEST_F(NetLevel, EachGameTypeBringsItsLimitsAndItemRespawn)
+{
+    struct {
+        int type;
+        int timelimit, pointlimit, respawnitem;
+    } cases[] = {
+        {GT_MATCH, 5, 0, 1}, {GT_TAG, 0, 10, 1}, {GT_CTF, 0, 5, 1},
+        {GT_RACE, 0, 0, 1},  {GT_COOP, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        CVAR_SetIntSilently(&cv_timelimit, 7);
+        CVAR_SetIntSilently(&cv_pointlimit, 9);
+        CVAR_ClearStepMarks();
+        current_gametype = c.type;
+        D_ApplyGametypeDefaults(GT_COOP);
+        EXPECT_EQ(cv_timelimit.value, c.timelimit) << c.type;
+        EXPECT_EQ(cv_pointlimit.value, c.pointlimit) << c.type;
+        EXPECT_EQ(cv_respawnitem.value, c.respawnitem) << c.type;
+    }
+}
+
+TEST_F(NetLevel, AUsersPointLimitKeepsItsWeightAcrossMatchAndFlagGames)
+{
+    struct {
+        int from, to;
+        int before, after;
+    } cases[] = {
+        {GT_MATCH, GT_TAG, 5000, 10}, // a match counts 500 a point
+        {GT_MATCH, GT_CTF, 2500, 5},
+        {GT_CTF, GT_MATCH, 3, 1500},
+    };
+    for (const auto &c : cases) {
+        // A lone server: only the user's value is carried over.
+        netgame = multiplayer = false;
+        current_gametype = c.to;
+        CVAR_ApplyValue(&cv_pointlimit, std::to_string(c.before).c_str());
+        cv_pointlimit.user_set = 1; // stepped by the user in the menu
+        D_ApplyGametypeDefaults(c.from);
+        EXPECT_EQ(cv_pointlimit.value, c.after) << c.from << " to " << c.to;
+    }
+}
+
+TEST_F(NetLevel, LeavingCaptureTheFlagClearsEveryTeam)
+{
+    player_slots[0].ctfteam = 1;
+    player_slots[2].ctfteam = 2;
+    current_gametype = GT_MATCH;
+    D_ApplyGametypeDefaults(GT_CTF);
+    EXPECT_EQ(player_slots[0].ctfteam, 0);
+    EXPECT_EQ(player_slots[2].ctfteam, 0);
+}
+
+TEST_F(NetLevel, GameRuleCallbacksSayWhatChanged)
+{
+    current_gametype = GT_MATCH;
+    struct {
+        cvar_t *var;
+        const char *value;
+        const char *line;
+    } cases[] = {
+        {&cv_timelimit, "1", "Levels will end after 1 minute.\n"},
+        {&cv_timelimit, "3", "Levels will end after 3 minutes.\n"},
+        {&cv_timelimit, "0", "Time limit disabled\n"},
+        {&cv_pointlimit, "1", "Levels will end after someone scores 1 point.\n"},
+        {&cv_pointlimit, "0", "Point limit disabled\n"},
+        {&cv_numlaps, "7", "Number of laps set to 7\n"},
+    };
+    for (const auto &c : cases) {
+        T_Capture out(T_STDOUT | T_DEBUGLOG);
+        CVAR_Set(c.var, c.value);
+        EXPECT_NE((out.Out() + out.Log()).find(c.line), std::string::npos) << c.line;
+    }
+    EXPECT_EQ(level_time_limit, 0);
+    CVAR_Set(&cv_timelimit, "2");
+    EXPECT_EQ(level_time_limit, 2 * 2100); // 35 tics a second, 60 seconds a minute
+    // With team play the limit is a team's.
+    CVAR_Set(&cv_teamplay, "Color");
+    T_Capture out(T_STDOUT | T_DEBUGLOG);
+    CVAR_Set(&cv_pointlimit, "4");
+    EXPECT_NE((out.Out() + out.Log()).find("Levels will end after a team scores 4 points.\n"),
+              std::string::npos);
+}
+
+TEST_F(NetLevel, LimitsAndLapsGoBackWhereTheGameHasNone)
+{
+    // A race or a lone game has no time or point limit on its server.
+    current_gametype = GT_RACE;
+    CVAR_Set(&cv_timelimit, "5");
+    CVAR_Set(&cv_pointlimit, "5");
+    EXPECT_EQ(cv_timelimit.value, 0);
+    EXPECT_EQ(cv_pointlimit.value, 0);
+    // Laps count only in a net game of several players or a race.
+    netgame = multiplayer = false;
+    CVAR_Set(&cv_numlaps, "9");
+    EXPECT_EQ(cv_numlaps.value, 3);
+}
+
+TEST_F(NetLevel, ClientsHearOfTheMuteAndTheDummyVariableClearsTheMarks)
+{
+    is_server = false;
+    T_Capture out(T_STDOUT | T_DEBUGLOG);
+    // As the server's net variable command sets them here.
+    CVAR_ApplyValue(&cv_mute, "On");
+    CVAR_ApplyValue(&cv_mute, "Off");
+    std::string said = out.Out() + out.Log();
+    EXPECT_NE(said.find("Chat has been muted.\n"), std::string::npos);
+    EXPECT_NE(said.find("Chat is no longer muted.\n"), std::string::npos);
+
+    cv_timelimit.user_set = 1;
+    CVAR_Set(&cv_dummyconsvar, "On");
+    EXPECT_EQ(cv_dummyconsvar.value, 0);
+    EXPECT_EQ(cv_timelimit.user_set, 0);
+}
+
+} // namespace
