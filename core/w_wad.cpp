@@ -21,6 +21,7 @@ int wad_file_count;
 void *(*wad_load_picture)(int lump, int tag);
 void (*wad_open_pictures)(archive_t *archive, int index);
 void (*wad_read_script)(int lump);
+bool wad_open_untrusted;
 int (*wad_find_needed_file)(char *name, const uint8_t *digest, bool check);
 
 // The working buffer of a file name; longer names are refused.
@@ -302,6 +303,7 @@ int W_OpenArchive(const char *name)
         static_cast<archive_t *>(Z_AllocBlock(sizeof(archive_t), ZT_STATIC, nullptr, 0));
     archive->file_name = Z_CopyString(path);
     archive->digest_verified = false;
+    archive->untrusted = wad_open_untrusted;
     archive->lump_count = count;
     archive->lumps =
         static_cast<lumprec_t *>(Z_AllocBlock(count * sizeof(lumprec_t), ZT_STATIC, nullptr, 0));

@@ -716,9 +716,9 @@ static void Got_AddFile(const uint8_t **cursor, const uint8_t *end, int player)
     }
     // The server named it: its scripts' console text runs as data, and their
     // mistakes are not fatal here.
-    zef_untrusted_archive = true;
+    wad_open_untrusted = true;
     bool added = P_AddWadFile(name, nullptr);
-    zef_untrusted_archive = false;
+    wad_open_untrusted = false;
     if (!added) {
         ReportMissingFile(-1, bare, "wad");
         return;
@@ -779,9 +779,9 @@ static void Got_RunZef(const uint8_t **cursor, const uint8_t *end, int player)
         }
     }
     // Its console text runs as data-supplied text, as an added archive's does.
-    zef_untrusted_archive = true;
+    wad_open_untrusted = true;
     int ran = P_LoadZefFileOrLump(name);
-    zef_untrusted_archive = false;
+    wad_open_untrusted = false;
     if (!ran)
         ReportMissingFile(-1, bare, "zef");
 }

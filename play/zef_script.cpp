@@ -28,7 +28,9 @@
 
 int zef_warnings;
 bool zef_loaded;
-bool zef_untrusted_archive;
+// The script being read comes from an archive with the untrusted mark; set
+// by ZEF_ReadLump for the lump it reads.
+static bool reading_untrusted;
 
 cvar_t cv_runscripts = {"runscripts", "Yes", 0, cv_yesno, nullptr, 1};
 
@@ -391,7 +393,7 @@ bool GoodDataFileName(const char *name)
 void SetGameDataName(const char *value)
 {
     if (!GoodDataFileName(value)) {
-        if (zef_untrusted_archive) {
+        if (reading_untrusted) {
             CON_Output("Maincfg: bad data file name '%s'\n", value);
             return;
         }
@@ -496,7 +498,12 @@ void ZEF_ReadLump(int lump)
         buffer.size = size;
     buffer.text[buffer.size] = 0;
     buffer.cursor = 0;
+    int archive = lump >> 16;
+    bool outer = reading_untrusted;
+    reading_untrusted = archive >= 0 && archive < wad_file_count && wad_files[archive] &&
+                        wad_files[archive]->untrusted;
     ZEF_RunScript(&buffer);
+    reading_untrusted = outer;
     Z_ReleaseBlock(buffer.text);
 }
 

@@ -17,9 +17,6 @@ struct zefbuffer_t {
 
 extern int zef_warnings; // warnings of the script being read, counted up for the whole run
 extern bool zef_loaded;  // a script has been read; set once, kept for the whole run
-// Set while the scripts of an archive that another machine named are read:
-// their mistakes are reported, never fatal. Cleared after each such archive.
-extern bool zef_untrusted_archive;
 
 // Reads the lump into a fresh buffer and runs its script.
 void ZEF_ReadLump(int lump);

@@ -205,6 +205,72 @@ TEST_F(NetLevel, AnAddedFileIsLookedForByItsBareNameOnly)
     }
 }
 
+TEST_F(NetLevel, AnArchiveTheServerAddsIsMarkedUntrustedAndItsBadDataNameIsNotFatal)
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddText(wad, "MAINCFG", "MAINCFG 1\nGAMEDATA = ../MYMOD.DAT\n");
+    std::string path = T_ScratchFolder() + "/addon.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    // The server's own `addfile` queues command 8 with the bare name and the
+    // digest; every machine then runs it at the same tic.
+    CMD_RunNow(("addfile " + path + "\n").c_str());
+    ASSERT_GT(local_textcmd[0], 0);
+    EXPECT_EQ(local_textcmd[1], TC_ADDFILE);
+    EXPECT_STREQ(reinterpret_cast<const char *>(local_textcmd + 2), "addon.wad");
+    std::vector<uint8_t> command(local_textcmd + 1, local_textcmd + 1 + local_textcmd[0]);
+    local_textcmd[0] = 0;
+    int before = wad_file_count;
+    PutCommand(13, 0, command);
+    std::string out = Execute(13);
+    EXPECT_NE(out.find("Maincfg: bad data file name '../MYMOD.DAT'\n"), std::string::npos) << out;
+    ASSERT_EQ(wad_file_count, before + 1) << out;
+    EXPECT_TRUE(wad_files[before]->untrusted);
+    EXPECT_TRUE(modifiedgame);
+    // The mark goes with that archive alone.
+    EXPECT_FALSE(wad_open_untrusted);
+    modifiedgame = false;
+}
+
+TEST_F(NetLevel, AnAddedFileOrScriptWithAnotherDigestIsNotUsed)
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddText(wad, "README", "hello\n");
+    const std::string folder = T_ScratchFolder();
+    ASSERT_TRUE(WW_WriteFile(wad, folder + "/other.wad"));
+    {
+        std::FILE *f = std::fopen((folder + "/other.zef").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("MAINCFG 1\nGAMEDATA = CHANGED.DAT\n", f);
+        std::fclose(f);
+    }
+    struct {
+        const char *line;
+        uint8_t id;
+        const char *name;
+    } cases[] = {
+        {"addfile ", TC_ADDFILE, "other.wad"},
+        {"runzef ", TC_RUNZEF, "other.zef"},
+    };
+    for (const auto &c : cases) {
+        netgame = true;
+        CMD_RunNow((c.line + folder + "/" + c.name + "\n").c_str());
+        ASSERT_EQ(local_textcmd[0], 1 + std::strlen(c.name) + 1 + 1 + 16) << c.name;
+        EXPECT_EQ(local_textcmd[1], c.id);
+        EXPECT_STREQ(reinterpret_cast<const char *>(local_textcmd + 2), c.name);
+        std::vector<uint8_t> command(local_textcmd + 1, local_textcmd + 1 + local_textcmd[0]);
+        local_textcmd[0] = 0;
+        command.back() ^= 1; // the server's copy differs in its last digest byte
+        int before = wad_file_count;
+        PutCommand(14, 0, command);
+        std::string out = Execute(14, T_STDOUT | T_STDERR);
+        EXPECT_NE(out.find(std::string("Checksum mismatch while loading ") + c.name + ".\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(wad_file_count, before) << c.name;
+    }
+    modifiedgame = false;
+}
+
 TEST_F(NetLevel, SavesAndLoadsOfTheServerAreRefusedInANetGame)
 {
     char path[512];
