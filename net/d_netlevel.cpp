@@ -23,6 +23,7 @@
 #include "play/p_weather.h"
 #include "play/zef_script.h"
 #include "render/r_main.h"
+#include "render/r_things.h"
 #include "sound/s_music.h"
 
 #include <algorithm>
@@ -312,8 +313,12 @@ static struct {
     uint8_t random; // the random index when the change was asked for
 } map_request;
 
-// The extra value of the last request; 7 emeralds at a reset when set.
-static int pending_value;
+// The request last asked for; with delay 1 it waits (pending) until the tic
+// runner issues it. Its extra value gives 7 emeralds at a reset when set.
+static struct {
+    bool pending;
+    int map, gametype, skill, resetplayers, skip, value;
+} asked;
 
 void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int delay, int skip,
                     int value)
@@ -322,8 +327,22 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int dela
         CON_Output("Map change: mapnum=%d gametype=%d skill=%d resetplayers=%d delay=%d "
                    "skipprecutscene=%d\n",
                    map, gametype, skill, resetplayers, delay, skip);
-    if (map < 1 || map > NUMMAPS)
+    if (delay != 2) {
+        if (map < 1 || map > NUMMAPS)
+            return;
+        asked = {delay == 1, map, gametype, skill, resetplayers, skip, value};
+        if (delay == 1)
+            return;
+    } else if (!asked.pending) {
         return;
+    }
+    asked.pending = false;
+    map = asked.map;
+    gametype = asked.gametype;
+    skill = asked.skill;
+    resetplayers = asked.resetplayers;
+    skip = asked.skip;
+    value = asked.value;
     if (dedicated && gamestate != GS_LEVEL) {
         current_map = int16_t(map);
         current_gametype = gametype;
@@ -335,7 +354,6 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int dela
     bool peers = false;
     for (int node = 1; node < 32; node++)
         peers = peers || node_in_game[node];
-    pending_value = value;
     uint8_t change[5 + 9] = {uint8_t(skill), uint8_t(resetplayers ? 0 : 2), uint8_t(gametype),
                              uint8_t(skip), uint8_t(value)};
     std::snprintf(reinterpret_cast<char *>(change + 5), 9, "%s", G_MapLumpName(map));
@@ -357,6 +375,12 @@ void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int dela
     G_NoteDemoTextCmd(TC_RANDOMINDEX, &rnd, 1);
     G_NoteDemoTextCmd(TC_MAPCHANGE, change, length);
     map_request = {true, map, gametype, skill, resetplayers, skip, rnd};
+}
+
+void D_IssuePendingMapChange()
+{
+    if (asked.pending)
+        D_AskMapChange(0, 0, 0, 0, 2, 0, 0);
 }
 
 // A request's type byte: 42 and 43 stand for Match with team play and Race
@@ -394,6 +418,14 @@ static void StartRequestedGame(int skill, const char *name, int reset, int skip,
     if (reset)
         emeralds = SinglePlay() && value && (progress_flags & 8) ? 127 : 0;
     G_SetUpNewGame(skill, name, reset, skip);
+    // A time-attack run plays the character its menu chose (`chooseskin`
+    // counts the skins from 1), in that character's own colour.
+    if (time_attack_mode) {
+        const cvar_t *choose = CVAR_Lookup("chooseskin");
+        int skin = choose ? choose->value - 1 : -1;
+        if (skin >= 0 && skin < skin_count)
+            R_SetPlayerSkinAndColor(&player_slots[0], skin, std::atoi(skins[skin].prefcolor));
+    }
 }
 
 // A map change of the net game: every machine loads the map at the same tic.

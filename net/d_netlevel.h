@@ -21,9 +21,12 @@ extern int32_t level_time_limit;
 // Registers the level commands, installs the handlers of text commands 6-8,
 // 11 and 19-22 and attaches the game-rule callbacks.
 void D_RegisterLevelItems();
-// Requests a map change through the net text commands; delay 1 only stores it.
+// Requests a map change through the net text commands; delay 1 only stores it
+// as pending, delay 2 sends the pending request (the other values unused).
 void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int delay,
                     int skipprecutscene, int value);
+// The tic runner's step: sends a request stored with delay 1, if any.
+void D_IssuePendingMapChange();
 // Outside a net game: carries out a requested map change, once per tic
 // after the tic runner.
 void D_RunPendingMapChange();

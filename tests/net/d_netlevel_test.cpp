@@ -8,10 +8,15 @@
 #include "core/w_wad.h"
 #include "game/g_save.h"
 #include "net/d_clisrv.h"
+#include "net/d_net.h"
 #include "net/d_netcmd.h"
 #include "play/p_game.h"
+#include "play/p_info.h"
+#include "play/p_mobj.h"
+#include "play/p_tick.h"
 #include "play/p_user.h"
 #include "play/p_weather.h"
+#include "tests/play/map_fixture.h"
 #include "tests/support/capture.h"
 #include "tests/support/fresh_state.h"
 #include "tests/support/run_program.h"
@@ -181,6 +186,73 @@ TEST_F(NetLevel, AForgedMapChangeOfTheServerWithABadSkillTypeOrMapStartsNothing)
     }
 }
 
+TEST_F(NetLevel, AStoredMapRequestIsSentOnceByTheTicRunnerWithItsValues)
+{
+    is_server = false; // a client asking as the administrator: nothing starts here
+    admin_player = 0;
+    map_changes_in_flight = 0;
+    D_AskMapChange(4, GT_TAG, 3, 0, 1, 1, 1);
+    EXPECT_EQ(local_textcmd[0], 0); // delay 1 only stores it
+    EXPECT_EQ(map_changes_in_flight, 0);
+    D_IssuePendingMapChange();
+    // {17, index}, then {6, skill 3, keep players, Tag, skip, value 1, "MAP04"}.
+    const uint8_t change[] = {TC_MAPCHANGE, 3, 2, GT_TAG, 1, 1, 'M', 'A', 'P', '0', '4', 0};
+    ASSERT_EQ(local_textcmd[0], 2 + sizeof change);
+    EXPECT_EQ(local_textcmd[1], TC_RANDOMINDEX);
+    EXPECT_EQ(std::memcmp(local_textcmd + 3, change, sizeof change), 0);
+    EXPECT_EQ(map_changes_in_flight, 1);
+    // Sent once: the tic runner's next step finds nothing pending.
+    local_textcmd[0] = 0;
+    D_IssuePendingMapChange();
+    EXPECT_EQ(local_textcmd[0], 0);
+    // A request asked for at once goes out at once and clears the stored one.
+    D_AskMapChange(4, GT_TAG, 3, 1, 1, 0, 0);
+    D_AskMapChange(5, GT_COOP, 2, 1, 0, 0, 0);
+    local_textcmd[0] = 0;
+    D_IssuePendingMapChange();
+    EXPECT_EQ(local_textcmd[0], 0);
+    EXPECT_EQ(map_changes_in_flight, 2);
+    map_changes_in_flight = 0;
+}
+
+TEST_F(NetLevel, ACompanionToggleBringsOneOutAndTheNextTakesItAway)
+{
+    T_LoadLumps(T_FixtureLumps());
+    for (int which = 0; which < 3; which++) {
+        P_ClearThinkerList();
+        player_slots[1] = player_t{};
+        mobj_t *mo = P_NewObject(64 * FRACUNIT, 96 * FRACUNIT, 0, MT_PLAYER);
+        ASSERT_NE(mo, nullptr);
+        player_slots[1].mo = mo;
+        auto companions = [&] {
+            std::vector<mobj_t *> found;
+            for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+                mobj_t *o = reinterpret_cast<mobj_t *>(t);
+                if (t->function == P_ObjectTic && o->type == 423 + which)
+                    found.push_back(o);
+            }
+            return found;
+        };
+        const uint8_t id = uint8_t(20 + which);
+        PutCommand(15, 1, {id});
+        Execute(15);
+        EXPECT_NE(player_slots[1].abilityobject[which], 0) << which;
+        std::vector<mobj_t *> out = companions();
+        ASSERT_EQ(out.size(), 1u) << which;
+        EXPECT_EQ(out[0]->target, mo);
+        EXPECT_EQ(out[0]->x, mo->x);
+        EXPECT_EQ(out[0]->y, mo->y);
+        // Toggled off, the follower goes rather than staying behind.
+        PutCommand(16, 1, {id});
+        Execute(16);
+        EXPECT_EQ(player_slots[1].abilityobject[which], 0) << which;
+        EXPECT_EQ(out[0]->state, &state_table[S_VANISH]) << which;
+        EXPECT_EQ(local_textcmd[0], 0); // any player may toggle his own
+    }
+    P_ClearThinkerList();
+    player_slots[1] = player_t{};
+}
+
 TEST_F(NetLevel, AnAddedFileIsLookedForByItsBareNameOnly)
 {
     struct {
@@ -271,7 +343,7 @@ TEST_F(NetLevel, AnAddedFileOrScriptWithAnotherDigestIsNotUsed)
     modifiedgame = false;
 }
 
-TEST_F(NetLevel, SavesAndLoadsOfTheServerAreRefusedInANetGame)
+TEST_F(NetLevel, SavesAndLoadsOfTheServerAreRefusedInANetGameAndDuringPlayback)
 {
     char path[512];
     G_SaveGamePath(3, path, sizeof path);
@@ -285,6 +357,14 @@ TEST_F(NetLevel, SavesAndLoadsOfTheServerAreRefusedInANetGame)
     netgame = multiplayer = false;
     PutCommand(12, 0, {TC_LOADGAME, 3});
     EXPECT_NE(Execute(12).find("Couldn't read file"), std::string::npos);
+    // A demo's playback neither loads nor saves what its commands ask.
+    demo_playback = true;
+    PutCommand(13, 0, {TC_LOADGAME, 3});
+    EXPECT_EQ(Execute(13).find("Couldn't read file"), std::string::npos);
+    PutCommand(14, 0, {TC_SAVEGAME, 3, 'd', 'e', 'm', 'o', 0});
+    Execute(14);
+    EXPECT_EQ(std::fopen(path, "rb"), nullptr);
+    demo_playback = false;
     EXPECT_EQ(local_textcmd[0], 0); // the server is not kicked
 }
 
@@ -383,6 +463,19 @@ TEST_F(NetLevel, LimitsAndLapsGoBackWhereTheGameHasNone)
     netgame = multiplayer = false;
     CVAR_Set(&cv_numlaps, "9");
     EXPECT_EQ(cv_numlaps.value, 3);
+}
+
+TEST_F(NetLevel, ANetTimeoutOfTwoTicsOrLessGoesBackToItsDefault)
+{
+    struct {
+        const char *value;
+        int32_t kept;
+    } cases[] = {{"0", 525}, {"2", 525}, {"3", 3}, {"1000", 1000}};
+    for (const auto &c : cases) {
+        CVAR_Set(&cv_nettimeout, c.value);
+        EXPECT_EQ(cv_nettimeout.value, c.kept) << c.value;
+    }
+    CVAR_Set(&cv_nettimeout, "525");
 }
 
 TEST_F(NetLevel, ClientsHearOfTheMuteAndTheDummyVariableClearsTheMarks)
