@@ -15,6 +15,7 @@
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
 #include "play/p_addons.h"
+#include "play/p_fof.h"
 #include "play/p_header.h"
 #include "play/p_info.h"
 #include "play/p_mobj.h"
@@ -1052,6 +1053,29 @@ void D_RegisterLevelItems()
     level_items_ready = true;
     if (cvar_t *var = CVAR_Lookup("ringslinger"); var && !var->callback)
         var->callback = RingslingerChanged;
-    // STAND-IN(render/r_main): `gravity` is registered after the server's
-    // items and has no change callback yet to check its unlock.
+}
+
+// Outside a net game a gravity other than the default needs the first
+// unlock stage; it then becomes the world's gravity.
+static void GravityChanged()
+{
+    cvar_t *var = CVAR_Lookup("gravity");
+    if (!var)
+        return;
+    bool changed = var->text && var->defaultvalue && std::strcmp(var->text, var->defaultvalue);
+    if (!netgame && changed && (progress_flags & 7) <= 1) {
+        CON_Output("You haven't earned this yet.\n");
+        uint32_t action = var->flags & CVF_ACTION;
+        var->flags &= ~uint32_t(CVF_ACTION);
+        CVAR_ApplyValue(var, var->defaultvalue);
+        var->flags |= action;
+        return;
+    }
+    gravity_value = var->value;
+}
+
+void D_AttachGravityCheck()
+{
+    if (cvar_t *var = CVAR_Lookup("gravity"); var && !var->callback)
+        var->callback = GravityChanged;
 }

@@ -21,6 +21,8 @@ extern int32_t level_time_limit;
 // Registers the level commands, installs the handlers of text commands 6-8,
 // 11 and 19-22 and attaches the game-rule callbacks.
 void D_RegisterLevelItems();
+// Gives `gravity`, registered after the server's items, its change callback.
+void D_AttachGravityCheck();
 // Requests a map change through the net text commands; delay 1 only stores it
 // as pending, delay 2 sends the pending request (the other values unused).
 void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int delay,

@@ -10,12 +10,14 @@
 #include "net/d_clisrv.h"
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
+#include "play/p_fof.h"
 #include "play/p_game.h"
 #include "play/p_info.h"
 #include "play/p_mobj.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
 #include "play/p_weather.h"
+#include "render/r_main.h"
 #include "tests/play/map_fixture.h"
 #include "tests/support/capture.h"
 #include "tests/support/fresh_state.h"
@@ -476,6 +478,43 @@ TEST_F(NetLevel, ANetTimeoutOfTwoTicsOrLessGoesBackToItsDefault)
         EXPECT_EQ(cv_nettimeout.value, c.kept) << c.value;
     }
     CVAR_Set(&cv_nettimeout, "525");
+}
+
+TEST_F(NetLevel, GravityNeedsItsUnlockOutsideANetGameAndSetsTheWorldsGravity)
+{
+    R_RegisterVariables();
+    D_AttachGravityCheck();
+    cvar_t *gravity = CVAR_Lookup("gravity");
+    ASSERT_NE(gravity, nullptr);
+    const uint32_t saved_progress = progress_flags;
+    struct {
+        bool net;
+        uint32_t progress;
+        const char *value;
+        fixed_t world; // the world's gravity after it, 16.16
+        bool refused;
+    } cases[] = {
+        {false, 0, "0.25", DEFAULT_GRAVITY, true}, // not earned: back to "0.5"
+        {false, 1, "0.25", DEFAULT_GRAVITY, true},  {false, 2, "0.25", FRACUNIT / 4, false},
+        {true, 0, "0.75", 3 * FRACUNIT / 4, false}, // a net game's server decides
+        {false, 0, "0.5", FRACUNIT / 2, false},     // the default is always allowed
+    };
+    for (const auto &c : cases) {
+        netgame = multiplayer = c.net;
+        progress_flags = c.progress;
+        gravity_value = DEFAULT_GRAVITY;
+        T_Capture out(T_STDOUT | T_STDERR);
+        CVAR_Set(gravity, c.value);
+        std::string said = out.Out() + out.Err();
+        EXPECT_EQ(said.find("You haven't earned this yet.\n") != std::string::npos, c.refused)
+            << c.value << " " << c.progress;
+        EXPECT_EQ(gravity_value, c.world) << c.value << " " << c.progress;
+        if (c.refused) {
+            EXPECT_STREQ(gravity->text, "0.5");
+        }
+    }
+    progress_flags = saved_progress;
+    gravity_value = DEFAULT_GRAVITY;
 }
 
 TEST_F(NetLevel, ClientsHearOfTheMuteAndTheDummyVariableClearsTheMarks)
