@@ -12,6 +12,7 @@
 #include "net/d_netcmd.h"
 #include "play/p_fof.h"
 #include "play/p_game.h"
+#include "play/p_header.h"
 #include "play/p_info.h"
 #include "play/p_mobj.h"
 #include "play/p_tick.h"
@@ -186,6 +187,70 @@ TEST_F(NetLevel, AForgedMapChangeOfTheServerWithABadSkillTypeOrMapStartsNothing)
         EXPECT_EQ(current_gametype, GT_COOP);
         EXPECT_EQ(gamestate, GS_TITLE);
     }
+}
+
+TEST_F(NetLevel, TheMapCommandChecksItsWordsAndSendsTheRequestedTypeAndSkill)
+{
+    wadwriter_t wad = WW_Begin("PWAD");
+    WW_AddLump(wad, "MAP01", std::vector<uint8_t>(4, 0));
+    std::string path = T_ScratchFolder() + "/racemap.wad";
+    ASSERT_TRUE(WW_WriteFile(wad, path));
+    ASSERT_GE(W_OpenArchive(path.c_str()), 0);
+    const levelheader_t saved_header = level_headers[0];
+    level_headers[0].typeoflevel = TOL_RACE;
+    // The administrator of a net game: the request is queued, nothing starts here.
+    is_server = false;
+    admin_player = 0;
+    devmode = false;
+    game_skill = 2;
+    const uint32_t saved_progress = progress_flags;
+    progress_flags = 0;
+    struct {
+        const char *line;
+        bool single;
+        const char *said; // null: the request is sent
+        uint8_t skill, flags, type;
+    } cases[] = {
+        {"map", false, "map <mapname> [-gametype <type>]: warp to map\n", 0, 0, 0},
+        {"map map02", false, "Invalid map name map02\n", 0, 0, 0},
+        {"map MAP01", false, "Invalid map name MAP01\n", 0, 0, 0}, // the word is lower case
+        {"map map01 -gametype Tag", false,
+         "That level doesn't support Tag mode!\n(Use -force to override)\n", 0, 0, 0},
+        {"map map01 -gametype Match", true, "You can't switch gametypes in single player!\n", 0, 0,
+         0},
+        {"map map01 -gametype race", false, nullptr, 2, 0, GT_RACE},
+        {"map map01 -gametype 43", false, nullptr, 2, 0, 43},
+        {"map map01 -gametype Tag -forceisforsuckers", false, nullptr, 2, 0, GT_TAG},
+        {"map map01 -skillisforsuckers Hard", false, nullptr, 3, 0, GT_COOP},
+        {"map map01 -skillisforsuckers 5", false, nullptr, 2, 0, GT_COOP}, // not unlocked
+        {"map map01 -skillisforsuckers 4", false, nullptr, 4, 0, GT_COOP},
+    };
+    for (const auto &c : cases) {
+        netgame = multiplayer = !c.single;
+        current_gametype = GT_COOP;
+        CVAR_ApplyValue(&cv_racetype, "0");
+        local_textcmd[0] = 0;
+        T_Capture out(T_STDOUT | T_STDERR);
+        CMD_RunNow((std::string(c.line) + "\n").c_str());
+        std::string said = out.Out() + out.Err();
+        if (c.said) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << c.line << "\n" << said;
+            EXPECT_EQ(local_textcmd[0], 0) << c.line;
+            continue;
+        }
+        // {17, index}, then {6, skill, flags, type, skip, value, "MAP01"}.
+        const uint8_t change[] = {TC_MAPCHANGE, c.skill, c.flags, c.type, 0,   0,
+                                  'M',          'A',     'P',     '0',    '1', 0};
+        ASSERT_EQ(local_textcmd[0], 2 + sizeof change) << c.line << "\n" << said;
+        EXPECT_EQ(std::memcmp(local_textcmd + 3, change, sizeof change), 0) << c.line;
+        // The name Race asks for a race against the clock.
+        EXPECT_EQ(cv_racetype.value, std::strcmp(c.line, "map map01 -gametype race") ? 0 : 1)
+            << c.line;
+    }
+    level_headers[0] = saved_header;
+    progress_flags = saved_progress;
+    map_changes_in_flight = 0;
+    local_textcmd[0] = 0;
 }
 
 TEST_F(NetLevel, AStoredMapRequestIsSentOnceByTheTicRunnerWithItsValues)
