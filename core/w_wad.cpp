@@ -21,6 +21,7 @@ int wad_file_count;
 void *(*wad_load_picture)(int lump, int tag);
 void (*wad_open_pictures)(archive_t *archive, int index);
 void (*wad_read_script)(int lump);
+bool wad_open_untrusted;
 int (*wad_find_needed_file)(char *name, const uint8_t *digest, bool check);
 
 // The working buffer of a file name; longer names are refused.
@@ -240,7 +241,6 @@ static void RunScriptLumps(int index, const char *lumpname, const char *message)
 }
 
 // Set while W_OpenUntrustedArchive opens its file.
-static bool opening_untrusted;
 
 int W_OpenArchive(const char *name)
 {
@@ -305,7 +305,7 @@ int W_OpenArchive(const char *name)
         static_cast<archive_t *>(Z_AllocBlock(sizeof(archive_t), ZT_STATIC, nullptr, 0));
     archive->file_name = Z_CopyString(path);
     archive->digest_verified = false;
-    archive->untrusted = opening_untrusted;
+    archive->untrusted = wad_open_untrusted;
     archive->lump_count = count;
     archive->lumps =
         static_cast<lumprec_t *>(Z_AllocBlock(count * sizeof(lumprec_t), ZT_STATIC, nullptr, 0));
@@ -346,9 +346,10 @@ int W_OpenArchive(const char *name)
 
 int W_OpenUntrustedArchive(const char *name)
 {
-    opening_untrusted = true;
+    bool was = wad_open_untrusted;
+    wad_open_untrusted = true;
     int index = W_OpenArchive(name);
-    opening_untrusted = false;
+    wad_open_untrusted = was;
     return index;
 }
 

@@ -33,7 +33,8 @@ struct archive_t {
     uint32_t *hash_next;
     uint32_t hash_mask;
     bool digest_verified; // W_VerifyFileDigest found the expected digest
-    // Came from another machine: its scripts are data-supplied text.
+    // Named or sent by another machine: its scripts are data of unknown
+    // origin, whose mistakes are reported, never fatal.
     bool untrusted;
 };
 
@@ -61,6 +62,10 @@ extern void (*wad_read_script)(int lump);
 // Searches a file not found as named among the needed-file folders; 1 when
 // found, the name buffer then holding its path.
 extern int (*wad_find_needed_file)(char *name, const uint8_t *digest, bool check);
+
+// Set by a caller around W_OpenArchive for a file another machine named: the
+// archive opened then carries the untrusted mark. Cleared by that caller.
+extern bool wad_open_untrusted;
 
 // Opens every name of the null-terminated list in order; true when all opened.
 // Fatal when none could be opened.

@@ -463,6 +463,7 @@ static void StartUpConsole()
     D_AddClientConsoleItems();
     G_AddDemoCommands();
     R_RegisterVariables();
+    D_AttachGravityCheck();
     S_RegisterAudioCvars();
     M_LoadStartupConfig();
 }

@@ -227,8 +227,8 @@ static void Got_SaveGame(const uint8_t **cursor, const uint8_t *end, int player)
         KickSender(player);
         return;
     }
-    // A net game is never saved, whoever asks.
-    if (netgame)
+    // A net game or a demo's playback is never saved, whoever asks.
+    if (netgame || demo_playback)
         return;
     G_WriteSaveGame(at[0], description);
 }
@@ -248,6 +248,9 @@ static void Got_LoadGame(const uint8_t **cursor, const uint8_t *end, int player)
         KickSender(player);
         return;
     }
+    // Loading would replace the shared game of every machine, or the demo's.
+    if (netgame || demo_playback)
+        return;
     G_ReadSaveGame(slot);
 }
 

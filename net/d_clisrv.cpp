@@ -1401,8 +1401,10 @@ void D_RunGameTics(uint32_t realtics)
         realtics = is_server ? 1 : 5;
     if (single_tics)
         realtics = 1;
-    if (realtics)
+    if (realtics) {
         CMD_RunQueue();
+        D_IssuePendingMapChange();
+    }
     // The console moves once per tic.
     for (uint32_t i = 0; i < realtics; i++)
         CON_Tick();

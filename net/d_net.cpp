@@ -399,7 +399,12 @@ void NET_DebugLine(const char *format, ...)
 }
 
 static const cvchoice_t nettimeout_range[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
-static void NettimeoutChanged() {}
+// A time-out of 2 tics or less would drop every node at once.
+static void NettimeoutChanged()
+{
+    if (cv_nettimeout.value <= 2)
+        CVAR_Set(&cv_nettimeout, "525");
+}
 cvar_t cv_nettimeout = {"nettimeout",
                         "525",
                         CVF_AUTOSAVE | CVF_ACTION,

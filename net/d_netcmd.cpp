@@ -364,38 +364,6 @@ static void Got_BotJoined(const uint8_t **cursor, const uint8_t *end, int player
         KickOffender(player);
 }
 
-// A map change of the net game: every machine loads the map at the same tic.
-static void Got_MapChange(const uint8_t **cursor, const uint8_t *end, int player)
-{
-    const uint8_t *b = TakeParameters(cursor, end, 5, player);
-    char name[9];
-    if (!b || !TakeText(cursor, end, name, sizeof name, player))
-        return;
-    if (!FromServerOrAdmin(player)) {
-        CON_Output("Illegal map change received from %s\n", player_names[player]);
-        KickOffender(player);
-        return;
-    }
-    current_gametype = b[2];
-    G_SetUpNewGame(b[0], name, (b[1] & 2) ? 0 : 1, b[3]);
-}
-
-// The level's end that the server's player code asked for.
-static void Got_ExitLevel(const uint8_t **, const uint8_t *, int player)
-{
-    if (!FromServerOrAdmin(player)) {
-        CON_Output("Illegal exitlevel command received from %s\n", player_names[player]);
-        KickOffender(player);
-        return;
-    }
-    G_RequestLevelComplete();
-}
-
-static void QueueExitLevel()
-{
-    D_QueueTextCmd(TC_EXITLEVEL, nullptr, 0);
-}
-
 void D_InstallSessionHandlers()
 {
     D_SetTextCmdHandler(TC_KICK, D_HandleKickRequest);
@@ -405,9 +373,6 @@ void D_InstallSessionHandlers()
 static void InstallServerHandlers()
 {
     D_RegisterPlayerServerItems();
-    D_SetTextCmdHandler(TC_MAPCHANGE, Got_MapChange);
-    D_SetTextCmdHandler(TC_EXITLEVEL, Got_ExitLevel);
-    player_exit_request = QueueExitLevel;
     D_SetTextCmdHandler(TC_RANDOMINDEX, Got_RandomIndex);
     D_SetTextCmdHandler(TC_BOTJOINED, Got_BotJoined);
     D_SetTextCmdHandler(TC_CHAT, HU_ReceiveSay);
@@ -433,43 +398,24 @@ static const cvchoice_t maxsend_range[] = {{0, "MIN"}, {51200, "MAX"}, {0, nullp
 cvar_t cv_maxsend = {"maxsend", "200", CVF_AUTOSAVE, maxsend_range};
 
 static const cvchoice_t any_count[] = {{0, "MIN"}, {999999999, "MAX"}, {0, nullptr}};
-static const cvchoice_t lap_range[] = {{3, "MIN"}, {99, "MAX"}, {0, nullptr}};
-// Only 0: a net game does not choose its start values.
-static const cvchoice_t start_range[] = {{0, "MIN"}, {0, "MAX"}, {0, nullptr}};
-static const cvchoice_t teamplay_choices[] = {{0, "Off"}, {1, "Color"}, {2, "Skin"}, {0, nullptr}};
 static const cvchoice_t advancemap_choices[] = {
     {0, "Off"}, {1, "Next"}, {2, "Random"}, {0, nullptr}};
 static const cvchoice_t frequency_choices[] = {
     {0, "Off"}, {1, "Low"}, {2, "Medium"}, {3, "High"}, {0, nullptr}};
 static const cvchoice_t scoring_choices[] = {{0, "Normal"}, {1, "Classic"}, {0, nullptr}};
-static const cvchoice_t pause_choices[] = {{0, "Server"}, {1, "All"}, {0, nullptr}};
 static const cvchoice_t snapto_choices[] = {
     {0, "Off"}, {1, "Floor"}, {2, "Ceiling"}, {3, "Halfway"}, {0, nullptr}};
 
 // Server items that no module reads yet.
 static cvar_t cv_flagtime = {"flagtime", "30", CVF_NETVAR, any_count};
 static cvar_t cv_suddendeath = {"suddendeath", "Off", CVF_NETVAR, cv_onoff};
-static cvar_t cv_teamplay = {"teamplay", "Off", CVF_ACTION | CVF_NETVAR, teamplay_choices};
 static cvar_t cv_teamdamage = {"teamdamage", "Off", CVF_NETVAR, cv_onoff};
-static cvar_t cv_pointlimit = {"pointlimit", "0", CVF_ACTION | CVF_NETVAR | CVF_QUIETREGISTER,
-                               any_count};
-static cvar_t cv_numlaps = {"numlaps", "3", CVF_ACTION | CVF_NETVAR | CVF_NOHELP, lap_range};
 static cvar_t cv_inttime = {"inttime", "15", CVF_NETVAR, any_count};
 static cvar_t cv_advancemap = {"advancemap", "Next", CVF_NETVAR, advancemap_choices};
-static cvar_t cv_timelimit = {"timelimit", "0", CVF_ACTION | CVF_NETVAR | CVF_QUIETREGISTER,
-                              any_count};
 static cvar_t cv_playdemospeed = {"playdemospeed", "0", 0, any_count};
-static cvar_t cv_startrings = {"startrings", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
-                               start_range};
-static cvar_t cv_startlives = {"startlives", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
-                               start_range};
-static cvar_t cv_startcontinues = {"startcontinues", "0", CVF_ACTION | CVF_NETVAR | CVF_NOHELP,
-                                   start_range};
 static cvar_t cv_countdowntime = {"countdowntime", "60", CVF_NETVAR, any_count};
 static cvar_t cv_match_scoring = {"match_scoring", "Normal", CVF_NETVAR, scoring_choices};
 static cvar_t cv_friendlyfire = {"friendlyfire", "Yes", CVF_NETVAR, cv_yesno};
-static cvar_t cv_pausepermission = {"pausepermission", "Server", CVF_NETVAR, pause_choices};
-static cvar_t cv_mute = {"mute", "Off", CVF_ACTION | CVF_NETVAR, cv_onoff};
 static cvar_t cv_allowexitlevel = {"allowexitlevel", "No", CVF_NETVAR, cv_yesno};
 static cvar_t cv_allowteamchange = {"allowteamchange", "Yes", CVF_NETVAR, cv_yesno};
 static cvar_t cv_killingdead = {"killingdead", "Off", CVF_NETVAR, cv_onoff};
@@ -479,8 +425,6 @@ static cvar_t cv_speed = {"speed", "1", 0};
 static cvar_t cv_objflags = {"objflags", "7", 0};
 static cvar_t cv_mapthingnum = {"mapthingnum", "0", 0};
 static cvar_t cv_grid = {"grid", "0", 0};
-static cvar_t cv_skipmapcheck = {"skipmapcheck", "Off", CVF_AUTOSAVE, cv_onoff};
-static cvar_t cv_dummyconsvar = {"dummyconsvar", "Off", CVF_ACTION | CVF_NOHELP, cv_onoff};
 
 static const cvchoice_t crosshair_choices[] = {
     {0, "Off"}, {1, "Cross"}, {2, "Angle"}, {3, "Point"}, {0, nullptr}};
@@ -494,33 +438,6 @@ static cvar_t cv_crosshair2 = {"crosshair2", "Cross", CVF_AUTOSAVE, crosshair_ch
 static cvar_t cv_showmessages = {"showmessages", "On",
                                  CVF_AUTOSAVE | CVF_ACTION | CVF_QUIETREGISTER, cv_onoff};
 static cvar_t cv_mouse2port = {"mouse2port", "COM2", CVF_AUTOSAVE, mouse2port_choices};
-
-// The map lump name's number: "map01" or "MAP01" is 1; 0 when no map has it.
-static int MapNumberOfWord(const char *word)
-{
-    for (int map = 1; map <= NUMMAPS; map++)
-        if (!strcasecmp(G_MapLumpName(map), word))
-            return map;
-    return 0;
-}
-
-static void Command_Map()
-{
-    if (CMD_ArgCount() < 2) {
-        CON_Output("map <mapname> : warp to map\n");
-        return;
-    }
-    if (!is_server && consoleplayer != admin_player) {
-        CON_Output("Only the server can change the map\n");
-        return;
-    }
-    int map = MapNumberOfWord(CMD_Arg(1));
-    if (map == 0) {
-        CON_Output("Invalid map name %s\n", CMD_Arg(1));
-        return;
-    }
-    D_AskMapChange(map, current_gametype, game_skill ? game_skill : 2, 1, 0, 0, 0);
-}
 
 // "playerpos": the console player's position in whole units, for developers
 // and the tests that drive the real program.
@@ -539,8 +456,6 @@ void D_AddServerConsoleItems()
 {
     InstallServerHandlers();
     D_RegisterAdminItems();
-    CMD_Register("map", Command_Map);
-    CMD_Register("exitgame", D_ExitGame);
     CMD_Register("playerpos", Command_PlayerPos);
     CMD_Register("ping", NET_PingCommand);
     CMD_Register("quit", I_ExitGame, CMDF_TRUSTED);
@@ -618,6 +533,7 @@ void D_AddServerConsoleItems()
                       &cv_cpusleep,
                       &cv_dummyconsvar})
         CVAR_Register(v);
+    D_RegisterLevelItems();
 }
 
 void D_AddClientConsoleItems()
@@ -657,83 +573,4 @@ void D_AddClientConsoleItems()
     CVAR_Register(&cv_mlooksens2);
     CVAR_Register(&cv_controlperkey);
     G_RegisterTiccmdVariables();
-}
-
-// With other machines in the game the request travels as text commands 17
-// (the random index) and 6, so every machine loads the map at the same tic
-// from the same random state; a machine alone keeps it and carries it out
-// after the next tic, where the text command would run. A dedicated server's start-up
-// only chooses the level it loads itself.
-static struct {
-    bool pending;
-    int map, gametype, skill, resetplayers, skip;
-    uint8_t random; // the random index when the change was asked for
-} map_request;
-
-void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int, int skip, int value)
-{
-    if (map < 1 || map > NUMMAPS)
-        return;
-    if (dedicated && gamestate != GS_LEVEL) {
-        current_map = int16_t(map);
-        current_gametype = gametype;
-        game_skill = skill;
-        return;
-    }
-    if (is_server)
-        D_LaunchServer();
-    bool peers = false;
-    for (int node = 1; node < 32; node++)
-        peers = peers || node_in_game[node];
-    uint8_t change[5 + 9] = {uint8_t(skill), uint8_t(resetplayers ? 0 : 2), uint8_t(gametype),
-                             uint8_t(skip), uint8_t(value)};
-    std::snprintf(reinterpret_cast<char *>(change + 5), 9, "%s", G_MapLumpName(map));
-    int length = 5 + int(std::strlen(reinterpret_cast<char *>(change + 5))) + 1;
-    if (netgame && (peers || !is_server)) {
-        uint8_t rnd = uint8_t(M_GetRandomIndex());
-        D_QueueTextCmd(TC_RANDOMINDEX, &rnd, 1);
-        D_QueueTextCmd(TC_MAPCHANGE, change, length);
-        return;
-    }
-    // A demo replays the change as the text commands it stands for: the
-    // random index of the request, then the change, which thus loads the
-    // map from the same random state when played back.
-    // A lone game being recorded starts its new game from index 0; the demo
-    // says so, so that a playback on a server (where the new game keeps the
-    // index) starts from it too.
-    uint8_t rnd = uint8_t(!netgame && demo_recording ? 0 : M_GetRandomIndex());
-    G_NoteDemoTextCmd(TC_RANDOMINDEX, &rnd, 1);
-    G_NoteDemoTextCmd(TC_MAPCHANGE, change, length);
-    map_request = {true, map, gametype, skill, resetplayers, skip, rnd};
-}
-
-void D_RunPendingMapChange()
-{
-    if (!map_request.pending)
-        return;
-    map_request.pending = false;
-    if (!dedicated)
-        player_in_game[consoleplayer] = true;
-    current_gametype = map_request.gametype;
-    M_SetRandomIndex(map_request.random);
-    G_SetUpNewGame(map_request.skill, G_MapLumpName(map_request.map), map_request.resetplayers,
-                   map_request.skip);
-}
-void D_ApplyGametypeDefaults(int) {}
-void D_ExitGame()
-{
-    D_LeaveNetGame();
-    if (kaulcom)
-        D_ClientFallBack();
-    CVAR_ClearStepMarks();
-    if (current_gametype == GT_CTF)
-        for (player_t &p : player_slots)
-            p.ctfteam = 0;
-    // The split-screen callback drops the second local player.
-    if (cv_splitscreen.value)
-        CVAR_SetInt(&cv_splitscreen, 0);
-    devmode = false;
-    // A time-attack run goes back to its own menu page.
-    if (!time_attack_mode)
-        D_OpenMenuTitle();
 }

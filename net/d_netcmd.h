@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/cvar_vars.h"
+#include "net/d_netlevel.h"
 
 #include <cstdint>
 
@@ -71,13 +72,3 @@ extern cvar_t cv_maxsend;
 
 void D_AddServerConsoleItems();
 void D_AddClientConsoleItems();
-// Requests a map change through the net text commands.
-void D_AskMapChange(int map, int gametype, int skill, int resetplayers, int delay,
-                    int skipprecutscene, int value);
-// Outside a net game: carries out a requested map change, once per tic
-// after the tic runner.
-void D_RunPendingMapChange();
-// Applies the new game type's defaults after a change from `previous`.
-void D_ApplyGametypeDefaults(int previous);
-// Leaves the running net or local game and returns to the title.
-void D_ExitGame();

@@ -28,6 +28,9 @@
 
 int zef_warnings;
 bool zef_loaded;
+// The script being read comes from an archive with the untrusted mark; set
+// by ZEF_ReadLump for the lump it reads.
+static bool reading_untrusted;
 
 cvar_t cv_runscripts = {"runscripts", "Yes", 0, cv_yesno, nullptr, 1};
 
@@ -65,9 +68,6 @@ uint8_t disablespeedadjust;
 
 namespace
 {
-
-// Set while a script of an archive marked untrusted is read.
-bool reading_untrusted;
 
 constexpr size_t LINESIZE = 1000; // a line holds at most 999 characters
 
@@ -392,13 +392,14 @@ bool GoodDataFileName(const char *name)
 
 void SetGameDataName(const char *value)
 {
-    // A file another machine supplied may not stop the program with it.
-    if (!GoodDataFileName(value) && reading_untrusted) {
-        ZEF_Warning("Maincfg: bad data file name '%s'\n", value);
-        return;
-    }
-    if (!GoodDataFileName(value))
+    if (!GoodDataFileName(value)) {
+        // A file another machine supplied may not stop the program with it.
+        if (reading_untrusted) {
+            CON_Output("Maincfg: bad data file name '%s'\n", value);
+            return;
+        }
         I_FatalError("Maincfg: bad data file name '%s'\n", value);
+    }
     G_WriteGameDataFile();
     CopyText(gamedata_name, sizeof gamedata_name - 1, value);
     M_LowerCaseInPlace(gamedata_name);
@@ -490,7 +491,6 @@ char *ZEF_ReadToHash(char *out, size_t n, zefbuffer_t *buffer)
 
 void ZEF_ReadLump(int lump)
 {
-    reading_untrusted = W_LumpUntrusted(lump);
     size_t size = W_LumpSize(lump);
     zefbuffer_t buffer;
     buffer.text = static_cast<char *>(Z_AllocBlock(size + 1, ZT_STATIC, nullptr, 0));
@@ -499,9 +499,11 @@ void ZEF_ReadLump(int lump)
         buffer.size = size;
     buffer.text[buffer.size] = 0;
     buffer.cursor = 0;
+    bool outer = reading_untrusted;
+    reading_untrusted = W_LumpUntrusted(lump);
     ZEF_RunScript(&buffer);
+    reading_untrusted = outer;
     Z_ReleaseBlock(buffer.text);
-    reading_untrusted = false;
 }
 
 namespace

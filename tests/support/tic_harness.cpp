@@ -118,6 +118,8 @@ void T_RunTic(const ticcmd_t &cmd, int slot)
     ticcmd_t *row = tic_commands[gametic % BACKUPTICS];
     std::memset(row, 0, sizeof(ticcmd_t) * 32);
     row[slot] = cmd;
+    // The tic runner sends a request the menus stored before the tic runs.
+    D_IssuePendingMapChange();
     G_RunTic();
     D_RunPendingMapChange();
     gametic++;
