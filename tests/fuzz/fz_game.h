@@ -25,6 +25,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace fzgame
 {
@@ -32,6 +35,9 @@ namespace fzgame
 // The net variables as start-up left them, put back before each input.
 inline uint8_t netvars[8192];
 inline size_t netvars_size;
+
+// The tic each input starts at.
+constexpr uint32_t FIRSTTIC = 65;
 
 // Runs body; false when the engine stopped with a message on the way.
 inline bool Guarded(const std::function<void()> &body)
@@ -75,6 +81,10 @@ inline void Reset()
         while (NET_GetPacket())
             ;
         ClearTextCmds();
+        // Every input starts at the same tic, so the tic numbers a packet
+        // carries mean the same each time: after the reload the game is at
+        // tic FIRSTTIC.
+        gametic = FIRSTTIC - 1;
         const uint8_t *cursor = netvars;
         CVAR_ReadNetVars(&cursor, netvars + netvars_size);
         is_server = true;
@@ -129,6 +139,36 @@ inline void Start()
     uint8_t *cursor = netvars;
     CVAR_WriteNetVars(&cursor);
     netvars_size = size_t(cursor - netvars);
+}
+
+// A seed the running game writes itself (a save, a snapshot): put into the
+// first corpus folder of the command line that is not a checked-in one,
+// unless it holds a file of that name already. The seed generator has no
+// game to write these with.
+inline void WriteOwnSeed(int argc, char **argv, const char *name, const std::vector<uint8_t> &bytes)
+{
+    for (int i = 1; i < argc; i++) {
+        std::string dir = argv[i];
+        struct stat st;
+        if (dir[0] == '-' || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        char *real = realpath(dir.c_str(), nullptr);
+        char *source = realpath(VELK_SOURCE_DIR, nullptr);
+        std::string tests = std::string(source ? source : "") + "/tests/";
+        bool checked_in = !real || std::strncmp(real, tests.c_str(), tests.size()) == 0;
+        std::free(real);
+        std::free(source);
+        if (checked_in)
+            continue;
+        std::string path = dir + "/" + name;
+        if (stat(path.c_str(), &st) == 0)
+            return;
+        if (FILE *f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return;
+    }
 }
 
 // Players 0 and `player` are in the game (the latter seated on node 1).

@@ -5,10 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fzgame::Start();
+    // The save of the first level, as `save` writes it, seeds the corpus.
+    std::vector<uint8_t> file(SAVE_BUFFER_SIZE);
+    size_t length = 0;
+    fzgame::Guarded([&] { length = G_BuildSaveFile(file.data(), "fuzz seed"); });
+    file.resize(length);
+    if (length)
+        fzgame::WriteOwnSeed(*argc, *argv, "first_level.sav", file);
     return 0;
 }
 

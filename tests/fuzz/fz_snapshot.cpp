@@ -6,10 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fzgame::Start();
+    // The snapshot of the first level, as the server sends it, seeds the corpus.
+    std::vector<uint8_t> snapshot;
+    fzgame::Guarded([&] { P_WriteNetSnapshot(snapshot); });
+    if (!snapshot.empty())
+        fzgame::WriteOwnSeed(*argc, *argv, "first_level.snap", snapshot);
     return 0;
 }
 
