@@ -1,0 +1,24 @@
+// What every harness shares: a scratch folder, the zone, the program's hooks,
+// fresh archives for each input, and a stop with a message (the program's
+// fatal error or its orderly quit) that returns to the harness as a clean
+// rejection instead of ending the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Once per process: a scratch folder that is HOME and the current folder,
+// SDL's dummy drivers, a zone and the lower layers' hooks. Later calls do
+// nothing.
+void FZ_Setup();
+// Closes every archive and replaces the zone with an empty one of that size:
+// the state before the first archive opens.
+void FZ_ResetArchives(int zone_megabytes);
+// Writes the input into the scratch folder under the file name; its path.
+std::string FZ_WriteInput(const char *file_name, const uint8_t *data, size_t size);
+// Runs body(context); false when the engine stopped with a message on the way,
+// which then returned here.
+bool FZ_Guarded(void (*body)(void *context), void *context);
+// The message of the last stop, empty when none.
+const char *FZ_LastStop();
