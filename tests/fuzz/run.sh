@@ -30,6 +30,7 @@ fi
 max_len_of() {
   case "$1" in
   wad | level) echo 262144 ;;
+  snapshot) echo 524288 ;; # a level's whole state
   *) echo 65536 ;;
   esac
 }
@@ -43,6 +44,7 @@ run_one() {
   mkdir -p "$corpus" "$crashes"
   cp -r "$build/fuzz_seeds/$name/." "$corpus/" 2>/dev/null || true
   [ -d "$root/tests/fuzz/repro/$name" ] && cp -r "$root/tests/fuzz/repro/$name/." "$corpus/"
+  [ -d "$root/tests/fuzz/seeds/$name" ] && cp -r "$root/tests/fuzz/seeds/$name/." "$corpus/"
   local dict=()
   [ -f "$root/tests/fuzz/dict/$name.dict" ] && dict=(-dict="$root/tests/fuzz/dict/$name.dict")
   (cd "$work/$name" && "$build/fuzz/fuzz_$name" "$corpus" "${dict[@]}" \
