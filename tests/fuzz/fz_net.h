@@ -109,12 +109,16 @@ inline void Load(const uint8_t *data, size_t size)
     }
 }
 
-// Every pending datagram dispatched, one at a time as the main loop's
-// passes would take them.
+// Every pending datagram dispatched, as the main loop's passes would take
+// them; the rest are dropped once this machine leaves the net game.
 inline void Deliver()
 {
-    while (inbox_next < inbox.size())
+    while (inbox_next < inbox.size() && netgame) {
+        size_t before = inbox_next;
         GetPacket();
+        if (inbox_next == before)
+            break;
+    }
 }
 
 } // namespace fznet
