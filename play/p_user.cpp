@@ -1281,7 +1281,9 @@ void P_PlayerTic(player_t *p)
     player_onground = mo->z <= mo->floorz || (p->cheatflags & 0x8) || (mo->flags2 & 0x800);
     if (p->gliding && !InStates(mo, PS_GLIDE, PS_GLIDE2))
         P_EnterPlayerState(mo, PS_GLIDE);
-    if (p->flashcount)
+    // A count from a save or a snapshot may be anything: only a positive one
+    // counts down.
+    if (p->flashcount > 0)
         p->flashcount--;
     if (p->bklumpcount > 4 && mo->health > 0) {
         p->bklumpcount--;
