@@ -39,7 +39,7 @@ mkdir -p "$work"
 run_one() {
   local name=$1
   local corpus=$work/$name/corpus crashes=$build/crashes/$name
-  rm -rf "$work/$name"
+  rm -rf "$work/$name" "$crashes"
   mkdir -p "$corpus" "$crashes"
   cp -r "$build/fuzz_seeds/$name/." "$corpus/" 2>/dev/null || true
   [ -d "$root/tests/fuzz/repro/$name" ] && cp -r "$root/tests/fuzz/repro/$name/." "$corpus/"
