@@ -4,8 +4,10 @@
 #include "core/z_zone.h"
 #include "game/d_hooks.h"
 
+#include <climits>
 #include <csetjmp>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +115,7 @@ static void OpenNoArchives(void *)
     W_InitMultipleFiles(none);
 }
 
-void FZ_ResetArchives(int zone_megabytes)
+void FZ_ResetArchives(int zone_megabytes, bool free_owned)
 {
     for (int i = 0; i < wad_file_count; i++)
         if (wad_files[i] && wad_files[i]->handle) {
@@ -128,6 +130,8 @@ void FZ_ResetArchives(int zone_megabytes)
     for (int i = 0; i < MAX_WAD_FILES; i++)
         wad_files[i] = nullptr;
     wad_file_count = 0;
+    if (free_owned)
+        Z_ReleaseTagRange(ZT_STATIC, INT32_MAX);
     Z_CreateHeap(zone_megabytes);
 }
 

@@ -13,8 +13,11 @@
 // nothing.
 void FZ_Setup();
 // Closes every archive and replaces the zone with an empty one of that size:
-// the state before the first archive opens.
-void FZ_ResetArchives(int zone_megabytes);
+// the state before the first archive opens. With free_owned, every block is
+// freed first, so the pointer variables that own blocks (a module's own
+// tables) are cleared as the zone clears them; the harness clears those that
+// hold blocks without naming themselves their owner.
+void FZ_ResetArchives(int zone_megabytes, bool free_owned = false);
 // Writes the input into the scratch folder under the file name; its path.
 std::string FZ_WriteInput(const char *file_name, const uint8_t *data, size_t size);
 // Runs body(context); false when the engine stopped with a message on the way,

@@ -29,7 +29,7 @@ fi
 # Longest input a harness mutates to: archives and maps need room, text less.
 max_len_of() {
   case "$1" in
-  wad | level) echo 262144 ;;
+  wad | level | texdata) echo 262144 ;;
   *) echo 65536 ;;
   esac
 }
