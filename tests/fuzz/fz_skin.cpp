@@ -14,72 +14,18 @@
 #include "render/r_data.h"
 #include "render/r_things.h"
 #include "sound/s_sound.h"
-#include "tools/ww_wadwriter.h"
 
 #include <cstring>
 #include <string>
 
-static std::string base_path;
 static decltype(sfx_table) *saved_sfx;
 static levelheader_t *saved_headers;
 static volatile int64_t sink;
 
-static void ForgetRendererTables()
-{
-    numtextures = 0;
-    textures = nullptr;
-    texturecolumnofs = nullptr;
-    texturecache = nullptr;
-    texturewidthmask = nullptr;
-    textureheight = nullptr;
-    texturetranslation = nullptr;
-    colormaps = nullptr;
-    sprites = nullptr;
-    sprite_width = sprite_offset = sprite_top_offset = sprite_height = nullptr;
-}
-
-// The smallest archive the renderer's data set-up accepts: a colormap, no
-// patches, one texture of one patch that is itself, one flat.
-static void WriteBase()
-{
-    wadwriter_t w = WW_Begin("IWAD");
-    WW_AddLump(w, "COLORMAP", std::vector<uint8_t>(34 * 256, 0));
-    std::vector<uint8_t> pnames;
-    WW_PutLE32(pnames, 1);
-    for (char c : std::string("REDWALL\0", 8))
-        pnames.push_back(uint8_t(c));
-    WW_AddLump(w, "PNAMES", pnames);
-    std::vector<uint8_t> tex;
-    WW_PutLE32(tex, 1);
-    WW_PutLE32(tex, 8);
-    for (char c : std::string("REDWALL\0", 8))
-        tex.push_back(uint8_t(c));
-    WW_PutLE32(tex, 0);
-    WW_PutLE16(tex, 1); // width
-    WW_PutLE16(tex, 1); // height
-    WW_PutLE32(tex, 0);
-    WW_PutLE16(tex, 1); // one patch
-    for (uint16_t v : {0, 0, 0, 1, 0})
-        WW_PutLE16(tex, v);
-    WW_AddLump(w, "TEXTURE1", tex);
-    std::vector<uint8_t> pic;
-    for (uint16_t v : {1, 1, 0, 0})
-        WW_PutLE16(pic, v);
-    WW_PutLE32(pic, 12);
-    for (uint8_t b : {0, 1, 0, 5, 0, 255})
-        pic.push_back(b);
-    WW_AddLump(w, "REDWALL", pic);
-    WW_AddMarker(w, "F_START");
-    WW_AddLump(w, "REDFLR", std::vector<uint8_t>(4096, 1));
-    WW_AddMarker(w, "F_END");
-    std::vector<uint8_t> bytes = WW_Serialize(w);
-    base_path = FZ_WriteInput("base.wad", bytes.data(), bytes.size());
-}
-
 static void AddAndUse(void *context)
 {
     const std::string &path = *static_cast<const std::string *>(context);
-    if (W_OpenArchive(base_path.c_str()) < 0)
+    if (W_OpenArchive(FZ_RendererBase().c_str()) < 0)
         __builtin_trap();
     R_InitData();
     int first_map = 0;
@@ -112,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         P_PrepareFreeTableSlots();
         P_AddModTableRows();
         G_BindSkinSoundHooks();
-        WriteBase();
+        FZ_RendererBase();
         saved_sfx = new decltype(sfx_table)(sfx_table);
         saved_headers = new levelheader_t[NUMMAPS];
         std::memcpy(saved_headers, level_headers, sizeof level_headers);
     }
     FZ_ResetArchives(16, true);
-    ForgetRendererTables();
+    FZ_ForgetRendererTables();
     sfx_table = *saved_sfx;
     std::memcpy(level_headers, saved_headers, sizeof level_headers);
     std::string path = FZ_WriteInput("addon.wad", data, size);

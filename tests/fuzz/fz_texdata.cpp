@@ -7,28 +7,11 @@
 #include "core/w_wad.h"
 #include "play/p_info.h"
 #include "render/r_data.h"
-#include "render/r_things.h"
 
 #include <cstring>
 #include <string>
 
 constexpr int32_t MAX_COMPOSED = 256;
-
-// The module tables that hold zone blocks they do not own by name: emptied
-// with the zone before every input, as a fresh start-up finds them.
-static void ForgetRendererTables()
-{
-    numtextures = 0;
-    textures = nullptr;
-    texturecolumnofs = nullptr;
-    texturecache = nullptr;
-    texturewidthmask = nullptr;
-    textureheight = nullptr;
-    texturetranslation = nullptr;
-    colormaps = nullptr;
-    sprites = nullptr;
-    sprite_width = sprite_offset = sprite_top_offset = sprite_height = nullptr;
-}
 
 static void LoadAndUse(void *context)
 {
@@ -70,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         P_AddModTableRows();
     }
     FZ_ResetArchives(32, true);
-    ForgetRendererTables();
+    FZ_ForgetRendererTables();
     std::string path = FZ_WriteInput("input.wad", data, size);
     FZ_Guarded(LoadAndUse, &path);
     return 0;
