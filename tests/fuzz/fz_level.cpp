@@ -29,7 +29,9 @@ static void LoadAndWalk(void *context)
 
     for (int32_t i = 0; i < num_vertexes && i < MAX_LOCATED; i++) {
         R_LocateSubsector(map_vertexes[i].x, map_vertexes[i].y);
-        R_SubsectorIfInside(map_vertexes[i].x + 1, map_vertexes[i].y - 1);
+        // Just inside a corner; vertex positions may be anywhere in range.
+        R_SubsectorIfInside(fixed_t(uint32_t(map_vertexes[i].x) + 1),
+                            fixed_t(uint32_t(map_vertexes[i].y) - 1));
     }
     std::vector<mobj_t *> lookers;
     for (int32_t s = 0; s < num_sectors && lookers.size() < MAX_LOOKERS; s++)

@@ -3,9 +3,14 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "game/d_hooks.h"
+#include "render/r_data.h"
+#include "render/r_things.h"
+#include "tools/ww_wadwriter.h"
 
+#include <climits>
 #include <csetjmp>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +118,7 @@ static void OpenNoArchives(void *)
     W_InitMultipleFiles(none);
 }
 
-void FZ_ResetArchives(int zone_megabytes)
+void FZ_ResetArchives(int zone_megabytes, bool free_owned)
 {
     for (int i = 0; i < wad_file_count; i++)
         if (wad_files[i] && wad_files[i]->handle) {
@@ -128,6 +133,8 @@ void FZ_ResetArchives(int zone_megabytes)
     for (int i = 0; i < MAX_WAD_FILES; i++)
         wad_files[i] = nullptr;
     wad_file_count = 0;
+    if (free_owned)
+        Z_ReleaseTagRange(ZT_STATIC, INT32_MAX);
     Z_CreateHeap(zone_megabytes);
 }
 
@@ -139,5 +146,74 @@ std::string FZ_WriteInput(const char *file_name, const uint8_t *data, size_t siz
         std::perror(path.c_str());
         std::abort();
     }
+    return path;
+}
+
+void FZ_ForgetRendererTables()
+{
+    numtextures = 0;
+    textures = nullptr;
+    texturecolumnofs = nullptr;
+    texturecache = nullptr;
+    texturewidthmask = nullptr;
+    textureheight = nullptr;
+    texturetranslation = nullptr;
+    colormaps = nullptr;
+    sprites = nullptr;
+    sprite_width = sprite_offset = sprite_top_offset = sprite_height = nullptr;
+}
+
+static void PutName(std::vector<uint8_t> &out, const char *name)
+{
+    char padded[8] = {};
+    std::strncpy(padded, name, 8);
+    out.insert(out.end(), padded, padded + 8);
+}
+
+const std::string &FZ_RendererBase()
+{
+    static std::string path;
+    if (!path.empty())
+        return path;
+    static const char *const walls[] = {"REDWALL", "WALL1", "WALL2", "WALL3", "WALL4"};
+    constexpr int count = 5;
+    wadwriter_t w = WW_Begin("IWAD");
+    WW_AddLump(w, "COLORMAP", std::vector<uint8_t>(34 * 256, 0));
+    std::vector<uint8_t> pnames;
+    WW_PutLE32(pnames, count);
+    for (const char *n : walls)
+        PutName(pnames, n);
+    WW_AddLump(w, "PNAMES", pnames);
+    std::vector<uint8_t> tex;
+    WW_PutLE32(tex, count);
+    for (int i = 0; i < count; i++)
+        WW_PutLE32(tex, uint32_t(4 + 4 * count + 32 * i));
+    for (int i = 0; i < count; i++) {
+        PutName(tex, walls[i]);
+        WW_PutLE32(tex, 0); // masked
+        WW_PutLE16(tex, 1); // width
+        WW_PutLE16(tex, 1); // height
+        WW_PutLE32(tex, 0); // column directory, unused
+        WW_PutLE16(tex, 1); // one patch: origin 0, 0, patch i
+        for (uint16_t v : {uint16_t(0), uint16_t(0), uint16_t(i), uint16_t(1), uint16_t(0)})
+            WW_PutLE16(tex, v);
+    }
+    WW_AddLump(w, "TEXTURE1", tex);
+    for (int i = 0; i < count; i++) {
+        std::vector<uint8_t> pic;
+        for (uint16_t v : {1, 1, 0, 0})
+            WW_PutLE16(pic, v);
+        WW_PutLE32(pic, 12);
+        for (uint8_t b :
+             {uint8_t(0), uint8_t(1), uint8_t(0), uint8_t(5 + i), uint8_t(0), uint8_t(255)})
+            pic.push_back(b);
+        WW_AddLump(w, walls[i], pic);
+    }
+    WW_AddMarker(w, "F_START");
+    for (const char *n : {"REDFLR", "FLAT1", "FLAT2", "FLAT3", "FLAT4"})
+        WW_AddLump(w, n, std::vector<uint8_t>(4096, uint8_t(n[4])));
+    WW_AddMarker(w, "F_END");
+    std::vector<uint8_t> bytes = WW_Serialize(w);
+    path = FZ_WriteInput("renderer_base.wad", bytes.data(), bytes.size());
     return path;
 }

@@ -29,7 +29,7 @@ fi
 # Longest input a harness mutates to: archives and maps need room, text less.
 max_len_of() {
   case "$1" in
-  wad | level) echo 262144 ;;
+  wad | level | texdata) echo 262144 ;;
   snapshot) echo 524288 ;; # a level's whole state
   *) echo 65536 ;;
   esac
@@ -40,7 +40,7 @@ mkdir -p "$work"
 run_one() {
   local name=$1
   local corpus=$work/$name/corpus crashes=$build/crashes/$name
-  rm -rf "$work/$name"
+  rm -rf "$work/$name" "$crashes"
   mkdir -p "$corpus" "$crashes"
   cp -r "$build/fuzz_seeds/$name/." "$corpus/" 2>/dev/null || true
   [ -d "$root/tests/fuzz/repro/$name" ] && cp -r "$root/tests/fuzz/repro/$name/." "$corpus/"
