@@ -45,6 +45,7 @@ void FZ_Seeds_textcmd()
         {"admingranted", {0x20, 16, 1}},
         {"randomindex", {0x20, 17, 42}},
         {"botjoined", bot},
+        {"orderpizza", {0x21, 18, 18, 18, 18}},
         {"unknown", {0x21, 99}},
         {"client_kick", {0x00, 3, 0, 2}},
     };
