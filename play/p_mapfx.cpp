@@ -167,6 +167,16 @@ void P_SetupFlatAnimations()
     }
 }
 
+// The picture (0..count-1) a surface shows `steps` animation steps after the
+// one at offset. A level time from a joined game's state may be any 32-bit
+// value, even negative: the sum is taken in 64 bits and the frame is never
+// below the run's first picture.
+static int32_t AnimationFrame(int64_t offset, int64_t steps, int32_t count)
+{
+    int64_t frame = (offset + steps) % count;
+    return int32_t(frame < 0 ? frame + count : frame);
+}
+
 void P_AnimateSurfaces()
 {
     if (timelimit_tics && leveltime == timelimit_tics)
@@ -178,14 +188,16 @@ void P_AnimateSurfaces()
             for (int32_t i = a->first; i <= a->last; i++) {
                 if (i < 0 || i >= numtextures)
                     continue;
-                texturetranslation[i] = a->first + (i + leveltime / a->speed) % a->numpics;
+                texturetranslation[i] =
+                    a->first + AnimationFrame(i, leveltime / a->speed, a->numpics);
             }
         }
     }
     for (int32_t i = 0; i < num_level_flats; i++) {
         levelflat_t &lf = level_flats[i];
         if (lf.speed > 0 && lf.numpics > 0)
-            lf.lumpnum = lf.baselumpnum + (leveltime / lf.speed + lf.animseq) % lf.numpics;
+            lf.lumpnum =
+                lf.baselumpnum + AnimationFrame(lf.animseq, leveltime / lf.speed, lf.numpics);
     }
 }
 

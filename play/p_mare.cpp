@@ -728,7 +728,8 @@ static void FlightTic(player_t *player)
     mobj_t *mo = player->mo;
     if (player->drillmeter > DRILLMETER_MAX)
         player->drillmeter = DRILLMETER_MAX;
-    if (player->drilldelay)
+    // Like every count a snapshot carries, it may arrive negative.
+    if (player->drilldelay > 0)
         player->drilldelay--;
     if (!(player->cmd.buttons & BT_JUMP) && player->drillmeter <= 0)
         player->drillmeter = 3;

@@ -1098,7 +1098,7 @@ static void P_EndOfTic(player_t *p)
         p->twodee = TwoDimensional(mo) ? 1 : 0;
     if (p->powers[PW_FLYTIMER] > 2 && p->ability != 7 && jump && !p->exitcountdown)
         p->powers[PW_FLYTIMER]--;
-    if (p->powers[PW_UNDERWATER] && !(level_type & 0x40) &&
+    if (p->powers[PW_UNDERWATER] > 0 && !(level_type & 0x40) &&
         (current_gametype != GT_CTF || p->ctfteam))
         p->powers[PW_UNDERWATER]--;
     down(p->powers[PW_SPACETIME]);
@@ -1281,7 +1281,9 @@ void P_PlayerTic(player_t *p)
     player_onground = mo->z <= mo->floorz || (p->cheatflags & 0x8) || (mo->flags2 & 0x800);
     if (p->gliding && !InStates(mo, PS_GLIDE, PS_GLIDE2))
         P_EnterPlayerState(mo, PS_GLIDE);
-    if (p->flashcount)
+    // A count from a save or a snapshot may be anything: only a positive one
+    // counts down.
+    if (p->flashcount > 0)
         p->flashcount--;
     if (p->bklumpcount > 4 && mo->health > 0) {
         p->bklumpcount--;
@@ -1293,7 +1295,7 @@ void P_PlayerTic(player_t *p)
             P_InflictDamage(mo, nullptr, nullptr, 10000);
         }
     }
-    if (p->viewtics)
+    if (p->viewtics > 0)
         p->viewtics--;
     if (p->cheatflags & 0x1)
         mo->flags |= OF_PASSTHROUGH;

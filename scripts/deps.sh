@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3 clang-format
   libsdl1.2-dev libsdl-mixer1.2-dev libsdl-net1.2-dev libsdl-image1.2-dev
   libpng-dev libgl-dev libglu1-mesa-dev mesa-common-dev libgl1-mesa-dri
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   zdbsp xvfb xauth xdotool x11-apps
 )
 missing=()

@@ -227,11 +227,20 @@ void I_MixAudioCallback(void *data, Uint8 *stream, int length)
     I_UnlockSound();
 }
 
-// Resamples 8-bit unsigned mono by linear interpolation.
+// The longest converted sound, in samples (95 s at 44100 Hz). A lump at a
+// rate of a few hertz would otherwise grow by the ratio of the rates, into
+// gigabytes; such a sound is not converted but played at its own rate.
+constexpr uint64_t MAX_CONVERTED_SAMPLES = 1u << 22;
+
+// Resamples 8-bit unsigned mono by linear interpolation; empty when the
+// result would be longer than MAX_CONVERTED_SAMPLES.
 static std::vector<uint8_t> ConvertRate(const uint8_t *samples, size_t count, uint32_t from,
                                         uint32_t to)
 {
-    size_t out_count = size_t(uint64_t(count) * to / from);
+    uint64_t wanted = uint64_t(count) * to / from;
+    if (wanted > MAX_CONVERTED_SAMPLES)
+        return {};
+    size_t out_count = size_t(wanted);
     std::vector<uint8_t> out(out_count);
     for (size_t i = 0; i < out_count; i++) {
         uint64_t pos = uint64_t(i) * from * 256 / to; // 24.8 source position

@@ -70,6 +70,50 @@ TEST(SurfaceAnim, LevelFlatStepsFromItsPhase)
     num_level_flats = 0;
 }
 
+// A joined game takes the level time from the server: at the ends of the
+// 32-bit range, negative ones included, every surface still shows a picture
+// of its own run. Textures 10..12 at 8 tics a picture; a flat of 4 lumps from
+// 200 at phase 2 and 1 tic a picture, whose phase plus steps passes 2^31.
+TEST(SurfaceAnim, AnyLevelTimeShowsAPictureOfTheRun)
+{
+    surfaceanim_t table[2] = {{1, 12, 10, 3, 8}, {-1, 0, 0, 0, 0}};
+    std::vector<int32_t> trans(16, 0);
+    surfaceanim_t *saved = surfaceanims;
+    surfaceanims = table;
+    numtextures = 16;
+    texturetranslation = trans.data();
+    levelflat_t flat{};
+    flat.baselumpnum = 200;
+    flat.animseq = 2;
+    flat.numpics = 4;
+    flat.speed = 1;
+    level_flats = &flat;
+    num_level_flats = 1;
+    struct Case {
+        int32_t time;
+        int32_t t10, t11, t12, flat;
+    };
+    // INT32_MAX / 8 = 268435455 steps, 268435465 % 3 = 1; INT32_MIN / 8 =
+    // -268435456, (10 - 268435456) % 3 = 0; the flat: (2 + 2^31 - 1) % 4 = 1,
+    // (2 - 2^31) % 4 = -2, the frame 2; -1 / 8 is step 0.
+    const Case cases[] = {
+        {INT32_MAX, 11, 12, 10, 201}, {INT32_MIN, 10, 11, 12, 202}, {-1, 11, 12, 10, 201}};
+    for (const Case &c : cases) {
+        leveltime = c.time;
+        P_AnimateSurfaces();
+        EXPECT_EQ(trans[10], c.t10) << c.time;
+        EXPECT_EQ(trans[11], c.t11) << c.time;
+        EXPECT_EQ(trans[12], c.t12) << c.time;
+        EXPECT_EQ(flat.lumpnum, c.flat) << c.time;
+    }
+    leveltime = 0;
+    surfaceanims = saved;
+    texturetranslation = nullptr;
+    numtextures = 0;
+    level_flats = nullptr;
+    num_level_flats = 0;
+}
+
 // Records whose pictures are unknown are skipped; data cut short, without an
 // end byte, or with names filling all nine bytes are read without overrun.
 TEST(SurfaceAnim, MalformedDefinitionsReadSafely)

@@ -239,6 +239,7 @@ struct SoundLumps : Mixer {
         WW_AddLump(wad, "DSZERO", SoundLump(0, std::vector<uint8_t>(20, 90)));
         WW_AddLump(wad, "DSODD", SoundLump(22000, std::vector<uint8_t>(2200, 128)));
         WW_AddLump(wad, "DSQUART", SoundLump(11025, std::vector<uint8_t>(1000, 128)));
+        WW_AddLump(wad, "DSSLOW", SoundLump(2, std::vector<uint8_t>(3000, 128)));
         ASSERT_TRUE(WW_WriteFile(wad, "sounds.wad"));
         ASSERT_EQ(W_OpenArchive("sounds.wad"), 0);
     }
@@ -283,6 +284,19 @@ TEST_F(SoundLumps, OnlyRatesThatAreNotMultiplesOf11025AreConverted)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(sfx_table[TEST_SOUND].length, 4410);
     EXPECT_EQ(READ_LE16(data + 2), 44100);
+}
+
+// 3000 samples at 2 Hz would be 3000 x 44100 / 2 = 66150000 at the device
+// rate, more than the 4194304 a conversion may give: the lump is kept as it
+// is and stepped through at its own rate, (2 << 16) / 44100 = 2.
+TEST_F(SoundLumps, ConversionLongerThanTheLimitKeepsTheSoundAtItsOwnRate)
+{
+    const uint8_t *data = static_cast<const uint8_t *>(LoadNamed("slow"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(sfx_table[TEST_SOUND].length, 3000);
+    EXPECT_EQ(READ_LE16(data + 2), 2);
+    int h = I_MixStartSfx(TEST_SOUND, 255, 128, 128, 64);
+    EXPECT_EQ(mix_voices[I_MixFindVoice(h)].step, 2u);
 }
 
 TEST_F(SoundLumps, ReleasedDataStopsItsVoices)
