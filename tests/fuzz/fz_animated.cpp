@@ -49,10 +49,10 @@ static void LoadAndAnimate(void *context)
         leveltime = tic;
         P_AnimateSurfaces();
         for (int32_t t = 0; t < numtextures; t++)
-            sink += *R_TextureColumn(texturetranslation[t], 0);
+            sink = sink + *R_TextureColumn(texturetranslation[t], 0);
         for (const levelflat_t &f : flats) {
             int side = 0;
-            sink += R_FlatTexels(f.lumpnum, &side)[0];
+            sink = sink + R_FlatTexels(f.lumpnum, &side)[0];
         }
     }
 }

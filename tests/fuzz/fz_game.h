@@ -150,7 +150,14 @@ inline void WriteOwnSeed(int argc, char **argv, const char *name, const std::vec
     for (int i = 1; i < argc; i++) {
         std::string dir = argv[i];
         struct stat st;
-        if (dir[0] == '-' || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (dir[0] == '-')
+            continue;
+        // The generated corpus folder of a harness without a seed writer is
+        // made here; a checked-in folder that is missing stays missing.
+        std::string tests_dir = std::string(VELK_SOURCE_DIR) + "/tests/";
+        if (stat(dir.c_str(), &st) != 0 && dir.compare(0, tests_dir.size(), tests_dir) != 0)
+            mkdir(dir.c_str(), 0755);
+        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
         char *real = realpath(dir.c_str(), nullptr);
         char *source = realpath(VELK_SOURCE_DIR, nullptr);

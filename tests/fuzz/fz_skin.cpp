@@ -41,10 +41,10 @@ static void AddAndUse(void *context)
             for (int r = 0; r < 8; r++) {
                 int32_t index = def.frames[f].spritelump[r];
                 if (index >= 0)
-                    sink +=
-                        int64_t(sprite_width[index]) + sprite_offset[index] + sprite_height[index];
+                    sink = sink + int64_t(sprite_width[index]) + sprite_offset[index] +
+                           sprite_height[index];
                 if (def.frames[f].rotate >= 0 && !W_LumpRecord(def.frames[f].lump[r]))
-                    sink++;
+                    sink = sink + 1;
             }
     }
 }
