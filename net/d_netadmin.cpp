@@ -48,13 +48,6 @@ static void KickWithReason(int player, int reason)
     D_QueueTextCmd(TC_KICK, kick, 2);
 }
 
-// The server answers a sender that broke the rules with a kick.
-static void KickOffender(int player)
-{
-    if (is_server && netgame && ValidSlot(player))
-        KickWithReason(player, KR_CONSISTENCY);
-}
-
 // The player number of a racer's owner; -1 when the player is no racer.
 static int RacerOwner(int player)
 {
@@ -317,7 +310,7 @@ static void Got_ClearScores(const uint8_t **, const uint8_t *, int player)
 {
     if (!FromServerOrAdmin(player)) {
         CON_Output("Illegal clear scores command received from %s\n", player_names[player]);
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     for (player_t &p : player_slots)

@@ -107,12 +107,20 @@ int D_TextCmdBytesOfTic(uint32_t tic)
 }
 
 // The server answers a sender that broke the rules with a kick.
-static void KickOffender(int player)
+void D_KickOffender(int player)
 {
-    if (is_server && player >= 0 && player < 32) {
+    if (is_server && netgame && player >= 0 && player < 32) {
         uint8_t kick[2] = {uint8_t(player), KR_CONSISTENCY};
         D_QueueTextCmd(TC_KICK, kick, 2);
     }
+}
+
+bool D_CutShort(const uint8_t **cursor, const uint8_t *end, int player)
+{
+    *cursor = end;
+    CON_Output("Net command cut short from player %d\n", player);
+    D_KickOffender(player);
+    return false;
 }
 
 void D_ExecuteTextCmds(uint32_t tic)
@@ -132,7 +140,7 @@ void D_ExecuteTextCmds(uint32_t tic)
                 break;
             if (id > MAXTEXTCMD || !textcmd_handlers[id]) {
                 if (is_server) {
-                    KickOffender(p);
+                    D_KickOffender(p);
                     NET_DebugLine("player %d kicked [gametic=%d] reason as follows:\n", p,
                                   int(tic));
                 }
@@ -147,14 +155,10 @@ void D_ExecuteTextCmds(uint32_t tic)
     }
 }
 
-// Takes n parameter bytes; a command cut short ends its buffer and its
-// sender is treated as one that sent an unknown command.
-static const uint8_t *TakeParameters(const uint8_t **cursor, const uint8_t *end, int n, int player)
+const uint8_t *D_TakeParameters(const uint8_t **cursor, const uint8_t *end, int n, int player)
 {
     if (end - *cursor < n) {
-        *cursor = end;
-        CON_Output("Net command cut short from player %d\n", player);
-        KickOffender(player);
+        D_CutShort(cursor, end, player);
         return nullptr;
     }
     const uint8_t *at = *cursor;
@@ -162,20 +166,13 @@ static const uint8_t *TakeParameters(const uint8_t **cursor, const uint8_t *end,
     return at;
 }
 
-// A NUL-ended text of at most `size` - 1 bytes; false when none ends in the buffer.
-static bool TakeText(const uint8_t **cursor, const uint8_t *end, char *out, size_t size, int player)
+bool D_TakeText(const uint8_t **cursor, const uint8_t *end, char *out, size_t size, int player)
 {
     const uint8_t *nul =
         static_cast<const uint8_t *>(std::memchr(*cursor, 0, size_t(end - *cursor)));
-    if (!nul) {
-        *cursor = end;
-        CON_Output("Net command cut short from player %d\n", player);
-        KickOffender(player);
-        return false;
-    }
-    size_t n = size_t(nul - *cursor);
-    if (n >= size)
-        n = size - 1;
+    if (!nul)
+        return D_CutShort(cursor, end, player);
+    size_t n = std::min(size_t(nul - *cursor), size - 1);
     std::memcpy(out, *cursor, n);
     out[n] = '\0';
     *cursor = nul + 1;
@@ -189,7 +186,7 @@ static bool FromServerOrAdmin(int player)
 
 static void Got_RandomIndex(const uint8_t **cursor, const uint8_t *end, int player)
 {
-    const uint8_t *p = TakeParameters(cursor, end, 1, player);
+    const uint8_t *p = D_TakeParameters(cursor, end, 1, player);
     if (p && player == serverplayer)
         M_SetRandomIndex(p[0]);
 }
@@ -201,13 +198,13 @@ static uint32_t playerinfo_sent_tic = UINT32_MAX;
 
 static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player)
 {
-    const uint8_t *b = TakeParameters(cursor, end, 2, player);
+    const uint8_t *b = D_TakeParameters(cursor, end, 2, player);
     if (!b)
         return;
     // Seats are the server's to give.
     if (player != serverplayer) {
         CON_Output("Illegal add player command received from %s\n", player_names[player]);
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     int node = b[0];
@@ -256,7 +253,7 @@ static void Got_AddPlayer(const uint8_t **cursor, const uint8_t *end, int player
 
 void D_HandleKick(const uint8_t **cursor, const uint8_t *end, int player)
 {
-    const uint8_t *b = TakeParameters(cursor, end, 2, player);
+    const uint8_t *b = D_TakeParameters(cursor, end, 2, player);
     if (!b)
         return;
     int t = b[0];
@@ -355,13 +352,13 @@ void D_ShrinkSlotCount()
 
 static void Got_BotJoined(const uint8_t **cursor, const uint8_t *end, int player)
 {
-    const uint8_t *b = TakeParameters(cursor, end, 2, player);
+    const uint8_t *b = D_TakeParameters(cursor, end, 2, player);
     char name[22];
-    if (!b || !TakeText(cursor, end, name, sizeof name, player))
+    if (!b || !D_TakeText(cursor, end, name, sizeof name, player))
         return;
     // Every machine checks the request itself: a forged one is never seated.
     if (!BOT_ReceiveJoin(player, b[0], b[1], name))
-        KickOffender(player);
+        D_KickOffender(player);
 }
 
 void D_InstallSessionHandlers()

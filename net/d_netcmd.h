@@ -46,6 +46,17 @@ extern uint8_t tic_textcmds[32][32][256];
 void D_QueueTextCmd(int id, const uint8_t *parameters, int count);
 void D_QueueTextCmd2(int id, const uint8_t *parameters, int count);
 void D_SetTextCmdHandler(int id, textcmdhandler_t handler);
+
+// Reading a text command's parameters inside a handler. A sender that broke
+// the rules is kicked by the server of a net game.
+void D_KickOffender(int player);
+// Ends the buffer at `end`, says so and kicks the sender; false.
+bool D_CutShort(const uint8_t **cursor, const uint8_t *end, int player);
+// Takes n parameter bytes; null (the command cut short) when fewer are left.
+const uint8_t *D_TakeParameters(const uint8_t **cursor, const uint8_t *end, int n, int player);
+// A NUL-ended text read within the buffer, cut to `size` - 1 bytes; false (the
+// command cut short) when no NUL ends it before the buffer does.
+bool D_TakeText(const uint8_t **cursor, const uint8_t *end, char *out, size_t size, int player);
 // Bytes the tic's text commands take in a SERVERTICS packet.
 int D_TextCmdBytesOfTic(uint32_t tic);
 // Runs the text commands of the tic, player 0 first, in player order.

@@ -100,39 +100,6 @@ static const char *NameOf(int player)
     return player >= 0 && player < 32 ? player_names[player] : "?";
 }
 
-// The server answers a sender that broke the rules with a kick.
-static void KickOffender(int player)
-{
-    if (is_server && player >= 0 && player < 32) {
-        uint8_t kick[2] = {uint8_t(player), KR_CONSISTENCY};
-        D_QueueTextCmd(TC_KICK, kick, 2);
-    }
-}
-
-static bool CutShort(const uint8_t **cursor, const uint8_t *end, int player)
-{
-    *cursor = end;
-    CON_Output("Net command cut short from player %d\n", player);
-    KickOffender(player);
-    return false;
-}
-
-// A NUL-ended text of at most `size` - 1 bytes; false when none ends in the buffer.
-static bool TakeText(const uint8_t **cursor, const uint8_t *end, char *out, size_t size, int player)
-{
-    const uint8_t *nul =
-        static_cast<const uint8_t *>(std::memchr(*cursor, 0, size_t(end - *cursor)));
-    if (!nul)
-        return CutShort(cursor, end, player);
-    size_t n = size_t(nul - *cursor);
-    if (n >= size)
-        n = size - 1;
-    std::memcpy(out, *cursor, n);
-    out[n] = '\0';
-    *cursor = nul + 1;
-    return true;
-}
-
 static bool SinglePlay()
 {
     return !netgame && !multiplayer && !cv_splitscreen.value;
@@ -433,17 +400,17 @@ static void StartRequestedGame(int skill, const char *name, int reset, int skip,
 static void Got_MapChange(const uint8_t **cursor, const uint8_t *end, int player)
 {
     if (end - *cursor < 5) {
-        CutShort(cursor, end, player);
+        D_CutShort(cursor, end, player);
         return;
     }
     const uint8_t *b = *cursor;
     *cursor += 5;
     char name[9];
-    if (!TakeText(cursor, end, name, sizeof name, player))
+    if (!D_TakeText(cursor, end, name, sizeof name, player))
         return;
     if (!FromServerOrAdmin(player)) {
         CON_Output("Illegal map change received from %s\n", NameOf(player));
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     // A request that names no skill, type or map of this game changes nothing.
@@ -565,7 +532,7 @@ static void Got_ExitLevel(const uint8_t **, const uint8_t *, int player)
 {
     if (!FromServerOrAdmin(player)) {
         CON_Output("Illegal exitlevel command received from %s\n", NameOf(player));
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     G_RequestLevelComplete();
@@ -667,10 +634,10 @@ static void QueueNamedFile(int id, const char *path, const uint8_t digest[16])
 static bool TakeNamedFile(const uint8_t **cursor, const uint8_t *end, char *name, uint8_t *digest,
                           int player)
 {
-    if (!TakeText(cursor, end, name, NAMEDFILE_MAX + 1, player))
+    if (!D_TakeText(cursor, end, name, NAMEDFILE_MAX + 1, player))
         return false;
     if (end - *cursor < 17)
-        return CutShort(cursor, end, player);
+        return D_CutShort(cursor, end, player);
     std::memcpy(digest, *cursor + 1, 16);
     *cursor += 17;
     return true;
@@ -735,7 +702,7 @@ static void Got_AddFile(const uint8_t **cursor, const uint8_t *end, int player)
         return;
     if (!FromServerOrAdmin(player)) {
         CON_Output("Illegal addfile command received from %s\n", NameOf(player));
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     if (!TakeBareName(name, "wad"))
@@ -797,7 +764,7 @@ static void Got_RunZef(const uint8_t **cursor, const uint8_t *end, int player)
         return;
     if (!FromServerOrAdmin(player)) {
         CON_Output("Illegal runzef command received from %s\n", NameOf(player));
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     if (!TakeBareName(name, "zef"))
@@ -837,13 +804,13 @@ static void Command_Pause()
 static void Got_Pause(const uint8_t **cursor, const uint8_t *end, int player)
 {
     if (*cursor >= end) {
-        CutShort(cursor, end, player);
+        D_CutShort(cursor, end, player);
         return;
     }
     bool pause = *(*cursor)++ != 0;
     if (netgame && cv_pausepermission.value == 0 && !FromServerOrAdmin(player)) {
         CON_Output("Illegal pause command received from %s\n", NameOf(player));
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     paused = pause;

@@ -69,48 +69,6 @@ static bool ValidSlot(int player)
     return player >= 0 && player < 32;
 }
 
-// The server answers a sender that broke the rules with a kick.
-static void KickOffender(int player)
-{
-    if (is_server && netgame && ValidSlot(player)) {
-        uint8_t kick[2] = {uint8_t(player), KR_CONSISTENCY};
-        D_QueueTextCmd(TC_KICK, kick, 2);
-    }
-}
-
-// Takes n parameter bytes; a command cut short ends its buffer and kicks its sender.
-static const uint8_t *TakeBytes(const uint8_t **cursor, const uint8_t *end, int n, int player)
-{
-    if (end - *cursor < n) {
-        *cursor = end;
-        CON_Output("Net command cut short from player %d\n", player);
-        KickOffender(player);
-        return nullptr;
-    }
-    const uint8_t *at = *cursor;
-    *cursor += n;
-    return at;
-}
-
-// A NUL-ended text read within the payload, cut to `size` - 1 bytes; false
-// (and the sender kicked) when no NUL ends it before the buffer does.
-static bool TakeText(const uint8_t **cursor, const uint8_t *end, char *out, size_t size, int player)
-{
-    const uint8_t *nul =
-        static_cast<const uint8_t *>(std::memchr(*cursor, 0, size_t(end - *cursor)));
-    if (!nul) {
-        *cursor = end;
-        CON_Output("Net command cut short from player %d\n", player);
-        KickOffender(player);
-        return false;
-    }
-    size_t n = std::min(size_t(nul - *cursor), size - 1);
-    std::memcpy(out, *cursor, n);
-    out[n] = '\0';
-    *cursor = nul + 1;
-    return true;
-}
-
 static void SetPlayerColour(player_t *p, int colour)
 {
     p->skincolor = colour & 15;
@@ -186,7 +144,7 @@ bool D_ApplyPlayerRename(int player, const char *name)
     std::snprintf(fixed, sizeof fixed, "%s", name);
     if (std::strlen(name) > MAXPLAYERNAME || !D_ValidatePlayerName(fixed, player)) {
         CON_Output("Player %d sent a bad name change\n", player + 1);
-        KickOffender(player);
+        D_KickOffender(player);
         return false;
     }
     if (!InIntro())
@@ -407,10 +365,10 @@ static void ForceSkinOnOthers(int except)
 
 static void Got_PlayerInfo(const uint8_t **cursor, const uint8_t *end, int player)
 {
-    const uint8_t *colour = TakeBytes(cursor, end, 1, player);
+    const uint8_t *colour = D_TakeParameters(cursor, end, 1, player);
     char name[MAXPLAYERNAME + 2], skin[MAXSKINNAME + 1];
-    if (!colour || !TakeText(cursor, end, name, sizeof name, player) ||
-        !TakeText(cursor, end, skin, sizeof skin, player))
+    if (!colour || !D_TakeText(cursor, end, name, sizeof name, player) ||
+        !D_TakeText(cursor, end, skin, sizeof skin, player))
         return;
     // A client not yet in the game has no player records to keep in step.
     if (netgame && !is_server && !added_to_game)
@@ -461,18 +419,18 @@ static void Got_PlayerInfo(const uint8_t **cursor, const uint8_t *end, int playe
 
 static void Got_AutoAim(const uint8_t **cursor, const uint8_t *end, int player)
 {
-    if (const uint8_t *p = TakeBytes(cursor, end, 1, player))
+    if (const uint8_t *p = D_TakeParameters(cursor, end, 1, player))
         player_autoaim[player] = p[0];
 }
 
 static void Got_TeamChange(const uint8_t **cursor, const uint8_t *end, int player)
 {
-    const uint8_t *b = TakeBytes(cursor, end, 1, player);
+    const uint8_t *b = D_TakeParameters(cursor, end, 1, player);
     if (!b)
         return;
     if (current_gametype != GT_CTF) {
         CON_Output("Illegal team change received from player %s\n", player_names[player]);
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     int team = b[0] & 3;
@@ -480,7 +438,7 @@ static void Got_TeamChange(const uint8_t **cursor, const uint8_t *end, int playe
     if (by_server && !(player == serverplayer || (admin_player >= 0 && player == admin_player &&
                                                   (team == TEAM_RED || team == TEAM_BLUE)))) {
         CON_Output("Illegal team change received from player %s\n", player_names[player]);
-        KickOffender(player);
+        D_KickOffender(player);
         return;
     }
     int target = by_server ? b[0] >> 3 : player;
@@ -494,7 +452,7 @@ static void Got_TeamChange(const uint8_t **cursor, const uint8_t *end, int playe
         if (is_server) {
             CON_Output("Player %s sent illegal team change to team %d\n", player_names[player],
                        team);
-            KickOffender(player);
+            D_KickOffender(player);
         }
         return;
     }
