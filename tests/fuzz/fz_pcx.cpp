@@ -17,18 +17,35 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
+namespace
+{
+
+struct skinload_t {
+    mipmap_t texture;
+    int width, height, format;
+};
+
+// The load may stop the program (a skin larger than the zone holds): a
+// clean rejection.
+void Load(void *context)
+{
+    skinload_t *job = static_cast<skinload_t *>(context);
+    job->format = PCX_Load("fzskin.md2", &job->width, &job->height, &job->texture);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FZ_WriteInput("md2/fzskin.pcx", data, size);
-    mipmap_t texture{};
-    int width = 0, height = 0;
-    if (PCX_Load("fzskin.md2", &width, &height, &texture)) {
-        // Every texel of the picture the loader reported is there to upload.
-        const uint8_t *texels = static_cast<const uint8_t *>(texture.texels);
-        volatile uint8_t last = texels[size_t(width) * size_t(height) * 4 - 1];
+    skinload_t job{};
+    if (FZ_Guarded(Load, &job) && job.format) {
+        const uint8_t *texels = static_cast<const uint8_t *>(job.texture.texels);
+        // Every skin is expanded to four bytes a texel.
+        volatile uint8_t last = texels[size_t(job.width) * size_t(job.height) * 4 - 1];
         (void)last;
     }
-    if (texture.texels)
-        Z_ReleaseBlock(texture.texels);
+    if (job.texture.texels)
+        Z_ReleaseBlock(job.texture.texels);
     return 0;
 }
