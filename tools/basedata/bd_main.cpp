@@ -29,6 +29,7 @@ int main(int argc, char **argv)
     BD_AddPalettes();
     BD_AddEndText();
     BD_AddPictures();
+    BD_AddTitlePictures();
     BD_AddSkins();
     BD_AddSprites();
     BD_AddScripts();
