@@ -235,19 +235,21 @@ void BeginArt(gamestate_t state, int music, const char *background, const char *
     CON_CloseNow();
 }
 
-// ENTER, ESCAPE or SPACE (and the buttons that stand for them) ask once for
-// the page to be skipped.
-bool SkipKey(const event_t *event)
+// The key of an event with the mouse and joystick buttons that stand for
+// ENTER; 0 for anything but ENTER, ESCAPE and SPACE going down.
+int SkipKeyOf(const event_t *event)
 {
     if (event->kind != EV_KEYDOWN)
-        return false;
+        return 0;
     int key = event->data1;
     if (key == KEY_MOUSE1 || key == KEY_JOY1 || key == KEY_JOY1 + 2)
         key = KEY_ENTER;
-    if (key != KEY_ENTER && key != KEY_ESCAPE && key != ' ')
-        return false;
-    if (finale_state.skip)
-        return true;
+    return key == KEY_ENTER || key == KEY_ESCAPE || key == ' ' ? key : 0;
+}
+
+// Asks once for the page to be skipped; the ticker takes the request.
+bool RequestSkip()
+{
     finale_state.skip = 1;
     return true;
 }
@@ -587,9 +589,17 @@ void F_TickIntro()
     }
 }
 
+// ENTER skips a page; SPACE and ESCAPE leave the whole intro for the title.
 bool F_IntroSkipKey(const event_t *event)
 {
-    return SkipKey(event);
+    int key = SkipKeyOf(event);
+    if (!key)
+        return false;
+    if (key == KEY_ENTER)
+        return RequestSkip();
+    if (finale_hooks.open_banner_title)
+        finale_hooks.open_banner_title();
+    return true;
 }
 
 void F_PaintIntro()
@@ -707,7 +717,7 @@ bool F_CutsceneSkipKey(const event_t *event)
 {
     if (finale_state.cutnum < 0 || finale_state.cutnum != IntroCutscene())
         return false;
-    return SkipKey(event);
+    return SkipKeyOf(event) && RequestSkip();
 }
 
 void F_TickCutscene()

@@ -206,13 +206,20 @@ TEST(Intro, FirstPictureAfterTheBlankPageAndEnterSkipsOnePage)
     IntroStep();
     EXPECT_EQ(finale_state.page, 30);
     EXPECT_EQ(gamestate, GS_INTRO);
-    event_t space = Key(' ');
-    EXPECT_TRUE(G_HandleGameEvent(&space));
+    event_t button = Key(KEY_MOUSE1);
+    EXPECT_TRUE(G_HandleGameEvent(&button));
     IntroStep();
     IntroStep();
     EXPECT_EQ(finale_state.page, 30);
     event_t other = Key('a');
     EXPECT_FALSE(F_IntroSkipKey(&other));
+    // SPACE and ESCAPE leave the intro for the title.
+    for (int key : {int(' '), int(KEY_ESCAPE)}) {
+        F_BeginIntro();
+        event_t leave = Key(key);
+        EXPECT_TRUE(G_HandleGameEvent(&leave));
+        EXPECT_EQ(gamestate, GS_TITLE) << key;
+    }
 }
 
 TEST(Intro, LastPageOpensTheTitle)

@@ -31,8 +31,8 @@ void BD_AddEndText();  // ENKAUL
 void BD_AddPictures(); // CONSBACK, BRDR_MM and other pictures
 // The title screens' and the intro's pictures.
 void BD_AddTitlePictures();
-void BD_AddSkins();    // S_SKIN lumps of the character archives
-void BD_AddSprites();  // the frames of every state's sprite (S_START..S_END)
+void BD_AddSkins();   // S_SKIN lumps of the character archives
+void BD_AddSprites(); // the frames of every state's sprite (S_START..S_END)
 // A player figure's frames 0..frames-1 under a prefix, in eight rotations
 // as mirrored pairs, body in the player colour ramp.
 void BD_AddSpriteRun(wadwriter_t &wad, int skin, const char *prefix, int frames);

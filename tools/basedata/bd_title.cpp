@@ -1,7 +1,7 @@
 // Base data: the title screen's pieces, the menu-art and options-art frames
 // and the intro's pictures. Each is a simple drawing of palette ramps (a ramp
-// is 8 or 16 neighbouring indices of PLAYPAL from dark to light, or the
-// reverse), so a page is recognisable on screen and the archive stays small.
+// is 16 neighbouring indices of PLAYPAL running from its brightest colour
+// down), so a page is recognisable on screen and the archive stays small.
 #include "tools/basedata/bd_local.h"
 
 #include "core/m_bytes.h"
@@ -219,9 +219,9 @@ void AddTitle()
     }
     // The banner: a bright plate with the name in dark block letters, so it
     // stands out against the darkened screen around it.
-    picture_t banner = Canvas(224, 48, 231);
-    Box(banner, 0, 0, 224, 3, 224);
-    Box(banner, 0, 45, 224, 3, 224);
+    picture_t banner = Canvas(224, 48, 224);
+    Box(banner, 0, 0, 224, 3, 230);
+    Box(banner, 0, 45, 224, 3, 230);
     Word(banner, 68, 8, 6, "VELK", 4);
     Emit("TTBANNER", banner);
 
