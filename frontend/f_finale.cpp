@@ -33,25 +33,26 @@ constexpr int LAST_PAGE_LINGER = 421; // the last page stays longer
 constexpr int INPLACE_WIPE_TICS = 34;
 constexpr int MUS_TITLE = 1036, MUS_INTRO = 1037, MUS_MENUART = 1052, MUS_OPTIONSART = 1053;
 
-// The first page shows only the captions: its blanks hold it for about ten
-// seconds before the end mark.
+// In capitals: the heads-up font has no small letters. The first page shows
+// only the captions: its blanks hold it for about ten seconds before the end
+// mark.
 const char *const story_texts[TEXT_LAST - TEXT_FIRST + 1] = {
     "                                                                                 #",
-    "The sky over Brakvel Bay was quiet.\nToo quiet, thought Zyrel.#",
-    "Down on the shore the old\nboards were waiting in the sand.#",
-    "\"One more race before the tide,\"\nshe said, and ran.#",
-    "Far above, a cloud of rocks\ndrifted toward the bay.#",
-    "On the radar the rocks\nlined up into a shape.#",
-    "Fenko\nsaw it\ntoo.#",
-    "The grass shook.\nSomething was landing.#",
-    "Someone was watching\nfrom the cliffs.#",
-    "Zyrel zoomed off\nalong the coast road.#",
-    "Night fell as she ran,\nfaster than ever before.#",
-    "At the harbour the boards\nwere gone, every last one.#",
-    "A note was left behind:\n\"The bay is mine now.\"#",
-    "Fenko sat down. Without\nthe boards, no race.#",
-    "\"Then we\ntake them\nback,\"\nsaid\nZyrel.#",
-    "And so the race began.#",
+    "THE SKY OVER BRAKVEL BAY WAS QUIET.\nTOO QUIET, THOUGHT ZYREL.#",
+    "DOWN ON THE SHORE THE OLD\nBOARDS WERE WAITING IN THE SAND.#",
+    "\"ONE MORE RACE BEFORE THE TIDE,\"\nSHE SAID, AND RAN.#",
+    "FAR ABOVE, A CLOUD OF ROCKS\nDRIFTED TOWARD THE BAY.#",
+    "ON THE RADAR THE ROCKS\nLINED UP INTO A SHAPE.#",
+    "FENKO\nSAW IT\nTOO.#",
+    "THE GRASS SHOOK.\nSOMETHING WAS LANDING.#",
+    "SOMEONE WAS WATCHING\nFROM THE CLIFFS.#",
+    "ZYREL ZOOMED OFF\nALONG THE COAST ROAD.#",
+    "NIGHT FELL AS SHE RAN,\nFASTER THAN EVER BEFORE.#",
+    "AT THE HARBOUR THE BOARDS\nWERE GONE, EVERY LAST ONE.#",
+    "A NOTE WAS LEFT BEHIND:\n\"THE BAY IS MINE NOW.\"#",
+    "FENKO SAT DOWN. WITHOUT\nTHE BOARDS, NO RACE.#",
+    "\"THEN WE\nTAKE THEM\nBACK,\"\nSAID\nZYREL.#",
+    "AND SO THE RACE BEGAN.#",
 };
 
 struct intropage_t {

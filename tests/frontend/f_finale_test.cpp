@@ -248,6 +248,20 @@ TEST(Intro, BadIntroCutsceneNumberPlaysTheIntro)
     EXPECT_EQ(finale_state.page, 28);
 }
 
+// The shipped heads-up font draws "!".."`" and "~"; a small letter would be
+// a gap on screen.
+TEST(ActText, StoryTextsUseOnlyCharactersTheFontDraws)
+{
+    for (int entry = 28; entry <= 43; entry++) {
+        const char *text = F_StoryText(entry);
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(std::strchr(text, '#'), nullptr) << entry;
+        for (const char *p = text; *p; p++)
+            EXPECT_TRUE(*p == '\n' || *p == ' ' || *p == '~' || (*p >= '!' && *p <= '`'))
+                << entry << ": '" << *p << "'";
+    }
+}
+
 TEST(ActText, ChosenByTheMapJustPlayed)
 {
     Restore r;
