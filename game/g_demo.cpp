@@ -9,6 +9,7 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "frontend/f_finale.h"
 #include "frontend/in_inter.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
@@ -389,6 +390,13 @@ static void StopDemoCommand()
     CON_Output("Stopped demo.\n");
 }
 
+// The intro again, outside a net game.
+static void PlayIntroCommand()
+{
+    if (!netgame)
+        F_BeginIntro();
+}
+
 void G_AddDemoCommands()
 {
     if (CMD_IsCommand("playdemo"))
@@ -396,4 +404,5 @@ void G_AddDemoCommands()
     CMD_Register("playdemo", PlayDemoCommand);
     CMD_Register("timedemo", TimeDemoCommand);
     CMD_Register("stopdemo", StopDemoCommand);
+    CMD_Register("playintro", PlayIntroCommand);
 }

@@ -43,7 +43,8 @@ TEST(CheatWindow, TypedGodSequenceSmellsBad)
         id = out.substr(0, out.find('\n'));
         return !id.empty();
     })) << T_ReadFile(game.log);
-    // From the main loop's first line on, keys reach the console, open after start-up.
+    // From the main loop's first line on, keys reach the console, which the
+    // intro closed and its key opens.
     ASSERT_TRUE(T_PollUntil([&] { return Printed(game, "I_StartupKeyboard...\n"); }))
         << T_ReadFile(game.log);
     auto keys = [&](const std::string &what) {
@@ -51,6 +52,16 @@ TEST(CheatWindow, TypedGodSequenceSmellsBad)
         X_Run(server, "xdotool windowfocus --sync " + id + " " + what, &status);
         EXPECT_EQ(status, 0) << what;
     };
+    // The console opens at the next tic after its key: a typed line shows
+    // when it is open.
+    keys("key grave");
+    bool open = false;
+    for (int i = 0; i < 5 && !open; i++) {
+        keys("type --delay 30 'echo consoleready'");
+        keys("key Return");
+        open = T_PollUntil([&] { return Printed(game, "consoleready\n"); }, 2);
+    }
+    ASSERT_TRUE(open) << T_ReadFile(game.log);
     keys("type --delay 30 'map map05'");
     keys("key Return");
     // The local server loads the level, then the joined player's own load follows.

@@ -56,7 +56,7 @@ TEST(PlayerWindow, HeldForwardKeyMovesThePlayer)
         return !id.empty();
     })) << T_ReadFile(game.log);
     // The main loop's first line: from here on keys reach the console, which
-    // is open after start-up.
+    // the intro closed and its key opens.
     ASSERT_TRUE(T_PollUntil([&] {
         return T_ReadFile(game.log).find("I_StartupKeyboard...\n") != std::string::npos;
     })) << T_ReadFile(game.log);
@@ -65,6 +65,17 @@ TEST(PlayerWindow, HeldForwardKeyMovesThePlayer)
         X_Run(server, "xdotool windowfocus --sync " + id + " " + what, &status);
         EXPECT_EQ(status, 0) << what;
     };
+    // The console opens at the next tic after its key: a typed line shows
+    // when it is open.
+    keys("key grave");
+    bool open = false;
+    for (int i = 0; i < 5 && !open; i++) {
+        keys("type --delay 30 'echo consoleready'");
+        keys("key Return");
+        open = T_PollUntil(
+            [&] { return T_ReadFile(game.log).find("consoleready\n") != std::string::npos; }, 2);
+    }
+    ASSERT_TRUE(open) << T_ReadFile(game.log);
     keys("type --delay 30 'map map05'");
     keys("key Return");
     ASSERT_TRUE(T_PollUntil([&] {

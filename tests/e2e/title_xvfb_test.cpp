@@ -154,7 +154,17 @@ TEST(TitleProgram, PlayintroShowsItsFirstPictureAndEnterSkipsAPage)
 
     // The intro again from the console: the blank first page, then INTRO1
     // (full size) after about ten seconds.
+    // The console opens at the next tic after its key: a typed line shows
+    // when it is open.
     Send(server, game, "key grave");
+    bool open = false;
+    for (int i = 0; i < 5 && !open; i++) {
+        Send(server, game, "type --delay 30 'echo consoleready'");
+        Send(server, game, "key Return");
+        open = T_PollUntil(
+            [&] { return T_ReadFile(game.log).find("consoleready\n") != std::string::npos; }, 2);
+    }
+    ASSERT_TRUE(open) << T_ReadFile(game.log);
     Send(server, game, "type --delay 60 playintro");
     Send(server, game, "key Return");
     ASSERT_TRUE(T_PollUntil([&] { return CaptionPage(Shot(server, game)); }))

@@ -3,6 +3,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/tic_harness.h"
 
+#include "core/cmd_buffer.h"
 #include "core/m_flags.h"
 #include "core/m_keys.h"
 #include "frontend/f_finale.h"
@@ -54,8 +55,12 @@ struct Restore {
     bool in_game[MAXPLAYERS];
     uint8_t buttons[MAXPLAYERS];
     cutscene_t spare = cutscenes[9];
+    bool net = netgame, multi = multiplayer;
     Restore()
     {
+        // Single play: the start-up's server opens a net game when its port
+        // is free, and the story screens are for single play.
+        netgame = multiplayer = false;
         for (int i = 0; i < MAXPLAYERS; i++) {
             in_game[i] = player_in_game[i];
             buttons[i] = player_slots[i].cmd.buttons;
@@ -71,6 +76,8 @@ struct Restore {
             player_slots[i].cmd.buttons = buttons[i];
         }
         cutscenes[9] = spare;
+        netgame = net;
+        multiplayer = multi;
         gameaction = GA_NOTHING;
     }
 };
@@ -222,11 +229,29 @@ TEST(Intro, FirstPictureAfterTheBlankPageAndEnterSkipsOnePage)
     }
 }
 
+TEST(Intro, PlayintroCommandStartsTheIntroOutsideANetGame)
+{
+    Restore r;
+    ASSERT_TRUE(r.started);
+    netgame = true;
+    gamestate = GS_TITLE;
+    CMD_RunNow("playintro");
+    EXPECT_EQ(gamestate, GS_TITLE);
+    netgame = false;
+    CMD_RunNow("playintro");
+    EXPECT_EQ(gamestate, GS_INTRO);
+    EXPECT_EQ(finale_state.page, 28);
+}
+
 TEST(Intro, LastPageOpensTheTitle)
 {
     Restore r;
     ASSERT_TRUE(r.started);
     intro_to_play = 0;
+    // The closing melt and hold run on the wall clock: not wanted here.
+    finhooks_t hooks = finale_hooks;
+    finale_hooks.wipe = nullptr;
+    finale_hooks.hold = nullptr;
     F_BeginIntro();
     int steps = 0;
     while ((gamestate == GS_INTRO || gamestate == GS_INTRO2) && steps < 40000) {
@@ -235,6 +260,7 @@ TEST(Intro, LastPageOpensTheTitle)
         IntroStep();
         steps++;
     }
+    finale_hooks = hooks;
     EXPECT_EQ(gamestate, GS_TITLE);
 }
 
