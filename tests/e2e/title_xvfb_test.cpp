@@ -135,12 +135,9 @@ bool LeaveIntroForTitle(const xserver_t &server, const Game &game)
 {
     if (!T_PollUntil([&] { return CaptionPage(Shot(server, game)); }, 40))
         return false;
-    for (int i = 0; i < 5; i++) {
-        Send(server, game, "key space");
-        if (T_PollUntil([&] { return BannerShows(Shot(server, game)); }, 4))
-            return true;
-    }
-    return false;
+    // One press: a second one on the title would open the menu.
+    Send(server, game, "key space");
+    return T_PollUntil([&] { return BannerShows(Shot(server, game)); }, 30);
 }
 
 TEST(TitleProgram, PlayintroShowsItsFirstPictureAndEnterSkipsAPage)
