@@ -89,6 +89,10 @@ TEST(CheatWindow, TypedGodSequenceSmellsBad)
     EXPECT_TRUE(heard) << T_ReadFile(game.log);
     // The console's god command finds the bit set and clears it.
     keys("key grave");
+    // Blanks first (a key before the console is open goes to the level), then
+    // whatever an early press of the sequence left on the line is rubbed out.
+    keys("type --delay 30 '  '");
+    keys("key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
     keys("type --delay 30 'god'");
     keys("key Return");
     EXPECT_TRUE(T_PollUntil([&] { return Printed(game, "Sissy Mode Off\n"); }))

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -22,9 +23,18 @@ struct Game {
     pid_t pid = -1;
     std::string home, log, capture, window;
 
-    bool Start(const xserver_t &server, const std::string &name)
+    // `script`, when given, is run at start-up.
+    bool Start(const xserver_t &server, const std::string &name, const std::string &script = "")
     {
         home = T_MakeFolder(name);
+        std::string script_path = home + "/start.cfg";
+        if (!script.empty()) {
+            FILE *f = std::fopen(script_path.c_str(), "w");
+            if (!f)
+                return false;
+            std::fputs(script.c_str(), f);
+            std::fclose(f);
+        }
         log = home + "/velk.log";
         capture = home + "/capture.raw";
         std::string data = T_LinkedDataFolder(name + "-data");
@@ -43,8 +53,14 @@ struct Game {
             dup2(fd, 2);
             // A window of its own: there is no window manager to give a
             // full screen to.
-            char *argv[] = {const_cast<char *>(VELK_PROGRAM), const_cast<char *>("-win"), nullptr};
-            execv(VELK_PROGRAM, argv);
+            std::vector<char *> argv = {const_cast<char *>(VELK_PROGRAM),
+                                        const_cast<char *>("-win")};
+            if (!script.empty()) {
+                argv.push_back(const_cast<char *>("+exec"));
+                argv.push_back(script_path.data());
+            }
+            argv.push_back(nullptr);
+            execv(VELK_PROGRAM, argv.data());
             _exit(127);
         }
         if (pid <= 0)
@@ -146,24 +162,13 @@ TEST(TitleProgram, PlayintroShowsItsFirstPictureAndEnterSkipsAPage)
     ASSERT_TRUE(X_Start(server, {"-extension", "GLX"})) << "Xvfb did not start";
     xserverguard_t guard{server};
     Game game;
-    ASSERT_TRUE(game.Start(server, "title-intro"));
+    ASSERT_TRUE(game.Start(server, "title-intro", "bind p playintro\n"));
     ASSERT_TRUE(LeaveIntroForTitle(server, game)) << T_ReadFile(game.log);
 
-    // The intro again from the console: the blank first page, then INTRO1
-    // (full size) after about ten seconds.
-    // The console opens at the next tic after its key: a typed line shows
-    // when it is open.
-    Send(server, game, "key grave");
-    bool open = false;
-    for (int i = 0; i < 5 && !open; i++) {
-        Send(server, game, "type --delay 30 'echo consoleready'");
-        Send(server, game, "key Return");
-        open = T_PollUntil(
-            [&] { return T_ReadFile(game.log).find("consoleready\n") != std::string::npos; }, 2);
-    }
-    ASSERT_TRUE(open) << T_ReadFile(game.log);
-    Send(server, game, "type --delay 60 playintro");
-    Send(server, game, "key Return");
+    // The intro again through a key bound to the command (the closed
+    // console runs bindings): the blank first page, then INTRO1 (full size)
+    // after about ten seconds.
+    Send(server, game, "key p");
     ASSERT_TRUE(T_PollUntil([&] { return CaptionPage(Shot(server, game)); }))
         << T_ReadFile(game.log);
     ASSERT_TRUE(T_PollUntil([&] { return LowerRight(Shot(server, game)).black < 0.2; }, 40))
