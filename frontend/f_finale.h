@@ -35,7 +35,32 @@ struct finalestate_t {
     int32_t newbadge[2];     // evaluation: the two "new" badge flags
     int32_t mouth;           // game end: cursor into the mouth track
     int32_t mouthframes;     // game end: frames left on the current mouth record
+    int32_t page;            // intro: the text table entry of the page shown
+    int32_t skyscroll;       // title and intro: the sky's scroll, 0..319
+    int32_t textdone;        // level-end text: the next map was asked for
 };
+
+// The routines the screens call up into the game flow; set at start-up.
+struct finhooks_t {
+    void (*open_banner_title)();
+    // A map change without delay that skips the map's pre-cutscene.
+    void (*ask_map_change)(int map, int gametype, int skill, int resetplayers);
+    void (*request_next_map)();
+    // In-place wipe: the frame on screen melts into what draw_new paints,
+    // for at most tics (software); other renderers pause instead.
+    void (*wipe)(void (*draw_new)(), int tics);
+    // Polls input, draws the menu and presents frames for tics.
+    void (*hold)(int tics);
+};
+extern finhooks_t finale_hooks;
+
+// Entry of the shared story text table: intro pages 28..43, level-end texts
+// 33..38; "" outside it.
+const char *F_StoryText(int entry);
+// Start-up: no cutscene scene holds a text before the scripts are read.
+void F_ClearSceneTexts();
+// Maps after which a level-end text of their own is shown.
+bool F_MapHasActText(int map);
 
 extern finalestate_t finale_state;
 
@@ -53,7 +78,6 @@ void F_PaintTitle();
 void F_DrawMenuArt();
 void F_DrawOptionsArt();
 void F_PaintCredits();
-// STAND-IN(frontend/f_finale): tickers, responders and the cutscene.
 void F_TickActText();
 void F_TickEvaluation();
 void F_TickIntro();
@@ -61,7 +85,12 @@ void F_TickCutscene();
 void F_TickEnding();
 void F_TickTitleScreens();
 void F_TickCredits();
+void F_BeginActText();
+// Numbers outside the cutscene table, or a cutscene without scenes, go on as
+// if it had ended.
 void F_BeginCutscene(int number, int after, int resetplayers);
+void F_AfterCutscene();
+void F_DrawScrollingSky();
 void F_BeginEvaluation();
 bool F_ActTextKey(const event_t *event);
 bool F_IntroSkipKey(const event_t *event);

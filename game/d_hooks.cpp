@@ -259,6 +259,12 @@ static void TallyAskMapChange(int map, int gametype, int skill)
     D_AskMapChange(map, gametype, skill, 1, 0, 0, 0);
 }
 
+// The map a pre-cutscene stood before, without delay and without it again.
+static void CutsceneAskMapChange(int map, int gametype, int skill, int resetplayers)
+{
+    D_AskMapChange(map, gametype, skill, resetplayers, 0, 1, 0);
+}
+
 static void QuitRequested()
 {
     M_QuitNow('y');
@@ -295,6 +301,8 @@ void D_InstallHooks()
     i_focus_gained = FocusGained;
     i_resize_allowed = ResizeAllowed;
     i_quit_requested = QuitRequested;
+    finale_hooks = {D_OpenBannerTitle, CutsceneAskMapChange, G_RequestNextMap, D_RunScreenWipe,
+                    D_HoldScreen};
     in_hooks.continue_after_tally = G_ContinueAfterTally;
     in_hooks.next_map = NextMap;
     in_hooks.time_attack = TimeAttackOn;

@@ -681,7 +681,7 @@ void D_StartUp()
     StartUpMusicArchives();
     StartUpRunFlags();
     D_PrintBanner();
-    // STAND-IN(frontend/f_finale): the custom cutscenes' scene texts are not cleared yet.
+    F_ClearSceneTexts();
     P_ResetAllMapHeaders();
     StartUpUserFolder();
     StartUpAdminPassword();
@@ -744,6 +744,31 @@ static void D_WaitLoop(uint32_t limit)
         if (gamestate != GS_TIMEATTACK)
             M_DrawActivePage();
     } while (I_TicCount() < start + limit);
+}
+
+void D_RunScreenWipe(void (*draw_new)(), int tics)
+{
+    if (Software()) {
+        WIPE_CaptureStart();
+        draw_new();
+        WIPE_CaptureEnd(0, 0, vidstate.width, vidstate.height);
+        D_WipeLoop(uint32_t(tics));
+        wipe_running = 0;
+    } else if (render_system != RENDER_NONE) {
+        D_WaitLoop(31);
+    }
+}
+
+void D_HoldScreen(int tics)
+{
+    uint32_t start = I_TicCount();
+    do {
+        I_PollInput();
+        I_FlushPendingUpdate();
+        M_DrawActivePage();
+        I_PresentFrame();
+        I_YieldCpu();
+    } while (I_TicCount() < start + uint32_t(tics));
 }
 
 static void D_DrawNetStatistics()

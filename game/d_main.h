@@ -74,5 +74,10 @@ void D_RequestAttractAdvance();
 void D_OpenOptionsTitle();
 void D_OpenMenuTitle();
 void D_OpenBannerTitle();
+// The in-place wipe of the screens outside levels: the frame melts into what
+// draw_new paints for at most tics (software); OpenGL pauses 31 tics.
+void D_RunScreenWipe(void (*draw_new)(), int tics);
+// Polls input, draws the menu and presents frames for tics.
+void D_HoldScreen(int tics);
 // The attract page: tiles the screen with the background flat.
 void D_CopyTitlePage(const char *unused);

@@ -9,6 +9,7 @@
 #include "core/m_misc.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
+#include "frontend/f_finale.h"
 #include "frontend/in_inter.h"
 #include "game/d_main.h"
 #include "game/g_game.h"

@@ -238,10 +238,9 @@ bool G_HandleGameEvent(const event_t *ev)
         break;
     case GS_INTRO:
     case GS_INTRO2:
-        if (F_IntroSkipKey(ev)) {
-            D_OpenBannerTitle();
+        // The key skips one page; the intro opens the title after its last.
+        if (F_IntroSkipKey(ev))
             return true;
-        }
         break;
     case GS_CUTSCENE:
         if (HU_HandleChatEvent(ev))
@@ -622,6 +621,8 @@ void G_ContinueAfterTally()
     const levelheader_t *h = P_MapHeader(current_map);
     if (h && h->cutscenenum && !netgame && !multiplayer)
         F_BeginCutscene(h->cutscenenum - 1, 0, 0);
+    else if (!netgame && !multiplayer && F_MapHasActText(current_map))
+        F_BeginActText();
     else if (nextmap < 1099)
         gameaction = GA_NEXTMAP;
     else

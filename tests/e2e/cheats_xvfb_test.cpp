@@ -24,6 +24,19 @@ struct Game {
     ~Game() { X_KillProgram(pid); }
 };
 
+// Whether the top third of the window is black: the intro's first page is,
+// the open console's background is not.
+bool TopIsBlack(const xserver_t &server, const std::string &id)
+{
+    xshot_t shot;
+    if (!X_Screenshot(server, id, shot) || shot.width <= 0 || shot.height <= 0)
+        return false;
+    size_t dark = 0, n = size_t(shot.width) * size_t(shot.height / 3);
+    for (size_t i = 0; i < n; i++)
+        dark += (shot.rgb[i] & 0xF0F0F0) == 0;
+    return dark * 100 >= n * 99;
+}
+
 bool Printed(const Game &game, const std::string &what)
 {
     return T_ReadFile(game.log).find(what) != std::string::npos;
@@ -43,7 +56,8 @@ TEST(CheatWindow, TypedGodSequenceSmellsBad)
         id = out.substr(0, out.find('\n'));
         return !id.empty();
     })) << T_ReadFile(game.log);
-    // From the main loop's first line on, keys reach the console, open after start-up.
+    // From the main loop's first line on, keys reach the console, which the
+    // intro closed and its key opens.
     ASSERT_TRUE(T_PollUntil([&] { return Printed(game, "I_StartupKeyboard...\n"); }))
         << T_ReadFile(game.log);
     auto keys = [&](const std::string &what) {
@@ -51,19 +65,34 @@ TEST(CheatWindow, TypedGodSequenceSmellsBad)
         X_Run(server, "xdotool windowfocus --sync " + id + " " + what, &status);
         EXPECT_EQ(status, 0) << what;
     };
+    // The console opens at the next tic after its key: keys typed before
+    // that go to the intro, so its background over the intro's black first
+    // page is waited for.
+    ASSERT_TRUE(T_PollUntil([&] { return TopIsBlack(server, id); })) << T_ReadFile(game.log);
+    keys("key grave");
+    ASSERT_TRUE(T_PollUntil([&] { return !TopIsBlack(server, id); })) << T_ReadFile(game.log);
     keys("type --delay 30 'map map05'");
     keys("key Return");
     // The local server loads the level, then the joined player's own load follows.
     ASSERT_TRUE(T_PollUntil([&] { return Printed(game, "renamed to Player\n"); }))
         << T_ReadFile(game.log);
-    // The console closed, the keys go to the level, where the sequences listen.
+    // The console closed, the keys go to the level, where the sequences
+    // listen; keys typed before the console has gone are lost to it, so the
+    // sequence is typed again until it is heard.
     keys("key grave");
     EXPECT_FALSE(Printed(game, "Smells bad!"));
-    keys("type --delay 50 'velkgod'");
-    EXPECT_TRUE(T_PollUntil([&] { return Printed(game, "Smells bad!\n"); }))
-        << T_ReadFile(game.log);
+    bool heard = false;
+    for (int i = 0; i < 3 && !heard; i++) {
+        keys("type --delay 50 'velkgod'");
+        heard = T_PollUntil([&] { return Printed(game, "Smells bad!\n"); }, 4);
+    }
+    EXPECT_TRUE(heard) << T_ReadFile(game.log);
     // The console's god command finds the bit set and clears it.
     keys("key grave");
+    // Blanks first (a key before the console is open goes to the level), then
+    // whatever an early press of the sequence left on the line is rubbed out.
+    keys("type --delay 30 '  '");
+    keys("key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
     keys("type --delay 30 'god'");
     keys("key Return");
     EXPECT_TRUE(T_PollUntil([&] { return Printed(game, "Sissy Mode Off\n"); }))

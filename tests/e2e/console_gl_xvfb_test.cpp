@@ -48,13 +48,18 @@ TEST(ConsoleOpenGl, ScreenshotHoldsOnlyWhatFiveSixFiveCarries)
         stray += (rgb[i] & 7) != 0 || (rgb[i + 1] & 3) != 0 || (rgb[i + 2] & 7) != 0;
     EXPECT_EQ(stray, 0u);
 
-    // The default console colour (con_backcolor 3) over the black start-up
-    // screen: only green lifts the background; the top-right corner holds no
-    // text at start-up.
+    // The intro's first page, which closed the start-up console: black but
+    // for its cyan captions in the middle, where blue outweighs red.
     const uint8_t *corner = &rgb[(size_t(4) * w + (w - 4)) * 3];
-    EXPECT_GT(corner[1], 0);
-    EXPECT_EQ(corner[0], 0);
-    EXPECT_EQ(corner[2], 0);
+    EXPECT_EQ(corner[0] | corner[1] | corner[2], 0);
+    long red = 0, blue = 0;
+    for (int y = h * 75 / 200; y < h * 110 / 200; y++)
+        for (int x = w / 4; x < w * 3 / 4; x++) {
+            red += rgb[(size_t(y) * w + x) * 3];
+            blue += rgb[(size_t(y) * w + x) * 3 + 2];
+        }
+    EXPECT_GT(blue, 0);
+    EXPECT_GT(blue, red);
 }
 
 struct shot_t {

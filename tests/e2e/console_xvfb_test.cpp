@@ -180,8 +180,9 @@ TEST(ConsoleWindow, TypedEchoShowsInTheWindowAndTheScreenshot)
         X_Run(server, "xdotool windowfocus --sync " + id + " " + what, &status);
         EXPECT_EQ(status, 0) << what;
     };
-    // The console covers the screen after start-up, its last line on show:
-    // its key closes it and opens it again.
+    // The intro closes the start-up console; its key opens it, its last line
+    // on show, closes it and opens it again.
+    keys("key grave");
     ASSERT_TRUE(T_PollUntil([&] { return shows("KEYBOARD"); })) << T_ReadFile(game.log);
     keys("key grave");
     ASSERT_TRUE(T_PollUntil([&] { return !shows("KEYBOARD"); })) << T_ReadFile(game.log);

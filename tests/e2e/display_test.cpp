@@ -247,14 +247,10 @@ TEST_F(Display, KeyPressReachesAConsoleBinding)
     std::string id = WaitForWindow(x, GAME_CAPTION);
     ASSERT_FALSE(id.empty()) << T_ReadFile(run.err_path);
     ASSERT_TRUE(WaitForOutput(run, "Entering main game loop"));
-    int status = -1;
-    // The console covers the screen after start-up until something closes
-    // it: its own key does, then the bound key reaches the binding once the
-    // console has gone (a press before that is typed into the console).
-    X_Run(x, "xdotool windowfocus --sync " + id + " key grave", &status);
-    ASSERT_EQ(status, 0);
+    // The intro closes the start-up console, so the bound key reaches the
+    // binding once the main loop reads keys.
     EXPECT_TRUE(T_PollUntil([&] {
-        X_Run(x, "xdotool key q");
+        X_Run(x, "xdotool windowfocus --sync " + id + " key q");
         return WaitForOutput(run, "key q went down", 0);
     })) << T_ReadFile(run.err_path);
 }

@@ -80,8 +80,8 @@ bool KeyUntil(const xserver_t &server, const Game &game, const std::string &key,
     return false;
 }
 
-// Starts the program, waits for its main loop, closes the start-up console
-// and ends the intro so that the title and the menus are up.
+// Starts the program, waits for its main loop and ends the intro (which has
+// closed the start-up console) so that the title and the menus are up.
 void StartToTitle(const xserver_t &server, Game &game, const std::vector<std::string> &args)
 {
     ASSERT_TRUE(game.Start(server, args));
@@ -95,7 +95,6 @@ void StartToTitle(const xserver_t &server, Game &game, const std::vector<std::st
     ASSERT_TRUE(T_PollUntil([&] {
         return T_ReadFile(game.log).find("I_StartupKeyboard...\n") != std::string::npos;
     })) << T_ReadFile(game.log);
-    Keys(server, game, "key grave");
     Keys(server, game, "key space");
 }
 

@@ -27,6 +27,19 @@ struct Game {
     ~Game() { X_KillProgram(pid); }
 };
 
+// Whether the top third of the window is black: the intro's first page is,
+// the open console's background is not.
+bool TopIsBlack(const xserver_t &server, const std::string &id)
+{
+    xshot_t shot;
+    if (!X_Screenshot(server, id, shot) || shot.width <= 0 || shot.height <= 0)
+        return false;
+    size_t dark = 0, n = size_t(shot.width) * size_t(shot.height / 3);
+    for (size_t i = 0; i < n; i++)
+        dark += (shot.rgb[i] & 0xF0F0F0) == 0;
+    return dark * 100 >= n * 99;
+}
+
 // The positions "playerpos" printed so far, in order.
 std::vector<std::string> Positions(const std::string &log)
 {
@@ -56,7 +69,7 @@ TEST(PlayerWindow, HeldForwardKeyMovesThePlayer)
         return !id.empty();
     })) << T_ReadFile(game.log);
     // The main loop's first line: from here on keys reach the console, which
-    // is open after start-up.
+    // the intro closed and its key opens.
     ASSERT_TRUE(T_PollUntil([&] {
         return T_ReadFile(game.log).find("I_StartupKeyboard...\n") != std::string::npos;
     })) << T_ReadFile(game.log);
@@ -65,6 +78,12 @@ TEST(PlayerWindow, HeldForwardKeyMovesThePlayer)
         X_Run(server, "xdotool windowfocus --sync " + id + " " + what, &status);
         EXPECT_EQ(status, 0) << what;
     };
+    // The console opens at the next tic after its key: keys typed before
+    // that go to the intro, so its background over the intro's black first
+    // page is waited for.
+    ASSERT_TRUE(T_PollUntil([&] { return TopIsBlack(server, id); })) << T_ReadFile(game.log);
+    keys("key grave");
+    ASSERT_TRUE(T_PollUntil([&] { return !TopIsBlack(server, id); })) << T_ReadFile(game.log);
     keys("type --delay 30 'map map05'");
     keys("key Return");
     ASSERT_TRUE(T_PollUntil([&] {

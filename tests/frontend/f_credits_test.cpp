@@ -343,12 +343,18 @@ TEST(Credits, ConfiguredCutsceneReplacesTheCreditsWhenInRange)
                  {128, GS_CUTSCENE},
                  {129, GS_CREDITS},
                  {255, GS_CREDITS}};
+    // The cutscenes the settings name have a scene to show; one without
+    // any would end at once.
+    int32_t scenes_kept[2] = {cutscenes[0].numscenes, cutscenes[NUMCUTSCENES - 1].numscenes};
+    cutscenes[0].numscenes = cutscenes[NUMCUTSCENES - 1].numscenes = 1;
     for (const auto &c : cases) {
         gamestate = GS_LEVEL;
         creditscutscene = c.setting;
         F_BeginCredits();
         EXPECT_EQ(gamestate, c.want) << "setting " << int(c.setting);
     }
+    cutscenes[0].numscenes = scenes_kept[0];
+    cutscenes[NUMCUTSCENES - 1].numscenes = scenes_kept[1];
     creditscutscene = kept;
 }
 

@@ -150,7 +150,7 @@ TEST(FrameDisplay, WipeStartsFromBlackUnlessTheIntermissionHasNoPicture)
     // A level's intermission with its own picture, and any other new state,
     // melt from a black screen.
     EXPECT_TRUE(FrameAfterEntering(2, "INTERPIC") == black);
-    EXPECT_TRUE(FrameAfterEntering(10, "#") == black);
+    EXPECT_TRUE(FrameAfterEntering(15, "#") == black);
     // An intermission without a picture melts from the level's last frame.
     EXPECT_TRUE(FrameAfterEntering(2, "#") == kept);
     EXPECT_EQ(drawn_gamestate, 2);
@@ -172,7 +172,7 @@ TEST(FrameDisplay, PausePictureUnderTheMenuOnlyInANetGame)
         paused = true;
         menu_open = c.menu;
         netgame = c.net;
-        std::vector<uint8_t> frame = FrameAfterEntering(10, "#", 10);
+        std::vector<uint8_t> frame = FrameAfterEntering(15, "#", 15);
         // Centred: x = (320 - 2) / 2 = 159, four rows below the view's top.
         uint8_t want = c.shown ? 0x55 : 7;
         EXPECT_EQ(frame[4 * 320 + 159], want) << c.menu << c.net;

@@ -29,8 +29,10 @@ extern wadwriter_t bd_archives[BD_NUMARCHIVES];
 void BD_AddPalettes(); // PLAYPAL, FLASHPAL, COLORMAP
 void BD_AddEndText();  // ENKAUL
 void BD_AddPictures(); // CONSBACK, BRDR_MM and other pictures
-void BD_AddSkins();    // S_SKIN lumps of the character archives
-void BD_AddSprites();  // the frames of every state's sprite (S_START..S_END)
+// The title screens' and the intro's pictures.
+void BD_AddTitlePictures();
+void BD_AddSkins();   // S_SKIN lumps of the character archives
+void BD_AddSprites(); // the frames of every state's sprite (S_START..S_END)
 // A player figure's frames 0..frames-1 under a prefix, in eight rotations
 // as mirrored pairs, body in the player colour ramp.
 void BD_AddSpriteRun(wadwriter_t &wad, int skin, const char *prefix, int frames);

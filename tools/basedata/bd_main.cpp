@@ -30,6 +30,7 @@ int main(int argc, char **argv)
     BD_AddEndText();
     BD_AddPictures();
     BD_AddCreditPictures();
+    BD_AddTitlePictures();
     BD_AddSkins();
     BD_AddSprites();
     BD_AddScripts();

@@ -93,7 +93,8 @@ std::string MainConfig()
     t += "PIC1DURATION = 175\n";
     t += "TEXTXPOS = 16\n";
     t += "TEXTYPOS = 150\n";
-    t += "SCENETEXT = Happy first of April!\nThe boards are in the shop today.#\n";
+    // In capitals: the heads-up font has no small letters.
+    t += "SCENETEXT = HAPPY FIRST OF APRIL!\nTHE BOARDS ARE IN THE SHOP TODAY.#\n";
     t += "\n";
     return t;
 }
