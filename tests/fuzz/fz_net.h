@@ -81,8 +81,9 @@ inline void Install()
 // Splits the input into datagrams from nodes 1..4: each record is a node
 // byte, the ack, the ack return, the type, a little-endian 16-bit payload
 // length (cut to what is left), then the payload. File requests and
-// fragments are left out: the file transfer has harnesses of its own.
-inline void Load(const uint8_t *data, size_t size)
+// fragments are left out unless asked for: the file transfer has harnesses
+// of its own.
+inline void Load(const uint8_t *data, size_t size, bool file_transfer = false)
 {
     inbox.clear();
     inbox_next = 0;
@@ -99,7 +100,7 @@ inline void Load(const uint8_t *data, size_t size)
             length = MAXPACKETLENGTH - PACKETHEADERSIZE;
         const uint8_t *payload = data + at;
         at += length;
-        if (type == PT_FILEFRAGMENT || type == PT_REQUESTFILE)
+        if (!file_transfer && (type == PT_FILEFRAGMENT || type == PT_REQUESTFILE))
             continue;
         datagram_t d{node, {0, 0, 0, 0, ack, ackret, type, 0}};
         d.bytes.insert(d.bytes.end(), payload, payload + length);
