@@ -352,6 +352,7 @@ TEST(HwrMd2, AListedModelIsDrawnOnceLoadedAndAMissingOneIsNotRetried)
     hwrsprite_t record{};
     record.object = &object;
     record.light = 200;
+    record.lump = -1; // no sprite picture, whatever archives earlier tests left open
     EXPECT_TRUE(HWR_DrawnAsModel(&record));
     HWR_DrawModel(&record);
     EXPECT_EQ(draw_log.models, 1);
