@@ -554,17 +554,24 @@ static void P_SpawnDashTrail(player_t *p)
     P_SpawnTrail(p, p->spinitem > 0 ? p->spinitem : p->mo->info->raisestate);
 }
 
-// Running over water: every fifth tic a splash at the water top.
-static void P_WaterRun(player_t *p)
+void P_WaterRunSplash(player_t *p)
 {
     mobj_t *mo = p->mo;
     bool covered = mo->watertop >= mo->z && mo->watertop <= Wrap(int64_t(mo->z) + mo->height);
-    if (p->climbing || !covered || mo->momz || leveltime % 5)
-        return;
-    if (p->speed <= p->runspeed && !p->dashing)
+    if (!covered || leveltime % 5)
         return;
     mobj_t *splash = P_NewObject(mo->x, mo->y, mo->watertop, MT_SPLISH);
     S_PlaySfx(splash, SFX_SPLISH);
+}
+
+// Running over water on foot: fast, or charging a dash, and not rising or falling.
+static void P_WaterRun(player_t *p)
+{
+    if (p->climbing || p->mo->momz)
+        return;
+    if (p->speed <= p->runspeed && !p->dashing)
+        return;
+    P_WaterRunSplash(p);
 }
 
 static void P_SpinTrails(player_t *p)

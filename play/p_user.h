@@ -193,6 +193,9 @@ void P_SpeedFieldOfView(const player_t *player);
 
 // The per-tic think of one player; the world tic calls it for each slot in use.
 void P_PlayerTic(player_t *player);
+// Water running: every fifth tic, while the water top lies within the height
+// of his body, a splash at the water top; the caller judges his speed.
+void P_WaterRunSplash(player_t *player);
 // 1 when the record is the console player's.
 int P_IsLocalPlayer(const player_t *player);
 // The local view angle of the console player, or of the split-screen second
