@@ -37,6 +37,7 @@ int (*hu_find_player)(const char *text);
 const bool *hu_round_over;
 const int *hu_view_height;
 const int *hu_automap_shown;
+void (*hu_repaint_top_border)(int rows);
 
 // The net text command ids chat uses: chat itself and the kick of a sender
 // who talks while the chat is muted (reason 2, as for a broken rule).
@@ -414,9 +415,22 @@ void HU_TickMessages()
         scores_shown = false;
 }
 
-// STAND-IN(frontend/hu_stuff): the border under the message lines is not
-// repainted from the back screen yet.
-void HU_RestoreBorder() {}
+// The height of the message lines at the last repaint; kept for the run.
+static int border_rows;
+
+void HU_RestoreBorder()
+{
+    if (hu_overlay_bottom == border_rows && !hu_chat_open && !hu_border_repaint)
+        return;
+    // The rows the old lines covered go; the chat line takes at least 8.
+    int rows = hu_chat_open ? std::max(border_rows, 8) : border_rows;
+    border_rows = hu_overlay_bottom;
+    if (hu_automap_shown && *hu_automap_shown)
+        return;
+    if (hu_repaint_top_border)
+        hu_repaint_top_border(rows);
+    hu_border_repaint = false;
+}
 
 static void PaintChatInput()
 {

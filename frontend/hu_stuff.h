@@ -43,6 +43,9 @@ extern const bool *hu_round_over;
 // the game at start-up (null: no view, no automap).
 extern const int *hu_view_height;
 extern const int *hu_automap_shown;
+// Repaints that many top rows (pixels) of the view border from the back
+// screen; set by the game at start-up (null: nothing is repainted).
+extern void (*hu_repaint_top_border)(int rows);
 
 void HU_Init();
 // At level start: binds hud_player and empties the chat.

@@ -6,6 +6,7 @@
 #include "core/w_wad.h"
 #include "core/z_zone.h"
 #include "platform/i_video.h"
+#include "play/p_addons.h"
 #include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
@@ -21,6 +22,7 @@
 #include "sound/s_sound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -260,8 +262,7 @@ void ST_TickContinue()
     if (p->continues != -1)
         p->continues--;
     p->score = 0;
-    // STAND-IN(play/p_game): the two per-game counters a continue clears, and
-    // the flag kept beside them, are not named by play yet.
+    // Not done: a lone game's two per-game counters and their flag, named nowhere.
     if (game_skill >= 1 && game_skill <= 5)
         p->lives = 1;
     else
@@ -738,6 +739,53 @@ static void DrawSeconds(int x, int y, int32_t tics)
     CentredV(x, y, 0, text);
 }
 
+// The placement mode's read-out: where he is and what a press would place.
+static void DrawPlacementReadout(const player_t *p)
+{
+    const cvar_t *place = CVAR_Lookup("objectplace");
+    const mobj_t *mo = p->mo;
+    if (!place || !place->value || !mo || !mo->target)
+        return;
+    const cvar_t *flags = CVAR_Lookup("objflags");
+    const cvar_t *snap = CVAR_Lookup("snapto");
+    const mobj_t *target = mo->target;
+    char values[6][32];
+    std::snprintf(values[0], sizeof values[0], "%d", int(mo->x >> FRACBITS));
+    std::snprintf(values[1], sizeof values[1], "%d", int(mo->y >> FRACBITS));
+    std::snprintf(values[2], sizeof values[2], "%d", int(mo->z >> FRACBITS));
+    std::snprintf(values[3], sizeof values[3], "%d",
+                  int(target->info ? target->info->doomednum : -1));
+    std::snprintf(values[4], sizeof values[4], "%d", int(flags ? flags->value : 0));
+    std::snprintf(values[5], sizeof values[5], "%s", snap && snap->text ? snap->text : "");
+    static constexpr const char *labels[6] = {
+        "X =", "Y =", "Z =", "thing # =", "flags =", "snap ="};
+    static constexpr int value_x[6] = {48, 48, 48, 100, 72, 64};
+    for (int i = 0; i < 6; i++) {
+        TextV(16, 98 + 10 * i, 0, labels[i]);
+        TextV(value_x[i], 98 + 10 * i, 0, values[i]);
+    }
+}
+
+// The April eggs of a lone, unmodified game: those found of twelve, and while
+// the title card is up, those left in this level.
+static void DrawEggs()
+{
+    if (!april_mode || netgame || multiplayer || modifiedgame)
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Eggs Found: %d/%d",
+                  std::popcount(unsigned(bonus_found & 0xFFF)), NUMBONUSES);
+    TextV(184, 168, 0x400000, text);
+    if (level_card_tics > 110)
+        return;
+    int left = 0;
+    for (int i = 0; i < NUMBONUSES; i++)
+        if (bonus_spots[i].mapnum == current_map && !(bonus_found & (1u << i)))
+            left++;
+    std::snprintf(text, sizeof text, "Number of eggs left in this level: %d", left);
+    V_DrawHudTextCentred(160, 150, 0, text);
+}
+
 static void DrawTag(const overlayview_t &v)
 {
     const player_t *p = v.p;
@@ -1158,8 +1206,8 @@ void ST_PaintOverlay()
         DrawOrdinaryLevel(v);
 
     DrawGameOver(p);
-    // STAND-IN(play/p_mapfx): the object-placement read-out and the April egg
-    // count need the placement mode and the egg records, not built yet.
+    DrawPlacementReadout(p);
+    DrawEggs();
     if (exit_countdown > 0)
         DrawSeconds(160, 176, exit_countdown);
     if (current_gametype == GT_TAG)

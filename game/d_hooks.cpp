@@ -42,6 +42,7 @@
 #include "render/r_draw.h"
 #include "render/r_main.h"
 #include "render/r_patch.h"
+#include "render/r_sky.h"
 #include "render/r_things.h"
 #include "render/scr_screen.h"
 #include "render/wipe_screen.h"
@@ -347,6 +348,7 @@ void D_InstallHooks()
     hu_scores_keys = game_controls[GC_SCORES];
     hu_view_height = &viewwindowheight;
     hu_automap_shown = &automap_active;
+    hu_repaint_top_border = R_RepaintTopBorderRows;
     am_player_messages = hud_messages;
     console_player_death = [] {
         if (automap_active)

@@ -78,5 +78,3 @@ void P_ItemBlockFaceTic(thinker_t *thinker);
 void P_HurtingFloorTic(thinker_t *thinker);
 void P_CameraZoneTic(thinker_t *thinker);
 void P_NoMoreEnemiesTic(thinker_t *thinker);
-
-// STAND-IN(play/p_lineexec): until the executors join, the number of times the

@@ -432,7 +432,18 @@ void P_RunExecutorAction(linedef_t *line, mobj_t *actor)
         mobj_t *dest = target ? FirstObjectOfType(target, 242) : nullptr;
         if (!p || !dest || ((line->flags & 0x200) && !p->exitcountdown))
             break;
-        // STAND-IN(play/p_user): the transfer fields of the player record.
+        // The view from the object: kind 1 keeps the eyes over the player.
+        p->viewobject = dest;
+        p->viewkind = (line->flags & 0x2) ? 1 : 0;
+        p->viewtics = (line->flags & 0x200) ? 1 : LineLength(line);
+        p->viewaiming = 0;
+        int16_t side = line->sidenum[0];
+        if ((line->flags & 0x40) && side >= 0 && side < num_sidedefs) {
+            int32_t degrees = (map_sidedefs[side].textureoffset >> FRACBITS) % 360;
+            if (degrees < 0)
+                degrees += 360;
+            p->viewaiming = angle_t((degrees * 4194304) / 90) * 256u;
+        }
         break;
     }
     case 122:

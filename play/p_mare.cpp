@@ -769,7 +769,8 @@ static void FlightTic(player_t *player)
     FlyAroundAxis(player);
     if (P_IsRetired(&mo->thinker) || !CheckTransfers(player))
         return;
-    // STAND-IN(play/p_user): water running in flight.
+    if (player->speed > 9000)
+        P_WaterRunSplash(player);
     if (mo->statusflags & OS_UNDERWATER)
         P_UnderwaterBubbles(player);
     DrillSounds(player);

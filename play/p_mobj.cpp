@@ -266,6 +266,9 @@ void P_ForgetRetiredObjects()
         if (other->tracer && P_IsRetired(&other->tracer->thinker))
             other->tracer = nullptr;
     }
+    for (player_t &p : player_slots)
+        if (p.viewobject && P_IsRetired(&p.viewobject->thinker))
+            p.viewobject = nullptr;
 }
 
 void P_RemoveWithoutRespawn(mobj_t *object)

@@ -913,6 +913,7 @@ void P_ResetPlayersForLevel()
         p->rings = 1;
         p->laps = 0;
         p->realtime = 0;
+        p->viewobject = nullptr; // the last level's objects are gone
         p->totalrings = 0;
         p->mare = 0;
         p->flightmode = 0;

@@ -27,6 +27,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <strings.h>
 
@@ -124,54 +125,144 @@ enum : uint32_t {
 
 // The player's word fields, written in this order.
 constexpr int32_t player_t::*player_words[] = {
-    &player_t::playerstate,    &player_t::botrow,        &player_t::exitcountdown,
-    &player_t::gliding,        &player_t::lives,         &player_t::bklumpcount,
-    &player_t::flightmode,     &player_t::starpostnum,   &player_t::respawn_at_checkpoint,
-    &player_t::itemdirection,  &player_t::score,         &player_t::continues,
-    &player_t::rings,          &player_t::ringmilestone, &player_t::skincolor,
-    &player_t::skin,           &player_t::prefcolor,     &player_t::outoftime,
-    &player_t::realtime,       &player_t::laps,          &player_t::tagtimer,
-    &player_t::ctfteam,        &player_t::climbing,      &player_t::flashcount,
-    &player_t::attackdown,     &player_t::usedown,       &player_t::jumpdown,
-    &player_t::starpostx,      &player_t::starposty,     &player_t::starpostz,
-    &player_t::starpostbits,   &player_t::starposttime,  &player_t::starpostangle,
-    &player_t::charflags,      &player_t::halfrun,       &player_t::cmomx,
-    &player_t::cmomy,          &player_t::jumped,        &player_t::spinning,
-    &player_t::dashing,        &player_t::walking,       &player_t::running,
-    &player_t::ability,        &player_t::abilitystate,  &player_t::trick,
-    &player_t::glidetime,      &player_t::carried,       &player_t::notaglag,
-    &player_t::homing,         &player_t::skim,          &player_t::boardclass,
-    &player_t::slingitem,      &player_t::thokitem,      &player_t::spinitem,
-    &player_t::waterskip,      &player_t::actionspd,     &player_t::mindash,
-    &player_t::maxdash,        &player_t::supercolor,    &player_t::thrustfactor,
-    &player_t::accelstart,     &player_t::acceleration,  &player_t::thokcolor,
-    &player_t::prefthokcolor,  &player_t::runframe,      &player_t::boxindex,
-    &player_t::startcolor,     &player_t::endcolor,      &player_t::rmomx,
-    &player_t::rmomy,          &player_t::ropeline,      &player_t::ropesector,
-    &player_t::speed,          &player_t::runspeed,      &player_t::normalspeed,
-    &player_t::jumpfactor,     &player_t::viewheight,    &player_t::deltaviewheight,
-    &player_t::autoaim,        &player_t::flyangle,      &player_t::oldflyangle,
-    &player_t::transferline,   &player_t::dashcharge,    &player_t::sectorspecial,
-    &player_t::viewz,          &player_t::bob,           &player_t::cheatflags,
-    &player_t::deadtimer,      &player_t::countdown,     &player_t::hazardspecial,
-    &player_t::viewtics,       &player_t::spinanim,      &player_t::dashspeed,
-    &player_t::jumpheld,       &player_t::twodee,        &player_t::notagtimer,
-    &player_t::weapondelay,    &player_t::tauntdelay,    &player_t::lightdashtimer,
-    &player_t::totalrings,     &player_t::ringflag,      &player_t::flighttime,
-    &player_t::flightpos,      &player_t::oldflightpos,  &player_t::flightseconds,
-    &player_t::flightstuck,    &player_t::drillmeter,    &player_t::drilldelay,
-    &player_t::drilling,       &player_t::flightbrake,   &player_t::ringdrain,
-    &player_t::drillsound,     &player_t::flightpitch,   &player_t::trailmode,
-    &player_t::trailcolor,     &player_t::flylift,       &player_t::superready,
-    &player_t::lightdashready, &player_t::shieldburst,   &player_t::firecharge,
-    &player_t::firechargeok,   &player_t::ringloss,      &player_t::enemychain,
-    &player_t::boxesbroken,    &player_t::scorechain,    &player_t::chaintimer,
-    &player_t::bonustime,      &player_t::gotflag,       &player_t::huntcount,
-    &player_t::ringstreak,     &player_t::boostring,     &player_t::looppower,
+    &player_t::playerstate,
+    &player_t::botrow,
+    &player_t::exitcountdown,
+    &player_t::gliding,
+    &player_t::lives,
+    &player_t::bklumpcount,
+    &player_t::flightmode,
+    &player_t::starpostnum,
+    &player_t::respawn_at_checkpoint,
+    &player_t::itemdirection,
+    &player_t::score,
+    &player_t::continues,
+    &player_t::rings,
+    &player_t::ringmilestone,
+    &player_t::skincolor,
+    &player_t::skin,
+    &player_t::prefcolor,
+    &player_t::outoftime,
+    &player_t::realtime,
+    &player_t::laps,
+    &player_t::tagtimer,
+    &player_t::ctfteam,
+    &player_t::climbing,
+    &player_t::flashcount,
+    &player_t::attackdown,
+    &player_t::usedown,
+    &player_t::jumpdown,
+    &player_t::starpostx,
+    &player_t::starposty,
+    &player_t::starpostz,
+    &player_t::starpostbits,
+    &player_t::starposttime,
+    &player_t::starpostangle,
+    &player_t::charflags,
+    &player_t::halfrun,
+    &player_t::cmomx,
+    &player_t::cmomy,
+    &player_t::jumped,
+    &player_t::spinning,
+    &player_t::dashing,
+    &player_t::walking,
+    &player_t::running,
+    &player_t::ability,
+    &player_t::abilitystate,
+    &player_t::trick,
+    &player_t::glidetime,
+    &player_t::carried,
+    &player_t::notaglag,
+    &player_t::homing,
+    &player_t::skim,
+    &player_t::boardclass,
+    &player_t::slingitem,
+    &player_t::thokitem,
+    &player_t::spinitem,
+    &player_t::waterskip,
+    &player_t::actionspd,
+    &player_t::mindash,
+    &player_t::maxdash,
+    &player_t::supercolor,
+    &player_t::thrustfactor,
+    &player_t::accelstart,
+    &player_t::acceleration,
+    &player_t::thokcolor,
+    &player_t::prefthokcolor,
+    &player_t::runframe,
+    &player_t::boxindex,
+    &player_t::startcolor,
+    &player_t::endcolor,
+    &player_t::rmomx,
+    &player_t::rmomy,
+    &player_t::ropeline,
+    &player_t::ropesector,
+    &player_t::speed,
+    &player_t::runspeed,
+    &player_t::normalspeed,
+    &player_t::jumpfactor,
+    &player_t::viewheight,
+    &player_t::deltaviewheight,
+    &player_t::autoaim,
+    &player_t::flyangle,
+    &player_t::oldflyangle,
+    &player_t::transferline,
+    &player_t::dashcharge,
+    &player_t::sectorspecial,
+    &player_t::viewz,
+    &player_t::bob,
+    &player_t::cheatflags,
+    &player_t::deadtimer,
+    &player_t::countdown,
+    &player_t::hazardspecial,
+    &player_t::viewtics,
+    &player_t::viewkind,
+    &player_t::spinanim,
+    &player_t::dashspeed,
+    &player_t::jumpheld,
+    &player_t::twodee,
+    &player_t::notagtimer,
+    &player_t::weapondelay,
+    &player_t::tauntdelay,
+    &player_t::lightdashtimer,
+    &player_t::totalrings,
+    &player_t::ringflag,
+    &player_t::flighttime,
+    &player_t::flightpos,
+    &player_t::oldflightpos,
+    &player_t::flightseconds,
+    &player_t::flightstuck,
+    &player_t::drillmeter,
+    &player_t::drilldelay,
+    &player_t::drilling,
+    &player_t::flightbrake,
+    &player_t::ringdrain,
+    &player_t::drillsound,
+    &player_t::flightpitch,
+    &player_t::trailmode,
+    &player_t::trailcolor,
+    &player_t::flylift,
+    &player_t::superready,
+    &player_t::lightdashready,
+    &player_t::shieldburst,
+    &player_t::firecharge,
+    &player_t::firechargeok,
+    &player_t::ringloss,
+    &player_t::enemychain,
+    &player_t::boxesbroken,
+    &player_t::scorechain,
+    &player_t::chaintimer,
+    &player_t::bonustime,
+    &player_t::gotflag,
+    &player_t::huntcount,
+    &player_t::ringstreak,
+    &player_t::boostring,
+    &player_t::looppower,
 };
 // The player's object references, written as save numbers after his words.
 mobj_t *player_t::*const player_refs[] = {&player_t::capsule, &player_t::transfer1,
-                                          &player_t::transfer2};
+                                          &player_t::transfer2, &player_t::viewobject};
+constexpr int PLAYER_REFS = int(std::size(player_refs));
 
 // Little-endian writers onto the growable buffer.
 void W8(std::vector<uint8_t> &b, uint32_t v)
@@ -321,6 +412,7 @@ void WritePlayer(std::vector<uint8_t> &b, const player_t &p)
     for (auto field : player_words)
         WS32(b, p.*field);
     W32(b, p.aiming);
+    W32(b, p.viewaiming);
     for (int32_t v : p.powers)
         WS32(b, v);
     for (int32_t v : p.abilityobject)
@@ -792,7 +884,7 @@ struct pending_t {
     uint32_t mask;
     std::vector<int32_t> state_tics;
     player_t players[MAXPLAYERS];
-    uint32_t refs[MAXPLAYERS][3];
+    uint32_t refs[MAXPLAYERS][PLAYER_REFS];
 };
 
 bool ReadMisc(bytereader_t &r, pending_t &p)
@@ -830,12 +922,13 @@ bool ReadMisc(bytereader_t &r, pending_t &p)
     return !r.failed && (p.paused == PAUSED_BYTE || p.paused == RUNNING_BYTE);
 }
 
-bool ReadPlayer(bytereader_t &r, player_t &p, uint32_t refs[3])
+bool ReadPlayer(bytereader_t &r, player_t &p, uint32_t refs[PLAYER_REFS])
 {
     p = player_t{};
     for (auto field : player_words)
         p.*field = RS32(r);
     p.aiming = BR_LE32(r);
+    p.viewaiming = BR_LE32(r);
     for (int32_t &v : p.powers)
         v = RS32(r);
     for (int32_t &v : p.abilityobject)
@@ -848,7 +941,7 @@ bool ReadPlayer(bytereader_t &r, player_t &p, uint32_t refs[3])
     p.cmd.angle = int16_t(BR_LE16(r));
     p.cmd.aiming = int16_t(BR_LE16(r));
     p.cmd.buttons = BR_U8(r);
-    for (int i = 0; i < 3; i++)
+    for (int i = 0; i < PLAYER_REFS; i++)
         refs[i] = BR_LE32(r);
     int skins_known = skin_count > 0 ? skin_count : 1;
     return !r.failed && p.skin >= 0 && p.skin < skins_known && p.skincolor >= 0 &&
@@ -1465,7 +1558,7 @@ bool P_ReadNetSnapshot(std::span<const uint8_t> bytes)
     for (int i = 0; i < MAXPLAYERS; i++) {
         if (!player_in_game[i])
             continue;
-        for (int k = 0; k < 3; k++)
+        for (int k = 0; k < PLAYER_REFS; k++)
             player_slots[i].*player_refs[k] = ResolveRef(rs, p->refs[i][k], &ok);
     }
     if (!ok || !ReadRespawnQueue(r))

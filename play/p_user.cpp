@@ -2,6 +2,7 @@
 
 #include "core/cmd_buffer.h"
 #include "core/con_console.h"
+#include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/w_wad.h"
 #include "core/z_zone.h"
@@ -27,6 +28,7 @@
 #include "play/p_waypoint.h"
 #include "play/zef_script.h"
 #include "render/r_main.h"
+#include "sound/s_music.h"
 #include "sound/s_sound.h"
 
 #include <cmath>
@@ -552,17 +554,24 @@ static void P_SpawnDashTrail(player_t *p)
     P_SpawnTrail(p, p->spinitem > 0 ? p->spinitem : p->mo->info->raisestate);
 }
 
-// Running over water: every fifth tic a splash at the water top.
-static void P_WaterRun(player_t *p)
+void P_WaterRunSplash(player_t *p)
 {
     mobj_t *mo = p->mo;
     bool covered = mo->watertop >= mo->z && mo->watertop <= Wrap(int64_t(mo->z) + mo->height);
-    if (p->climbing || !covered || mo->momz || leveltime % 5)
-        return;
-    if (p->speed <= p->runspeed && !p->dashing)
+    if (!covered || leveltime % 5)
         return;
     mobj_t *splash = P_NewObject(mo->x, mo->y, mo->watertop, MT_SPLISH);
     S_PlaySfx(splash, SFX_SPLISH);
+}
+
+// Running over water on foot: fast, or charging a dash, and not rising or falling.
+static void P_WaterRun(player_t *p)
+{
+    if (p->climbing || p->mo->momz)
+        return;
+    if (p->speed <= p->runspeed && !p->dashing)
+        return;
+    P_WaterRunSplash(p);
 }
 
 static void P_SpinTrails(player_t *p)
@@ -987,6 +996,21 @@ static void P_MapTwoSequence(const player_t *p)
     map_sectors[562].floorpic = map_sectors[564].floorpic;
 }
 
+// Race time: in a race, or a cooperative net or multiplayer game, the clock
+// follows the level's until he finishes or the level's end is under way; a
+// race counts from the start signal.
+static void P_RaceTimeTic(player_t *p)
+{
+    bool timed =
+        current_gametype == GT_RACE || (current_gametype == GT_COOP && (netgame || multiplayer));
+    if (!timed || (exit_countdown2 && !exit_countdown) || p->exitcountdown)
+        return;
+    if (current_gametype == GT_RACE)
+        p->realtime = leveltime < RACE_START_TICS ? 0 : leveltime - RACE_START_TICS;
+    else
+        p->realtime = leveltime;
+}
+
 static void P_MovementSteps(player_t *p)
 {
     mobj_t *mo = p->mo;
@@ -1027,7 +1051,7 @@ static void P_MovementSteps(player_t *p)
     P_SpinTrails(p);
     P_RollAndDash(p);
     P_JumpAndAbilities(p);
-    // STAND-IN(play/p_race): race time.
+    P_RaceTimeTic(p);
     P_PlayerTagTic(p);
     P_FlagCarrierTic(p);
     P_AnalogFacing(p);
@@ -1110,6 +1134,9 @@ static void P_EndOfTic(player_t *p)
     down(p->homing);
     down(p->lightdashtimer);
     down(p->tauntdelay);
+    down(p->ringstreak);
+    down(p->boostring);
+    down(p->looppower);
     if (!p->flightmode) {
         if (p->powers[PW_FLASHING] > 0 && p->powers[PW_FLASHING] < FLASHINGTICS && (leveltime & 1))
             mo->flags2 |= OF2_HIDDEN;
@@ -1244,7 +1271,10 @@ static void P_DeadThink(player_t *p)
     if (!netgame && !multiplayer && pressed && p->deadtimer > gameovertics + 2 && p->continues > 0)
         p->deadtimer = gameovertics + 2;
     P_DecideReborn(p);
-    // STAND-IN(sound/s_sound): resetmusic stops the music of a reborn single player.
+    const cvar_t *resetmusic = CVAR_Lookup("resetmusic");
+    if (resetmusic && resetmusic->value && p->playerstate == PST_REBORN && !netgame &&
+        !multiplayer && !p->botrow)
+        S_HaltMusic();
 
     if (mo->momz < -30 * FRACUNIT)
         mo->momz = -30 * FRACUNIT;
@@ -1255,15 +1285,9 @@ static void P_DeadThink(player_t *p)
             mo->z = Wrap(rest);
         }
     }
-    bool timed =
-        current_gametype == GT_RACE || (current_gametype == GT_COOP && (netgame || multiplayer));
-    if (timed && (!exit_countdown2 || exit_countdown) && !p->exitcountdown) {
-        if (current_gametype == GT_RACE)
-            p->realtime = leveltime < RACE_START_TICS ? 0 : leveltime - RACE_START_TICS;
-        else
-            p->realtime = leveltime;
-    }
-    // STAND-IN(sound/s_sound): a net game's level music again at gameovertics.
+    P_RaceTimeTic(p);
+    if (netgame && p->deadtimer == gameovertics && P_IsLocalPlayer(p))
+        S_SwitchMusic(mapmusic & MUSIC_SLOTBITS, 1);
     if (P_ChaseCameraOn(0) && P_IsLocalPlayer(p))
         P_UpdateChaseCamera(p, &chase_cameras[0], 0);
 }

@@ -48,7 +48,7 @@ struct player_t {
     int32_t flightmode;            // mare flight
     int32_t starpostnum;           // passed-checkpoint count
     int32_t respawn_at_checkpoint; // the next spawn is at the last checkpoint
-    // STAND-IN(play/p_user): the fields game flow reads and sets.
+    // Game flow reads and sets these.
     ticcmd_t cmd;          // this tic's command
     int32_t itemdirection; // 1 forward, -1 backward, 0 the item's default
     int32_t score;
@@ -64,11 +64,11 @@ struct player_t {
     int32_t placetype; // the object type the placement mode places, 0..442
     int32_t starpostx, starposty, starpostz, starpostbits, starposttime, starpostangle;
     uint8_t mare;
-    int32_t charflags;    // STAND-IN(play/p_user)
-    int32_t halfrun;      // STAND-IN(play/p_user)
+    int32_t charflags;    // character flags from the skin
+    int32_t halfrun;      // 1: the running speed is half the normal speed
     int32_t afterrun[3];  // three words beside halfrun that saves and snapshots carry
-    fixed_t cmomx, cmomy; // STAND-IN(play/p_user): conveyor momentum
-    // STAND-IN(play/p_user): the fields movement and contact read and set.
+    fixed_t cmomx, cmomy; // conveyor momentum carried by the floor
+    // Movement and contact read and set these.
     int32_t jumped, spinning, dashing, walking, running;
     int32_t ability, abilitystate, trick, glidetime;
     int32_t carried, notaglag, homing, skim;
@@ -95,7 +95,10 @@ struct player_t {
     int32_t deadtimer;     // tics since death, counted down from 2100
     int32_t countdown;
     int32_t hazardspecial; // special of the last hazard touched, cleared each tic
-    int32_t viewtics;      // tics left of the view from another object
+    int32_t viewtics;      // tics left of the view from viewobject, counted down each tic
+    mobj_t *viewobject;    // the object the view is shown from while viewtics runs
+    int32_t viewkind;      // 1: the eyes stay 40 units over the player's object
+    angle_t viewaiming;    // the pitch of that view
     int32_t spinanim;      // the object is in a spinning state
     int32_t dashspeed;     // spin-dash charge, 16.16
     int32_t jumpheld;      // a jump may still be cut short
@@ -140,10 +143,9 @@ struct player_t {
     int32_t bonustime;   // the score chain pays double
     int32_t gotflag;     // team flags carried: 1 red, 2 blue
     int32_t huntcount;   // hunt objects found this level
-    int32_t ringstreak;  // while non-zero, each ring taken sets it back to 35
-    int32_t boostring;   // boost-ring state: a ring boosts only while it is 7 or less
-    int32_t looppower;   // tics a closed loop reaches twice as far
-    // STAND-IN(play/p_user): the countdowns of the three fields above.
+    int32_t ringstreak;  // while non-zero, each ring taken sets it back to 35; counts down
+    int32_t boostring;   // boost-ring state, counting down: a ring boosts only at 7 or less
+    int32_t looppower;   // tics left in which a closed loop reaches twice as far
 };
 
 constexpr int FLASHINGTICS = 105;
@@ -191,6 +193,9 @@ void P_SpeedFieldOfView(const player_t *player);
 
 // The per-tic think of one player; the world tic calls it for each slot in use.
 void P_PlayerTic(player_t *player);
+// Water running: every fifth tic, while the water top lies within the height
+// of his body, a splash at the water top; the caller judges his speed.
+void P_WaterRunSplash(player_t *player);
 // 1 when the record is the console player's.
 int P_IsLocalPlayer(const player_t *player);
 // The local view angle of the console player, or of the split-screen second

@@ -7,6 +7,7 @@
 #include "play/p_camera.h"
 #include "play/p_contact.h"
 #include "play/p_game.h"
+#include "play/p_header.h"
 #include "play/p_level.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
@@ -74,7 +75,8 @@ bool (*r_in_netgame)();
 
 static void R_OnTimeAttackedChange();
 static void R_RequireDevmode();
-static void R_OnLevelForcedChange();
+static void R_OnHomingChange();
+static void R_OnLightDashChange();
 static void R_OnSplitscreenChange();
 
 static const cvchoice_t viewsize_range[] = {{3, "MIN"}, {12, "MAX"}, {0, nullptr}};
@@ -89,9 +91,9 @@ static const cvchoice_t mlook_choices[] = {{0, "Off"}, {1, "On"}, {2, "Full"}, {
 // Registered on every machine, dedicated servers included.
 static cvar_t cv_gravity = {"gravity", "0.5", CVF_ACTION | CVF_NETVAR | CVF_FLOAT};
 static cvar_t cv_homing = {"homing", "Off", CVF_ACTION | CVF_NETVAR | CVF_NOHELP, cv_onoff,
-                           R_OnLevelForcedChange};
+                           R_OnHomingChange};
 static cvar_t cv_lightdash = {"lightdash", "Off", CVF_ACTION | CVF_NETVAR | CVF_NOHELP, cv_onoff,
-                              R_OnLevelForcedChange};
+                              R_OnLightDashChange};
 static cvar_t cv_zyrelcd = {"zyrelcd", "Off", CVF_NETVAR, cv_onoff};
 static cvar_t cv_timeattacked = {"timeattacked", "Off", CVF_ACTION | CVF_NETVAR, cv_onoff,
                                  R_OnTimeAttackedChange};
@@ -234,10 +236,26 @@ static void R_RequireDevmode()
     CVAR_SetIntSilently(&cv_shadow, 0);
 }
 
-static void R_OnLevelForcedChange()
+// An adventure level holds the ability on; elsewhere only a net game or
+// developer mode may turn it on.
+static void R_ForceByLevel(cvar_t *var)
 {
-    // STAND-IN(play/p_setup): the level's flag word forces homing and
-    // light-dash; the loader sets both itself until it keeps that word.
+    if (level_type & TOL_ADVENTURE) {
+        if (!var->value)
+            CVAR_SetIntSilently(var, 1);
+    } else if (var->value && !(r_in_netgame && r_in_netgame()) && !devmode) {
+        CVAR_SetInt(var, 0);
+    }
+}
+
+static void R_OnHomingChange()
+{
+    R_ForceByLevel(&cv_homing);
+}
+
+static void R_OnLightDashChange()
+{
+    R_ForceByLevel(&cv_lightdash);
 }
 
 static void R_OnSplitscreenChange()
@@ -417,14 +435,22 @@ void R_PrepareViewFrame(player_t *player)
         camera->chase = 0;
     }
 
-    // STAND-IN(play/p_lineexec): the view from another object (the player
-    // record's viewobject while viewtics runs) is not kept yet.
     // A body falling without end would take the eyes past where the wall
     // heights' differences to them still fit in 16.16: half the range holds.
     constexpr int64_t VIEWZ_LIMIT = int64_t(16383) << FRACBITS;
     viewmobj = player->mo;
     int64_t eyes;
-    if (camera->chase) {
+    mobj_t *remote = player->viewtics ? player->viewobject : nullptr;
+    if (remote && P_ObjectPresent(remote)) {
+        // The remote view looks from its object toward the player.
+        viewmobj = remote;
+        eyes = player->viewkind == 1 ? int64_t(player->mo->z) + 40 * FRACUNIT
+                                     : int64_t(remote->z) + 20 * FRACUNIT;
+        viewangle = R_AngleBetween(remote->x, remote->y, player->mo->x, player->mo->y);
+        aimingangle = player->viewaiming;
+        viewx = remote->x;
+        viewy = remote->y;
+    } else if (camera->chase) {
         eyes = int64_t(camera->z) + camera->height / 2;
         viewangle = camera->angle;
         aimingangle = camera->aiming;

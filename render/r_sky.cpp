@@ -12,8 +12,10 @@
 #include "render/r_data.h"
 #include "render/r_draw.h"
 #include "render/r_local.h"
+#include "render/r_main.h"
 #include "render/v_video.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -113,6 +115,27 @@ void R_CopyBackScreenSpan(int offset, int count)
         return;
     size_t n = size_t(count) < total - size_t(offset) ? size_t(count) : total - size_t(offset);
     std::memcpy(screen_buffers[0] + offset, screen_buffers[1] + offset, n);
+}
+
+void R_RepaintTopBorderRows(int rows)
+{
+    if (render_system == RENDER_NONE || rows <= 0 || viewwidth >= vidstate.width)
+        return;
+    if (render_system != RENDER_SOFTWARE) {
+        HWR_PaintViewBorder(std::max(1, rows / std::max(1, vidstate.dupy)));
+        return;
+    }
+    int width = vidstate.width;
+    int right = viewwindowx + viewwidth;
+    rows = std::min(rows, vidstate.height);
+    for (int y = 0; y < rows; y++) {
+        if (y < viewwindowy || y >= viewwindowy + viewwindowheight) {
+            R_CopyBackScreenSpan(y * width, width);
+        } else {
+            R_CopyBackScreenSpan(y * width, viewwindowx);
+            R_CopyBackScreenSpan(y * width + right, width - right);
+        }
+    }
 }
 
 void R_RestoreViewBorder()

@@ -25,6 +25,10 @@ void R_PaintBackScreen();
 void R_RestoreViewBorder();
 // Copies count bytes at a byte offset from the back screen to the visible one.
 void R_CopyBackScreenSpan(int offset, int count);
+// Repaints the top rows (pixels) of the border from the back screen: whole
+// rows outside the view window, the side strips beside it; nothing while the
+// view fills the width.
+void R_RepaintTopBorderRows(int rows);
 
 constexpr int MAXWALLSPLATS = 20;
 enum { SPLAT_OPAQUE = 0, SPLAT_DARKEN = 1, SPLAT_TRANSLUCENT = 2 };

@@ -194,6 +194,41 @@ player_t *FlyInRoom(int drillmeter)
     return p;
 }
 
+// A splash (type 70) at the water top every fifth tic while the top meets his body.
+TEST(MareFlight, WaterRunSplashesEveryFifthTicWhileTheTopMeetsHisBody)
+{
+    player_t *p = FlyInRoom(800);
+    ASSERT_NE(p, nullptr);
+    mobj_t *mo = p->mo;
+    struct {
+        fixed_t top; // against his bottom
+        int32_t tic;
+        bool splash;
+    } cases[] = {
+        {0, 100, true},                      // at his bottom
+        {mo->height, 100, true},             // at his top
+        {mo->height / 2, 101, false},        // not a fifth tic
+        {-FRACUNIT, 105, false},             // below him
+        {mo->height + FRACUNIT, 105, false}, // over his head
+    };
+    int32_t kept = leveltime;
+    for (const auto &c : cases) {
+        auto splashes = [] {
+            int n = 0;
+            for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
+                if (t->function == P_ObjectTic && reinterpret_cast<mobj_t *>(t)->type == 70)
+                    n++;
+            return n;
+        };
+        int before = splashes();
+        mo->watertop = mo->z + c.top;
+        leveltime = c.tic;
+        P_WaterRunSplash(p);
+        EXPECT_EQ(splashes() - before, c.splash ? 1 : 0) << c.top / FRACUNIT << " tic " << c.tic;
+    }
+    leveltime = kept;
+}
+
 TEST(MareFlight, EntryRaisesALowDrillMeterOnly)
 {
     struct {

@@ -8,11 +8,13 @@
 #include "tools/ww_wadwriter.h"
 
 #include "core/cmd_buffer.h"
+#include "core/cvar_vars.h"
 #include "core/m_flags.h"
 #include "core/w_wad.h"
 #include "game/g_game.h"
 #include "net/d_netcmd.h"
 #include "play/p_camera.h"
+#include "play/p_header.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
@@ -22,6 +24,8 @@
 #include "play/p_user.h"
 #include "play/zef_script.h"
 #include "render/r_things.h"
+#include "sound/s_music.h"
+#include "sound/s_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +495,157 @@ TEST(PlayerThink, ExitCountdownAsksForTheLevelEndOncePerTic)
     // Back by 98 once, forward by the tic's one.
     EXPECT_EQ(leveltime, before - 98 + 1);
     local_textcmd[0] = 0;
+}
+
+TEST(PlayerThink, RaceClockRunsFromTheStartSignalUntilHeFinishes)
+{
+    // The think of tic L sets the clock, then the level tic counter steps:
+    // after the tic it reads leveltime - 1 - 140 in a race.
+    struct {
+        int gametype;
+        bool counts;
+    } cases[] = {{GT_RACE, true}, {GT_MATCH, false}};
+    for (const auto &c : cases) {
+        player_t *p = StartMap(7, c.gametype);
+        while (leveltime < 100)
+            T_RunTic(ticcmd_t{});
+        EXPECT_EQ(p->realtime, 0) << "nothing counts before the start signal";
+        while (leveltime < 200)
+            T_RunTic(ticcmd_t{});
+        EXPECT_EQ(p->realtime, c.counts ? 200 - 1 - 140 : 0) << "game type " << c.gametype;
+        // A finished racer's clock stands.
+        p->exitcountdown = 100;
+        int32_t stood = p->realtime;
+        for (int i = 0; i < 5; i++)
+            T_RunTic(ticcmd_t{});
+        EXPECT_EQ(p->realtime, stood);
+        p->exitcountdown = 0;
+    }
+}
+
+TEST(PlayerThink, StreakBoostAndLoopTimersCountDownToZero)
+{
+    player_t *p = StartMap(8, GT_COOP);
+    p->ringstreak = 35;
+    p->boostring = 17;
+    p->looppower = 3;
+    T_RunTic(ticcmd_t{});
+    EXPECT_EQ(p->ringstreak, 34);
+    EXPECT_EQ(p->boostring, 16);
+    EXPECT_EQ(p->looppower, 2);
+    // Ten tics on, the boost state is 7 and a boost ring works again.
+    for (int i = 0; i < 9; i++)
+        T_RunTic(ticcmd_t{});
+    EXPECT_EQ(p->ringstreak, 25);
+    EXPECT_EQ(p->boostring, 7);
+    EXPECT_EQ(p->looppower, 0) << "a spent timer stays at 0";
+}
+
+TEST(PlayerThink, ResetMusicStopsTheSongWhenALonePlayerIsReborn)
+{
+    struct {
+        const char *resetmusic;
+        bool stopped;
+    } cases[] = {{"resetmusic Yes", true}, {"resetmusic No", false}};
+    for (const auto &c : cases) {
+        player_t *p = StartMap(7, GT_COOP);
+        // The harness may run a server game; the rule is for a lone one.
+        bool was_netgame = netgame, was_multiplayer = multiplayer;
+        netgame = multiplayer = false;
+        p->lives = 3;
+        CMD_RunNow(c.resetmusic);
+        ASSERT_GE(RunIntoPit(p), 0);
+        musicslot_t *song = &music_table[7];
+        current_music = song;
+        while (p->playerstate == PST_DEAD && current_music)
+            T_RunTic(ticcmd_t{});
+        EXPECT_EQ(p->playerstate, PST_REBORN) << c.resetmusic;
+        EXPECT_EQ(current_music, c.stopped ? nullptr : song) << c.resetmusic;
+        current_music = nullptr;
+        netgame = was_netgame;
+        multiplayer = was_multiplayer;
+    }
+    CMD_RunNow("resetmusic No");
+}
+
+TEST(PlayerThink, DeadNetPlayerGetsTheLevelMusicAgainAtGameOverTics)
+{
+    // Match keeps a dead player with lives down until he presses jump.
+    player_t *p = StartMap(7, GT_MATCH);
+    bool was_netgame = netgame;
+    netgame = true;
+    p->lives = 3;
+    ASSERT_GE(RunIntoPit(p), 0);
+    while (p->playerstate == PST_DEAD && p->deadtimer > gameovertics + 1)
+        T_RunTic(ticcmd_t{});
+    ASSERT_EQ(p->playerstate, PST_DEAD);
+    // The map has no song: asking for it names its lump.
+    bool midi = nomidimusic, digital = nodigimusic;
+    nomidimusic = nodigimusic = false;
+    T_StartCapture(T_DEBUGLOG);
+    T_RunTic(ticcmd_t{});
+    std::string at = T_StopCapture();
+    T_StartCapture(T_DEBUGLOG);
+    T_RunTic(ticcmd_t{});
+    std::string after = T_StopCapture();
+    nomidimusic = midi;
+    nodigimusic = digital;
+    netgame = was_netgame;
+    EXPECT_EQ(p->deadtimer, gameovertics - 1);
+    EXPECT_EQ(T_CountLines(at, "ERROR: Music lump map07m not found!\n"), 1) << at;
+    EXPECT_EQ(T_CountLines(after, "ERROR: Music lump map07m not found!\n"), 0) << after;
+}
+
+// A value that arrives is corrected by a net variable change of its own,
+// queued as the console player's text command for the next tic.
+TEST(PlayerThink, AdventureLevelHoldsHomingAndLightDashOnOthersOff)
+{
+    struct {
+        bool adventure, net;
+        int dev;
+        const char *arrived;
+        const char *correction; // null: none
+    } cases[] = {
+        {true, false, 0, "Off", "1"}, // held on
+        {true, false, 0, "On", nullptr},
+        {false, false, 0, "On", "0"},     // a lone game elsewhere turns it back off
+        {false, false, 1, "On", nullptr}, // developer mode may keep it
+        {false, true, 0, "On", nullptr},  // so may a net game
+        {false, false, 0, "Off", nullptr},
+    };
+    StartMap(8, GT_COOP);
+    bool was_netgame = netgame;
+    uint16_t kept_type = level_type;
+    int kept_dev = devmode;
+    for (const auto &c : cases)
+        for (const char *name : {"homing", "lightdash"}) {
+            cvar_t *var = CVAR_Lookup(name);
+            ASSERT_NE(var, nullptr);
+            level_type =
+                uint16_t(c.adventure ? kept_type | TOL_ADVENTURE : kept_type & ~TOL_ADVENTURE);
+            devmode = c.dev;
+            netgame = c.net;
+            local_textcmd[0] = 0;
+            CVAR_ApplyValue(var, c.arrived);
+            std::string queued(reinterpret_cast<const char *>(local_textcmd + 1), local_textcmd[0]);
+            std::string want;
+            if (c.correction) {
+                want = {char(TC_NETVAR), char(var->net_id & 0xFF), char(var->net_id >> 8)};
+                want += c.correction;
+                want += '\0';
+            }
+            EXPECT_EQ(queued, want) << name << " adventure " << c.adventure << " net " << c.net
+                                    << " devmode " << c.dev << " arrived " << c.arrived;
+            // Back to off without the change routine.
+            uint32_t action = var->flags & CVF_ACTION;
+            var->flags &= ~action;
+            CVAR_ApplyValue(var, "Off");
+            var->flags |= action;
+        }
+    local_textcmd[0] = 0;
+    level_type = kept_type;
+    devmode = kept_dev;
+    netgame = was_netgame;
 }
 
 TEST(PlayerThinkText, DecodedTextsAreCechoLinesInsideTheLump)

@@ -273,6 +273,58 @@ TEST(SoftwareView, ChaseCameraOnShowsTheCameraItsOffTheEyes)
     EXPECT_EQ(viewz, p->viewz) << "the eyes are the player's own view height";
 }
 
+TEST(SoftwareView, RemoteViewLooksFromItsObjectTowardThePlayerWhileItsTimeRuns)
+{
+    if (!StartMap01())
+        GTEST_SKIP() << "no software level view in this build";
+    player_t *p = &player_slots[0];
+    camera_t &cam = chase_cameras[0];
+    cv_chasecam.value = 1;
+    cam.chase = 1;
+    cam.x = p->mo->x - 128 * FRACUNIT;
+    cam.y = p->mo->y;
+    // East of the player and 100 units up: looking back west at him.
+    mobj_t *remote = P_NewObject(p->mo->x + 256 * FRACUNIT, p->mo->y, p->mo->z + 100 * FRACUNIT, 0);
+    p->viewobject = remote;
+    p->viewaiming = 0x04000000;
+    struct {
+        int32_t kind, tics;
+        bool remote;
+        fixed_t eyes;
+    } cases[] = {
+        {0, 5, true, remote->z + 20 * FRACUNIT}, // over the remote object
+        {1, 5, true, p->mo->z + 40 * FRACUNIT},  // over the player's object
+        {0, 0, false, 0},                        // its time is up: the camera again
+    };
+    for (const auto &c : cases) {
+        p->viewkind = c.kind;
+        p->viewtics = c.tics;
+        R_PrepareViewFrame(p);
+        if (!c.remote) {
+            EXPECT_EQ(viewx, cam.x);
+            EXPECT_EQ(viewmobj, p->mo);
+            continue;
+        }
+        EXPECT_EQ(viewmobj, remote) << "kind " << c.kind;
+        EXPECT_EQ(viewx, remote->x);
+        EXPECT_EQ(viewy, remote->y);
+        EXPECT_EQ(viewz, c.eyes) << "kind " << c.kind;
+        EXPECT_EQ(viewangle, ANG180 - 1) << "due west, as the slope table gives it";
+        EXPECT_EQ(aimingangle, angle_t(0x04000000));
+    }
+    // A removed view object is forgotten before its record goes.
+    p->viewtics = 5;
+    P_RemoveWithoutRespawn(remote);
+    P_ForgetRetiredObjects();
+    EXPECT_EQ(p->viewobject, nullptr);
+    R_PrepareViewFrame(p);
+    EXPECT_EQ(viewmobj, p->mo);
+    p->viewtics = 0;
+    p->viewaiming = 0;
+    cv_chasecam.value = 0;
+    cam.chase = 0;
+}
+
 TEST(SoftwareView, TurningNinetyDegreesShiftsTheSkyByOneTextureWidth)
 {
     if (!StartMap01())

@@ -560,4 +560,56 @@ TEST(MessageLine, GoodSaveBecomesThePlayersMessageShownAtTheNextTic)
     EXPECT_EQ(std::remove(path), 0) << path;
 }
 
+// The border under the message lines is repainted when their height changed
+// (the rows the old lines covered), while chat is open (at least 8 rows) or
+// when asked; never while the automap is up, which keeps the request.
+TEST(HudBorder, RepaintsTheRowsTheOldLinesCovered)
+{
+    static std::vector<int> asked;
+    auto kept_hook = hu_repaint_top_border;
+    const int *kept_map = hu_automap_shown;
+    hu_repaint_top_border = [](int rows) { asked.push_back(rows); };
+    int map_up = 0;
+    hu_automap_shown = &map_up;
+    hu_chat_open = false;
+    hu_border_repaint = false;
+    hu_overlay_bottom = 0;
+    HU_RestoreBorder(); // settle on height 0
+    asked.clear();
+    struct {
+        int bottom;
+        bool chat, repaint, map;
+        std::vector<int> want;
+        bool repaint_after;
+    } steps[] = {
+        {0, false, false, false, {}, false},   // nothing changed
+        {24, false, false, false, {0}, false}, // grew: the old 0 rows
+        {24, false, false, false, {}, false},
+        {8, false, false, false, {24}, false}, // shrank: the 24 rows it left
+        {8, true, false, false, {8}, false},   // chat: at least 8
+        {0, true, false, false, {8}, false},
+        {0, true, false, false, {8}, false},
+        {0, false, true, false, {0}, false}, // asked
+        {0, false, true, true, {}, true},    // the automap holds it back
+        {0, false, true, false, {0}, false},
+    };
+    for (size_t i = 0; i < std::size(steps); i++) {
+        const auto &s = steps[i];
+        asked.clear();
+        hu_overlay_bottom = s.bottom;
+        hu_chat_open = s.chat;
+        hu_border_repaint = s.repaint;
+        map_up = s.map;
+        HU_RestoreBorder();
+        EXPECT_EQ(asked, s.want) << "step " << i;
+        EXPECT_EQ(hu_border_repaint, s.repaint_after) << "step " << i;
+    }
+    hu_chat_open = false;
+    hu_border_repaint = false;
+    hu_overlay_bottom = 0;
+    HU_RestoreBorder();
+    hu_repaint_top_border = kept_hook;
+    hu_automap_shown = kept_map;
+}
+
 } // namespace

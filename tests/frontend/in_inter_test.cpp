@@ -8,6 +8,7 @@
 #include "core/m_misc.h"
 #include "frontend/in_inter.h"
 #include "frontend/menu/m_menu.h"
+#include "game/g_demo.h"
 #include "game/g_game.h"
 #include "net/d_netcmd.h"
 #include "platform/i_video.h"
@@ -356,45 +357,65 @@ TEST(Intermission, KeptReplayReplacesTheOldOneInOneMove)
     EXPECT_NE(stat(temp.c_str(), &st), 0);
 }
 
+// A finished recording: the version byte first and the end marker last.
+bool IsDemo(const std::string &bytes)
+{
+    return bytes.size() > DEMOHEADERSIZE && uint8_t(bytes[0]) == DEMOVERSION &&
+           uint8_t(bytes.back()) == 0x80;
+}
+
+bool Exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
 TEST(Intermission, TimeAttackKeepsTheBestTimeAndItsReplay)
 {
     Restore restore;
     FinishMapOne(0, 10); // the archives are in before the game counts as unmodified
     IN_ReleaseGraphics();
     map_best_times[0] = 0;
-    // STAND-IN(game/g_demo): the recording is not written yet, so the run's
-    // replay is prepared by hand where it would end.
     std::string temp = std::string(user_folder) + "/temp.lmp";
     std::string replay = std::string(user_folder) + "/replay/plornsmod/MAP01-00.lmp";
     std::remove(replay.c_str());
-    WriteAll(temp, "first run");
+    std::remove(temp.c_str());
     modifiedgame = false; // the test's added archive must not stop the best times
+    // Each run is recorded as the time-attack menu records it; the end of the
+    // run finishes the recording into temp.lmp.
+    ASSERT_NE(menu_hooks.prepare_demo, nullptr);
+    menu_hooks.prepare_demo("temp");
     time_attack_mode = true;
     FinishMapOne(0, 100);
     ASSERT_EQ(intermission.kind, IK_TALLY);
     EXPECT_EQ(map_best_times[0], 3500u);
     IN_ReleaseGraphics();
     IN_Finish();
-    EXPECT_EQ(ReadAll(replay), "first run");
+    EXPECT_TRUE(IsDemo(ReadAll(replay))) << "the first run's recording is its replay";
+    EXPECT_FALSE(Exists(temp));
 
-    // A slower run keeps the best time and the old replay.
-    WriteAll(temp, "slower run");
+    // A slower run keeps the best time and the old replay (marked here so
+    // that it shows); its own recording stays behind in temp.lmp.
+    WriteAll(replay, "old replay");
+    menu_hooks.prepare_demo("temp");
     time_attack_mode = true;
     FinishMapOne(0, 120);
     EXPECT_EQ(map_best_times[0], 3500u);
     IN_ReleaseGraphics();
     IN_Finish();
-    EXPECT_EQ(ReadAll(replay), "first run");
-    EXPECT_EQ(ReadAll(temp), "slower run");
+    EXPECT_EQ(ReadAll(replay), "old replay");
+    EXPECT_TRUE(IsDemo(ReadAll(temp)));
 
-    // A faster one replaces both.
+    // A faster one replaces both: its recording moves to the replay.
+    std::remove(temp.c_str());
+    menu_hooks.prepare_demo("temp");
     time_attack_mode = true;
     FinishMapOne(0, 60);
     EXPECT_EQ(map_best_times[0], 2100u);
     IN_ReleaseGraphics();
     IN_Finish();
-    EXPECT_EQ(ReadAll(replay), "slower run");
-    std::remove(temp.c_str());
+    EXPECT_TRUE(IsDemo(ReadAll(replay)));
+    EXPECT_FALSE(Exists(temp));
     map_best_times[0] = 0;
 }
 

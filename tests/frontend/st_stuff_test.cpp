@@ -10,6 +10,7 @@
 #include "platform/i_video.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
+#include "play/p_info.h"
 #include "play/p_inter.h"
 #include "play/p_level.h"
 #include "play/p_mobj.h"
@@ -274,6 +275,70 @@ TEST_F(Overlay, CapsuleWithoutARingRequirementLeavesTheBarOut)
         EXPECT_EQ(Count(0, 0, 640, 400, 197), c.progress) << c.angle;
     }
     player_slots[0].capsule = nullptr;
+}
+
+// The placement mode's six lines run down from V(16, 98) (real x 32, rows
+// 196..316): drawn only with objectplace on and a target to place.
+TEST_F(Overlay, PlacementReadOutShowsOnlyWhilePlacingWithATarget)
+{
+    cvar_t *place = CVAR_Lookup("objectplace");
+    ASSERT_NE(place, nullptr);
+    int32_t kept = place->value;
+    mobj_t body{}, target{};
+    target.info = &mobjtype_table[1];
+    mobj_t *kept_mo = player_slots[0].mo;
+    player_slots[0].mo = &body;
+    struct {
+        int on;
+        bool has_target, shown;
+    } cases[] = {{1, true, true}, {1, false, false}, {0, true, false}};
+    for (const auto &c : cases) {
+        place->value = c.on;
+        body.target = c.has_target ? &target : nullptr;
+        Clear();
+        ST_PaintOverlay();
+        int drawn = Drawn(32, 196, 60, 316);
+        if (c.shown)
+            EXPECT_GT(drawn, 0) << "objectplace " << c.on;
+        else
+            EXPECT_EQ(drawn, 0) << "objectplace " << c.on << " target " << c.has_target;
+    }
+    place->value = kept;
+    player_slots[0].mo = kept_mo;
+}
+
+// April in a lone unmodified game: "Eggs Found" at V(184, 168) (real rows
+// 336..352 from x 368), and while the title card counter is at most 110 the
+// eggs left centred on raw row 150 (real 300..316).
+TEST_F(Overlay, AprilEggsShowFoundAndWhileTheCardIsUpThoseLeft)
+{
+    int kept_april = april_mode;
+    bool kept_net = netgame, kept_multi = multiplayer, kept_mod = modifiedgame;
+    netgame = multiplayer = modifiedgame = false;
+    struct {
+        int april;
+        bool modified;
+        int card;
+        bool found_line, left_line;
+    } cases[] = {
+        {1, false, 0, true, true},  {1, false, 110, true, true}, {1, false, 111, true, false},
+        {1, true, 0, false, false}, {0, false, 0, false, false},
+    };
+    for (const auto &c : cases) {
+        april_mode = c.april;
+        modifiedgame = c.modified;
+        level_card_tics = c.card;
+        Clear();
+        ST_PaintOverlay();
+        EXPECT_EQ(Drawn(368, 336, 640, 352) > 0, c.found_line)
+            << "april " << c.april << " modified " << c.modified << " card " << c.card;
+        EXPECT_EQ(Drawn(0, 300, 640, 316) > 0, c.left_line)
+            << "april " << c.april << " modified " << c.modified << " card " << c.card;
+    }
+    april_mode = kept_april;
+    netgame = kept_net;
+    multiplayer = kept_multi;
+    modifiedgame = kept_mod;
 }
 
 // The overlay follows the shown player: a level start binds it to the console

@@ -207,4 +207,48 @@ TEST(LineExec, RingTriggerComparesRingsWithTheLineLength)
     }
 }
 
+// The view executor points the player's view at the first type-242 object of
+// the tagged room: for the west line's 64 tics, or one tic with flag 0x200
+// (which also asks that he has finished); flag 0x2 keeps the eyes over him,
+// flag 0x40 takes the pitch in degrees from the front side's x offset.
+TEST(LineExec, ViewExecutorShowsThePlayerFromTheRoomsViewObject)
+{
+    struct viewrow_t {
+        uint16_t flags;
+        int32_t exitcountdown;
+        int32_t offset; // front x offset, whole units
+        bool set;
+        int32_t kind, tics;
+        angle_t aiming;
+    };
+    const viewrow_t rows[] = {
+        {0, 0, 0, true, 0, 64, 0},
+        {0x2, 0, 0, true, 1, 64, 0},
+        {0x40, 0, 90, true, 0, 64, ANG90},
+        {0x40, 0, 450, true, 0, 64, ANG90},  // 450 wraps to 90 degrees
+        {0x40, 0, -90, true, 0, 64, ANG270}, // -90 is 270 degrees
+        {0x40, 0, 45, true, 0, 64, angle_t((45 * 4194304 / 90) * 256)},
+        {0x200, 0, 0, false, 0, 0, 0},
+        {0x200, 5, 0, true, 0, 1, 0},
+    };
+    for (const viewrow_t &row : rows) {
+        lineset_t lines[4] = {{121, 7, row.flags}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+        Load(ExecLumps(lines));
+        linedef_t *line = ControlLine(WEST);
+        ASSERT_GE(line->sidenum[0], 0);
+        map_sidedefs[line->sidenum[0]].textureoffset = row.offset * U;
+        mobj_t *dest = P_NewObject(128 * U, 128 * U, 0, 242);
+        mobj_t *actor = P_NewObject(64 * U, 64 * U, 0, 0);
+        player_t p{};
+        p.exitcountdown = row.exitcountdown;
+        actor->player = &p;
+        P_RunExecutorAction(line, actor);
+        EXPECT_EQ(p.viewobject, row.set ? dest : nullptr) << "flags " << row.flags;
+        EXPECT_EQ(p.viewkind, row.kind) << "flags " << row.flags;
+        EXPECT_EQ(p.viewtics, row.tics) << "flags " << row.flags;
+        EXPECT_EQ(p.viewaiming, row.aiming) << "offset " << row.offset;
+        actor->player = nullptr;
+    }
+}
+
 } // namespace

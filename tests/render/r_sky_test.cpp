@@ -1,10 +1,15 @@
 // Wall splats: the ring of 20 records and where a splat lands on its line.
 #include "tests/render/render_fixture.h"
 
+#include "platform/i_video.h"
 #include "play/p_level.h"
+#include "render/r_main.h"
 #include "render/r_sky.h"
+#include "render/v_video.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -73,6 +78,50 @@ TEST(WallSplats, PlacementAlongTheLine)
     // A line of no length gets none, and no division by its length.
     EXPECT_EQ(R_AddWallSplat(&l.line[1], 0, "BRDR_MM", 0, U / 2, 0), -1);
     EXPECT_EQ(freewallsplat, 2);
+}
+
+// A 16 x 10 screen with an 8 x 5 view at (4, 3): the back screen is 1s, the
+// visible one 0s. Six top rows: rows 0..2 whole, rows 3..5 only the four
+// columns on each side of the view, nothing below.
+TEST(BorderRepaint, TopRowsComeFromTheBackScreenOutsideTheView)
+{
+    vidstate_t kept_state = vidstate;
+    uint8_t *kept_screens[NUMSCREENS];
+    std::copy(std::begin(screen_buffers), std::end(screen_buffers), kept_screens);
+    int kept_render = render_system, kept_x = viewwindowx, kept_y = viewwindowy;
+    int kept_w = viewwidth, kept_h = viewwindowheight;
+    std::vector<uint8_t> visible(160, 0), back(160, 1);
+    vidstate.width = 16;
+    vidstate.height = 10;
+    vidstate.rowbytes = 16;
+    vidstate.bpp = 1;
+    screen_buffers[0] = visible.data();
+    screen_buffers[1] = back.data();
+    render_system = RENDER_SOFTWARE;
+    viewwindowx = 4;
+    viewwindowy = 3;
+    viewwidth = 8;
+    viewwindowheight = 5;
+    R_RepaintTopBorderRows(6);
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 16; x++) {
+            bool in_view = y >= 3 && y < 8 && x >= 4 && x < 12;
+            int want = y < 6 && !in_view ? 1 : 0;
+            EXPECT_EQ(visible[size_t(y * 16 + x)], want) << x << "," << y;
+        }
+    // A view as wide as the screen leaves everything.
+    std::fill(visible.begin(), visible.end(), 0);
+    viewwindowx = 0;
+    viewwidth = 16;
+    R_RepaintTopBorderRows(6);
+    EXPECT_EQ(std::count(visible.begin(), visible.end(), 1), 0);
+    vidstate = kept_state;
+    std::copy(std::begin(kept_screens), std::end(kept_screens), screen_buffers);
+    render_system = kept_render;
+    viewwindowx = kept_x;
+    viewwindowy = kept_y;
+    viewwidth = kept_w;
+    viewwindowheight = kept_h;
 }
 
 } // namespace
