@@ -143,6 +143,9 @@ TEST(HwrLight, WallNearALightObjectGetsAnAdditivePass)
 TEST(HwrLight, AViewCollectsAtMost256Lights)
 {
     LitScene scene(64, 7, 10, 5);
+    // Both views' lists start empty, whatever an earlier view left in them.
+    HWR_ResetLevelLights();
+    HWR_SelectLightView(0);
     cv_gr_dynamiclighting.value = 1;
     for (int i = 0; i < 300; i++)
         HWR_AddObjectLight(&scene.object);

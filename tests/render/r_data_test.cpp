@@ -120,9 +120,14 @@ std::string WriteArchive(const std::string &name, const wadwriter_t &wad)
 // PLAYPAL and flats) by the first test that needs it.
 void LoadTextureArchive()
 {
-    // Opened again when a test closed the archives.
-    if (W_FindLumpByName("CMOUTSID") >= 0)
-        return;
+    // Opened again when a test closed the archives, and from the start when
+    // one left other texture tables behind.
+    if (W_FindLumpByName("CMOUTSID") >= 0) {
+        if (numtextures == 6 && R_CheckTextureNumForName("NARROW") == T_NARROWPATCH &&
+            R_CheckTextureNumForName("REDWALL") == T_REDWALL)
+            return;
+        T_CloseArchives();
+    }
     T_LoadRenderArchive();
     wadwriter_t wad = WW_Begin("PWAD");
     WW_AddLump(wad, "PNAMES", Pnames({"PA", "PB", "PWIDE"}));
