@@ -20,10 +20,12 @@
 #include "play/p_inter.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
+#include "play/p_sectorfx.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
+#include "render/r_main.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,31 @@ TEST(SectorSpecials, ATeamlessPlayerOnTheRedBaseJoinsTheRedTeam)
     // outside capture the flag.
     p = StartMap(GT_COOP);
     p->ctfteam = 0;
+}
+
+TEST(SectorSpecials, ABaseAsksForTheTeamOfTheSecondLocalPlayerButNotOfOthers)
+{
+    StartMap(GT_CTF);
+    ASSERT_NE(sector_team_choice, nullptr);
+    const bool netgame0 = netgame;
+    netgame = false; // the second local player is slot 1
+    const int32_t split = cv_splitscreen.value;
+    CVAR_SetInt(&cv_splitscreen, 1);
+    player_slots[1].ctfteam = 0;
+    local_textcmd[0] = local_textcmd2[0] = 0;
+    sector_team_choice(1, 2);
+    ASSERT_EQ(local_textcmd2[0], 2);
+    EXPECT_EQ(local_textcmd2[1], TC_TEAMCHANGE);
+    EXPECT_EQ(local_textcmd2[2], 2);
+    EXPECT_EQ(local_textcmd[0], 0);
+    // Someone else's player on a base asks nothing of this machine.
+    local_textcmd2[0] = 0;
+    sector_team_choice(5, 1);
+    EXPECT_EQ(local_textcmd[0], 0);
+    EXPECT_EQ(local_textcmd2[0], 0);
+    CVAR_SetInt(&cv_splitscreen, split);
+    netgame = netgame0;
+    StartMap(GT_COOP);
 }
 
 TEST(SectorSpecials, SwitchingToCaptureTheFlagResendsTheInfoOfATeamlessLocalPlayerOnly)
