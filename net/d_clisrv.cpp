@@ -12,6 +12,7 @@
 #include "core/m_misc.h"
 #include "core/m_random.h"
 #include "core/w_wad.h"
+#include "frontend/menu/m_menu.h"
 #include "game/d_event.h"
 #include "game/d_main.h"
 #include "game/g_game.h"
@@ -29,6 +30,7 @@
 #include "play/p_user.h"
 #include "render/r_main.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -153,6 +155,31 @@ void AnswerInfo(int node, uint32_t echoed_time_le)
     HSendPacket(node, false, 0, int(w.pos));
 }
 
+// The connect menu's rows from the server list: name, reply time, players,
+// maximum players, game type and node. A server already listed keeps its
+// note that its unknown game type was reported.
+void ShowServerList()
+{
+    menuserver_t old[MENU_MAXSERVERS];
+    const int old_count = std::clamp(menu_server_count, 0, MENU_MAXSERVERS);
+    std::copy(menu_servers, menu_servers + old_count, old);
+    menu_server_count = std::min(server_list_count, MENU_MAXSERVERS);
+    for (int i = 0; i < menu_server_count; i++) {
+        const foundserver_t &f = server_list[i];
+        menuserver_t &m = menu_servers[i];
+        m = menuserver_t{};
+        std::memcpy(m.name, f.info + 32, sizeof m.name); // NUL at its end by the taker
+        m.ping = int(READ_LE32(f.info + 16));
+        m.players = f.info[8];
+        m.max_players = f.info[9];
+        m.gametype = f.info[10];
+        m.node = f.node;
+        for (int j = 0; j < old_count; j++)
+            if (old[j].node == m.node && old[j].gametype == m.gametype)
+                m.reported = old[j].reported;
+    }
+}
+
 void TakeServerInfo(int node, bytereader_t r)
 {
     size_t length = BR_Left(r);
@@ -184,6 +211,7 @@ void TakeServerInfo(int node, bytereader_t r)
         std::swap(server_list[at], server_list[at + 1]);
         at++;
     }
+    ShowServerList();
 }
 
 bool SendServerConfig(int node)
@@ -661,6 +689,7 @@ void D_ClearServerList(int keep_node)
         if (server_list[i].node != keep_node && server_list[i].node > 0)
             NET_CloseNode(server_list[i].node);
     server_list_count = 0;
+    ShowServerList();
 }
 
 void D_DenyNode(int node, const char *reason)
@@ -1459,6 +1488,4 @@ void D_RefreshServerList(int also_master)
     D_QueryNode(BROADCASTADDR);
     if (also_master)
         MSRV_AskListedServers();
-    // STAND-IN(frontend/menu/m_multi): the answers fill server_list; the
-    // connect menu's rows (menu_servers) are not filled from it yet.
 }

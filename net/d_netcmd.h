@@ -71,8 +71,8 @@ void D_HandleKick(const uint8_t **cursor, const uint8_t *end, int player);
 // Leaves every player record the kick handler clears: the slot count shrinks.
 void D_ShrinkSlotCount();
 // Console items of the net game: commands and the game flow's variables.
-// STAND-IN(net/d_netcmd): the variables start-up and the main loop read; set by the
-// console, kept for the whole run.
+// The variables start-up and the main loop read; set by the console, kept for
+// the whole run.
 extern cvar_t cv_timetic;
 extern cvar_t cv_netstat;
 extern cvar_t cv_renderview;

@@ -14,6 +14,7 @@
 #include "net/d_net.h"
 #include "net/d_netcmd.h"
 #include "net/d_netfile.h"
+#include "net/d_netplayer.h"
 #include "play/p_addons.h"
 #include "play/p_fof.h"
 #include "play/p_header.h"
@@ -204,8 +205,7 @@ static void Command_Map()
         CON_Output("Invalid map name %s\n", word);
         return;
     }
-    // STAND-IN(net/d_netlevel): single play keeps the console's warp, which the
-    // menus and their tests use, instead of refusing it in an unmodified game.
+    // Not done: single play still warps in an unmodified game (the menus use it).
     int reset = 1;
     if (HasOption("-noresetplayers")) {
         if (devmode)
@@ -465,8 +465,11 @@ void D_ApplyGametypeDefaults(int previous)
         } else if (type == GT_CTF) {
             CVAR_SetInt(&cv_timelimit, 0);
             CVAR_SetInt(&cv_pointlimit, 5);
-            // STAND-IN(net/d_netplayer): the local players without a team send
-            // their info again once the player-info module offers the call.
+            // The local players without a team send their info again.
+            if (!player_slots[consoleplayer].ctfteam)
+                D_NameChanged();
+            if (!player_slots[netgame ? secondarydisplayplayer : 1].ctfteam)
+                D_Name2Changed();
         }
         if ((type == GT_MATCH || type == GT_TAG || type == GT_CTF) && !Stepped(cv_respawnitemtime))
             CVAR_Set(&cv_respawnitemtime, cv_respawnitemtime.defaultvalue);

@@ -11,6 +11,7 @@
 #include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_mobj.h"
+#include "play/p_sectorfx.h"
 #include "play/p_user.h"
 #include "render/r_main.h"
 #include "render/r_things.h"
@@ -525,8 +526,25 @@ static void Command_SetForcedSkin()
     forced_skin = n;
 }
 
+// A local player without a team steps onto a base (1 red, 2 blue): he asks
+// for that team through his team-change command.
+static void BaseTeamChoice(int slot, int team)
+{
+    const char *colour = team == TEAM_RED ? "red" : "blue";
+    char line[32];
+    if (slot == consoleplayer)
+        std::snprintf(line, sizeof line, "changeteam %s\n", colour);
+    else if (cv_splitscreen.value && slot == SecondLocalSlot())
+        std::snprintf(line, sizeof line, "changeteam2 %s\n", colour);
+    else
+        return;
+    CMD_QueueText(line);
+    CMD_RunQueue();
+}
+
 void D_RegisterPlayerClientItems()
 {
+    sector_team_choice = BaseTeamChoice;
     const char *user = I_UserName();
     cv_playername.defaultvalue = user && *user ? user : "Player";
     for (cvar_t *v : {&cv_playername, &cv_playername2, &cv_playercolor, &cv_playercolor2, &cv_skin,

@@ -233,44 +233,6 @@ void BOT_PlaceBesideOwner(int slot)
     }
 }
 
-// STAND-IN(play/p_waypoint): the route following of the player think, run
-// here for the racers until the think does it: the racer heads for the
-// waypoint of its route numbered by power 20, and one within 142 units moves
-// that number on.
-static bool FollowWaypoints(player_t *p)
-{
-    mobj_t *mo = p->mo;
-    mo->target = mo->tracer = nullptr;
-    bool any = false;
-    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
-        if (t->function != P_ObjectTic)
-            continue;
-        mobj_t *w = reinterpret_cast<mobj_t *>(t);
-        if (w->type != MT_WAYPOINT)
-            continue;
-        any = true;
-        if (w->threshold == p->boardclass && w->health == p->powers[20])
-            mo->target = mo->tracer = w;
-        if (w->health == p->powers[20] &&
-            P_RoughDistance(w->x - mo->x, w->y - mo->y) <= 142 * FRACUNIT)
-            p->powers[20] = w->health + 1;
-    }
-    if (any && mo->target)
-        mo->angle = R_AngleBetween(mo->x, mo->y, mo->target->x, mo->target->y);
-    return any;
-}
-
-// Past the last waypoint of its route a racer heads for the first again: the
-// finish line sets the number back only when a lap counts, and one that does
-// not count must not leave the racer running straight into a wall.
-static void FollowRoute(player_t *p)
-{
-    if (FollowWaypoints(p) && !p->mo->target && p->powers[20] > 0) {
-        p->powers[20] = 0;
-        FollowWaypoints(p);
-    }
-}
-
 static void TrailTic(botslot_t *row)
 {
     if (++row->tics > TRAIL_EVERY && row->lastowner) {
@@ -338,8 +300,6 @@ void BOT_DriveRacer(int slot)
         return;
     if (current_gametype != GT_COOP)
         TrailTic(row);
-    if (plorns_mode)
-        FollowRoute(p);
     bool onground = P_FloorHeightAt(mo->x, mo->y, mo->z, mo->height) >= mo->z ||
                     (p->cheatflags & 0x8) || (mo->flags & 0x800);
     cmd = ticcmd_t{};

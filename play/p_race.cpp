@@ -12,6 +12,7 @@
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
+#include "play/p_waypoint.h"
 #include "render/r_main.h"
 #include "sound/s_music.h"
 #include "sound/s_sound.h"
@@ -55,6 +56,22 @@ constexpr fixed_t MUSHROOM_SPEED = 55 * FRACUNIT;
 // Camera sweep of the race start: the tics it starts, turns until, and ends.
 constexpr int SWEEP_START = 35, SWEEP_TURN_LAST = 105, SWEEP_END = 140;
 constexpr int32_t SWEEP_ANGLE = 140; // degrees the camera starts from
+
+// The route following of computer racers and finished players. Past the last
+// waypoint of its route a computer racer heads for the first again: the finish
+// line sets the number back only when a lap counts, and one that does not
+// count must not leave the racer running straight into a wall.
+void FollowRoute(player_t *p)
+{
+    P_FollowWaypointObjects(p);
+    if (!p->botrow || p->mo->target || p->powers[PW_NEXTWAYPOINT] <= 0)
+        return;
+    const int32_t next = p->powers[PW_NEXTWAYPOINT];
+    p->powers[PW_NEXTWAYPOINT] = 0;
+    P_FollowWaypointObjects(p);
+    if (!p->mo->target)
+        p->powers[PW_NEXTWAYPOINT] = next; // no route to start again
+}
 
 bool InStates(const mobj_t *mo, int first, int last)
 {
@@ -265,8 +282,8 @@ void P_PlornsRide(player_t *p)
         if (!kart_mode && p->running && leveltime % 10 == 0)
             S_PlaySfx(mo, p->ability == 6 ? SFX_BOARD_FLOAT : SFX_BOARD);
 
-        // STAND-IN(play/p_waypoint): computer racers and finished players follow
-        // the waypoint objects.
+        if (p->botrow || p->exitcountdown)
+            FollowRoute(p);
 
         // The spin of the third board class keeps the level's full speed.
         if (p->boardclass == 2 && InStates(mo, PS_SPIN, PS_SPIN_END)) {

@@ -38,27 +38,33 @@ int32_t exit_side_value = -1;
 constexpr int PW_JUMPSHIELD = 3, PW_BOMBSHIELD = 10;
 constexpr int STATE_PLAYER_RIDE = 2129, STATE_PLAYER_SPIN = 2133, STATE_PLAYER_PAIN = 2147;
 constexpr int STATE_PLAYER_FALL = 2233;
+// The states a waypoint track is ridden in.
+constexpr int STATE_PLAYER_RIDE_LAST = 2132, STATE_PLAYER_SUPERRIDE = 2151;
+constexpr int STATE_PLAYER_KARTSPIN = 2164, STATE_PLAYER_TRACKROLL = 2201;
+constexpr int STATE_PLAYER_TRACKJUMP = 2206, STATE_PLAYER_TRACKFALL = 2234;
 constexpr int MUS_SPACE = 1042;
 constexpr int SFX_SPIN = 5, SFX_SHIELDLOSS = 95, SFX_PLORNSBOOST = 1739, SFX_PLORNSPAD = 1741;
 constexpr int TYPE_BOSS_CAPSULE = 180, TYPE_LEAVE_TRACK = 11;
 // Two-dimensional movement, in the object's flags2.
 constexpr uint32_t OF2_TWODEE = 0x80;
 
-// STAND-IN(net/d_netcmd): the team-change command; until it exists the team
-// is set here and announced as the command would.
-static void P_TeamChoiceStandIn(int slot, int team)
-{
-    if (slot < 0 || slot >= MAXPLAYERS)
-        return;
-    player_slots[slot].ctfteam = team;
-    CON_Output("%s switched to the %s team\n", player_names[slot], team == 1 ? "red" : "blue");
-}
-void (*sector_team_choice)(int slot, int team) = P_TeamChoiceStandIn;
+void (*sector_team_choice)(int slot, int team) = nullptr;
 
 // Without checkpoints the finish line counts a lap only when the player stepped
 // onto it: the world tic of each player's last tic on it.
 static uint32_t finish_line_tic[MAXPLAYERS];
 static bool finish_line_seen[MAXPLAYERS];
+
+static bool InState(const mobj_t *mo, int first, int last)
+{
+    return mo->state >= &state_table[first] && mo->state <= &state_table[last];
+}
+
+static void EnterOnce(mobj_t *mo, int state)
+{
+    if (!InState(mo, state, state))
+        P_EnterPlayerState(mo, state);
+}
 
 static int Slot(const player_t *p)
 {
@@ -222,7 +228,28 @@ static void WaypointTrack(player_t *p, sector_t *sector, int special)
     p->jumped = p->gliding = p->climbing = 0;
     p->powers[PW_FLYTIMER] = p->powers[PW_HOVER] = 0;
     p->powers[PW_BOOST] = 70;
-    // STAND-IN(play/p_race): the riding states by racing mode and skin.
+    // The riding state by racing mode and skin.
+    const bool fall_line = (line->flags & 0x40) != 0;
+    if (plorns_mode) {
+        if (!p->powers[PW_SUPER]) {
+            if (!InState(mo, STATE_PLAYER_RIDE, STATE_PLAYER_RIDE_LAST))
+                P_EnterPlayerState(mo, STATE_PLAYER_RIDE);
+        } else if (p->charflags & 0x10) {
+            EnterOnce(mo, STATE_PLAYER_SUPERRIDE);
+        }
+    } else if (!kart_mode) {
+        if (fall_line) {
+            EnterOnce(mo, STATE_PLAYER_TRACKFALL);
+        } else if (p->charflags & 0x4) {
+            EnterOnce(mo, STATE_PLAYER_TRACKJUMP);
+        } else if (!InState(mo, STATE_PLAYER_TRACKROLL, STATE_PLAYER_TRACKROLL)) {
+            P_EnterPlayerState(mo, STATE_PLAYER_TRACKROLL);
+            S_PlaySfx(mo, SFX_SPIN);
+            p->spinning = 1;
+        }
+    }
+    if (kart_mode)
+        EnterOnce(mo, STATE_PLAYER_KARTSPIN);
 }
 
 // The map thing a team flag of the type was placed by, or null.
@@ -273,7 +300,8 @@ static void TeamBase(player_t *p, int special)
         return;
     int team = special == 988 ? 1 : 2;
     if (p->ctfteam == 0) {
-        sector_team_choice(Slot(p), team);
+        if (sector_team_choice)
+            sector_team_choice(Slot(p), team);
         return;
     }
     if (p->ctfteam != team)

@@ -22,8 +22,8 @@ void P_AlertSectorObjects(player_t *player);
 // The exit line (special 71) of the sector's tag: the next map and the skip flag.
 void P_ApplyExitLine(const sector_t *sector);
 
-// A team choice from a base: set by the game to its team-change command; the
-// default sets the team at once and announces it.
+// A team choice from a base (slot, team 1 red or 2 blue): set by the net
+// layer to run the local player's team-change command; null does nothing.
 extern void (*sector_team_choice)(int slot, int team);
 // Set by a level's exit line in a multiplayer game: 0..4, or -1 none.
 extern int32_t exit_side_value;

@@ -15,6 +15,7 @@
 #include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_mobj.h"
+#include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
 #include "render/r_main.h"
@@ -246,18 +247,86 @@ TEST(BotRace, ForgedJoinRequestsAreRefusedOnReceipt)
     EXPECT_EQ(RacersInGame(), 0);
 }
 
+// The waypoint object the player's object follows, or null.
+const mobj_t *RouteWaypoint(const player_t &p)
+{
+    const mobj_t *t = p.mo ? p.mo->tracer : nullptr;
+    return t && t->type == 430 && p.mo->target == t ? t : nullptr;
+}
+
+TEST(BotRace, AFinishedPlayerFollowsHisRouteAndARacerPastItsLastWaypointStartsAgain)
+{
+    StartRace();
+    Session s(true, true);
+    CMD_RunNow("addbot");
+    DeliverTextCmds();
+    D_AskMapChange(CIRCUIT, GT_RACE, game_skill, 1, 0, 0, 0);
+    T_RunTic(ticcmd_t{});
+    ASSERT_TRUE(T_RunUntilState(GS_LEVEL, 3));
+    ASSERT_TRUE(plorns_mode);
+    while (leveltime <= 140) // the start freeze
+        T_RunTic(ticcmd_t{});
+    player_t *me = &player_slots[consoleplayer];
+    player_t *bot = nullptr;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (player_in_game[i] && player_slots[i].botrow && player_slots[i].mo)
+            bot = &player_slots[i];
+    ASSERT_NE(bot, nullptr);
+    ASSERT_NE(me->mo, nullptr);
+    // A person still racing steers himself; the computer racer follows its route.
+    T_RunTic(ticcmd_t{});
+    EXPECT_EQ(RouteWaypoint(*me), nullptr);
+    ASSERT_NE(RouteWaypoint(*bot), nullptr);
+    EXPECT_EQ(RouteWaypoint(*bot)->threshold, bot->boardclass);
+
+    // Finished, he rides along his route from its first waypoint.
+    me->exitcountdown = 105;
+    me->powers[20] = 0;
+    T_RunTic(ticcmd_t{});
+    const mobj_t *w = RouteWaypoint(*me);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->threshold, me->boardclass);
+    EXPECT_LE(w->health, me->powers[20]);
+    EXPECT_LE(me->powers[20], 1);
+
+    // Past the last waypoint of its route the computer racer heads for the first.
+    bot->powers[20] = 999;
+    T_RunTic(ticcmd_t{});
+    w = RouteWaypoint(*bot);
+    ASSERT_NE(w, nullptr);
+    EXPECT_LE(bot->powers[20], 1);
+    EXPECT_LE(w->health, 1);
+    // A person past his last one is not turned back.
+    me->powers[20] = 999;
+    T_RunTic(ticcmd_t{});
+    EXPECT_EQ(RouteWaypoint(*me), nullptr);
+    EXPECT_EQ(me->powers[20], 999);
+    me->exitcountdown = 0;
+    DropRacers();
+}
+
 struct RaceResult {
     std::vector<uint64_t> digests;
-    int finished = 0;
-    int most_laps = 0;      // the laps the game counted for the leading racer
-    bool race_over = false; // someone crossed the line after the last lap
+    int fewest_laps = 0; // the laps the game counted for the last racer
+    int most_laps = 0;   // and for the leading one
+    bool race_over = false;
     int tics = 0;
     std::string stuck;
 };
 
-// Seven racers from the same random index and play time. A racer has done a
-// lap when its route's waypoint number starts again from the first.
-RaceResult RunRace(int limit, int laps)
+bool RaceOver()
+{
+    if (exit_countdown != 0)
+        return true;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        if (player_in_game[i] && player_slots[i].exitcountdown)
+            return true;
+    return false;
+}
+
+// Seven racers from the same random index and play time, until the first to
+// finish ends the race (a computer racer's finish leaves the others no time).
+RaceResult RunRace(int limit)
 {
     RaceResult r;
     StartRace();
@@ -277,25 +346,21 @@ RaceResult RunRace(int limit, int laps)
     T_RunTic(ticcmd_t{});
     paused = false;
     std::vector<fixed_t> lastx(MAXPLAYERS), lasty(MAXPLAYERS);
-    std::vector<int> still(MAXPLAYERS), done(MAXPLAYERS), waypoint(MAXPLAYERS);
-    for (; r.tics < limit; r.tics++) {
+    std::vector<int> still(MAXPLAYERS);
+    for (; r.tics < limit && !r.race_over; r.tics++) {
         T_RunTic(ticcmd_t{});
         r.digests.push_back(P_StateDigest());
-        r.finished = 0;
+        r.race_over = RaceOver();
+        r.fewest_laps = 1 << 30;
+        r.most_laps = 0;
         for (int i = 0; i < MAXPLAYERS; i++) {
             const player_t &p = player_slots[i];
             if (!player_in_game[i] || !p.botrow || !p.mo)
                 continue;
-            if (p.powers[20] < waypoint[i])
-                done[i]++;
+            r.fewest_laps = std::min(r.fewest_laps, int(p.laps));
             r.most_laps = std::max(r.most_laps, int(p.laps));
-            waypoint[i] = p.powers[20];
-            if (done[i] >= laps) {
-                r.finished++;
-                continue;
-            }
             // A racer that has not moved a unit for two seconds is stuck.
-            if (leveltime > 140) { // the start freeze is over
+            if (leveltime > 140 && !r.race_over) { // the start freeze is over
                 bool moved = std::abs(p.mo->x - lastx[i]) > FRACUNIT ||
                              std::abs(p.mo->y - lasty[i]) > FRACUNIT;
                 still[i] = moved ? 0 : still[i] + 1;
@@ -307,20 +372,7 @@ RaceResult RunRace(int limit, int laps)
             lastx[i] = p.mo->x;
             lasty[i] = p.mo->y;
         }
-        if (r.finished == RACERS)
-            break;
     }
-    // The race itself goes on until the game counts the leader's last lap.
-    for (; r.tics < limit && r.most_laps < laps; r.tics++) {
-        T_RunTic(ticcmd_t{});
-        r.digests.push_back(P_StateDigest());
-        for (int i = 0; i < MAXPLAYERS; i++)
-            if (player_in_game[i] && player_slots[i].botrow)
-                r.most_laps = std::max(r.most_laps, int(player_slots[i].laps));
-    }
-    r.race_over = exit_countdown != 0 || player_slots[0].exitcountdown != 0;
-    for (int i = 0; i < MAXPLAYERS; i++)
-        r.race_over = r.race_over || (player_in_game[i] && player_slots[i].exitcountdown);
     DropRacers();
     return r;
 }
@@ -328,14 +380,14 @@ RaceResult RunRace(int limit, int laps)
 TEST(BotRace, SevenRacersDriveTheCircuitsLapsAndTwoRunsAgree)
 {
     constexpr int LIMIT = 3000; // a lap takes a few hundred tics
-    RaceResult first = RunRace(LIMIT, 3);
+    RaceResult first = RunRace(LIMIT);
     EXPECT_EQ(first.stuck, "");
-    ASSERT_EQ(first.finished, RACERS) << "after " << first.tics << " tics";
-    // The circuit's starposts and finish line count the laps too, and the
-    // leader's last one finishes the race.
-    EXPECT_GE(first.most_laps, 3);
-    EXPECT_TRUE(first.race_over);
-    RaceResult second = RunRace(LIMIT, 3);
+    // Every crossing of the finish line counts: the leader's third lap ends
+    // the race, and by then every racer is on his last lap.
+    ASSERT_TRUE(first.race_over) << "after " << first.tics << " tics";
+    EXPECT_EQ(first.most_laps, 3);
+    EXPECT_EQ(first.fewest_laps, 2);
+    RaceResult second = RunRace(LIMIT);
     ASSERT_EQ(first.digests.size(), second.digests.size());
     for (size_t i = 0; i < first.digests.size(); i++)
         ASSERT_EQ(first.digests[i], second.digests[i]) << "tic " << i;

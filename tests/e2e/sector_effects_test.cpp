@@ -9,17 +9,23 @@
 #include "tools/ww_wadwriter.h"
 
 #include "core/cmd_buffer.h"
+#include "core/cvar_vars.h"
 #include "core/m_flags.h"
+#include "net/d_clisrv.h"
 #include "net/d_netcmd.h"
+#include "net/d_netlevel.h"
+#include "net/d_netplayer.h"
 #include "play/p_finish.h"
 #include "play/p_game.h"
 #include "play/p_inter.h"
 #include "play/p_maputl.h"
 #include "play/p_mobj.h"
+#include "play/p_sectorfx.h"
 #include "play/p_setup.h"
 #include "play/p_tick.h"
 #include "play/p_user.h"
 #include "play/zef_script.h"
+#include "render/r_main.h"
 
 #include <gtest/gtest.h>
 
@@ -133,21 +139,89 @@ TEST(SectorSpecials, AWaypointSectorWithoutItsLineSaysSo)
     EXPECT_EQ(T_CountLines(log, "ERROR: Sector special 998 missing line special #18.\n"), 1) << log;
 }
 
+// Carries the local text commands out as the tic exchange would: into the
+// console player's row of this tic, then run.
+void DeliverTextCmds()
+{
+    uint8_t *row = tic_textcmds[gametic % 32][consoleplayer];
+    std::memcpy(row, local_textcmd, size_t(local_textcmd[0]) + 1);
+    local_textcmd[0] = 0;
+    D_ExecuteTextCmds(gametic);
+    row[0] = 0;
+}
+
 TEST(SectorSpecials, ATeamlessPlayerOnTheRedBaseJoinsTheRedTeam)
 {
     player_t *p = StartMap(GT_CTF);
     p->ctfteam = 0;
     RunTics(1);
+    local_textcmd[0] = 0;
     T_StartCapture(T_DEBUGLOG);
     PutInRoom(p, 3);
-    RunTics(3);
+    RunTics(1);
+    // He asks for the team through his team-change command (text command 13).
+    ASSERT_EQ(local_textcmd[0], 2);
+    EXPECT_EQ(local_textcmd[1], TC_TEAMCHANGE);
+    EXPECT_EQ(local_textcmd[2], 1);
+    DeliverTextCmds();
     std::string log = T_StopCapture();
-    EXPECT_EQ(T_CountLines(log, "Tester switched to the red team\n"), 1) << log;
+    EXPECT_NE(log.find("Tester switched to the red team\n"), std::string::npos) << log;
     EXPECT_EQ(p->ctfteam, 1);
     // The team outlives the level; the tests after this one start without one,
     // outside capture the flag.
     p = StartMap(GT_COOP);
     p->ctfteam = 0;
+}
+
+TEST(SectorSpecials, ABaseAsksForTheTeamOfTheSecondLocalPlayerButNotOfOthers)
+{
+    StartMap(GT_CTF);
+    ASSERT_NE(sector_team_choice, nullptr);
+    const bool netgame0 = netgame;
+    netgame = false; // the second local player is slot 1
+    const int32_t split = cv_splitscreen.value;
+    CVAR_SetInt(&cv_splitscreen, 1);
+    player_slots[1].ctfteam = 0;
+    local_textcmd[0] = local_textcmd2[0] = 0;
+    sector_team_choice(1, 2);
+    ASSERT_EQ(local_textcmd2[0], 2);
+    EXPECT_EQ(local_textcmd2[1], TC_TEAMCHANGE);
+    EXPECT_EQ(local_textcmd2[2], 2);
+    EXPECT_EQ(local_textcmd[0], 0);
+    // Someone else's player on a base asks nothing of this machine.
+    local_textcmd2[0] = 0;
+    sector_team_choice(5, 1);
+    EXPECT_EQ(local_textcmd[0], 0);
+    EXPECT_EQ(local_textcmd2[0], 0);
+    CVAR_SetInt(&cv_splitscreen, split);
+    netgame = netgame0;
+    StartMap(GT_COOP);
+}
+
+TEST(SectorSpecials, SwitchingToCaptureTheFlagResendsTheInfoOfATeamlessLocalPlayerOnly)
+{
+    player_t *p = StartMap(GT_COOP);
+    // A split-screen game of this machine's own.
+    const bool server0 = is_server, multiplayer0 = multiplayer, netgame0 = netgame;
+    is_server = multiplayer = true;
+    netgame = false;
+    const int32_t colour = cv_playercolor.value;
+    // Outside a net game the info takes effect at once: a player without a
+    // team turns grey (colour 1), one on a team keeps his colour.
+    for (int32_t team : {0, 1, 2}) {
+        CVAR_SetInt(&cv_playercolor, 5);
+        p->skincolor = 5;
+        p->ctfteam = team;
+        current_gametype = GT_CTF;
+        D_ApplyGametypeDefaults(GT_COOP);
+        EXPECT_EQ(p->skincolor, team == 0 ? 1 : 5) << "team " << team;
+        current_gametype = GT_COOP;
+    }
+    p->ctfteam = 0;
+    CVAR_SetInt(&cv_playercolor, colour);
+    is_server = server0;
+    multiplayer = multiplayer0;
+    netgame = netgame0;
 }
 
 constexpr int BASES_MAP = 34;

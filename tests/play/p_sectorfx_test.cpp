@@ -231,6 +231,63 @@ TEST_F(SectorSpecial, TwoDimensionalModeEntersOnTheLinesPlaneAndLeaves)
     EXPECT_EQ(p->twodee, 0);
 }
 
+TEST_F(SectorSpecial, BoardingAWaypointTrackEntersTheRidingStateOfTheModeAndSkin)
+{
+    // The ledge's east wall (x 320, 256 long) carries the track: number 256,
+    // speed 0; its first waypoint lies ahead of the player.
+    map_sectors[0].special = 998;
+    map_sectors[0].tag = 9;
+    int32_t marker = -1;
+    for (int32_t i = 0; i < num_linedefs; i++)
+        if (map_linedefs[i].v1->x == 320 * U && map_linedefs[i].v2->x == 320 * U)
+            marker = i;
+    ASSERT_GE(marker, 0);
+    map_linedefs[marker].special = 18;
+    map_linedefs[marker].tag = 9;
+    P_InitTagLists();
+    mobj_t *first = P_NewObject(200 * U, 128 * U, 0, 20);
+    first->threshold = 256;
+    first->health = 0;
+    struct {
+        int32_t plorns, kart, super_form, charflags;
+        uint16_t line_flags;
+        int from, want;
+        int32_t want_spinning;
+    } cases[] = {
+        {1, 0, 0, 0, 0, 2121, 2129, 0},      // onto the board
+        {1, 0, 0, 0, 0, 2131, 2131, 0},      // already running
+        {1, 0, 1, 0x10, 0, 2121, 2151, 0},   // super board ride
+        {1, 0, 1, 0, 0, 2121, 2121, 0},      // super without the skin's ride
+        {0, 0, 0, 0, 0, 2121, 2201, 1},      // rolls along it
+        {0, 0, 0, 0x4, 0, 2121, 2206, 0},    // the jump ball of the skin
+        {0, 0, 0, 0, 0x40, 2121, 2234, 0},   // a falling track
+        {0, 0, 0, 0x4, 0x40, 2121, 2234, 0}, // falling whatever the skin
+        {0, 1, 0, 0, 0, 2121, 2164, 0},      // the kart spins
+    };
+    for (const auto &c : cases) {
+        plorns_mode = c.plorns;
+        kart_mode = c.kart;
+        p->powers[PW_SUPER] = c.super_form;
+        p->charflags = c.charflags;
+        p->spinning = 0;
+        map_linedefs[marker].flags = c.line_flags;
+        mo->target = nullptr;
+        mo->angle = 0;
+        // The states as the player's state rules turn them for this mode and skin.
+        P_EnterPlayerState(mo, c.want);
+        const state_t *want = mo->state;
+        P_EnterPlayerState(mo, c.from);
+        const state_t *from = mo->state;
+        P_ApplySectorSpecial(p, &map_sectors[0], 0);
+        EXPECT_EQ(mo->target, first) << c.want;
+        EXPECT_EQ(p->powers[PW_BOOST], 70);
+        EXPECT_EQ(mo->state, want) << "want " << c.want << " got " << mo->state - state_table;
+        if (c.want != c.from)
+            EXPECT_NE(want, from) << c.want;
+        EXPECT_EQ(p->spinning, c.want_spinning) << c.want;
+    }
+}
+
 TEST_F(SectorSpecial, SpaceGivesAirOnceUnlessTheWaterShieldHolds)
 {
     struct {

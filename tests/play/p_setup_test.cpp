@@ -467,7 +467,7 @@ TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
         }
         EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
     }
-    EXPECT_EQ(finish, 1);
+    EXPECT_EQ(finish, 2); // the finish strip in two sections
     EXPECT_EQ(checkpoints, 3);
     EXPECT_EQ(starposts, 3);
     EXPECT_EQ(starts, 8);

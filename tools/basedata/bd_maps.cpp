@@ -48,7 +48,8 @@ void BuildMap01()
                           Point(c.cx + ro * std::cos(a), c.cy + ro * std::sin(a))});
         }
     };
-    // Start straight: grid, approach, the 32-unit finish strip, then on.
+    // Start straight: grid, the 96-unit finish strip (wider than a racer goes
+    // in a tic, so that every crossing stands on it) in two sections, then on.
     for (int x : {256, 512, 576, 608, 768, 1024})
         st.push_back({Point(x, 128), Point(x, 256 - ro)});
     arc(corners[0]);
@@ -70,25 +71,16 @@ void BuildMap01()
         int special, tag;
     };
     const section_t sections[] = {
-        {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},
-        {0, "CHECKER", 994, 0}, // grid, approach, finish
-        {0, "TRACK", 0, 0},     {0, "TRACK", 0, 0},
-        {0, "TRACK", 0, 0}, // start straight
-        {0, "TRACK", 0, 0},     {8, "TRACK", 0, 0},
-        {16, "TRACK", 0, 0}, // corner 1, climbing
-        {24, "TRACK", 0, 0},    {32, "SPEEDPAD", 20, 1},
-        {40, "TRACK", 993, 0}, // right side
-        {48, "TRACK", 0, 0},    {48, "GRASS", 0, 0},
-        {48, "TRACK", 0, 0}, // corner 2
-        {48, "TRACK", 0, 0},    {40, "SPEEDPAD", 976, 2},
-        {32, "TRACK", 993, 0}, // top
-        {24, "TRACK", 0, 0},   // top, end
-        {16, "TRACK", 0, 0},    {8, "TRACK", 0, 0},
-        {0, "TRACK", 0, 0}, // corner 3, down
-        {0, "TRACK", 993, 0},   {0, "TRACK", 0, 0},
-        {0, "TRACK", 0, 0}, // left side
-        {0, "TRACK", 0, 0},     {0, "GRASS", 0, 0},
-        {0, "TRACK", 0, 0}, // corner 4
+        {0, "TRACK", 0, 0},   {0, "CHECKER", 994, 0},   {0, "CHECKER", 994, 0}, // grid, finish
+        {0, "TRACK", 0, 0},   {0, "TRACK", 0, 0},       {0, "TRACK", 0, 0},     // start straight
+        {0, "TRACK", 0, 0},   {8, "TRACK", 0, 0},       {16, "TRACK", 0, 0},   // corner 1, climbing
+        {24, "TRACK", 0, 0},  {32, "SPEEDPAD", 20, 1},  {40, "TRACK", 993, 0}, // right side
+        {48, "TRACK", 0, 0},  {48, "GRASS", 0, 0},      {48, "TRACK", 0, 0},   // corner 2
+        {48, "TRACK", 0, 0},  {40, "SPEEDPAD", 976, 2}, {32, "TRACK", 993, 0}, // top
+        {24, "TRACK", 0, 0},                                                   // top, end
+        {16, "TRACK", 0, 0},  {8, "TRACK", 0, 0},       {0, "TRACK", 0, 0},    // corner 3, down
+        {0, "TRACK", 993, 0}, {0, "TRACK", 0, 0},       {0, "TRACK", 0, 0},    // left side
+        {0, "TRACK", 0, 0},   {0, "GRASS", 0, 0},       {0, "TRACK", 0, 0},    // corner 4
     };
     constexpr size_t nsections = sizeof sections / sizeof sections[0];
     if (st.size() != nsections) {
