@@ -548,8 +548,6 @@ static void QueueExitLevel()
 
 bool D_DigestOfFile(const char *path, uint8_t digest[16])
 {
-    // STAND-IN(net/d_netfile): the needed-file module's digest takes over here
-    // once it offers one for a path.
     return W_ComputeFileDigest(path, digest) == 0;
 }
 
@@ -587,16 +585,10 @@ static int FindFileWithDigest(char *name, const uint8_t digest[16], bool check)
     }
     char found[FINDFILE_PATH_SIZE];
     std::snprintf(found, sizeof found, "%s", name);
+    // The user, data and current folders, as for a file the server lists.
     int result = D_FindNeededFile(found, check ? digest : nullptr, check);
-    // STAND-IN(net/d_netfile): until the needed-file search finds files, the
-    // current folder is looked at.
-    if (result == 0) {
-        uint8_t mine[16];
-        std::snprintf(found, sizeof found, "%s", name);
-        if (!D_DigestOfFile(found, mine))
-            return 0;
-        result = !check || !std::memcmp(mine, digest, 16) ? 1 : 5;
-    }
+    if (result == 0)
+        return 0;
     std::snprintf(name, FINDFILE_PATH_SIZE, "%s", found);
     return result;
 }
