@@ -11,8 +11,11 @@
 #include "platform/i_system.h"
 #include "play/p_addons.h"
 #include "play/p_game.h"
+#include "play/p_info.h"
 #include "play/p_level.h"
+#include "play/p_mobj.h"
 #include "play/p_setup.h"
+#include "play/p_tick.h"
 
 #include <cctype>
 #include <cmath>
@@ -784,8 +787,29 @@ void R_PreloadLevelGraphics()
     for (int32_t i = 0; i < numtextures; i++)
         if (marks[size_t(i)] && !texturecache[i])
             R_ComposeTexture(i);
-    // STAND-IN(render/r_things): the level's object sprites are cached here.
+    // The sprites of the level's objects: every rotation picture of every frame.
+    std::vector<uint8_t> sprite_marks(size_t(NUMSPRITES), 0);
+    for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next) {
+        if (t->function != P_ObjectTic)
+            continue;
+        const int32_t sprite = reinterpret_cast<const mobj_t *>(t)->sprite;
+        if (sprite >= 0 && sprite < NUMSPRITES)
+            sprite_marks[size_t(sprite)] = 1;
+    }
     long spritememory = 0;
+    for (int32_t i = 0; sprites && i < NUMSPRITES; i++) {
+        if (!sprite_marks[size_t(i)] || !sprites[i].frames)
+            continue;
+        for (int32_t f = 0; f < sprites[i].numframes; f++)
+            for (int32_t lump : sprites[i].frames[f].lump) {
+                if (lump < 0)
+                    continue;
+                if (wad_load_picture)
+                    wad_load_picture(lump, ZT_CACHE);
+                if (devmode)
+                    spritememory += long(W_LumpSize(lump));
+            }
+    }
     if (devmode)
         CON_Output("Precache level done:\nflatmemory:    %ld k\ntexturememory: %ld k\n"
                    "spritememory:  %ld k\n",

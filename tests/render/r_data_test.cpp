@@ -474,3 +474,56 @@ TEST(Textures, ReloadClampsNumbersOfLiveSidedefsToTheNewTable)
 }
 
 } // namespace
+
+#include "core/m_flags.h"
+#include "play/p_game.h"
+#include "play/p_info.h"
+#include "play/p_mobj.h"
+#include "play/p_tick.h"
+#include "render/r_things.h"
+
+namespace
+{
+
+// The precache takes every rotation picture of the sprites the level's
+// objects show, and no other sprite's; verbose mode sums their sizes.
+TEST(Precache, SpritesOfTheLevelsObjectsAreCountedEveryRotation)
+{
+    LoadTextureArchive();
+    T_SetupConsole();
+    T_LoadLumps(T_FixtureLumps());
+    const int lump = W_FindLumpByName("FLAT3000");
+    ASSERT_GE(lump, 0);
+    ASSERT_NE(sprites, nullptr);
+    constexpr int SHOWN = NUMSPRITES - 1, UNSEEN = NUMSPRITES - 2;
+    const sprite_t kept_shown = sprites[SHOWN], kept_unseen = sprites[UNSEEN];
+    spriterotations_t frames[2] = {};
+    for (spriterotations_t &f : frames)
+        for (int32_t &l : f.lump)
+            l = lump;
+    frames[1].lump[7] = -1; // a rotation without a picture
+    sprites[SHOWN] = {2, frames};
+    sprites[UNSEEN] = {2, frames};
+    P_ClearThinkerList();
+    mobj_t *mo = P_NewObject(64 << 16, 64 << 16, 0, MT_PLAYER);
+    mo->sprite = SHOWN;
+    const int render_kept = render_system, dev_kept = devmode;
+    render_system = RENDER_SOFTWARE;
+    devmode = 1;
+    demo_playback = false;
+    std::string log;
+    {
+        T_Capture out(T_DEBUGLOG);
+        R_PreloadLevelGraphics();
+        log = out.Log();
+    }
+    // 15 pictures of 3000 bytes: 45000 / 1024 = 43 k.
+    EXPECT_NE(log.find("spritememory:  43 k\n"), std::string::npos) << log;
+    render_system = render_kept;
+    devmode = dev_kept;
+    sprites[SHOWN] = kept_shown;
+    sprites[UNSEEN] = kept_unseen;
+    P_ClearThinkerList();
+}
+
+} // namespace
