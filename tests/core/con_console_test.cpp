@@ -191,8 +191,9 @@ TEST(Console, ClsEmptiesTheRing)
     T_SetupConsole();
     CON_AddText("something\n");
     T_Run("cls");
-    for (uint8_t b : con_ring)
+    for (uint8_t b : con_ring) {
         ASSERT_EQ(b, 0);
+    }
     EXPECT_EQ(con_cur_line % con_line_count, con_line_count - 1);
     CON_AddText("\n");
 }
@@ -236,8 +237,9 @@ TEST(Console, InputLineStopsAtItsBuffer)
 {
     OpenConsole();
     ClearInput();
-    for (int i = 0; i < 300; i++)
+    for (int i = 0; i < 300; i++) {
         EXPECT_TRUE(Key(0, 'x'));
+    }
     EXPECT_EQ(Input().size(), 255u);
     ClearInput();
     CloseConsole();

@@ -19,8 +19,9 @@ TEST(Fixed, ProductKeepsLowBitsOfShiftedProduct)
         {INT32_MIN, FRACUNIT, INT32_MIN},
         {0x40000000, 360, 90 * FRACUNIT},
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(FixedProduct(c.a, c.b), c.want) << c.a << " x " << c.b;
+    }
 }
 
 TEST(Fixed, DivTruncatesTowardZero)
@@ -39,8 +40,9 @@ TEST(Fixed, DivTruncatesTowardZero)
         {INT32_MIN, FRACUNIT, INT32_MIN}, // -2^31 still fits
         {FRACUNIT, 3 * FRACUNIT, 21845},
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(FixedDiv(c.a, c.b), c.want) << c.a << " / " << c.b;
+    }
 }
 
 TEST(FixedDeathTest, DivOutOfRangeIsFatal)
@@ -74,8 +76,9 @@ TEST(Angles, DegreesToAngleInSinglePrecision)
         {-90 * FRACUNIT, 0xC0000040},
         {720 * FRACUNIT, 0xFFFFFE00}, // two turns less 512 wraps
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(M_DegreesToAngle(c.degrees), c.want) << c.degrees;
+    }
 }
 
 TEST(Angles, DegreesToAngleScaledDividesOrMultiplies)
@@ -106,8 +109,9 @@ TEST(Angles, AngleToDegrees)
         {ANG270, 270 * FRACUNIT},
         {0xFFFFFFFF, 360 * FRACUNIT - 1}, // just under a full turn
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(M_AngleToDegrees(c.angle), c.want) << std::hex << c.angle;
+    }
 }
 
 TEST(Angles, SlopeToTangentIndex)
@@ -124,8 +128,9 @@ TEST(Angles, SlopeToTangentIndex)
         {FRACUNIT, 2 * FRACUNIT, 1024},
         {3 * FRACUNIT, FRACUNIT, 2048}, // capped
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(M_SlopeToTangentIndex(c.num, c.den), c.want) << c.num << " / " << c.den;
+    }
 }
 
 TEST(Angles, TablesHoldRoundedValues)
@@ -160,8 +165,9 @@ TEST(Angles, TablesHoldRoundedValues)
     EXPECT_EQ(tantoangle[1], 333772u);
     EXPECT_EQ(tantoangle[1024], 316933406u);
     EXPECT_EQ(tantoangle[2048], ANG45);
-    for (int i = 0; i < 2048; i++)
+    for (int i = 0; i < 2048; i++) {
         EXPECT_LT(tantoangle[i], tantoangle[i + 1]);
+    }
 }
 
 TEST(BoundingBox, FirstPointSetsBothBounds)

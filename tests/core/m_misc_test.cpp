@@ -125,8 +125,9 @@ TEST(MapCodes, ParseTwoCharacterCodes)
         {'a', '0', 100}, {'A', 'Z', 135}, {'B', '0', 136}, {'z', 'z', 1035}, {'Z', 'Z', 1035},
         {'-', '1', 0},   {'1', 'A', 0},   {'A', '-', 0},   {'A', '\0', 0},   {' ', '5', 0},
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(M_ParseMapCode(c.c1, c.c2), c.want) << c.c1 << c.c2;
+    }
 }
 
 TEST(MapCodes, EveryMapNumberReadsBack)
@@ -376,6 +377,7 @@ TEST(TextHelpers, DecimalValueReadsLikeAtoiHeldTo32Bits)
         {"2147483648", INT32_MAX},
         {"-99999999999", INT32_MIN},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(M_DecimalValue(c.text), c.want) << '"' << c.text << '"';
+    }
 }

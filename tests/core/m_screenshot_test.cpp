@@ -109,11 +109,13 @@ TEST(Screenshot, IndexedPngHoldsPaletteTextsAndPixels)
                                                {"Playername", "Sonar"},
                                                {"Interface", "SDL"}};
     EXPECT_EQ(png.texts, want);
-    for (int c : png.text_compression)
+    for (int c : png.text_compression) {
         EXPECT_EQ(c, PNG_TEXT_COMPRESSION_NONE);
+    }
     for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
+        for (int x = 0; x < width; x++) {
             EXPECT_EQ(png.rows[y][x], pixels[y * width + x]);
+        }
 }
 
 TEST(Screenshot, WithoutPaletteBytesAreBlueGreenRed)
@@ -267,8 +269,9 @@ TEST_F(ScreenshotCommand, WritesIndexedPngOfTheScreen)
     EXPECT_EQ(png.texts.size(), 5u);
     EXPECT_EQ(png.texts["Title"], "VELK Plorns v1.46.4 OS4");
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 8; x++)
+        for (int x = 0; x < 8; x++) {
             EXPECT_EQ(png.rows[y][x], screen[y * 10 + x]) << x << "," << y;
+        }
 }
 
 TEST_F(ScreenshotCommand, NoPaletteIndicesNoPicture)

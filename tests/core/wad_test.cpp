@@ -99,8 +99,9 @@ TEST_F(Wad, LookupTableOverTwoArchives)
         {"MISSING", -1},
         {"", -1},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(W_FindLumpByName(c.name), c.want) << c.name;
+    }
 
     EXPECT_EQ(LumpText(W_FindLumpByName("PLAYPAL")), "second palette");
     EXPECT_EQ(W_FindLumpInFile("MAINCFG", 0, 0), 1);

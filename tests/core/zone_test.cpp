@@ -144,8 +144,9 @@ TEST_F(Zone, InitKeepsAZoneThatHoldsBlocks)
     EXPECT_EQ(zone_heap, first);
     EXPECT_EQ(zone_heap->size, 1u << 20);
     EXPECT_EQ(zone_megabytes, 1);
-    for (int i = 0; i < 64; i++)
+    for (int i = 0; i < 64; i++) {
         ASSERT_EQ(held[i], 0x5A) << i;
+    }
     Z_CheckHeap(1);
 
     // (The first Z_Init's command record is in that zone too.)
@@ -205,8 +206,9 @@ TEST_F(Zone, ReleasedBlockIsZeroedAndClearsItsOwner)
     std::memset(p, 0xAB, 64);
     Z_ReleaseBlock(p);
     EXPECT_EQ(owner, nullptr);
-    for (int i = 0; i < 64; i++)
+    for (int i = 0; i < 64; i++) {
         ASSERT_EQ(p[i], 0);
+    }
 }
 
 TEST_F(Zone, PurgedBlockLeavesItsOwnerNull)
@@ -406,8 +408,9 @@ TEST_F(Zone, RandomSoakKeepsTheHeapSound)
         if (current) {
             // Contents survive until freed or purged.
             const uint8_t *p = static_cast<const uint8_t *>(current);
-            for (size_t i = 0; i < l.size; i++)
+            for (size_t i = 0; i < l.size; i++) {
                 ASSERT_EQ(p[i], l.fill) << "step " << step;
+            }
             if (rng() % 2) {
                 Z_ReleaseBlock(current);
                 if (l.owned) {

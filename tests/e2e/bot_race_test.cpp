@@ -389,8 +389,9 @@ TEST(BotRace, SevenRacersDriveTheCircuitsLapsAndTwoRunsAgree)
     EXPECT_EQ(first.fewest_laps, 2);
     RaceResult second = RunRace(LIMIT);
     ASSERT_EQ(first.digests.size(), second.digests.size());
-    for (size_t i = 0; i < first.digests.size(); i++)
+    for (size_t i = 0; i < first.digests.size(); i++) {
         ASSERT_EQ(first.digests[i], second.digests[i]) << "tic " << i;
+    }
 }
 
 } // namespace

@@ -291,8 +291,9 @@ TEST(ChaseCamera, OnAndOffGiveTheSamePlayerTrace)
     auto off = TraceWithChaseCamera("Off");
     auto on = TraceWithChaseCamera("On");
     ASSERT_EQ(off.size(), on.size());
-    for (size_t i = 0; i < off.size(); i++)
+    for (size_t i = 0; i < off.size(); i++) {
         ASSERT_EQ(off[i], on[i]) << "tic " << i;
+    }
     EXPECT_NE(off.front(), off.back());
     CVAR_SetInt(CVAR_Lookup("cam_rotate"), 0);
 }

@@ -97,6 +97,7 @@ inline void T_ExpectSameDigests(const std::vector<std::string> &recorded,
 {
     ASSERT_GT(played.size() + 2, recorded.size()) << "playback ended early";
     ASSERT_LE(played.size(), recorded.size());
-    for (size_t i = 0; i < played.size(); i++)
+    for (size_t i = 0; i < played.size(); i++) {
         ASSERT_EQ(played[i], recorded[i]) << "the " << i << "th tic of the level";
+    }
 }

@@ -155,8 +155,9 @@ TEST(Demo, RecordsTheHeaderAndOnlyChangedFields)
     EXPECT_EQ(file[3], 2);
     EXPECT_EQ(file[6], 0);
     EXPECT_EQ(file[8], 1);
-    for (int i = 0; i < 32; i++)
+    for (int i = 0; i < 32; i++) {
         EXPECT_EQ(file[9 + i], i == 0 || i == 3 ? 1 : 0) << "slot " << i;
+    }
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + DEMOHEADERSIZE, file.end()), want.records);
     AfterDemo();
 }
@@ -310,8 +311,9 @@ TEST(Demo, OpensTheFileWithItsExtensionOrNamesTheMissingOne)
         std::string out = T_StopCapture();
         EXPECT_EQ(opened, c.opens) << c.name;
         EXPECT_EQ(demo_playback, c.opens) << c.name;
-        if (*c.message)
+        if (*c.message) {
             EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        }
         G_FinishDemo();
     }
     AfterDemo();
@@ -342,10 +344,11 @@ TEST(Demo, PlaybackIgnoresFileSaveLoadAndScriptCommands)
         D_ExecuteTextCmds(40);
         std::string out = T_StopCapture();
         buffer[0] = 0;
-        if (c.ignored)
+        if (c.ignored) {
             EXPECT_EQ(out, "") << c.id;
-        else
+        } else {
             EXPECT_NE(out.find("unknown net command"), std::string::npos) << out;
+        }
         G_FinishDemo();
     }
     AfterDemo();
@@ -437,8 +440,9 @@ TEST(Demo, PlaybackGivesTheRecordedDigestAtEveryTic)
     EXPECT_FALSE(demo_playback);
     ASSERT_EQ(played.size() + 1, recorded.size())
         << "the tic that meets the end marker runs no level";
-    for (size_t i = 0; i < played.size(); i++)
+    for (size_t i = 0; i < played.size(); i++) {
         ASSERT_EQ(played[i], recorded[i]) << "tic " << i;
+    }
     AfterDemo();
 }
 

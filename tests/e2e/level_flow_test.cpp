@@ -57,8 +57,9 @@ TEST(LevelFlow, WarpOneReachesTheLevelWithPlayerOneAtItsStart)
     std::vector<ticcmd_t> cmds(10, forward);
     std::vector<ticcmd_t> seen = T_RunTics(cmds);
     EXPECT_EQ(leveltime, start_time + 10) << "every tic ran the world";
-    for (const ticcmd_t &c : seen)
+    for (const ticcmd_t &c : seen) {
         EXPECT_EQ(c.forwardmove, 50);
+    }
     EXPECT_EQ(gamestate, GS_LEVEL);
 }
 

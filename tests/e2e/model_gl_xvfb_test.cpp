@@ -179,10 +179,11 @@ TEST(ModelOpenGl, TheSkinColourReplacesTheRingSprite)
         size_t lit = 0;
         for (size_t i = 0; i + 2 < rgb.size(); i += 3)
             lit += rgb[i] >= rgb[i + 1] + 32 && rgb[i + 2] >= rgb[i + 1] + 32;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_GT(lit, size_t(w) * size_t(h) / 200) << run.err;
-        else
+        } else {
             EXPECT_EQ(lit, 0u);
+        }
     }
 }
 

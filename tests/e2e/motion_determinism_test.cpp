@@ -57,8 +57,9 @@ TEST(MotionDeterminism, TwoRunsOfEachBaseMapMatchAtEveryTic)
         ASSERT_EQ(current_map, map);
         std::vector<uint64_t> second = DigestsOfRun(map);
         ASSERT_EQ(first.size(), second.size());
-        for (size_t i = 0; i < first.size(); i++)
+        for (size_t i = 0; i < first.size(); i++) {
             ASSERT_EQ(first[i], second[i]) << "map " << map << ", tic " << i;
+        }
         // The run did something: the state moved on over the run.
         EXPECT_NE(first.front(), first.back());
     }

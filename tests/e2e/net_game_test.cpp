@@ -584,8 +584,9 @@ TEST(NetGame, DedicatedServerKnowsAndSavesItsNetVariables)
     EXPECT_TRUE(Has(run.err, "Variable maxplayers:\n")) << run.err;
     EXPECT_TRUE(Has(run.err, "  range from 1 to 32\n")) << run.err;
     std::string config = T_ReadFile(T_ScratchFolder() + "/velk/dplorns.cfg");
-    for (const char *name : {"maxplayers \"8\"", "maxsend \"200\"", "nettimeout \"525\""})
+    for (const char *name : {"maxplayers \"8\"", "maxsend \"200\"", "nettimeout \"525\""}) {
         EXPECT_TRUE(Has(config, name)) << name << " in\n" << config;
+    }
 }
 
 // A client that names its server receives into a buffer of 512 bytes (the
@@ -706,16 +707,18 @@ TEST(NetGame, ClientItemsHaveTheirDefaultsAndTheSavedOnesAreWritten)
     opts.env = {"USER=tester"};
     programrun_t run = T_RunProgram(opts);
     EXPECT_TRUE(Has(run.err, "\"name\" is \"tester\" default is \"tester\"\n")) << run.err;
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_TRUE(Has(run.err, c.shown)) << c.name << " in\n" << run.err;
+    }
     EXPECT_TRUE(Has(run.err, "    7  : Blue\n    8  : Dark_Blue\n")) << run.err;
     std::string config = T_ReadFile(T_ScratchFolder() + "/velk/plorns.cfg");
     for (const char *line :
          {"crosshair \"Cross\"\n", "crosshair2 \"Cross\"\n", "resetmusic \"No\"\n",
           "showmessages \"On\"\n", "mouse2port \"COM2\"\n"})
         EXPECT_TRUE(Has(config, line)) << line << " in\n" << config;
-    for (const char *unsaved : {"color ", "skin ", "autoaim ", "realnames "})
+    for (const char *unsaved : {"color ", "skin ", "autoaim ", "realnames "}) {
         EXPECT_FALSE(Has(config, std::string("\n") + unsaved)) << unsaved << " in\n" << config;
+    }
 }
 
 } // namespace

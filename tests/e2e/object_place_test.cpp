@@ -348,8 +348,9 @@ TEST(ObjectPlace, SelectionSkipsTypesThatCannotBePlaced)
     } cases[] = {{20, false},  {23, false},  {24, false},  {58, false},  {65, false},
                  {98, false},  {154, false}, {167, false}, {176, false}, {181, false},
                  {192, false}, {226, false}, {242, false}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(P_PlaceTypeSelectable(c.type), c.selectable) << c.type;
+    }
     for (int t = 0; t < NUMMOBJTYPES; t++)
         if (mobjtype_table[t].doomednum == -1) {
             EXPECT_FALSE(P_PlaceTypeSelectable(t)) << t;
@@ -374,8 +375,9 @@ TEST(ObjectPlace, GridRoundsToTheNearestStep)
         int units;
         int want;
     } cases[] = {{47, 32}, {48, 64}, {0, 0}, {-16, 0}, {-17, -32}, {100, 96}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(P_SnapToPlaceGrid(c.units * FRACUNIT), c.want * FRACUNIT) << c.units;
+    }
     EXPECT_EQ(P_SnapToPlaceGrid(47 * FRACUNIT + 1), 32 * FRACUNIT);
     Console("grid 0");
     EXPECT_EQ(P_SnapToPlaceGrid(47 * FRACUNIT + 1), 47 * FRACUNIT + 1);

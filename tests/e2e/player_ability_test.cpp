@@ -95,8 +95,9 @@ TEST_F(Ability, GlideStartsAtActionSpeedAndGrowsEachTic)
     ASSERT_EQ(p->gliding, 1);
     // The press sets the action speed; each gliding tic adds 1500/65536 units.
     EXPECT_EQ(dx[0], p->actionspd * FRACUNIT);
-    for (size_t i = 1; i < dx.size(); i++)
+    for (size_t i = 1; i < dx.size(); i++) {
         EXPECT_EQ(dx[i] - dx[i - 1], i == 1 ? 0 : 1500) << "tic " << i;
+    }
 }
 
 TEST_F(Ability, LettingGoOfAGlideHalvesTheSpeedAndRolls)
@@ -133,16 +134,18 @@ TEST_F(Ability, GlideIntoAWallClingsAndHolds)
     std::vector<fixed_t> dz;
     fixed_t y = Body()->y;
     Run(Command(0, NORTH), 20, &dz);
-    for (size_t i = 0; i < dz.size(); i++)
+    for (size_t i = 0; i < dz.size(); i++) {
         ASSERT_EQ(dz[i], 0) << "tic " << i;
+    }
     EXPECT_EQ(Body()->y, y);
     EXPECT_EQ(p->climbing, 1);
     // The move climbs, a full one 5 units a tic: down here, as his head is
     // near the ceiling.
     dz.clear();
     Run(Command(-50, NORTH), 3, &dz);
-    for (fixed_t step : dz)
+    for (fixed_t step : dz) {
         EXPECT_EQ(step, -5 * FRACUNIT);
+    }
     // Use pushes him off.
     Run(Command(0, NORTH, BT_USE), 1);
     EXPECT_EQ(p->climbing, 0);
@@ -194,10 +197,11 @@ TEST_F(Ability, DoubleJumpBoostsOncePerJumpUnlessMultiUse)
         Run(Command(0, EAST), 1);
         before = Body()->momz;
         Run(Command(0, EAST, BT_JUMP), 1);
-        if (multi)
+        if (multi) {
             EXPECT_GT(Body()->momz, before) << "boosted again";
-        else
+        } else {
             EXPECT_LT(Body()->momz, before) << "no second boost";
+        }
         TearDown();
     }
 }
@@ -210,8 +214,9 @@ TEST_F(Ability, HoverHoldsHeightWhileJumpIsHeld)
     std::vector<fixed_t> dz;
     Run(Command(0, EAST, BT_JUMP), 30, &dz);
     EXPECT_GT(p->powers[PW_HOVER], 1);
-    for (size_t i = 1; i < dz.size(); i++)
+    for (size_t i = 1; i < dz.size(); i++) {
         ASSERT_EQ(dz[i], 0) << "tic " << i;
+    }
 }
 
 TEST_F(Ability, SlowFallNeverFallsFasterThanFourGravities)
@@ -224,8 +229,9 @@ TEST_F(Ability, SlowFallNeverFallsFasterThanFourGravities)
     EXPECT_EQ(p->abilitystate, 1);
     EXPECT_EQ(Body()->state, &state_table[2211]);
     // The cap is set before gravity, so a tic falls at most one gravity more.
-    for (size_t i = 1; i < dz.size(); i++)
+    for (size_t i = 1; i < dz.size(); i++) {
         ASSERT_GE(dz[i], -5 * gravity_value) << "tic " << i;
+    }
 }
 
 TEST_F(Ability, FlyPressStartsTheFlyTimer)

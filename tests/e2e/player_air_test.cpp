@@ -88,8 +88,9 @@ int TicsToDrown(bool water_shield, int limit)
         }
     }
     // The obituary of a match comes in the tic of the death.
-    if (died >= 0)
+    if (died >= 0) {
         EXPECT_NE(death_line.find("Tester died.\n"), std::string::npos) << death_line;
+    }
     room->ffloors = nullptr;
     p->powers[PW_WATERSHIELD] = 0;
     EXPECT_GE(went_under, 0);

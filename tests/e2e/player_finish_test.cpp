@@ -112,10 +112,11 @@ TEST(PlayerFinish, RingsGrowWithTheBodyAndNeverKillIt)
         p->ringflag = 7;
         P_GivePlayerRings(p, c.count, c.not_collected);
         EXPECT_EQ(p->mo->health, c.want_health) << c.health << " " << c.count;
-        if (c.want_health == 1000)
+        if (c.want_health == 1000) {
             EXPECT_EQ(p->rings, 1000);
-        else
+        } else {
             EXPECT_EQ(p->rings, c.health - 1 + c.want_rings_added) << c.health << " " << c.count;
+        }
         EXPECT_EQ(p->totalrings, c.want_total);
         EXPECT_EQ(p->ringflag, c.want_flag);
     }

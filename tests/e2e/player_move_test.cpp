@@ -92,8 +92,9 @@ TEST(PlayerMove, ForwardRunStaysUnderTopSpeedAndLevelsOff)
     while (at_top < dx.size() && dx[at_top] < top)
         at_top++;
     ASSERT_LT(at_top + 6, dx.size());
-    for (size_t i = at_top; i < at_top + 6; i++)
+    for (size_t i = at_top; i < at_top + 6; i++) {
         EXPECT_GE(dx[i], FixedProduct(top, ORIG_FRICTION)) << "tic " << i;
+    }
     // The room's far wall stops him in the end.
     EXPECT_LT(std::abs(dx[199] - dx[190]), FRACUNIT);
 }
@@ -101,8 +102,9 @@ TEST(PlayerMove, ForwardRunStaysUnderTopSpeedAndLevelsOff)
 TEST(PlayerMove, FacingAQuarterTurnKeepsXConstant)
 {
     StartMap(GT_COOP);
-    for (fixed_t step : Steps(Command(50, 0x4000), 60))
+    for (fixed_t step : Steps(Command(50, 0x4000), 60)) {
         ASSERT_EQ(step, 0);
+    }
 }
 
 TEST(PlayerMove, SpinDashReleaseStartsBetweenTheDashLimits)

@@ -159,12 +159,14 @@ TEST(PlayerPowers, TagPassesToTheNextSlotInSlotOrder)
         P_TagHandOver(p);
         P_PlayerTagTic(p);
         std::string log = T_StopCapture();
-        for (int i = 0; i < 3; i++)
+        for (int i = 0; i < 3; i++) {
             EXPECT_EQ(player_slots[slots[i]].tagtimer, c.want[i]) << "slot " << slots[i];
-        if (c.said)
+        }
+        if (c.said) {
             EXPECT_EQ(T_CountLines(log, c.said), 1) << log;
-        else
+        } else {
             EXPECT_EQ(log.find("is it!"), std::string::npos) << log;
+        }
     }
     player_slots[2] = kept2;
     player_slots[5] = kept5;
@@ -392,8 +394,9 @@ TEST(PlayerPowers, PlainFireThrowsTheRowsShot)
             // A rail shot has flown on at once, out of the blockmap, leaving a trail.
             EXPECT_EQ((shot->flags & OF_NOBLOCKLINK) != 0, rail) << what;
             EXPECT_EQ(CountObjects(33) > trails_before, rail) << what;
-            if (rail)
+            if (rail) {
                 EXPECT_GT(shot->x - p->mo->x, 256 * FRACUNIT) << what;
+            }
             P_RemoveWithoutRespawn(shot);
             // Held without automatic fire: no second shot once the delay is over.
             p->weapondelay = 0;
@@ -421,12 +424,14 @@ TEST(PlayerPowers, AllFourWeaponPowersHurtEveryOtherPlayer)
     std::string log = T_StopCapture();
     EXPECT_EQ(T_CountLines(log, "Tester caused a world of pain.\n"), 1) << log;
     EXPECT_EQ(p->shieldburst, 1);
-    for (int w : {22, 23, 25, 26})
+    for (int w : {22, 23, 25, 26}) {
         EXPECT_EQ(p->powers[w], 0);
+    }
     EXPECT_EQ(p->weapondelay, 0);
     // Each other player was hit once, however far: he lost his rings.
-    for (int s : {1, 2})
+    for (int s : {1, 2}) {
         EXPECT_LT(player_slots[s].mo->health, 11) << "slot " << s;
+    }
     p->shieldburst = 0;
     ClearWeapons(p);
 }
@@ -566,8 +571,9 @@ TEST(PlayerPowers, FlightLockOnPullsRingsWithin128Units)
     level_type |= 0x40;
     p->flightmode = 1;
     P_SuperAuraAndLockOnTic(p);
-    for (mobj_t *o : made)
+    for (mobj_t *o : made) {
         EXPECT_FALSE(o->flags2 & OF2_HOMING);
+    }
     p->powers[28] = 100;
     P_SuperAuraAndLockOnTic(p);
     for (size_t i = 0; i < made.size(); i++) {

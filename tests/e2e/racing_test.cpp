@@ -387,8 +387,9 @@ TEST(Racing, TeleportKeepingMomentumMovesOnAtOnce)
     ASSERT_EQ(xs.size(), 4u);
     EXPECT_GT(xs[0], 2560 * U);
     EXPECT_EQ(p->mo->reactiontime, 0);
-    for (size_t i = 1; i < xs.size(); i++)
+    for (size_t i = 1; i < xs.size(); i++) {
         EXPECT_GT(xs[i] - xs[i - 1], 5 * U) << i;
+    }
 }
 
 TEST(Racing, SwappedObjectStaysUnlinkedUntilItsCallerLinksIt)
@@ -451,10 +452,11 @@ TEST(Racing, PlacedHazardAdvancesThroughItsThrownStatesThenHurts)
         p->rings = 5;
         p->mo->health = 6;
         P_TouchKartHazard(hazard, p->mo);
-        if (P_ObjectPresent(hazard))
+        if (P_ObjectPresent(hazard)) {
             EXPECT_EQ(int(hazard->state - state_table), c.want_state) << c.type << " " << c.state;
-        else
+        } else {
             EXPECT_EQ(c.want_state, 314) << c.type << " " << c.state;
+        }
         EXPECT_EQ(p->powers[PW_FLASHING] > 0, c.hurts) << c.type << " " << c.state;
         if (P_ObjectPresent(hazard))
             P_RemoveWithoutRespawn(hazard);

@@ -121,8 +121,9 @@ TEST(SectorSpecials, ARaceWithoutCheckpointsCountsALapPerStepOntoTheFinishLine)
         RunTics(2);
     }
     std::string log = T_StopCapture();
-    for (const char *line : lines)
+    for (const char *line : lines) {
         EXPECT_EQ(T_CountLines(log, line), 1) << line << log;
+    }
     EXPECT_NE(p->exitcountdown, 0);
 }
 

@@ -385,8 +385,9 @@ TEST(SoftwareView, BorderPatchesFrameViewSizeNineAndNoneAtEleven)
     // post's last pixel), the same all along the view's width.
     uint8_t above = f.pixels[size_t(wy - 1) * 640 + size_t(wx)];
     EXPECT_NE(above, 247);
-    for (int x = wx; x < wx + viewwidth; x++)
+    for (int x = wx; x < wx + viewwidth; x++) {
         ASSERT_EQ(f.pixels[size_t(wy - 1) * 640 + size_t(x)], above) << x;
+    }
     EXPECT_EQ(CountColour(f, 0, 0, 640, 400, 247), viewwidth * viewwindowheight)
         << "everything but the view comes from the back screen";
 
@@ -782,8 +783,9 @@ TEST(SoftwareView, EightRacersAtTheStartEachShowTheirOwnColour)
     }
     // No two racers show the same set of colours.
     for (int k = 0; k < 8; k++)
-        for (int j = k + 1; j < 8; j++)
+        for (int j = k + 1; j < 8; j++) {
             EXPECT_NE(seen[size_t(k)], seen[size_t(j)]) << "racers " << k << " and " << j;
+        }
 }
 
 TEST(SoftwareView, SnowFlakeAheadIsDrawnWhereItIsProjected)
@@ -1104,8 +1106,9 @@ TEST(SoftwareView, EveryStateFrameHasAPicture)
         int frame = st.frame & FF_FRAMEMASK;
         ASSERT_LT(frame, def.numframes) << sprite_names[st.sprite];
         EXPECT_NE(def.frames[frame].rotate, -1);
-        for (int r = 0; r < 8; r++)
+        for (int r = 0; r < 8; r++) {
             EXPECT_GE(def.frames[frame].lump[r], 0);
+        }
     }
 }
 

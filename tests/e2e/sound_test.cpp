@@ -118,8 +118,9 @@ TEST(SoundProgram, LevelSongIsHeardAndItsSpoolFileGoesAtQuit)
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(seen) << "no spooled song in " << folder;
     // The game-data file stays; the spooled song goes.
-    for (const auto &e : fs::directory_iterator(folder))
+    for (const auto &e : fs::directory_iterator(folder)) {
         EXPECT_NE(e.path().filename().string().rfind("velkwav.", 0), 0u) << e.path();
+    }
     EXPECT_NE(run.err.find("I_ShutdownMusic: shut down\n"), std::string::npos);
     EXPECT_GT(LoudSamples(T_ReadFile(opts.home + "/capture.raw")), 1000u);
 }

@@ -617,12 +617,14 @@ TEST(TouchAndDamage, AlternativeFireBonusAndSecretTouchesByTheirRules)
             c.arrange(special, p);
         P_HandleTouch(special, p->mo, 1);
         EXPECT_EQ(special->state == &state_table[314], c.vanishes) << c.type;
-        if (c.observed)
+        if (c.observed) {
             EXPECT_TRUE(c.observed(special, p)) << c.type;
+        }
         EXPECT_EQ(p->powers[21], c.fire_power) << c.type;
         EXPECT_EQ(p->bklumpcount, c.bklump_after) << c.type;
-        if (c.fire_power)
+        if (c.fire_power) {
             EXPECT_EQ((p->mo->flags & OF_COLORMASK) >> OF_COLORSHIFT, 13u);
+        }
     }
     EXPECT_EQ(bonus_found, 0x10u);
     kovar_mode = kovar_kept;
@@ -671,8 +673,9 @@ TEST(TouchAndDamage, TagHitsPassItOnAndNobodyDies)
         EXPECT_EQ(p->rings, c.health_after - 1);
         EXPECT_EQ(p->playerstate, PST_LIVE);
         EXPECT_EQ(tag_points[1], points + c.result) << "every other player scores";
-        if (c.result)
+        if (c.result) {
             EXPECT_GT(p->powers[PW_FLASHING], FLASHINGTICS / 2) << "he flashes after it";
+        }
     }
     p->powers[PW_FLASHING] = p->notaglag = p->tagtimer = 0;
     P_RemoveWithoutRespawn(body);

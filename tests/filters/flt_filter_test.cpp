@@ -56,8 +56,9 @@ TEST(FilterMasks, AveragesRoundEachChannelDown)
         {0xFFFF, 0xFFFF, 0xFFFF},
         {0x0001, 0x0000, 0x0000},
     };
-    for (const auto &c : pairs)
+    for (const auto &c : pairs) {
         EXPECT_EQ(FLT_Average(c.a, c.b, m), c.want) << std::hex << c.a << " " << c.b;
+    }
     // One white and three black: 31/4, 63/4, 31/4 rounded down are 7, 15, 7.
     EXPECT_EQ(FLT_Average4(0xFFFF, 0, 0, 0, m), 0x39E7u);
     EXPECT_EQ(FLT_Average4(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, m), 0xFFFFu);
@@ -82,8 +83,9 @@ TEST(FilterMargins, EdgesAreRepeatedAroundThePicture)
         {4, 4, 5, 6, 6, 6}, {4, 4, 5, 6, 6, 6},
     };
     for (int y = -1; y <= h + 1; y++)
-        for (int x = -1; x <= w + 1; x++)
+        for (int x = -1; x <= w + 1; x++) {
             EXPECT_EQ(pic[y * pitch + x], want[y + 1][x + 1]) << x << "," << y;
+        }
     // Nothing beyond the margins is touched.
     EXPECT_EQ(s[0], 0xEEEE);
     EXPECT_EQ(pic[-pitch + w + 2], 0xEEEE);
@@ -171,13 +173,15 @@ TEST(FilterContract, OnePictureOfOneColourKeepsItsColour)
         if (filter_table[c.value].depth == 32) {
             picture_t<uint32_t> out =
                 T_Filter(filter_table[c.value].func, T_Picture<uint32_t>(5, 4, 0x4080C0));
-            for (uint32_t p : out.pixels)
+            for (uint32_t p : out.pixels) {
                 ASSERT_EQ(p, 0x4080C0u);
+            }
         } else {
             picture_t<uint16_t> out =
                 T_Filter(filter_table[c.value].func, T_Picture<uint16_t>(5, 4, 0x4A69));
-            for (uint16_t p : out.pixels)
+            for (uint16_t p : out.pixels) {
                 ASSERT_EQ(p, 0x4A69);
+            }
         }
     }
 }

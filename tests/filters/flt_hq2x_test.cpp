@@ -126,8 +126,9 @@ TEST(Lq2x, NoEqualNeighboursMeansCopies)
     picture_t<uint32_t> out = T_Filter(FLT_Lq2x32, in);
     for (int y = 1; y <= 2; y++)
         for (int x = 1; x <= 2; x++)
-            for (int d = 0; d < 4; d++)
+            for (int d = 0; d < 4; d++) {
                 EXPECT_EQ(out.At(2 * x + d % 2, 2 * y + d / 2), in.At(x, y)) << x << "," << y;
+            }
     picture_t<uint16_t> in16 = T_Picture<uint16_t>(4, 4, 0);
     for (int i = 0; i < 16; i++)
         in16.pixels[size_t(i)] = uint16_t((i + 1) * 0x0841);

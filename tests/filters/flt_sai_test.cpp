@@ -69,8 +69,9 @@ TEST(SaiVote, CountsWhichOfTwoColoursTheOthersTake)
     } cases[] = {
         {Q, Q, 1}, {P, P, -1}, {P, Q, 0}, {Q, R, 0}, {R, R, 0}, {P, R, 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(FLT_SaiVote(P, Q, c.r1, c.r2), c.want) << c.r1 << " " << c.r2;
+    }
 }
 
 TEST(SaiFamily, VotesSeeOnlyExactEqualities)

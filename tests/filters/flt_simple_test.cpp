@@ -22,8 +22,9 @@ TEST(Normal2x, EveryPixelBecomesATwoByTwoBlock)
     picture16_t out = T_Filter(FLT_Normal2x, Rows(2, 2, {1, 2, 3, 4}));
     const uint16_t want[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++)
+        for (int x = 0; x < 4; x++) {
             EXPECT_EQ(out.At(x, y), want[y][x]) << x << "," << y;
+        }
 }
 
 TEST(AdvMame2x, CornersFollowMatchingNeighbours)
@@ -97,8 +98,9 @@ TEST(DotMatrix, WhitePictureShowsTheFourRowPattern)
         {0xC618, 0xFFFF, 0xC618, 0xFFFF},
     };
     for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++)
+        for (int x = 0; x < 8; x++) {
             EXPECT_EQ(out.At(x, y), want[y % 4][x % 4]) << x << "," << y;
+        }
 }
 
 } // namespace

@@ -436,8 +436,9 @@ TEST(Cutscene, PicturesFollowTheirDurations)
     // Frames 1..3 show picture 0, 4 and 5 picture 1, then the scene ends.
     EXPECT_EQ(frames, 6);
     const int expect[6] = {0, 0, 0, 1, 1, 1};
-    for (int i = 0; i < 6; i++)
+    for (int i = 0; i < 6; i++) {
         EXPECT_EQ(seen[i], expect[i]) << i;
+    }
     EXPECT_EQ(finale_state.scene, 1);
     EXPECT_EQ(finale_state.pic_x, 0);
 

@@ -375,8 +375,9 @@ TEST_F(Scores, ElevenPlayersShowTenRows)
     EXPECT_EQ(HU_RankPlayers(rows), 11);
     ASSERT_EQ(HU_ScoreRows(rows), 10);
     // Best first: slot 10 leads, slot 0 (the lowest score) is the one left out.
-    for (int r = 0; r < 10; r++)
+    for (int r = 0; r < 10; r++) {
         EXPECT_EQ(rows[r].key, 10 - r);
+    }
 }
 
 TEST_F(Scores, EqualScoresRankTheLaterSlotFirst)

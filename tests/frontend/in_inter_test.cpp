@@ -96,8 +96,9 @@ TEST(Intermission, TimeBonusBands)
     } cases[] = {{0, 50000},  {29, 50000}, {30, 10000}, {44, 10000}, {45, 5000},  {59, 5000},
                  {60, 4000},  {89, 4000},  {90, 3000},  {119, 3000}, {120, 2000}, {179, 2000},
                  {180, 1000}, {239, 1000}, {240, 500},  {299, 500},  {300, 0},    {5000, 0}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(IN_TimeBonus(c.seconds), c.bonus) << c.seconds << " seconds";
+    }
 }
 
 TEST(Intermission, BonusesCountUpTogetherThenTheScreenWaits)
@@ -296,13 +297,15 @@ TEST(Intermission, RaceCategoriesGiveTheFourthColumnToALaterWinner)
     IN_Begin();
     ASSERT_EQ(intermission.kind, IK_RACE);
     const int want[] = {0, 1, 2, 5};
-    for (int k = 0; k < 4; k++)
+    for (int k = 0; k < 4; k++) {
         EXPECT_EQ(intermission.column_slot[k], want[k]) << "column " << k;
+    }
     EXPECT_EQ(intermission.columns[3].boxes, 9);
     EXPECT_EQ(intermission.columns[3].wins, 1);
     const char *labels[] = {"T", "T", "T", "T", "4P"};
-    for (int c = 0; c < 5; c++)
+    for (int c = 0; c < 5; c++) {
         EXPECT_STREQ(intermission.category_label[c], labels[c]) << "category " << c;
+    }
     EXPECT_EQ(intermission.race_winner, 5);
     racetype->value = old_racetype;
     for (int i = 0; i < 6; i++)

@@ -183,8 +183,9 @@ TEST_F(MenuActions, FirstRacerBlocks)
         int r, first;
     } cases[] = {{0, 0},    {21, 0},   {22, 1},   {42, 1},   {43, 2},
                  {231, 10}, {232, 11}, {252, 11}, {253, -1}, {255, -1}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(M_FirstRacer(c.r), c.first) << c.r;
+    }
 }
 
 TEST_F(MenuActions, RebindForwardThenQWritesConfiguration)
@@ -536,8 +537,9 @@ TEST_F(MenuActions, ServerListShowsThirteenAndReportsUnknownTypeOnce)
     EXPECT_EQ(enabled, std::min(13, page_server_list.count - 3));
     menu_server_count = 0;
     M_DrawConnectMenu();
-    for (int i = 3; i < page_server_list.count; i++)
+    for (int i = 3; i < page_server_list.count; i++) {
         EXPECT_EQ(page_server_list.entries[i].status, 0x2A) << i;
+    }
 }
 
 } // namespace

@@ -131,8 +131,9 @@ TEST_F(Menu, StatusMatchesActionKind)
         {&page_video_mode, 0, 0x04},          // drawn by its page
         {&page_help, 0, 0x06},                // help sub-page
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(c.page->entries[c.entry].status, c.status) << c.page->title << " " << c.entry;
+    }
     EXPECT_EQ(page_controls_1.entries[4].alpha_key, 22); // "A" is control 22
     EXPECT_EQ(page_help.entries[0].action.page, &page_main);
     EXPECT_EQ(page_joystick.last_entry, 1);
@@ -236,8 +237,9 @@ TEST_F(Menu, MessageBoxBoundsPeerText)
     M_ShowMessageBox(text.c_str(), nullptr, MB_NOTICE);
     std::string kept = MessageText();
     EXPECT_LT(kept.size(), static_cast<size_t>(MB_TEXTSIZE));
-    for (char c : kept)
+    for (char c : kept) {
         EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\n');
+    }
     EXPECT_GE(page_message.x, 0);
     EXPECT_GE(page_message.y, 0);
     int lines = page_message.last_entry >> 8;

@@ -298,10 +298,11 @@ TEST_F(Overlay, PlacementReadOutShowsOnlyWhilePlacingWithATarget)
         Clear();
         ST_PaintOverlay();
         int drawn = Drawn(32, 196, 60, 316);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_GT(drawn, 0) << "objectplace " << c.on;
-        else
+        } else {
             EXPECT_EQ(drawn, 0) << "objectplace " << c.on << " target " << c.has_target;
+        }
     }
     place->value = kept;
     player_slots[0].mo = kept_mo;

@@ -90,8 +90,9 @@ TEST_F(EventRing, EventsArriveOldestFirstWithAllFields)
     // Start near the end so the indices wrap past 127.
     event_read_index = event_write_index = 126;
     const event_t sent[] = {{EV_MOUSE, 0, -3, 7}, {EV_JOYSTICK2, 2, 0x7FFFFFFF, -9}, Key(13)};
-    for (const event_t &ev : sent)
+    for (const event_t &ev : sent) {
         ASSERT_TRUE(D_QueueEvent(&ev));
+    }
     D_DispatchEvents();
     std::vector<event_t> game;
     for (const seen_t &s : seen) {
@@ -118,8 +119,9 @@ TEST_F(EventRing, FullRingRefusesNewEventAndKeepsPendingOnes)
     }
     D_DispatchEvents();
     ASSERT_EQ(seen.size(), 127u * 3);
-    for (int i = 0; i < 127; i++)
+    for (int i = 0; i < 127; i++) {
         EXPECT_EQ(seen[i * 3 + 2].event.data1, i);
+    }
 
     // Once drained there is room again.
     seen.clear();

@@ -47,8 +47,9 @@ TEST(AdminPassword, NoneGivenIsRandomSevenBitAndRefusesLogins)
     EXPECT_FALSE(admin_password_set);
     EXPECT_EQ(admin_password[8], '\0');
     std::string first(admin_password, 8);
-    for (char c : first)
+    for (char c : first) {
         EXPECT_LT(uint8_t(c), 128);
+    }
     // Two draws of 56 random bits agree with a chance of one in 2^56.
     D_SetAdminPassword(nullptr);
     EXPECT_NE(std::string(admin_password, 8), first);

@@ -75,8 +75,9 @@ TEST(TicRunner, HarnessCommandsReachThePlayerInTheirTic)
         cmds.push_back(Command(n));
     std::vector<ticcmd_t> seen = T_RunTics(cmds, 3);
     ASSERT_EQ(seen.size(), cmds.size());
-    for (size_t i = 0; i < cmds.size(); i++)
+    for (size_t i = 0; i < cmds.size(); i++) {
         EXPECT_TRUE(SameCommand(seen[i], cmds[i])) << "tic " << i;
+    }
     EXPECT_EQ(gametic, 40u);
 }
 
@@ -332,8 +333,9 @@ TEST(MapNames, NumbersBecomeMarkerNames)
         const char *name;
     } cases[] = {{1, "MAP01"},   {99, "MAP99"},  {100, "MAPA0"},
                  {135, "MAPAZ"}, {136, "MAPB0"}, {1035, "MAPZZ"}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_STREQ(G_MapLumpName(c.map), c.name);
+    }
     const char *first = G_MapLumpName2(5);
     G_MapLumpName(7);
     EXPECT_STREQ(first, "MAP05") << "the second buffer keeps its name";

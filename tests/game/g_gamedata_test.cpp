@@ -93,8 +93,9 @@ TEST_F(GameData, PackedTablesReadBackWhole)
         ASSERT_EQ(map_visited[i], i % 3 == 0) << i;
         ASSERT_EQ(map_best_times[i], uint32_t(i * 35)) << i;
     }
-    for (int i = 0; i < MAXEMBLEMS; i++)
+    for (int i = 0; i < MAXEMBLEMS; i++) {
         ASSERT_EQ(emblem_table[i].collected, i % 5 == 1) << i;
+    }
 }
 
 TEST_F(GameData, DamagedFilesAreRefusedAndChangeNothing)

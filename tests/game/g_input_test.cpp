@@ -97,8 +97,9 @@ TEST(KeyNames, NameGivesCode)
         {"KEY-5", 0},
         {"KEY99999999999999999999", 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(G_KeyNumFromName(c.name), c.code) << c.name;
+    }
 }
 
 TEST(KeyNames, CodeGivesName)
@@ -122,8 +123,9 @@ TEST(KeyNames, CodeGivesName)
         {424, "DBLSEC_MOUSE2"},
         {483, "Wheel 2 Down"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_STREQ(G_KeyNameFromNum(c.code), c.name) << c.code;
+    }
 }
 
 TEST(KeyNames, EveryCodeSurvivesItsName)

@@ -267,8 +267,9 @@ TEST_F(Master, ListServPrintsEachTextUntilTheEmptyMessage)
         CVAR_Set(&cv_masterserver, master.Address().c_str());
         std::string out = Run("listserv");
         EXPECT_EQ(T_CountLines(out, "Retrieving server list...\n"), 1);
-        for (const std::string &line : c.want_lines)
+        for (const std::string &line : c.want_lines) {
             EXPECT_EQ(T_CountLines(out, line), 1) << line << out;
+        }
         master.Finish();
         ASSERT_EQ(master.got.size(), 1u);
         EXPECT_EQ(master.got[0].type, 200u);

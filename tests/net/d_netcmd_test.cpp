@@ -39,8 +39,9 @@ TEST(PlayerName, TakesLettersDigitsMarksAndInnerBlanksUpTo21)
         {"semi;colon", false},
         {"tab\there", false},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(D_ValidPlayerName(c.name), c.valid) << '"' << c.name << '"';
+    }
 }
 
 // Puts one player-info command {colour, name, skin} in a tic's buffer of a player.

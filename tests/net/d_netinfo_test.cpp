@@ -142,8 +142,9 @@ TEST_F(InfoCommands, ReportsOutOfALevel)
         {"nodes", "0 : Zyrel\n2 : Fenko\n"}, // the players in game, by number
         {"showmap", "You must be in a level to use this.\n"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(Run(c.line), c.want) << c.line;
+    }
 }
 
 TEST_F(InfoCommands, VersionNamesTheReleaseAndTheBuildTime)

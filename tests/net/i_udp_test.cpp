@@ -229,8 +229,9 @@ TEST_F(UdpDriver, BannedSenderIsANodeFlaggedBannedAndTheTwentyFirstBanIsRefused)
     SendTo(a, port, {1});
     Receive();
     ASSERT_EQ(kaulcom->remotenode, 1);
-    for (int i = 0; i < 20; i++)
+    for (int i = 0; i < 20; i++) {
         EXPECT_TRUE(netdrv_ban(1));
+    }
     EXPECT_FALSE(netdrv_ban(1));
     netdrv_release_node(1);
     SendTo(a, port, {2});
@@ -530,8 +531,9 @@ void CheckBareDatagram(Peer &to)
     EXPECT_EQ(kaulcom->remotenode, 3);
     EXPECT_EQ(kaulcom->datalength, 77);
 
-    for (int bad : {-1, 0, node + 1, int(BROADCASTADDR), int(BROADCASTADDR) + 1})
+    for (int bad : {-1, 0, node + 1, int(BROADCASTADDR), int(BROADCASTADDR) + 1}) {
         EXPECT_FALSE(I_SendBareDatagram(bad, tic, 4)) << bad;
+    }
 }
 
 } // namespace

@@ -40,8 +40,9 @@ TEST(KeyTranslation, TableOfNamedKeys)
         {308, 184}, {309, 220}, {312, 220}, {310, 219}, {311, 219}, {319, 221}, {0, 0},
         {'a', 'a'}, {'z', 'z'}, {'0', '0'}, {'~', '~'},
     };
-    for (const keycase_t &c : cases)
+    for (const keycase_t &c : cases) {
         EXPECT_EQ(I_TranslateSdlKey(c.sym), c.code) << "SDL key " << c.sym;
+    }
 }
 
 TEST(KeyTranslation, UnknownKeysNeverTakeButtonCodes)

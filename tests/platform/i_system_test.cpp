@@ -33,8 +33,9 @@ TEST(TicClock, MillisecondsToTics)
         // 49.7 days and more: past the wrap of the 32-bit millisecond clock.
         {4294967296ull + 1000, 150323890},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(I_TicsFromMilliseconds(c.ms), c.want) << c.ms << " ms";
+    }
 }
 
 TEST(TicClock, FirstCallIsZeroAndOneSecondIsThirtyFive)

@@ -44,8 +44,9 @@ TEST(VideoModes, WindowedLookupExactThenRoundedThenSmallest)
         {1300, 820, 5},                   // 1280x800
         {10, 10, 14},
     };
-    for (const modecase_t &c : cases)
+    for (const modecase_t &c : cases) {
         EXPECT_EQ(I_FindVideoMode(c.w, c.h), c.mode) << c.w << "x" << c.h;
+    }
     EXPECT_EQ(I_VideoModeCount(), 15);
     EXPECT_STREQ(I_VideoModeName(0), "1920x1200");
     EXPECT_STREQ(I_VideoModeName(14), "320x200");
@@ -367,8 +368,9 @@ TEST(Joystick, AxisValues)
         {-16352, true, 1, 0},                            // -511
         {16384, true, 1, 1},    {32767, false, 1, 1023}, {-32768, false, 1, -1024},
     };
-    for (const axiscase_t &c : cases)
+    for (const axiscase_t &c : cases) {
         EXPECT_EQ(I_JoystickAxisValue(c.raw, c.digital, c.quantum), c.value) << c.raw;
+    }
 }
 
 TEST(Joystick, ScaleZeroIsDigital)

@@ -364,8 +364,9 @@ TEST_F(ItemBoxes, ScriptIconWithPowerOutOfRangeIsRefused)
         T_Capture capture(T_DEBUGLOG);
         P_EnterState(icon, T_STATE);
         EXPECT_EQ(capture.Log(), c.log) << c.power;
-        for (int i = 0; i < NUMPOWERS; i++)
+        for (int i = 0; i < NUMPOWERS; i++) {
             EXPECT_EQ(Player().powers[i], i == c.power ? 77 : 0) << c.power << " power " << i;
+        }
     }
 }
 
@@ -385,8 +386,9 @@ TEST_F(ItemBoxes, IconsWithoutAPlayerTargetGiveNothing)
             EXPECT_EQ(capture.Log(), "ERROR: Powerup has no target!\n");
         }
     }
-    for (int i = 0; i < NUMPOWERS; i++)
+    for (int i = 0; i < NUMPOWERS; i++) {
         EXPECT_EQ(Player().powers[i], 0);
+    }
 }
 
 // Power slots of the five shields and the two timers.
@@ -499,8 +501,9 @@ TEST_F(ItemBoxes, ShieldOutsideTheKartModeReplacesTheOthers)
     Player().powers[BOMB] = 1;
     Player().powers[WATER] = 1;
     A_WATERSHIELD(Icon());
-    for (int slot : {JUMP, FIRE, RING, BOMB})
+    for (int slot : {JUMP, FIRE, RING, BOMB}) {
         EXPECT_EQ(Player().powers[slot], 0) << slot;
+    }
     EXPECT_EQ(Player().powers[WATER], 1);
     EXPECT_EQ(CountOfType(30), 0) << "a shield already held spawns no second orb";
     A_RINGSHIELD(Icon());

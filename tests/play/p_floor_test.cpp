@@ -184,7 +184,8 @@ TEST_F(FofMovers, CollapsingBlockFallsAndComesBackByItsKind)
     };
     for (const auto &c : cases) {
         SetUp();
-        fof_t *block = AddFof(BLOCK, FOF_SOLID | FOF_COLLAPSE | (c.nofall ? FOF_FLOATING : 0));
+        fof_t *block =
+            AddFof(BLOCK, FOF_SOLID | FOF_COLLAPSE | (c.nofall ? uint32_t(FOF_FLOATING) : 0u));
         sector_t *ctl = S(BLOCK);
         P_StartFofCollapse(ctl, block, c.nofall, &player_slots[0], 255, c.returns);
         EXPECT_EQ(ctl->collapse_state, 2);
@@ -208,8 +209,9 @@ TEST_F(FofMovers, CollapsingBlockFallsAndComesBackByItsKind)
         EXPECT_EQ(ctl->floorheight == 96 * U && ctl->ceilingheight == 128 * U, c.back);
         EXPECT_EQ(ctl->collapse_state, c.final_state);
         EXPECT_EQ(ctl->floordata == nullptr, c.returns);
-        if (c.nofall)
+        if (c.nofall) {
             EXPECT_EQ(block->alpha, 255) << "blinking ends at the saved alpha";
+        }
         TearDown();
     }
 }

@@ -57,8 +57,9 @@ TEST(CustomBlock, FlagTextReadsHexDigitsUpToFour)
     };
     const Case cases[] = {{"1f", 0x1F},   {"8 ", 0x8},  {"g1", -1}, {"FFFFF", 0xFFFF},
                           {"A0b", 0xA0B}, {"9:", 0x9A}, {"a1", -1}, {"", -1}};
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(P_CustomFofFlags(c.text), c.flags) << c.text;
+    }
 }
 
 TEST(CustomBlock, HexTextLoadsTheBlock)

@@ -38,16 +38,18 @@ TEST(ObjectTables, StartUpNamesTheScriptSlotsAndTheAdditions)
         const char *name;
     } cases[] = {{1, "PLRN"},   {31, "DISS"},  {191, "F001"}, {200, "F010"}, {318, "F128"},
                  {319, "SPED"}, {326, "KTEX"}, {368, "FLTH"}, {369, ""}};
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_STREQ(sprite_names[c.number], c.name) << "sprite " << c.number;
+    }
     for (int s = 2338; s <= 2341; s++) {
         const state_t &st = state_table[s];
         EXPECT_TRUE(st.sprite == 0 && st.frame == 0 && st.tics == 0 && !st.action &&
                     st.nextstate == 0)
             << "state " << s;
     }
-    for (int t = 245; t <= 372; t++)
+    for (int t = 245; t <= 372; t++) {
         EXPECT_EQ(mobjtype_table[t].doomednum, -1) << "type " << t;
+    }
     const mobjtype_t &body = mobjtype_table[0];
     EXPECT_EQ(body.spawnstate, 2120);
     EXPECT_EQ(body.spawnhealth, 1);
@@ -123,16 +125,18 @@ TEST(ObjectTables, RowsKeepTheirConstraints)
                 << "type " << t << " takes " << n;
         }
     }
-    for (int n = 300; n <= 333; n++)
+    for (int n = 300; n <= 333; n++) {
         EXPECT_TRUE(things.count(n)) << "map-thing number " << n << " places an addition";
+    }
 }
 
 // What other code needs of the rows (data/object-tables.md lists why).
 TEST(ObjectTables, InventoryNeedsAreMet)
 {
     StartTables();
-    for (const char *name : {"FLAM", "SHLL", "TNT1", "TRET", "BUS2", "PODK", "PLRN", "DISS"})
+    for (const char *name : {"FLAM", "SHLL", "TNT1", "TRET", "BUS2", "PODK", "PLRN", "DISS"}) {
         EXPECT_GE(SpriteOf(name), 0) << name << " is a shipped sprite the additions use";
+    }
     EXPECT_LT(SpriteOf("FLAM"), NUMSTATICSPRITES);
 
     struct {
@@ -154,13 +158,15 @@ TEST(ObjectTables, InventoryNeedsAreMet)
     EXPECT_NE(mobjtype_table[4].speed, 0);
     EXPECT_NE(mobjtype_table[194].speed, 0);
     // Type 55 enters its spawn state + (options & 15): its twelve states are real rows.
-    for (int s = 353; s <= 364; s++)
+    for (int s = 353; s <= 364; s++) {
         EXPECT_NE(state_table[s].tics, 0) << "state " << s;
+    }
     EXPECT_EQ(mobjtype_table[55].spawnstate, 353);
     // The extra-life icon shows character n in states 1303 + 3n and 1304 + 3n.
     for (int n = 0; n < 13; n++)
-        for (int s : {1303 + 3 * n, 1304 + 3 * n})
+        for (int s : {1303 + 3 * n, 1304 + 3 * n}) {
             EXPECT_EQ(state_table[s].sprite, SpriteOf("1UPS")) << "state " << s;
+        }
     // The springs' shipped states, the bomb blast's effect, the emeralds.
     for (int t : {381, 382, 383}) {
         EXPECT_EQ(mobjtype_table[t].spawnstate, 373);
@@ -172,8 +178,10 @@ TEST(ObjectTables, InventoryNeedsAreMet)
         EXPECT_NE(state_table[mobjtype_table[t].spawnstate].sprite, SPR_DISS)
             << "emerald type " << t;
     // The racing-mode alternatives lead from real rows.
-    for (int s : {226, 227, 228, 229, 234, 235, 242, 243, 250, 251, 252, 253, 258, 259, 1130, 1131})
+    for (int s :
+         {226, 227, 228, 229, 234, 235, 242, 243, 250, 251, 252, 253, 258, 259, 1130, 1131}) {
         EXPECT_NE(state_table[s].sprite, SPR_DISS) << "state " << s;
+    }
     EXPECT_EQ(state_table[2404].frame & FF_FULLBRIGHT, FF_FULLBRIGHT);
 }
 
@@ -290,12 +298,14 @@ TEST(ObjectTables, TranslucencyOffClearsTheRangesAndOnWritesThemBack)
     const int32_t frame_2283 = state_table[2283].frame;
     CVAR_Set(&cv_translucency, "Off");
     for (auto &r : ranges)
-        for (int s = r.first; s <= r.last; s++)
+        for (int s = r.first; s <= r.last; s++) {
             EXPECT_EQ(state_table[s].frame & FF_TRANSMASK, 0) << "state " << s;
+        }
     CVAR_Set(&cv_translucency, "On");
     for (auto &r : ranges)
-        for (int s = r.first; s <= r.last; s++)
+        for (int s = r.first; s <= r.last; s++) {
             EXPECT_EQ(state_table[s].frame & FF_TRANSMASK, r.level << 16) << "state " << s;
+        }
     EXPECT_EQ(state_table[2283].frame, frame_2283);
     EXPECT_EQ(state_table[919].frame & FF_FRAMEMASK, 0) << "frame number kept";
 

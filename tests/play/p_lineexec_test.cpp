@@ -169,8 +169,9 @@ TEST(LineExec, DelayedExecutorWaitsAndForgetsARemovedActor)
             fired_at = tic;
         // The first pass freed the removed actor; the delay no longer names it.
         for (thinker_t *t = thinker_anchor.next; t != &thinker_anchor; t = t->next)
-            if (t->function == P_ExecutorDelayTic)
+            if (t->function == P_ExecutorDelayTic) {
                 EXPECT_EQ(reinterpret_cast<execdelay_t *>(t)->actor, nullptr) << "tic " << tic;
+            }
     }
     EXPECT_EQ(fired_at, 35);
     bool delays = false;

@@ -71,8 +71,9 @@ TEST_F(PlaneMove, OneStepMovesBlocksArrivesOrCrushes)
     for (const Case &c : cases) {
         T_LoadLumps(T_FixtureLumps());
         sector_t *s = &map_sectors[0];
-        if (c.object)
+        if (c.object) {
             ASSERT_NE(P_NewObject(64 * U, 64 * U, ONFLOORZ, T_TYPE), nullptr);
+        }
         EXPECT_EQ(P_MoveSectorPlane(s, c.speed, c.destination, c.crush, c.plane, c.direction),
                   c.result)
             << c.what;

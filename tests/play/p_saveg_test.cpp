@@ -10,7 +10,7 @@ namespace
 
 TEST(SaveCursor, ValuesAreLittleEndianAndReadBackInOrder)
 {
-    uint8_t buffer[7];
+    uint8_t buffer[7] = {};
     save_cursor_t c;
     P_CursorOpen(&c, buffer, sizeof buffer);
     P_WriteU8(&c, 0x1AB); // only the low byte is kept
@@ -18,8 +18,9 @@ TEST(SaveCursor, ValuesAreLittleEndianAndReadBackInOrder)
     P_WriteU32(&c, 0xA1B2C3D4);
     ASSERT_FALSE(c.failed);
     const uint8_t want[7] = {0xAB, 0x34, 0x12, 0xD4, 0xC3, 0xB2, 0xA1};
-    for (int i = 0; i < 7; i++)
+    for (int i = 0; i < 7; i++) {
         EXPECT_EQ(buffer[i], want[i]) << i;
+    }
 
     P_CursorOpen(&c, buffer, sizeof buffer);
     EXPECT_EQ(P_ReadU8(&c), 0xAB);
@@ -54,8 +55,9 @@ TEST(SaveCursor, AccessPastTheEndFailsAndStaysFailed)
         else
             P_WriteU32(&c, 0xFFFFFFFF);
         EXPECT_TRUE(c.failed);
-        for (int i = 0; i < 8; i++)
+        for (int i = 0; i < 8; i++) {
             EXPECT_EQ(buffer[i], i + 1) << k.size << " byte " << i;
+        }
         // A later access that would fit is still refused.
         P_CursorOpen(&c, buffer, k.size);
         P_ReadU32(&c);
@@ -75,8 +77,9 @@ TEST(SaveCursor, GrowingWriterTakesAnyLength)
     ASSERT_EQ(out.size(), 4000u);
     save_cursor_t r;
     P_CursorOpen(&r, out.data(), out.size());
-    for (uint32_t i = 0; i < 1000; i++)
+    for (uint32_t i = 0; i < 1000; i++) {
         ASSERT_EQ(P_ReadU32(&r), i);
+    }
     EXPECT_FALSE(r.failed);
 }
 

@@ -123,8 +123,9 @@ TEST_F(SectorSpecial, StepOnSectorsStartTheirMovers)
                 ASSERT_NE(target.ceilingdata, nullptr) << c.special << " tag " << m.tag;
                 const auto *cm = reinterpret_cast<ceilingmove_t *>(target.ceilingdata);
                 EXPECT_EQ(cm->kind, m.kind) << c.special;
-                if (m.speed)
+                if (m.speed) {
                     EXPECT_EQ(cm->speed, m.speed) << c.special;
+                }
                 EXPECT_EQ(target.floordata, nullptr);
             }
         }
@@ -282,8 +283,9 @@ TEST_F(SectorSpecial, BoardingAWaypointTrackEntersTheRidingStateOfTheModeAndSkin
         EXPECT_EQ(mo->target, first) << c.want;
         EXPECT_EQ(p->powers[PW_BOOST], 70);
         EXPECT_EQ(mo->state, want) << "want " << c.want << " got " << mo->state - state_table;
-        if (c.want != c.from)
+        if (c.want != c.from) {
             EXPECT_NE(want, from) << c.want;
+        }
         EXPECT_EQ(p->spinning, c.want_spinning) << c.want;
     }
 }
@@ -419,8 +421,9 @@ TEST_F(SectorSpecial, PlornsPadsLaunchPastTheGaugeBandOrByBoardClass)
         fixed_t launched = std::abs(mo->momx) + std::abs(mo->momy);
         EXPECT_NEAR(launched, c.want_launch ? 60 * U : 0, U / 10) << c.special << " " << c.score;
         EXPECT_EQ(p->powers[PW_BOOST], c.special == 19 && c.boardclass ? 90 : 70);
-        if (c.special == 19 && c.want_launch)
+        if (c.special == 19 && c.want_launch) {
             EXPECT_EQ(p->powers[PW_RIDESPEED], 33);
+        }
         TearDown();
     }
     plorns_mode = 0;
@@ -445,8 +448,9 @@ TEST_F(SectorSpecial, TheBossTriggerStartsItsMoversOnceAndWakesTheCapsule)
         // From a 3D floor: in his own sector the special ends the check.
         P_ApplySectorSpecial(p, &map_sectors[0], 1);
         EXPECT_EQ(map_sectors[2].floordata != nullptr, c.want);
-        if (c.want)
+        if (c.want) {
             EXPECT_EQ(reinterpret_cast<floormove_t *>(map_sectors[2].floordata)->kind, 1);
+        }
         EXPECT_EQ(map_sectors[3].ceilingdata != nullptr, c.want);
         EXPECT_EQ(map_sectors[0].special, c.want ? 0 : 666);
         EXPECT_EQ(capsule->fuse, c.want ? 5 : 0);

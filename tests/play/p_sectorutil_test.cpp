@@ -100,8 +100,9 @@ TEST(SpecUtil, SectorsAreFoundByTagInIndexOrder)
         {3, {}},                            // empty bucket
         {0, {}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(SectorsWithTag(c.tag), c.want) << "tag " << c.tag;
+    }
 }
 
 TEST(SpecUtil, SectorsAreFoundByALinesTag)
@@ -268,8 +269,9 @@ TEST(SpecUtil, NeighbourHeightsAndLight)
         {"lowest light, level lower", P_LowestNeighbourLight(c, 100), 100},
         {"lowest light, no neighbours", P_LowestNeighbourLight(lone, 150), 150},
     };
-    for (const auto &k : cases)
+    for (const auto &k : cases) {
         EXPECT_EQ(k.got, k.want) << k.what;
+    }
 }
 
 } // namespace

@@ -266,8 +266,9 @@ TEST(LevelLoad, BuiltBlockmapLaysOutSharedEmptyListAndReversedLines)
     for (int c = 0; c < 9; c++) {
         const int32_t *list = map_blockmap + blockmap_offsets[c];
         EXPECT_EQ(list[0], 0);
-        for (const int32_t *p = list + 1; *p != -1 && p[1] != -1; p++)
+        for (const int32_t *p = list + 1; *p != -1 && p[1] != -1; p++) {
             EXPECT_GT(p[0], p[1]) << "cell " << c << " lists its lines in descending order";
+        }
     }
 }
 
@@ -476,8 +477,9 @@ TEST(BaseMaps, Map01IsASkyCircuitWithEightStartsAndAFinishLine)
     EXPECT_LT(num_sectors, 176);
     // Every sector's lines in line order, each line in the runs of its sides' sectors.
     for (int i = 0; i < num_sectors; i++)
-        for (int k = 1; k < map_sectors[i].linecount; k++)
+        for (int k = 1; k < map_sectors[i].linecount; k++) {
             EXPECT_LT(map_sectors[i].lines[k - 1], map_sectors[i].lines[k]);
+        }
     for (int i = 0; i < num_linedefs; i++) {
         for (sector_t *s : {map_linedefs[i].frontsector, map_linedefs[i].backsector}) {
             if (!s)

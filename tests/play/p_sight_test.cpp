@@ -65,8 +65,9 @@ TEST(Sight, PointSide)
         // Whole units only: half a unit off the diagonal still counts as on it.
         {&diag, 5 * U + U / 2, 5 * U, 2},
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(P_SightPointSide(c.x, c.y, c.line), c.side) << c.x << "," << c.y;
+    }
 }
 
 class SightRooms : public testing::Test

@@ -279,8 +279,9 @@ TEST_F(AutomapTest, MarksFillTenSlotsAroundAndClear)
     ASSERT_TRUE(Press(KEY_TAB));
     ASSERT_TRUE(Press('f'));
     fixed_t cx = am_window.x + am_window.w / 2, cy = am_window.y + am_window.h / 2;
-    for (int i = 0; i < 11; i++)
+    for (int i = 0; i < 11; i++) {
         ASSERT_TRUE(Press('m'));
+    }
     // The eleventh took the first slot again; all hold the window centre.
     EXPECT_EQ(am_next_mark, 1);
     for (int i = 0; i < AM_NUMMARKS; i++) {
@@ -291,8 +292,9 @@ TEST_F(AutomapTest, MarksFillTenSlotsAroundAndClear)
     EXPECT_STREQ(messages[0], "");
     ASSERT_TRUE(Press('c'));
     EXPECT_EQ(am_next_mark, 0);
-    for (int i = 0; i < AM_NUMMARKS; i++)
+    for (int i = 0; i < AM_NUMMARKS; i++) {
         EXPECT_EQ(am_mark_x[i], AM_NOMARK) << i;
+    }
     // Marks survive closing and opening on the same map.
     ASSERT_TRUE(Press('m'));
     ASSERT_TRUE(Press(KEY_TAB));
@@ -366,10 +368,12 @@ TEST_F(AutomapTest, ClipperCutsFarLinesAtTheFrameEdges)
         EXPECT_NEAR(f.ay, c.ay, 2.0);
         EXPECT_NEAR(f.bx, c.bx, 2.0);
         EXPECT_NEAR(f.by, c.by, 2.0);
-        for (int v : {f.ax, f.bx})
+        for (int v : {f.ax, f.bx}) {
             EXPECT_TRUE(v >= 0 && v < W) << v;
-        for (int v : {f.ay, f.by})
+        }
+        for (int v : {f.ay, f.by}) {
             EXPECT_TRUE(v >= 0 && v < H) << v;
+        }
     }
 }
 
@@ -394,8 +398,9 @@ TEST_F(AutomapTest, BresenhamPlotsBothEndsAndOnePixelAStep)
         AM_DrawLineBresenham(&c.line, 99);
         size_t lit = size_t(std::count(screen.begin(), screen.end(), 99));
         EXPECT_EQ(lit, c.pixels.size());
-        for (auto [x, y] : c.pixels)
+        for (auto [x, y] : c.pixels) {
             EXPECT_EQ(screen[size_t(y) * W + size_t(x)], 99) << x << "," << y;
+        }
     }
 }
 

@@ -126,8 +126,9 @@ TEST(HwrDrawWindow, ReducedViewShowsTheTiledFlatAndTheBorderPictures)
             {"bottom left", 36, 154, 106},
             {"bottom right", 284, 154, 107},
         };
-        for (const auto &c : cases)
+        for (const auto &c : cases) {
             EXPECT_EQ(at(c.vx, c.vy), Pixel565(c.index)) << c.what;
+        }
     });
     X_StopWindow(window);
 }

@@ -31,10 +31,12 @@ TEST(HwrMain, BrightnessFollowsTheCurveAndClamps)
         {192, 169}, {240, 239},          // 0.66404 x 255 = 169.3; 0.93824 x 255 = 239.3
         {255, 255}, {300, 255},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HWR_LightBrightness(c.level), c.want) << c.level;
-    for (int level = 1; level < 256; level++)
+    }
+    for (int level = 1; level < 256; level++) {
         EXPECT_GE(HWR_LightBrightness(level), HWR_LightBrightness(level - 1)) << level;
+    }
 }
 
 TEST(HwrMain, TranslucencyLevelsGiveBlendAndAlpha)
@@ -85,8 +87,9 @@ TEST(HwrMain, ColumnTablesSpanAQuarterTurn)
     // The left edge looks 45 degrees left, within one fine angle.
     EXPECT_NEAR(double(hwr_clip_angle), double(0x20000000u), double(1 << 19));
     EXPECT_EQ(hwr_clip_angle, hwr_column_angles[0]);
-    for (int x = 1; x <= 640; x++)
+    for (int x = 1; x <= 640; x++) {
         EXPECT_LE(int32_t(hwr_column_angles[x]), int32_t(hwr_column_angles[x - 1])) << x;
+    }
 }
 
 TEST(HwrMain, ClipDistanceAlongTheWallOrNoneWhenParallel)

@@ -83,8 +83,9 @@ TEST(HwrPlanes, FlatSideFollowsTheLumpSize)
         EXPECT_FLOAT_EQ(d.points[0].s, 0.0f) << c.flat;
         // t runs against the map's y.
         EXPECT_FLOAT_EQ(d.points[2].t, -c.s_at_64) << c.flat;
-        for (const polyvertex_t &p : d.points)
+        for (const polyvertex_t &p : d.points) {
             EXPECT_FLOAT_EQ(p.y, 8.0f) << c.flat;
+        }
         EXPECT_EQ(d.points[2].z, 64.0f) << c.flat;
         EXPECT_EQ(d.flags, PF_OCCLUDE | 0x40001001u) << c.flat;
         EXPECT_EQ(d.alpha, 255) << c.flat;
@@ -207,8 +208,9 @@ TEST(HwrPlanes, SkyTangentIndexIsSignedAndClamped)
     } cases[] = {{0, 2048},           {0x40000000u, 1024}, {0xC0000000u, 3072},
                  {0x7FFFFFFFu, 1},    {0x80000000u, 4095}, {0x80100000u, 4095},
                  {0x80200000u, 4094}, {0xFFF00000u, 2049}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HWR_SkyTangentIndex(c.angle), c.index) << std::hex << c.angle;
+    }
 }
 
 } // namespace

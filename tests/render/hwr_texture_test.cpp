@@ -52,8 +52,9 @@ TEST(HwrTexture, FlatSideComesFromTheLumpSize)
         int side;
     } cases[] = {{1024, 32},      {4096, 64},      {16384, 128}, {65536, 256}, {262144, 512},
                  {1048576, 1024}, {4194304, 2048}, {5000, 64},   {4000, 64},   {0, 64}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HWR_FlatSide(c.size), c.side) << c.size;
+    }
 }
 
 // A column picture from columns of (top, texels) posts.

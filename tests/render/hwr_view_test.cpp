@@ -31,8 +31,9 @@ TEST(HwrView, FogColourTextIsSixHexDigitsOfEitherCase)
         {"ff8000", 0xFF8000}, {"FF8000", 0xFF8000}, {"12345", 0},         {"", 0},
         {"000000", 0},        {"a1B2c3", 0xA1B2C3}, {"zz8000", 0x008000}, {"1234567", 0x123456},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HWR_FogColor(c.text), c.colour) << c.text;
+    }
     EXPECT_EQ(HWR_FogColor(nullptr), 0u);
 }
 
@@ -52,8 +53,9 @@ TEST(HwrView, TheWalkCoversMoreDirectionsForAimAndWideViews)
         {angle_t(-0x20000001), 90.0f, 0xF},
         {angle_t(-0x08000000), 90.0f, 0xB},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(HWR_WalkDirections(c.aiming, c.fov), c.directions) << c.aiming << " " << c.fov;
+    }
 }
 
 TEST(HwrView, WaterPlanesAreDrawnFarthestFromTheEyeFirst)

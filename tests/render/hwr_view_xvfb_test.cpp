@@ -219,8 +219,9 @@ TEST(HwrViewWindow, AnObjectAheadShowsItsSpriteAtTheScreenCentre)
             {"above it", 320, 186, 0},
             {"below it", 320, 294, 0},
         };
-        for (const auto &c : cases)
+        for (const auto &c : cases) {
             EXPECT_EQ(at(c.x, c.y), c.pixel) << c.what;
+        }
     });
     X_StopWindow(window);
 }

@@ -120,8 +120,9 @@ TEST(HwrWalls, TranslucentPiecesAndQueuedWallsWaitForTheFlushInOrder)
     EXPECT_FLOAT_EQ(pieces[1].top, 32);
     EXPECT_EQ(pieces[2].flags, PF_ADDITIVE | 0x40001100u);
     EXPECT_FLOAT_EQ(pieces[2].bottom, 100);
-    for (const piece_t &p : pieces)
+    for (const piece_t &p : pieces) {
         EXPECT_EQ(p.alpha, 90);
+    }
     // A second flush has nothing left.
     pieces.clear();
     HWR_FlushTranslucentWalls();

@@ -287,8 +287,9 @@ TEST(LightLists, ThreeDFloorsCutTheSectorIntoLightEntries)
         fixed_t height;
         int frombelow, index;
     } at[] = {{100 * U, 0, 1}, {128 * U, 0, 0}, {128 * U, 1, 1}, {0, 0, 4}, {300 * U, 0, 0}};
-    for (auto &c : at)
+    for (auto &c : at) {
         EXPECT_EQ(R_LightListIndexAt(&sec, c.height, c.frombelow), c.index) << c.height / U;
+    }
 }
 
 // The ceiling seen above a one-sided wall 512 units ahead, with or without a

@@ -165,8 +165,9 @@ TEST(Textures, TableHoldsEveryEntryWithItsMaskAndHeight)
     EXPECT_EQ(texturewidthmask[T_WIDE], 63);
     EXPECT_EQ(texturewidthmask[T_REDWALL], 7);
     EXPECT_EQ(textureheight[T_TALL], 16 * FRACUNIT);
-    for (int i = 0; i <= numtextures; i++)
+    for (int i = 0; i <= numtextures; i++) {
         EXPECT_EQ(texturetranslation[i], i);
+    }
 }
 
 TEST(Textures, NinetySixWideShowsItsFirstSixtyFourColumnsRepeated)
@@ -188,8 +189,9 @@ TEST(Textures, MultiPatchCompositeClipsAndZeroFillsAndIsStable)
     EXPECT_EQ(first[6], 0) << "below the clipped patch no pixel: zero";
     // Column 8 lies between the two patches: all zero.
     const uint8_t *gap = R_TextureColumn(T_MULTI, 8);
-    for (int y = 0; y < 8; y++)
+    for (int y = 0; y < 8; y++) {
         EXPECT_EQ(gap[y], 0);
+    }
     // PB at (12, 4): column 13 is its column 1 from row 4, clipped at 8 rows.
     const uint8_t *right = R_TextureColumn(T_MULTI, 13);
     EXPECT_EQ(right[3], 0);
@@ -206,8 +208,9 @@ TEST(Textures, OnePatchTextureWiderThanItsPatchIsComposed)
     const uint8_t *in = R_TextureColumn(T_NARROWPATCH, 3);
     EXPECT_EQ(in[1], 10 + 3 + 3);
     const uint8_t *out = R_TextureColumn(T_NARROWPATCH, 12);
-    for (int y = 0; y < 8; y++)
+    for (int y = 0; y < 8; y++) {
         EXPECT_EQ(out[y], 0);
+    }
     // A plain one-patch texture points into the copy of its patch.
     EXPECT_EQ(R_TextureColumn(T_TALL, 2)[15], 100 + 2 + 3 * 15);
 }
@@ -418,8 +421,9 @@ TEST(Colormaps, TablesAreBuiltForCreatedSlotsOnlyAndSurviveForLumps)
     EXPECT_EQ(table[100], 7);
     const uint8_t *m = extra_colormaps[made].colormap;
     ASSERT_NE(m, nullptr);
-    for (int i = 0; i < 256; i++)
+    for (int i = 0; i < 256; i++) {
         ASSERT_EQ(m[i], i) << "row 0 is the palette";
+    }
     EXPECT_EQ(m[33 * 256 + 200], 0) << "row 33 is black";
     EXPECT_GT(m[16 * 256 + 200], 0);
     EXPECT_LT(m[16 * 256 + 200], 200);

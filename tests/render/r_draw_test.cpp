@@ -200,8 +200,9 @@ TEST(Translations, RampRowsFollowTheirRule)
         {12, 12, false, 81}, {13, 1, false, 160}, {13, 15, false, 167}, {14, 15, false, 167},
         {14, 0, true, 225},  {14, 4, true, 160},  {14, 11, true, 163},  {14, 15, true, 165},
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(R_RampValue(c.row, c.b, c.player), c.want) << c.row << " " << c.b;
+    }
 }
 
 TEST(Translations, PlayerTableMapsOnlyTheSkinRamp)

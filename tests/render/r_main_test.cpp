@@ -35,8 +35,9 @@ TEST(ViewGeometry, SideOfNode)
         {node(0, 0, 10, 10), 4, 6, 1},
         {node(0, 0, 10, 10), 5, 5, 1}, // on the line: back
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(R_SideOfNode(c.x * U, c.y * U, &c.n), c.side) << c.x << "," << c.y;
+    }
 }
 
 TEST(ViewGeometry, LocateSubsectorDescendsTheFixtureTree)

@@ -51,8 +51,9 @@ TEST(WallSplats, TheTwentyFirstReusesTheFirstRecordAndLeavesItsOldLine)
     linedef_t other = l.line[0];
     other.splats = nullptr;
     R_ResetWallSplats();
-    for (int i = 0; i < MAXWALLSPLATS; i++)
+    for (int i = 0; i < MAXWALLSPLATS; i++) {
         ASSERT_EQ(R_AddWallSplat(&l.line[0], 0, "BRDR_MM", 32 * U, U / 2, 0), i);
+    }
     EXPECT_EQ(ListLength(l.line[0]), 20);
     EXPECT_EQ(R_AddWallSplat(&other, 0, "BRDR_MM", 32 * U, U / 2, 0), 0);
     EXPECT_EQ(ListLength(l.line[0]), 19);

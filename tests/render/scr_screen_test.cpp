@@ -153,13 +153,15 @@ TEST(Screen, CarvingSplitsTheVideoBufferIntoFourScreens)
     vidstate.bpp = 2;
     vidstate.buffer = buffer.data();
     V_CarveScreens();
-    for (int i = 0; i < NUMSCREENS; i++)
+    for (int i = 0; i < NUMSCREENS; i++) {
         EXPECT_EQ(screen_buffers[i], buffer.data() + size_t(i) * 640 * 400 * 2) << i;
+    }
     // No screens outside software mode or without a buffer.
     render_system = 4;
     V_CarveScreens();
-    for (int i = 0; i < NUMSCREENS; i++)
+    for (int i = 0; i < NUMSCREENS; i++) {
         EXPECT_EQ(screen_buffers[i], nullptr) << i;
+    }
     render_system = 1;
     vidstate.buffer = nullptr;
     V_CarveScreens();

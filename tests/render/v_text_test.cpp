@@ -99,8 +99,9 @@ TEST(Text, HudWidthFoldsCaseAndCountsMissingGlyphsAsFour)
     } cases[] = {
         {"ABC", 14}, {"abc", 14}, {"{", 4}, {"`", 2}, {"~", 7}, {" A", 7}, {"", 0},
     };
-    for (auto &c : cases)
+    for (auto &c : cases) {
         EXPECT_EQ(V_HudTextWidth(c.text), c.width) << c.text;
+    }
 }
 
 TEST(Text, TitleAndCreditWidths)
@@ -241,15 +242,17 @@ TEST(Gamma, RowsHoldTheTellingEntries)
         {255, {255, 255, 255, 255, 255}},
     };
     for (auto &c : cases)
-        for (int row = 0; row < 5; row++)
+        for (int row = 0; row < 5; row++) {
             EXPECT_EQ(gamma_table[row][c.in], c.out[row]) << "row " << row << " in " << c.in;
+        }
     // Row 0 lifts the dark half by one and keeps the bright half.
     EXPECT_EQ(gamma_table[0][100], 101);
     EXPECT_EQ(gamma_table[0][200], 200);
     // Every row brightens monotonically.
     for (int row = 0; row < 5; row++)
-        for (int i = 1; i < 256; i++)
+        for (int i = 1; i < 256; i++) {
             EXPECT_GE(gamma_table[row][i], gamma_table[row][i - 1]);
+        }
 }
 
 } // namespace

@@ -469,8 +469,9 @@ TEST(Draw, TilerCoversTheScreen)
     V_TileScreenWithPatch(AsPicture(tile));
     const uint8_t want[3][5] = {{1, 2, 1, 2, 1}, {3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}};
     for (int y = 0; y < 3; y++)
-        for (int x = 0; x < 5; x++)
+        for (int x = 0; x < 5; x++) {
             EXPECT_EQ(s.At(x, y), want[y][x]) << x << "," << y;
+        }
     EXPECT_TRUE(s.CanariesIntact());
 }
 
@@ -646,8 +647,9 @@ TEST(Flat, TiledFromTheRectangleCorner)
         Screen s(8, 6);
         V_TileFlat(0, 0, 8, 6, W_GetNumForName("FLAT64"));
         for (int y = 0; y < 6; y++)
-            for (int x = 0; x < 8; x++)
+            for (int x = 0; x < 8; x++) {
                 EXPECT_EQ(s.At(x, y), T_FlatTexel(y, x, 64)) << x << "," << y;
+            }
         EXPECT_TRUE(s.CanariesIntact());
     }
     {

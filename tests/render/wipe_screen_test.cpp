@@ -131,8 +131,9 @@ TEST_F(Wipe, WhiteToBlackPassesOnlyThroughTheBlends)
         done = WIPE_Step(0, 0, W, H, 2);
         steps++;
         uint8_t now = screens[0][5];
-        for (uint8_t p : screens[0])
+        for (uint8_t p : screens[0]) {
             ASSERT_EQ(p, now) << "every pixel of an even screen moves alike";
+        }
         if (now != c) {
             // From c toward 0: TRANSMOR[0 x 256 + c] = c - c / 4 (rounded toward
             // c), TRANSMED = c / 2, TRANSMOR[c x 256 + 0] = c / 4, or 0 itself.

@@ -137,8 +137,9 @@ TEST_F(Mixer, SquareWaveIsStretchedFourTimesAtRowFortySix)
         EXPECT_EQ(out[2 * f + 1], want) << "frame " << f;
     }
     // The sound ended with its last sample; the rest is the stream as it was.
-    for (int f = 64; f < 80; f++)
+    for (int f = 64; f < 80; f++) {
         EXPECT_EQ(out[2 * f], 0);
+    }
     EXPECT_FALSE(I_SfxIsActive(mix_voices[0].handle));
 }
 
@@ -174,8 +175,9 @@ TEST_F(Mixer, VoiceChoicePrefersFreeThenOldestThenVoiceZero)
     tic_now = 5;
     for (int i = 0; i < NUMVOICES; i++)
         I_MixStartSfx(TEST_SOUND, 255, 128, 128, 64);
-    for (const mixvoice_t &v : mix_voices)
+    for (const mixvoice_t &v : mix_voices) {
         ASSERT_NE(v.end, nullptr);
+    }
     // All started this tic: voice 0 is taken.
     int h = I_MixStartSfx(TEST_SOUND, 255, 128, 128, 64);
     EXPECT_EQ(I_MixFindVoice(h), 0);

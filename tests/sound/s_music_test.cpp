@@ -23,8 +23,9 @@ TEST(MusicSlots, NamesFollowTheLevelNumbers)
         {1, "map01m"},   {99, "map99m"},   {100, "mapa0m"},  {109, "mapa9m"},  {110, "mapaam"},
         {136, "mapb0m"}, {1035, "mapzzm"}, {1036, "titles"}, {1053, "opmenu"}, {1054, "ngguu"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_STREQ(music_table[c.slot].name, c.name) << c.slot;
+    }
 }
 
 TEST(MusicSlots, SlotWithoutSongIsReportedByName)

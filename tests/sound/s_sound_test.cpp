@@ -203,10 +203,11 @@ TEST_F(Sound, SourceOnTheLeftIsLouderInTheLeftSpeaker)
             l += std::abs(stream[2 * f]);
             r += std::abs(stream[2 * f + 1]);
         }
-        if (origin == &left)
+        if (origin == &left) {
             EXPECT_GT(l, 2 * r);
-        else
+        } else {
             EXPECT_GT(r, 2 * l);
+        }
     }
 }
 
@@ -282,8 +283,9 @@ TEST_F(Sound, OutOfRangeIdsPlayNothing)
         S_PlaySfx(nullptr, id);
         S_PlaySfxAtVolume(nullptr, id, 255);
     }
-    for (const mixvoice_t &v : mix_voices)
+    for (const mixvoice_t &v : mix_voices) {
         EXPECT_EQ(v.end, nullptr);
+    }
     EXPECT_FALSE(S_ValidSfxId(0));
     EXPECT_TRUE(S_ValidSfxId(1759));
     EXPECT_FALSE(S_ValidSfxId(1760));

@@ -210,8 +210,9 @@ TEST_F(GeneratedData, ScriptsFillTheCharacterSlotsAndNothingRisky)
     ASSERT_EQ(Open("velk.wad"), 0);
     std::string main_config = Text(W_FindLumpInFile("MAINCFG", 0, 0));
     std::string objects = Text(W_FindLumpInFile("OBJCTCFG", 0, 0));
-    for (const char *word : {"GAMEDATA", "RESETDATA", "EXECCFG"})
+    for (const char *word : {"GAMEDATA", "RESETDATA", "EXECCFG"}) {
         EXPECT_EQ(main_config.find(word), std::string::npos) << word;
+    }
     EXPECT_EQ(main_config.substr(0, 10), "MAINCFG 1\n");
     for (int slot = 0; slot < 12; slot++) {
         std::string head = "\nCHARACTER " + std::to_string(slot) + "\nSTATUS = 0\nPICNAME = ";

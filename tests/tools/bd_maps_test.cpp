@@ -148,13 +148,15 @@ TEST(ShippedArena, HoldsTheStartsFlagsAndBasesOfEachGameType)
         EXPECT_EQ(num_deathmatch_starts, 8);
         EXPECT_EQ(num_redteam_starts, 4);
         EXPECT_EQ(num_blueteam_starts, 4);
-        for (int p = 0; p < 4; p++)
+        for (int p = 0; p < 4; p++) {
             EXPECT_NE(player_starts[p], nullptr) << "start " << p + 1;
+        }
         std::map<int, int> objects = ObjectCounts();
         EXPECT_EQ(objects[MT_REDFLAG], c.flags) << c.gametype;
         EXPECT_EQ(objects[MT_BLUEFLAG], c.flags) << c.gametype;
-        for (int i = 0; i < num_things; i++)
+        for (int i = 0; i < num_things; i++) {
             EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
+        }
     }
     // In CTF each flag stands in its own team's base, each team's starts too.
     LoadBaseMap("MAP04", GT_CTF);
@@ -199,8 +201,9 @@ TEST(ShippedArena, PlacesItsObjectsByTheProgramsOwnRows)
     std::map<int, int> objects = ObjectCounts();
     EXPECT_EQ(objects[MT_REDFLAG], 1);
     EXPECT_EQ(objects[MT_BLUEFLAG], 1);
-    for (const auto &[type, count] : objects)
+    for (const auto &[type, count] : objects) {
         EXPECT_EQ(scripted.count(type), 0u) << "type " << type;
+    }
     // Things numbered 1500 + type find that type's row.
     int numbered = 0;
     for (int i = 0; i < num_things; i++) {
@@ -211,8 +214,9 @@ TEST(ShippedArena, PlacesItsObjectsByTheProgramsOwnRows)
         EXPECT_EQ(mobjtype_table[n - 1500].doomednum, n) << "thing " << i;
     }
     EXPECT_GT(numbered, 2);
-    for (int type : {1, 25, 77, 78})
+    for (int type : {1, 25, 77, 78}) {
         EXPECT_EQ(mobjtype_table[type].doomednum, 1500 + type) << "type " << type;
+    }
 }
 
 TEST(ShippedArena, TeleporterAndTeamDoorsAreWired)
@@ -221,8 +225,9 @@ TEST(ShippedArena, TeleporterAndTeamDoorsAreWired)
     std::map<int, int> sectors = SectorSpecials(), lines = LineSpecials();
     EXPECT_EQ(sectors[974], 1);
     EXPECT_EQ(sectors[987], 1);
-    for (int trigger : {10, 11, 12, 13})
+    for (int trigger : {10, 11, 12, 13}) {
         EXPECT_EQ(lines[trigger], 1) << trigger;
+    }
     EXPECT_EQ(lines[96], 1);
     EXPECT_EQ(lines[104], 1);
     EXPECT_EQ(lines[107], 4);
@@ -307,8 +312,9 @@ TEST(ShippedTestRoom, LoadsWithEveryMapSpecialItShows)
     EXPECT_EQ(printed.find("Warning"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Unknown type"), std::string::npos) << printed;
     std::map<int, int> sectors = SectorSpecials(), lines = LineSpecials();
-    for (int special : {2, 3, 5, 7, 8, 11, 12, 13, 17, 18, 21, 432, 433, 975, 978, 979, 982, 983})
+    for (int special : {2, 3, 5, 7, 8, 11, 12, 13, 17, 18, 21, 432, 433, 975, 978, 979, 982, 983}) {
         EXPECT_EQ(sectors[special], 1) << "sector special " << special;
+    }
     EXPECT_EQ(sectors[974], 2) << "the door's and the planes' triggers";
     for (int special : {16, 22,  25,  34,  36,  41,  43,  44,  45,  46,  47,  55,  59,  60,  61,
                         85, 100, 101, 102, 105, 107, 115, 123, 124, 202, 223, 224, 232, 242, 250})
@@ -316,11 +322,13 @@ TEST(ShippedTestRoom, LoadsWithEveryMapSpecialItShows)
     EXPECT_EQ(lines[96], 2);
     EXPECT_EQ(lines[97], 2);
     ExpectTriggersWired("MAP05");
-    for (int i = 0; i < num_things; i++)
+    for (int i = 0; i < num_things; i++) {
         EXPECT_EQ(map_things[i].options & 7, 7) << "thing " << i;
+    }
     std::map<int, int> objects = ObjectCounts();
-    for (int type : {1, 2, 6, 8, 14, 17, 36, 132, MT_PUSHBALL})
+    for (int type : {1, 2, 6, 8, 14, 17, 36, 132, MT_PUSHBALL}) {
         EXPECT_EQ(objects[type], 1) << "type " << type;
+    }
 }
 
 TEST(ShippedTestRoom, BlocksExitAndStripFitTheirSectors)

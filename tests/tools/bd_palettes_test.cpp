@@ -74,8 +74,9 @@ TEST(BaseDataPalettes, SizesOfThePaletteLumpsAndTables)
     EXPECT_GE(Lump("FLASHPAL").size(), 13u * 768);
     EXPECT_EQ(Lump("FLASHPAL").size() % 768, 0u);
     EXPECT_EQ(Lump("COLORMAP").size(), 34u * 256);
-    for (const char *t : {"TRANSMED", "TRANSMOR", "TRANSHI", "TRANSFIR", "TRANSFX1"})
+    for (const char *t : {"TRANSMED", "TRANSMOR", "TRANSHI", "TRANSFIR", "TRANSFX1"}) {
         EXPECT_EQ(Lump(t).size(), 65536u) << t;
+    }
 }
 
 TEST(BaseDataPalettes, FixedIndices)
@@ -89,8 +90,9 @@ TEST(BaseDataPalettes, FixedIndices)
     EXPECT_GT(sum(82), sum(90)); // font light over shade
     // Each ramp runs from brightest to darkest.
     for (int ramp = 16; ramp < 240; ramp += 16)
-        for (int k = 1; k < 16; k++)
+        for (int k = 1; k < 16; k++) {
             EXPECT_LE(sum(ramp + k), sum(ramp + k - 1)) << ramp + k;
+        }
     // No other colour equals the transparent index's.
     for (int i = 0; i < 256; i++) {
         if (i == 247)
@@ -102,8 +104,9 @@ TEST(BaseDataPalettes, FixedIndices)
     // FLASHPAL: palettes 0..9 are PLAYPAL's palette 0; 10..12 differ and brighten.
     const std::vector<uint8_t> &flash = Lump("FLASHPAL");
     ASSERT_GE(flash.size(), 13u * 768);
-    for (int p = 0; p < 10; p++)
+    for (int p = 0; p < 10; p++) {
         EXPECT_TRUE(std::equal(pal.begin(), pal.begin() + 768, flash.begin() + 768 * p)) << p;
+    }
     auto flashsum = [&](int p) {
         long s = 0;
         for (int i = 0; i < 768; i++)
@@ -121,8 +124,9 @@ TEST(BaseDataPalettes, TablesNeverYieldTheTransparentIndex)
     ASSERT_EQ(cmap.size(), 34u * 256);
     for (int i = 0; i < 256; i++)
         EXPECT_EQ(cmap[i], i); // row 0 is the identity
-    for (size_t i = 256; i < cmap.size(); i++)
+    for (size_t i = 256; i < cmap.size(); i++) {
         EXPECT_NE(cmap[i], 247) << "row " << i / 256;
+    }
     // The darkest light row is nearly black.
     const std::vector<uint8_t> &pal = Lump("PLAYPAL");
     for (int i = 0; i < 256; i++) {
@@ -158,8 +162,9 @@ TEST(BaseDataPictures, FontsAreWellFormedAndUseTheFontIndices)
         EXPECT_LE(LES16(lump.data()), 8) << name;
         std::vector<uint8_t> px = PicturePixels(lump);
         EXPECT_FALSE(px.empty()) << name;
-        for (uint8_t p : px)
+        for (uint8_t p : px) {
             EXPECT_TRUE(p == 82 || p == 90) << name << " pixel " << int(p);
+        }
     }
     for (const char *font : {"LTFNT", "CRFNT"})
         for (int c = 39; c <= 90; c++) {
@@ -168,8 +173,9 @@ TEST(BaseDataPictures, FontsAreWellFormedAndUseTheFontIndices)
             std::snprintf(name, sizeof name, "%s%.3d", font, c);
             const std::vector<uint8_t> &lump = Lump(name);
             ASSERT_TRUE(V_CheckPatch(lump.data(), lump.size())) << name;
-            for (uint8_t p : PicturePixels(lump))
+            for (uint8_t p : PicturePixels(lump)) {
                 EXPECT_NE(p, 247) << name;
+            }
         }
     EXPECT_EQ(LES16(Lump("LTFNT065").data() + 2), 16);
 }
@@ -191,8 +197,9 @@ TEST(BaseDataPictures, ConsoleBorderAndPausePictures)
             EXPECT_EQ(LES16(lump.data()), c.width) << c.name;
             EXPECT_EQ(LES16(lump.data() + 2), c.height) << c.name;
         }
-        for (uint8_t p : PicturePixels(lump))
+        for (uint8_t p : PicturePixels(lump)) {
             EXPECT_NE(p, 247) << c.name;
+        }
     }
     // The console background covers its whole picture.
     EXPECT_EQ(PicturePixels(Lump("CONSBACK")).size(), 320u * 200);

@@ -52,8 +52,9 @@ TEST(MapWriter, NodeBuilderOutputComesBackInMarkerOrder)
     const char *names[11] = {"MAP07",    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                              "SSECTORS", "NODES",  "SECTORS",  "REJECT",   "BLOCKMAP"};
     ASSERT_EQ(lumps.size(), 11u);
-    for (int i = 0; i < 11; i++)
+    for (int i = 0; i < 11; i++) {
         EXPECT_EQ(std::string(lumps[size_t(i)].name, strnlen(lumps[size_t(i)].name, 8)), names[i]);
+    }
     EXPECT_EQ(lumps[1].data, MW_ThingsLump(m));
     // One sector: a REJECT of one all-zero byte; four vertices.
     EXPECT_EQ(lumps[9].data, std::vector<uint8_t>(1, 0));
