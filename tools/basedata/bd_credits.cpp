@@ -31,33 +31,8 @@ void AddPicture(const char *name, const picture_t &pic)
         std::fprintf(stderr, "velkgen: %s taller than 254 rows\n", name);
         std::exit(1);
     }
-    std::vector<uint8_t> out(8 + 4 * size_t(pic.width));
-    WRITE_LE16(&out[0], uint16_t(pic.width));
-    WRITE_LE16(&out[2], uint16_t(pic.height));
-    WRITE_LE16(&out[4], uint16_t(pic.left));
-    WRITE_LE16(&out[6], uint16_t(pic.top));
-    for (int x = 0; x < pic.width; x++) {
-        WRITE_LE32(&out[8 + 4 * size_t(x)], uint32_t(out.size()));
-        int y = 0;
-        while (y < pic.height) {
-            auto at = [&](int row) { return pic.px[size_t(row) * size_t(pic.width) + size_t(x)]; };
-            if (at(y) < 0) {
-                y++;
-                continue;
-            }
-            int start = y;
-            while (y < pic.height && at(y) >= 0)
-                y++;
-            out.push_back(uint8_t(start));
-            out.push_back(uint8_t(y - start));
-            out.push_back(0);
-            for (int r = start; r < y; r++)
-                out.push_back(uint8_t(at(r)));
-            out.push_back(0);
-        }
-        out.push_back(255);
-    }
-    WW_AddLump(bd_archives[BD_MAIN], name, out);
+    WW_AddLump(bd_archives[BD_MAIN], name,
+               BD_EncodePicture(pic.width, pic.height, pic.left, pic.top, pic.px));
 }
 
 // A full-screen backdrop: diagonal stripes in two shades over a vertical ramp.

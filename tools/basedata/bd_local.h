@@ -4,7 +4,9 @@
 
 #include "tools/ww_wadwriter.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The archives written, in the program's start-up order (index = load order).
 enum {
@@ -42,3 +44,9 @@ void BD_AddTextures(); // PNAMES, TEXTURE1 and patches, flats, C_START colormaps
 void BD_AddMaps();     // the maps, compiled with the node builder
 // The credits, evaluation and game-end pictures.
 void BD_AddCreditPictures();
+
+// A picture lump from row-major palette indexes (-1 transparent): header
+// (width, height, left and top offsets), one offset per column, then each
+// column's posts (top delta, length, pad, pixels, pad), 255 ending it.
+std::vector<uint8_t> BD_EncodePicture(int width, int height, int left, int top,
+                                      const std::vector<int> &px);

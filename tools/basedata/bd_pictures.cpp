@@ -562,40 +562,14 @@ image_t Blank(int w, int h)
     return image_t{w, h, 0, 0, std::vector<int>(size_t(w) * size_t(h), -1)};
 }
 
-// The picture lump: header, column offsets, then each column's posts (runs
-// of opaque pixels: top delta, length, pad, pixels, pad), 255 ending it.
+// The picture lump of an image; taller than 254 rows it cannot be told.
 std::vector<uint8_t> EncodePicture(const image_t &img)
 {
     if (img.height > 254) {
         std::fprintf(stderr, "velkgen: picture taller than 254 rows\n");
         std::exit(1);
     }
-    std::vector<uint8_t> out(8 + 4 * size_t(img.width));
-    WRITE_LE16(&out[0], uint16_t(img.width));
-    WRITE_LE16(&out[2], uint16_t(img.height));
-    WRITE_LE16(&out[4], uint16_t(img.left));
-    WRITE_LE16(&out[6], uint16_t(img.top));
-    for (int x = 0; x < img.width; x++) {
-        WRITE_LE32(&out[8 + 4 * size_t(x)], uint32_t(out.size()));
-        int y = 0;
-        while (y < img.height) {
-            if (img.px[size_t(y) * size_t(img.width) + size_t(x)] < 0) {
-                y++;
-                continue;
-            }
-            int start = y;
-            while (y < img.height && img.px[size_t(y) * size_t(img.width) + size_t(x)] >= 0)
-                y++;
-            out.push_back(uint8_t(start));
-            out.push_back(uint8_t(y - start));
-            out.push_back(0);
-            for (int r = start; r < y; r++)
-                out.push_back(uint8_t(img.px[size_t(r) * size_t(img.width) + size_t(x)]));
-            out.push_back(0);
-        }
-        out.push_back(255);
-    }
-    return out;
+    return BD_EncodePicture(img.width, img.height, img.left, img.top, img.px);
 }
 
 using glyph_t = std::vector<std::string>;
@@ -1085,4 +1059,36 @@ void BD_AddRaceMap(const mapsource_t &m, const char *name)
     char lump[16];
     std::snprintf(lump, sizeof lump, "%.5sR", name);
     AddPicture(bd_archives[BD_MAIN], lump, img);
+}
+
+std::vector<uint8_t> BD_EncodePicture(int width, int height, int left, int top,
+                                      const std::vector<int> &px)
+{
+    std::vector<uint8_t> out(8 + 4 * size_t(width));
+    WRITE_LE16(&out[0], uint16_t(width));
+    WRITE_LE16(&out[2], uint16_t(height));
+    WRITE_LE16(&out[4], uint16_t(left));
+    WRITE_LE16(&out[6], uint16_t(top));
+    auto at = [&](int x, int y) { return px[size_t(y) * size_t(width) + size_t(x)]; };
+    for (int x = 0; x < width; x++) {
+        WRITE_LE32(&out[8 + 4 * size_t(x)], uint32_t(out.size()));
+        int y = 0;
+        while (y < height) {
+            if (at(x, y) < 0) {
+                y++;
+                continue;
+            }
+            int start = y;
+            while (y < height && at(x, y) >= 0)
+                y++;
+            out.push_back(uint8_t(start));
+            out.push_back(uint8_t(y - start));
+            out.push_back(0);
+            for (int r = start; r < y; r++)
+                out.push_back(uint8_t(at(x, r)));
+            out.push_back(0);
+        }
+        out.push_back(255);
+    }
+    return out;
 }

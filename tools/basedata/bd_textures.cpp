@@ -70,36 +70,7 @@ pixels_t Paint(int w, int h, const painter_t &paint)
 // row, length, pad, pixels, pad; 255 ends a column.
 std::vector<uint8_t> EncodePatch(const pixels_t &p)
 {
-    std::vector<uint8_t> out(8 + 4 * size_t(p.width));
-    auto put16 = [&](size_t at, int v) {
-        out[at] = uint8_t(v & 255);
-        out[at + 1] = uint8_t((v >> 8) & 255);
-    };
-    put16(0, p.width);
-    put16(2, p.height);
-    for (int x = 0; x < p.width; x++) {
-        uint32_t at = uint32_t(out.size());
-        for (int i = 0; i < 4; i++)
-            out[8 + 4 * size_t(x) + size_t(i)] = uint8_t(at >> (8 * i));
-        int y = 0;
-        while (y < p.height) {
-            if (p.px[size_t(y) * size_t(p.width) + size_t(x)] < 0) {
-                y++;
-                continue;
-            }
-            int start = y;
-            while (y < p.height && p.px[size_t(y) * size_t(p.width) + size_t(x)] >= 0)
-                y++;
-            out.push_back(uint8_t(start));
-            out.push_back(uint8_t(y - start));
-            out.push_back(0);
-            for (int r = start; r < y; r++)
-                out.push_back(uint8_t(p.px[size_t(r) * size_t(p.width) + size_t(x)]));
-            out.push_back(0);
-        }
-        out.push_back(255);
-    }
-    return out;
+    return BD_EncodePicture(p.width, p.height, 0, 0, p.px);
 }
 
 std::vector<uint8_t> EncodeFlat(const pixels_t &p)

@@ -37,32 +37,7 @@ void Emit(const char *name, const picture_t &p)
         std::fprintf(stderr, "velkgen: %s is taller than 254 rows\n", name);
         std::exit(1);
     }
-    std::vector<uint8_t> out(8 + 4 * size_t(p.width));
-    WRITE_LE16(&out[0], uint16_t(p.width));
-    WRITE_LE16(&out[2], uint16_t(p.height));
-    WRITE_LE16(&out[4], 0);
-    WRITE_LE16(&out[6], 0);
-    for (int x = 0; x < p.width; x++) {
-        WRITE_LE32(&out[8 + 4 * size_t(x)], uint32_t(out.size()));
-        int y = 0;
-        while (y < p.height) {
-            if (p.px[size_t(y) * size_t(p.width) + size_t(x)] < 0) {
-                y++;
-                continue;
-            }
-            int start = y;
-            while (y < p.height && p.px[size_t(y) * size_t(p.width) + size_t(x)] >= 0)
-                y++;
-            out.push_back(uint8_t(start));
-            out.push_back(uint8_t(y - start));
-            out.push_back(0);
-            for (int r = start; r < y; r++)
-                out.push_back(uint8_t(p.px[size_t(r) * size_t(p.width) + size_t(x)]));
-            out.push_back(0);
-        }
-        out.push_back(255);
-    }
-    WW_AddLump(bd_archives[BD_MAIN], name, out);
+    WW_AddLump(bd_archives[BD_MAIN], name, BD_EncodePicture(p.width, p.height, 0, 0, p.px));
 }
 
 void Disc(picture_t &p, int cx, int cy, int r, int ramp, int shades)
