@@ -92,10 +92,31 @@ int P_HeightInWater(const sector_t *sector, fixed_t height)
     return 0;
 }
 
-fixed_t P_ObjectGravity(const mobj_t *mo, bool)
+// The level's gravity scaled by a gravity sector: its floor height in whole
+// units per thousand.
+static int64_t SectorGravity(const sector_t *gravity_sector)
 {
-    // STAND-IN(play/p_mapfx): sectors with gravity of their own come with the map specials.
+    return int64_t(gravity_value) * (gravity_sector->floorheight >> FRACBITS) / 1000;
+}
+
+fixed_t P_ObjectGravity(const mobj_t *mo, bool scenery)
+{
     int64_t g = gravity_value;
+    const sector_t *own = SectorOf(mo);
+    const sector_t *scale = own->gravity_sector;
+    if (!scenery) {
+        for (const fof_t *fof = own->ffloors; fof; fof = fof->next) {
+            if (!(fof->flags & FOF_EXISTS) || !P_OverlapsFof(mo, fof))
+                continue;
+            const linedef_t *line = fof->master_line;
+            if (line && line->frontsector && line->frontsector->gravity_sector) {
+                scale = line->frontsector->gravity_sector;
+                break;
+            }
+        }
+    }
+    if (scale)
+        g = SectorGravity(scale);
     if (mo->statusflags & OS_UNDERWATER)
         g /= 3;
     if (mo->momz == 0)

@@ -1,4 +1,5 @@
 #include "game/g_game.h"
+#include "play/p_fof.h"
 #include "play/p_info.h"
 #include "play/p_level.h"
 #include "play/p_map.h"
@@ -75,6 +76,52 @@ class Movement : public testing::Test
         return P_NewObject(x, y, z, T_TYPE);
     }
 };
+
+// A gravity sector scales the level's gravity by its floor height per thousand;
+// a 3D floor the object overlaps, made by a line whose front sector has one,
+// takes the place of his own sector's, except for scenery.
+TEST_F(Movement, GravitySectorsScaleTheLevelsGravityByTheirFloorHeight)
+{
+    gravity_value = 0x8000;
+    mobj_t *mo = Spawn(64 * U, 64 * U, 16 * U);
+    mo->momz = -U;
+    EXPECT_EQ(P_ObjectGravity(mo, false), 0x8000);
+    sector_t *own = &map_sectors[0];
+    sector_t *quarter = &map_sectors[1];
+    quarter->floorheight = 250 * U;
+    own->gravity_sector = quarter;
+    // 0x8000 x 250 / 1000 = 8192; doubled at momz 0.
+    EXPECT_EQ(P_ObjectGravity(mo, false), 8192);
+    EXPECT_EQ(P_ObjectGravity(mo, true), 8192);
+    mo->momz = 0;
+    EXPECT_EQ(P_ObjectGravity(mo, false), 16384);
+    mo->momz = -U;
+
+    // A block from z 0 to 64 whose making line's front sector weighs 2000.
+    sector_t heavy{};
+    heavy.floorheight = 2000 * U;
+    sector_t maker{};
+    maker.gravity_sector = &heavy;
+    linedef_t line{};
+    line.frontsector = &maker;
+    fixed_t top = 64 * U, bottom = 0;
+    fof_t block{};
+    block.top_height = &top;
+    block.bottom_height = &bottom;
+    block.flags = FOF_EXISTS;
+    block.master_line = &line;
+    fof_t *old_list = own->ffloors;
+    own->ffloors = &block;
+    EXPECT_EQ(P_ObjectGravity(mo, false), 0x10000); // 0x8000 x 2000 / 1000
+    EXPECT_EQ(P_ObjectGravity(mo, true), 8192);     // scenery: its own sector's only
+    mo->z = 100 * U;                                // above the block: his own sector again
+    EXPECT_EQ(P_ObjectGravity(mo, false), 8192);
+    mo->z = 16 * U;
+    block.flags = 0; // a block that does not exist is passed over
+    EXPECT_EQ(P_ObjectGravity(mo, false), 8192);
+    own->ffloors = old_list;
+    own->gravity_sector = nullptr;
+}
 
 // Moves beyond 30 units a tic go in two halves; the test in the step split
 // compares the signed momentum, so a large move to the left is one step.
