@@ -4,6 +4,7 @@
 #include "core/m_random.h"
 #include "core/w_wad.h"
 #include "game/g_game.h" // G_MapLumpName: the marker lump of the saved map
+#include "play/b_bot.h"
 #include "play/p_addons.h"
 #include "play/p_game.h"
 #include "play/p_header.h"
@@ -140,9 +141,9 @@ static void WritePlayer(save_cursor_t *c, const player_t &p)
     P_WriteU8(c, uint32_t(p.firecharge));
     P_WriteU32(c, uint32_t(p.ringmilestone));
     P_WriteU8(c, p.botrow ? 1 : 0);
-    // STAND-IN(play/b_bot): the computer-racer table; the row's first byte is
-    // the row number itself until the table exists.
-    P_WriteU8(c, uint32_t(p.botrow));
+    // The racer's row: its owner byte (0 for a row number outside the table).
+    const int row = p.botrow - 1;
+    P_WriteU8(c, row >= 0 && row < MAXPLAYERS ? bot_slots[row].owner : 0);
     P_WriteU8(c, uint32_t(p.boardclass));
     P_WriteU8(c, uint32_t(p.trailmode));
     P_WriteU8(c, uint32_t(p.trailcolor));
@@ -181,8 +182,9 @@ static saveplayer_t ReadPlayer(save_cursor_t *c)
     return s;
 }
 
-static void ApplyPlayer(player_t *p, const saveplayer_t &s)
+static void ApplyPlayer(int slot, const saveplayer_t &s)
 {
+    player_t *p = &player_slots[slot];
     p->flashcount = int32_t(s.flashcount);
     p->skincolor = s.skincolor;
     p->skin = s.skin;
@@ -195,7 +197,14 @@ static void ApplyPlayer(player_t *p, const saveplayer_t &s)
     p->superready = s.superready;
     p->firecharge = s.firecharge;
     p->ringmilestone = int32_t(s.ringmilestone);
-    p->botrow = s.racer ? (s.racer_row ? s.racer_row : 1) : 0;
+    p->botrow = 0;
+    if (s.racer) {
+        // The racer gets his slot's row afresh, linked both ways.
+        bot_slots[slot] = {};
+        bot_slots[slot].player = p;
+        bot_slots[slot].owner = s.racer_row;
+        p->botrow = slot + 1;
+    }
     p->boardclass = s.boardclass;
     p->trailmode = s.trailmode;
     p->trailcolor = s.trailcolor;
@@ -302,7 +311,7 @@ bool P_ReadSaveStream()
     gameaction = GA_NOTHING;
     for (int i = 0; i < MAXPLAYERS; i++)
         if (player_in_game[i])
-            ApplyPlayer(&player_slots[i], blocks[i]);
+            ApplyPlayer(i, blocks[i]);
     P_RelinkObjectInfo();
     P_SpawnLevelEmblems(1);
     P_SpawnWeather();

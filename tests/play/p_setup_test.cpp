@@ -815,3 +815,57 @@ TEST(LevelLoad, BuiltBlockmapWalksAxisLinesThroughOneColumnOrRow)
 }
 
 } // namespace
+
+#include "play/b_bot.h"
+#include "play/p_game.h"
+#include "play/p_saveg.h"
+#include "render/r_things.h"
+
+namespace
+{
+
+// A computer racer's row keeps its owner through a save: the reader gives the
+// racer his own slot's row, linked both ways, with the saved owner byte.
+TEST(SaveStream, ComputerRacerReadsBackWithHisSlotsRowAndOwner)
+{
+    LoadArchive("level.wad", 10, {});
+    game_skill = 2;
+    current_map = 1;
+    bool in_game_kept[MAXPLAYERS];
+    for (int i = 0; i < MAXPLAYERS; i++) {
+        in_game_kept[i] = player_in_game[i];
+        player_in_game[i] = false;
+    }
+    player_in_game[0] = player_in_game[3] = true;
+    emeralds = 0;
+    const int skins_kept = skin_count;
+    if (skin_count < 1)
+        skin_count = 1;
+    player_slots[0] = {};
+    player_slots[3] = {};
+    // The racer in slot 3 sits in row 6 (number 7) before the save.
+    player_slots[3].botrow = 7;
+    bot_slots[6] = {};
+    bot_slots[6].owner = 2;
+    std::vector<uint8_t> stream;
+    P_CursorOpenGrowing(&save_cursor, &stream);
+    P_WriteSaveStream();
+    ASSERT_FALSE(save_cursor.failed);
+    player_slots[3].botrow = 0;
+    bot_slots[6] = {};
+
+    P_CursorOpen(&save_cursor, stream.data(), stream.size());
+    ASSERT_TRUE(P_ReadSaveStream());
+    EXPECT_EQ(player_slots[0].botrow, 0);
+    EXPECT_EQ(player_slots[3].botrow, 4);
+    EXPECT_EQ(bot_slots[3].player, &player_slots[3]);
+    EXPECT_EQ(bot_slots[3].owner, 2);
+    skin_count = skins_kept;
+    for (int i = 0; i < MAXPLAYERS; i++)
+        player_in_game[i] = in_game_kept[i];
+    player_slots[0] = player_slots[3] = player_t{};
+    bot_slots[3] = {};
+    P_ClearThinkerList();
+}
+
+} // namespace
