@@ -198,3 +198,16 @@ inline bool X_Screenshot(const xserver_t &server, const std::string &id, xshot_t
     std::string cmd = "xwd -silent " + (id.empty() ? std::string("-root") : "-id " + id);
     return X_ParseXwd(X_Run(server, cmd), shot);
 }
+
+// Whether the top third of the window is black: the intro's first page is,
+// the open console's background is not.
+inline bool X_TopIsBlack(const xserver_t &server, const std::string &id)
+{
+    xshot_t shot;
+    if (!X_Screenshot(server, id, shot) || shot.width <= 0 || shot.height <= 0)
+        return false;
+    size_t dark = 0, n = size_t(shot.width) * size_t(shot.height / 3);
+    for (size_t i = 0; i < n; i++)
+        dark += (shot.rgb[i] & 0xF0F0F0) == 0;
+    return dark * 100 >= n * 99;
+}
